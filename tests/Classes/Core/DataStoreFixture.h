@@ -1,0 +1,27 @@
+#pragma once
+// Small databases made with SQL for the data-store tests.
+
+#include "Classes/Core/DataStoreConnection.h"
+
+#include <string>
+
+namespace fixture {
+
+// A fresh, empty folder for one test.
+std::string freshFolder(const std::string& name);
+
+SQLiteConnection open(const std::string& path);
+// Runs SQL and fails the current test when it does not succeed.
+void exec(sqlite3* db, const std::string& sql);
+// One integer from a query (0 when no row).
+long long scalar(sqlite3* db, const std::string& sql);
+
+// The user database as the template ships it (the 3.0 schema, no version table).
+void createUserTemplate(const std::string& path);
+// A user database from before the 3.0 step.
+void createUserDatabaseBefore3_0(const std::string& path);
+// A small content database: chapters 1 and 2 (three verses each) in Arabic, translation 3
+// (English), 10 (transliteration), their full-text tables, glyphs, division marks and audio tables.
+void createContentDatabase(const std::string& path);
+
+}  // namespace fixture
