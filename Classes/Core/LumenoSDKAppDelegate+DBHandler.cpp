@@ -25,8 +25,6 @@ namespace {
 // How long shutdown waits for the worker threads to end.
 constexpr double kWorkerStopSeconds = 30;
 
-void reportOpenFailure(const std::string& message) { NSLog("Failed to open database with message '%s'.", message); }
-
 // What the log says of a database another program holds.
 std::string heldByAnotherProgram(const std::string& path, const std::string& sqliteMessage) {
     return "another program is using " + str::quoteForMessage(path, 4096) + " (" + sqliteMessage + ")";
@@ -146,6 +144,12 @@ std::optional<std::string> missingLinkTarget(const std::string& path) {
 
 std::string LumenoSDKAppDelegate::userDatabasePath() {
     return str::appendPathComponent(Paths::documents(), userDbFileName());
+}
+
+void LumenoSDKAppDelegate::reportOpenFailure(const std::string& message) {
+    if (message == lastOpenFailure_) return;
+    lastOpenFailure_ = message;
+    NSLog("Failed to open database with message '%s'.", message);
 }
 
 void LumenoSDKAppDelegate::failStartup(StartupFailure::Cause cause, std::string file, std::string detail) {

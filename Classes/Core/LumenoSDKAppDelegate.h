@@ -302,6 +302,10 @@ private:
     SQLiteConnection dbConnectionSearch_;
     StartupFailure startupFailure_;
     void failStartup(StartupFailure::Cause cause, std::string file, std::string detail);
+    // A start that waits for another program's lock tries again every second: the same failure
+    // is logged once, not once a try.
+    void reportOpenFailure(const std::string& message);
+    std::string lastOpenFailure_;
     // ---- Salvage (LumenoSDKAppDelegate+Salvage.cpp) ----
     std::optional<SalvageReport> salvageReport_;
     bool repairedWhileRunning_ = false;

@@ -245,10 +245,9 @@ TEST_F(ShellTest, ADatabaseAnotherProgramHoldsIsNamedWhileTheReaderWaitsAndItSta
     backend->rotate(UIDeviceOrientationPortrait);
     advanceSeconds(1);
 
-    // Tried again on the clock while the lock is held; nothing is written meanwhile.
-    const size_t triesBefore = log.count("another program is using");
+    // Tried again on the clock while the lock is held, logged once; nothing is written meanwhile.
     advanceSeconds(5);
-    EXPECT_GE(log.count("another program is using"), triesBefore + 4);
+    EXPECT_EQ(log.count("another program is using"), 1u);
     EXPECT_TRUE(showsWaitingScreen());
     EXPECT_EQ(readFile(userDbPath()), before);
 
