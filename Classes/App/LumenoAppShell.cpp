@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "Classes/App/AppToolkit.h"
 #include "Classes/App/MainWindow.h"
@@ -26,6 +27,7 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UIWindow.h"
+#include "platform/ui/hosting/UIAlertView.h"
 #include "platform/ui/hosting/UINavigationController.h"
 
 namespace {
@@ -56,14 +58,16 @@ StartupErrorTexts startupErrorTexts(StartupFailure::Cause cause) {
                    "Lumeno again.")};
     case Cause::NotADatabase:
         return {tr("This file is not a database:"),
-                tr("Nothing was changed. Restore the file from a backup, then start Lumeno again.")};
+                tr("Nothing was changed. Restore the file from a backup, then start Lumeno again. Or start anew: Lumeno "
+                   "keeps the file aside and starts with no bookmarks.")};
     case Cause::StoreUnopenable:
         return {tr("This database file could not be opened:"),
                 tr("Nothing was changed. Check that the disk works and that the file can be read and written, then "
                    "start Lumeno again.")};
     case Cause::DamagedStore:
         return {tr("This database file is damaged:"),
-                tr("Nothing was changed. Restore the file from a backup, then start Lumeno again.")};
+                tr("Nothing was changed. Restore the file from a backup, then start Lumeno again. Or start anew: Lumeno "
+                   "keeps the file aside and starts with no bookmarks.")};
     case Cause::LinkTargetMissing:
         return {tr("This database file is a link to a file that is missing:"),
                 tr("Nothing was changed. Connect the disk or mount the folder that holds the file, then start Lumeno "
@@ -115,7 +119,9 @@ public:
 // The screen shown instead of the tabs when the databases cannot be used.
 class StartupErrorViewController : public UIViewController {
 public:
-    explicit StartupErrorViewController(StartupFailure failure) : failure_(std::move(failure)) {}
+    // `startAnew`, when given, is offered as a button.
+    StartupErrorViewController(StartupFailure failure, std::function<void()> startAnew)
+        : failure_(std::move(failure)), startAnew_(std::move(startAnew)) {}
     void loadView() override {
         auto v = std::make_shared<StartupErrorView>(UIScreen::mainScreen().bounds());
         v->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
@@ -139,16 +145,20 @@ public:
         add(failure_.file, UIFont::fontWithName("Helvetica-Bold", 13));
         add(failure_.detail, UIFont::fontWithName("Helvetica", 13));
         add(texts.advice, UIFont::fontWithName("Helvetica", 15));
+        auto addButton = [&](const std::string& title, std::function<void()> action) {
+            auto button = UIButton::buttonWithType(UIButtonTypeRoundedRect);
+            button->setTitle(title, UIControlStateNormal);
+            button->addAction([action = std::move(action)](UIControl*, UIEvent*) { action(); },
+                              UIControlEventTouchUpInside);
+            v->addSubview(button);
+        };
         if (waiting) {
-            quitButton_ = UIButton::buttonWithType(UIButtonTypeRoundedRect);
-            quitButton_->setTitle(tr("Quit"), UIControlStateNormal);
-            quitButton_->addAction(
-                [](UIControl*, UIEvent*) {
-                    if (Backend* backend = UIApplication::sharedApplication().backend()) backend->quit();
-                },
-                UIControlEventTouchUpInside);
-            v->addSubview(quitButton_);
+            addButton(tr("Quit"), [] {
+                if (Backend* backend = UIApplication::sharedApplication().backend()) backend->quit();
+            });
         }
+        // Run later: the action replaces this screen.
+        if (startAnew_) addButton(tr("Start Anew"), [action = startAnew_] { RunLoop::main().post(action); });
         setView(v);
     }
     bool shouldAutorotateToInterfaceOrientation(UIInterfaceOrientation o) override {
@@ -157,7 +167,7 @@ public:
 
 private:
     StartupFailure failure_;
-    std::shared_ptr<UIButton> quitButton_;
+    std::function<void()> startAnew_;
 };
 
 }  // namespace
@@ -186,27 +196,50 @@ bool LumenoAppShell::applicationDidFinishLaunchingWithOptions(UIApplication& app
     if (!window_ || !tabBarController_) return false;
 
     // 1. The databases; start-up goes no further when they cannot be used.
+    launchOptions_ = options;
     if (!openContentDatabase() || !createEditableCopyOfDatabaseIfNeeded() || !initializeDatabase()) {
         showStartupError(app);
-        if (startupFailure().cause == StartupFailure::Cause::StoreBusy) waitForDatabase(options);
         return false;
     }
     finishLaunching(options);
     return true;
 }
 
-void LumenoAppShell::waitForDatabase(const UIApplicationLaunchOptions& options) {
+void LumenoAppShell::waitForDatabase() {
     // Tried again on the run loop's clock: the window keeps drawing and the Quit button answers.
-    RunLoop::main().performAfterDelay(this, kDatabaseRetrySeconds, [this, options] {
+    RunLoop::main().performAfterDelay(this, kDatabaseRetrySeconds, [this] {
         if (initializeDatabase()) {
             startupFailureFile_.clear();
-            finishLaunching(options);
+            finishLaunching(launchOptions_);
         } else if (startupFailure().cause == StartupFailure::Cause::StoreBusy) {
-            waitForDatabase(options);
+            waitForDatabase();
         } else {
             showStartupError(UIApplication::sharedApplication());
         }
     }, "waitForDatabase");
+}
+
+void LumenoAppShell::startAnew() {
+    std::string error;
+    const std::optional<std::string> aside = setUnusableUserDatabaseAside(&error);
+    if (!aside) {
+        auto alert = std::make_shared<UIAlertView>(
+            tr("Could Not Start Anew"),
+            stringWithFormat(tr("The database file could not be set aside: %@").c_str(), error), nullptr, tr("OK"),
+            std::vector<std::string>{});
+        alert->show();
+        return;
+    }
+    if (!openContentDatabase() || !createEditableCopyOfDatabaseIfNeeded() || !initializeDatabase()) {
+        showStartupError(UIApplication::sharedApplication());
+        return;
+    }
+    startupFailureFile_.clear();
+    finishLaunching(launchOptions_);
+    auto alert = std::make_shared<UIAlertView>(
+        tr("Started Anew"), tr("Lumeno started with a new database. The old file is kept as:") + "\n" + *aside,
+        nullptr, tr("OK"), std::vector<std::string>{});
+    alert->show();
 }
 
 void LumenoAppShell::finishLaunching(const UIApplicationLaunchOptions& options) {
@@ -262,8 +295,13 @@ void LumenoAppShell::showStartupError(UIApplication& app) {
     closeDatabases();
     UIViewController::installPlatformHooks();
     window_->setFrame(UIScreen::mainScreen().bounds());
-    window_->setRootViewController(std::make_shared<StartupErrorViewController>(startupFailure()));
+    using Cause = StartupFailure::Cause;
+    const Cause cause = startupFailure().cause;
+    std::function<void()> startAnew;
+    if (cause == Cause::NotADatabase || cause == Cause::DamagedStore) startAnew = [this] { this->startAnew(); };
+    window_->setRootViewController(std::make_shared<StartupErrorViewController>(startupFailure(), std::move(startAnew)));
     window_->makeKeyAndVisible();
+    if (cause == Cause::StoreBusy) waitForDatabase();
 }
 
 void LumenoAppShell::applicationWillResignActive(UIApplication&) {

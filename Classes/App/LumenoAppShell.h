@@ -136,7 +136,10 @@ public:
 
 private:
     void showStartupError(UIApplication& app);
-    void waitForDatabase(const UIApplicationLaunchOptions& options);
+    void waitForDatabase();
+    // Sets an unusable user database aside and starts on a new one.
+    void startAnew();
+    UIApplicationLaunchOptions launchOptions_;
     // Launch steps 2 onward, once the databases are open.
     void finishLaunching(const UIApplicationLaunchOptions& options);
     std::string startupFailureFile_;

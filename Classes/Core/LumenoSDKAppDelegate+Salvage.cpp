@@ -47,6 +47,16 @@ bool LumenoSDKAppDelegate::repairUserDatabase(const std::string& damage, std::st
     return true;
 }
 
+std::optional<std::string> LumenoSDKAppDelegate::setUnusableUserDatabaseAside(std::string* error) {
+    closeDatabases();
+    const std::string path = userDatabasePath();
+    int systemError = 0;
+    std::optional<std::string> aside = UserDatabaseSalvage::moveAside(path, error, &systemError);
+    if (aside) NSLog("The unusable user database %@ is set aside as %@; a new one is made.", path, *aside);
+    else NSLog("Error: the unusable user database %@ could not be set aside: %@", path, *error);
+    return aside;
+}
+
 void LumenoSDKAppDelegate::watchForDamage() {
     repairPosted = false;
     DataStoreConnection::setDamageHandler([](sqlite3* db) {

@@ -81,6 +81,10 @@ public:
     [[nodiscard]] bool initializeDatabase();
     // Why the last start-up call failed.
     const StartupFailure& startupFailure() const { return startupFailure_; }
+    // A user database the start found damaged past repair or no database at all, set aside at
+    // the user's word (closed, moved to a ".damaged-" name beside it) so that the next start
+    // makes a new one. Where it now is, or nullopt with the reason and nothing moved.
+    std::optional<std::string> setUnusableUserDatabaseAside(std::string* error);
     // What the last repair of a damaged user database carried over (at start or while running).
     const std::optional<SalvageReport>& salvageReport() const { return salvageReport_; }
     // Stops the worker threads, finalizes the cached statements and closes the connections

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <set>
@@ -381,32 +382,71 @@ std::optional<std::string> UserDatabaseSalvage::findDamage(sqlite3* db) {
     return std::nullopt;
 }
 
-std::optional<std::string> UserDatabaseSalvage::keepAside(const std::string& path, std::string* error,
-                                                          int* systemError) {
-    NSFileManager& files = NSFileManager::defaultManager();
+namespace {
+
+const char* const kLogSuffixes[] = {"-wal", "-journal"};
+
+// The first name "<name>.damaged-<yyyy-MM-dd>[-N].db" beside `path` that neither a file nor
+// its log or journal uses.
+std::optional<std::string> freeNameAside(const std::string& path, std::string* error, int* systemError) {
     const std::string folder = str::deletingLastPathComponent(path);
     const std::string stem = str::deletingPathExtension(str::lastPathComponent(path));
     const std::string date = NSDateFormatter("yyyy-MM-dd").stringFromDate(NSDate::date());
-    const char* const suffixes[] = {"", "-wal", "-journal"};
     for (int n = 1; n < 1000; ++n) {
         const std::string name = stem + ".damaged-" + date + (n > 1 ? "-" + std::to_string(n) : "") + ".db";
-        const std::string copy = str::appendPathComponent(folder, name);
-        if (exists(copy) || exists(copy + "-wal") || exists(copy + "-journal")) continue;
-        for (const char* suffix : suffixes) {
-            // An empty log or journal holds nothing of the database.
-            if (*suffix && files.fileSize(path + suffix).value_or(0) == 0) continue;
-            errno = 0;
-            if (!files.copyItemAtPath(path + suffix, copy + suffix, error)) {
-                *systemError = errno;
-                for (const char* made : suffixes) ::unlink((copy + made).c_str());
-                return std::nullopt;
-            }
-        }
-        return copy;
+        const std::string aside = str::appendPathComponent(folder, name);
+        if (!exists(aside) && !exists(aside + "-wal") && !exists(aside + "-journal")) return aside;
     }
     *error = "Every name for the damaged copy is taken.";
     *systemError = 0;
     return std::nullopt;
+}
+
+// An empty log or journal holds nothing of the database.
+bool holdsAnything(const std::string& path) { return NSFileManager::defaultManager().fileSize(path).value_or(0) > 0; }
+
+}  // namespace
+
+std::optional<std::string> UserDatabaseSalvage::keepAside(const std::string& path, std::string* error,
+                                                          int* systemError) {
+    NSFileManager& files = NSFileManager::defaultManager();
+    const std::optional<std::string> copy = freeNameAside(path, error, systemError);
+    if (!copy) return std::nullopt;
+    const char* const suffixes[] = {"", kLogSuffixes[0], kLogSuffixes[1]};
+    for (const char* suffix : suffixes) {
+        if (*suffix && !holdsAnything(path + suffix)) continue;
+        errno = 0;
+        if (!files.copyItemAtPath(path + suffix, *copy + suffix, error)) {
+            *systemError = errno;
+            for (const char* made : suffixes) ::unlink((*copy + made).c_str());
+            return std::nullopt;
+        }
+    }
+    return copy;
+}
+
+std::optional<std::string> UserDatabaseSalvage::moveAside(const std::string& path, std::string* error,
+                                                          int* systemError) {
+    const std::optional<std::string> aside = freeNameAside(path, error, systemError);
+    if (!aside) return std::nullopt;
+    auto fail = [&] {
+        *systemError = errno;
+        *error = std::strerror(errno);
+        // What moved goes back: a log or journal must never meet another database.
+        for (const char* suffix : kLogSuffixes) ::rename((*aside + suffix).c_str(), (path + suffix).c_str());
+        return std::nullopt;
+    };
+    // The log and journal go first, so none is left beside the new file.
+    for (const char* suffix : kLogSuffixes) {
+        if (!holdsAnything(path + suffix)) {
+            if (::unlink((path + suffix).c_str()) != 0 && errno != ENOENT) return fail();
+        } else if (::rename((path + suffix).c_str(), (*aside + suffix).c_str()) != 0) {
+            return fail();
+        }
+    }
+    if (::rename(path.c_str(), aside->c_str()) != 0) return fail();
+    ::unlink((path + "-shm").c_str());
+    return aside;
 }
 
 std::optional<SalvageReport> UserDatabaseSalvage::rebuild(sqlite3* damaged, const std::string& path,

@@ -32,6 +32,12 @@ public:
     // is overwritten). The copy's path, or nullopt with the reason and the system's error.
     static std::optional<std::string> keepAside(const std::string& path, std::string* error, int* systemError);
 
+    // Moves the file, with its -wal and -journal where they hold anything, under the same name
+    // as keepAside would copy it to, and removes what else of it is left (an empty log, the
+    // shared-memory index); the folder then holds no database under `path`. The new path, or
+    // nullopt with the reason and the system's error, with nothing moved.
+    static std::optional<std::string> moveAside(const std::string& path, std::string* error, int* systemError);
+
     // Builds a sound database from the template beside `path` and carries into it every
     // bookmark, note, collapsed section, saved search with its hits and whole chapter of audio
     // that reads from `damaged` (the open connection on `path`), then writes it over the file

@@ -45,6 +45,14 @@ std::vector<std::string> errorScreenTexts(LumenoAppShell& shell) {
     return texts;
 }
 
+// The start-up error screen's button (the last one), or null.
+UIButton* errorScreenButton(LumenoAppShell& shell) {
+    UIButton* found = nullptr;
+    for (const auto& sub : shell.window()->rootViewController()->view()->subviews())
+        if (auto* button = dynamic_cast<UIButton*>(sub.get())) found = button;
+    return found;
+}
+
 bool contains(const std::vector<std::string>& texts, const std::string& text) {
     return std::find(texts.begin(), texts.end(), text) != texts.end();
 }
@@ -230,9 +238,7 @@ TEST_F(ShellTest, ADatabaseAnotherProgramHoldsIsNamedWhileTheReaderWaitsAndItSta
     };
     EXPECT_TRUE(showsWaitingScreen());
     EXPECT_EQ(dynamic_cast<TabBarViewController*>(shell->window()->rootViewController().get()), nullptr);
-    UIButton* quit = nullptr;
-    for (const auto& sub : shell->window()->rootViewController()->view()->subviews())
-        if (auto* button = dynamic_cast<UIButton*>(sub.get())) quit = button;
+    UIButton* quit = errorScreenButton(*shell);
     ASSERT_NE(quit, nullptr);
     EXPECT_EQ(quit->currentTitle(), "Quit");
     // Pictures of the screen for a look, both ways up.
@@ -267,13 +273,65 @@ TEST_F(ShellTest, TheWaitingScreensQuitButtonEndsTheProgram) {
     HeldDatabase other(userDbPath());
     ASSERT_TRUE(other.holding());
     EXPECT_FALSE(launch());
-    UIButton* quit = nullptr;
-    for (const auto& sub : shell->window()->rootViewController()->view()->subviews())
-        if (auto* button = dynamic_cast<UIButton*>(sub.get())) quit = button;
+    UIButton* quit = errorScreenButton(*shell);
     ASSERT_NE(quit, nullptr);
     EXPECT_FALSE(backend->quitRequested());
     backend->tap(screen_touches::displayCentre(*quit));
     EXPECT_TRUE(backend->quitRequested());
+}
+
+TEST_F(ShellTest, AnUnusableDatabaseIsSetAsideAtTheUsersWordAndTheReaderStartsAnew) {
+    ASSERT_TRUE(launch());
+    dismissDialogs();
+    terminate();
+    const std::string sound = readFile(userDbPath());
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* headline;
+    };
+    const Case cases[] = {
+        {"not a database", "not a database, but the user's file all the same", "This file is not a database:"},
+        // Its schema runs past what is left of the file.
+        {"cut short", sound.substr(0, 5 * 4096), "This database file is damaged:"},
+    };
+    const std::string advice =
+        "Nothing was changed. Restore the file from a backup, then start Lumeno again. Or start anew: Lumeno keeps "
+        "the file aside and starts with no bookmarks.";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(userDbPath());
+        std::ofstream(userDbPath(), std::ios::binary) << c.bytes;
+        EXPECT_FALSE(launch());
+        const std::vector<std::string> texts = errorScreenTexts(*shell);
+        EXPECT_TRUE(contains(texts, c.headline));
+        EXPECT_TRUE(contains(texts, advice));
+        EXPECT_EQ(readFile(userDbPath()), c.bytes);  // nothing changed before the user's word
+        UIButton* startAnew = errorScreenButton(*shell);
+        ASSERT_NE(startAnew, nullptr);
+        EXPECT_EQ(startAnew->currentTitle(), "Start Anew");
+        backend->frame();
+        EXPECT_TRUE(backend->screenshot(str::appendPathComponent(Paths::temp(), std::string(c.name) + ".png")));
+
+        backend->tap(screen_touches::displayCentre(*startAnew));
+        advanceSeconds(0.5);
+        ASSERT_NE(dynamic_cast<TabBarViewController*>(shell->window()->rootViewController().get()), nullptr);
+        EXPECT_TRUE(shell->startupFailureFile().empty());
+        // The old file is kept byte for byte, and the alert says where.
+        auto alerts = dialogs<UIAlertView>();
+        auto told = std::find_if(alerts.begin(), alerts.end(), [](UIAlertView* a) { return a->title() == "Started Anew"; });
+        ASSERT_NE(told, alerts.end());
+        const std::string prefix = "Lumeno started with a new database. The old file is kept as:\n";
+        ASSERT_EQ((*told)->message().rfind(prefix, 0), 0u) << (*told)->message();
+        const std::string aside = (*told)->message().substr(prefix.size());
+        EXPECT_EQ(readFile(aside), c.bytes);
+        EXPECT_EQ(str::deletingLastPathComponent(aside), Paths::documents());
+        // The new database takes bookmarks.
+        EXPECT_TRUE(ChapterInfo::insertBookmark(shell->dbConnection(), 2, 255, false, 0, std::nullopt));
+        EXPECT_TRUE(ChapterInfo::isBookmarked(shell->dbConnection(), 2, 255));
+        dismissDialogs();
+        terminate();
+    }
 }
 
 TEST_F(ShellTest, TabTitlesFollowTheInterfaceLanguage) {

@@ -71,7 +71,9 @@ TEST(StringTableTest, ArabicCoversTheShellsTextsAndEveryChapterName) {
                             "This folder cannot be written:", "The disk holding this folder is full:",
                             "This file is not a database:", "This database file could not be opened:",
                             "Nothing was changed. Free some disk space, then start Lumeno again.",
-                            "Nothing was changed. Restore the file from a backup, then start Lumeno again."})
+                            "Nothing was changed. Restore the file from a backup, then start Lumeno again. Or start anew: Lumeno "
+                            "keeps the file aside and starts with no bookmarks.",
+                            "Start Anew", "Started Anew", "Could Not Start Anew"})
         EXPECT_TRUE(ar.count(key)) << key;
     Language::setLanguage("en");
     std::vector<std::string> keys;

@@ -258,4 +258,41 @@ TEST_F(DamagedUserDatabase, AUserDatabaseLinkedToAMissingFileIsNamedAndLeftAlone
     EXPECT_FALSE(fs::exists(documents + "/unmounted"));
 }
 
+TEST_F(DamagedUserDatabase, MovingAsideTakesTheLogAlongLeavesNothingBehindAndUndoesAFailedMove) {
+    endRun();
+    auto write = [](const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; };
+    write(userDb(), "first");
+    write(userDb() + "-wal", "its log");
+    write(userDb() + "-journal", "");
+    write(userDb() + "-shm", "index");
+    std::string error;
+    int systemError = 0;
+    const std::optional<std::string> first = UserDatabaseSalvage::moveAside(userDb(), &error, &systemError);
+    ASSERT_TRUE(first) << error;
+    EXPECT_EQ(*first, documents + "/lumenodyn.damaged-" + today() + ".db");
+    EXPECT_EQ(readFile(*first), "first");
+    EXPECT_EQ(readFile(*first + "-wal"), "its log");
+    for (const char* suffix : {"", "-wal", "-journal", "-shm"}) EXPECT_FALSE(fs::exists(userDb() + suffix)) << suffix;
+
+    // A second one takes the next name; the first stays as it is.
+    write(userDb(), "second");
+    const std::optional<std::string> second = UserDatabaseSalvage::moveAside(userDb(), &error, &systemError);
+    ASSERT_TRUE(second) << error;
+    EXPECT_EQ(*second, documents + "/lumenodyn.damaged-" + today() + "-2.db");
+    EXPECT_EQ(readFile(*second), "second");
+    EXPECT_EQ(readFile(*first), "first");
+
+    // On a folder that refuses the move, the file and its log stay where they were.
+    write(userDb(), "third");
+    write(userDb() + "-wal", "third log");
+    {
+        ReadOnlyFolder readOnly(documents);
+        EXPECT_FALSE(UserDatabaseSalvage::moveAside(userDb(), &error, &systemError));
+        EXPECT_EQ(systemError, EROFS);
+    }
+    EXPECT_EQ(readFile(userDb()), "third");
+    EXPECT_EQ(readFile(userDb() + "-wal"), "third log");
+    EXPECT_FALSE(fs::exists(documents + "/lumenodyn.damaged-" + today() + "-3.db"));
+}
+
 }  // namespace
