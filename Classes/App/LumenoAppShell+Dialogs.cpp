@@ -65,10 +65,12 @@ bool LumenoAppShell::handleOpenURL(const std::string& url) {
               static_cast<int>(kMaxLinkLength));
         return false;
     }
-    const std::vector<std::string> pieces = NSString::explode(url, "//");
-    // The scheme is case-insensitive.
-    if ((pieces.size() == 2 || pieces.size() == 3) && str::hasPrefixIgnoringASCIICase(url, "lumeno://")) {
-        const std::vector<std::string> fields = NSString::explode(pieces.back(), ":");
+    // The scheme is case-insensitive; a link of it in any other form ("lumeno:2:255") is ours too.
+    if (str::hasPrefixIgnoringASCIICase(url, "lumeno:")) {
+        const std::vector<std::string> pieces = NSString::explode(url, "//");
+        std::vector<std::string> fields;
+        if ((pieces.size() == 2 || pieces.size() == 3) && str::hasPrefixIgnoringASCIICase(url, "lumeno://"))
+            fields = NSString::explode(pieces.back(), ":");
         bool opened = false;
         if (fields.size() == 2 || fields.size() == 3) {
             // The link comes from outside: only a real chapter and verse open (a translation

@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
     const auto& rest = options->remaining;
     for (size_t i = 0; i < rest.size(); ++i) {
         const std::string& arg = rest[i];
-        if ((str::hasPrefixIgnoringASCIICase(arg, "lumeno://") ||
+        if ((str::hasPrefixIgnoringASCIICase(arg, "lumeno:") ||
              str::hasPrefixIgnoringASCIICase(arg, callbackScheme + "://")) &&
             program.url.empty()) {
             program.url = arg;

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -123,6 +124,24 @@ const char* nonRegularKind(mode_t mode)
     return "something else";
 }
 
+// Far more than the settings ever hold: anything larger is not one, and is not read into memory.
+constexpr off_t kMaxFileSize = 16 << 20;
+
+// Where the settings are written: through a link to a file, so the link stays; else the path.
+std::string writtenPath(const std::string& path)
+{
+    struct stat st{};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode) || ::stat(path.c_str(), &st) != 0 ||
+        !S_ISREG(st.st_mode))
+        return path;
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (!resolved)
+        return path;
+    std::string target(resolved);
+    std::free(resolved);
+    return target;
+}
+
 } // namespace
 
 NSUserDefaults& NSUserDefaults::standardUserDefaults()
@@ -140,18 +159,36 @@ void NSUserDefaults::loadLocked() const
     loaded_ = true;
     unreadable_ = false;
     stored_.clear();
-    if (const int removed = removeAbandonedPartials(path_))
-        NSLog("Removed %i unfinished settings file(s) left beside %@", removed, path_);
+    const std::string written = writtenPath(path_);
+    if (const int removed = removeAbandonedPartials(written))
+        NSLog("Removed %i unfinished settings file(s) left beside %@", removed, written);
     NSFileManager& fm = NSFileManager::defaultManager();
     struct stat st{};
-    if (::stat(path_.c_str(), &st) != 0)
-        return;
     std::string why;
+    if (::stat(path_.c_str(), &st) != 0) {
+        const int code = errno;
+        struct stat link{};
+        if (code == ENOENT && ::lstat(path_.c_str(), &link) != 0)
+            return; // none yet
+        if (code != ELOOP) {
+            // A link to what is not there (a disk not mounted) or a folder closed to us: kept
+            // for when it is back.
+            unreadable_ = true;
+            NSLog("Warning: settings file %@ cannot be reached (%s); using defaults and leaving it unchanged", path_,
+                  std::strerror(code));
+            return;
+        }
+        why = std::strerror(code);
+    }
     std::optional<std::vector<uint8_t>> data;
     std::optional<Value::Map> map;
-    if (!S_ISREG(st.st_mode)) {
+    if (!why.empty()) {
+        // A link that leads round in circles can never be read: set aside below.
+    } else if (!S_ISREG(st.st_mode)) {
         // Never opened: a FIFO would block the start until some writer came.
         why = std::string("it is ") + nonRegularKind(st.st_mode) + ", not a regular file";
+    } else if (st.st_size > kMaxFileSize) {
+        why = "it is " + std::to_string(st.st_size) + " bytes long, far more than settings take";
     } else if (data = fm.contentsAtPath(path_); !data) {
         const int code = errno;
         why = std::strerror(code);
@@ -319,7 +356,7 @@ bool NSUserDefaults::synchronize()
     const std::string folder = str::deletingLastPathComponent(path_);
     if (!folder.empty() && !fm.fileExistsAtPath(folder))
         (void)fm.createDirectoryAtPath(folder, true, nullptr);
-    if (!fm.writeAtomically(path_, file, &error)) {
+    if (!fm.writeAtomically(writtenPath(path_), file, &error)) {
         NSLog("Settings not saved: %@", error);
         return false;
     }

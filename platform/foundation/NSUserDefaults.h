@@ -7,8 +7,10 @@
 // temporary file and renamed over the old one. A file that cannot be parsed, and anything in
 // its place that is not a regular file (a folder, FIFO, socket or device, never opened), is
 // logged and renamed to "defaults.bin.corrupt-<n>" (left where it is when that fails), and the
-// store starts empty. A file that cannot be read for lack of permission is left alone: the
-// store runs on the defaults and never writes over it.
+// store starts empty; so is a file far larger than settings take (never read in) and a link that
+// loops. A file that cannot be read for lack of permission, or a link to a file that is not
+// there, is left alone: the store runs on the defaults and never writes over it. A link to a
+// file is saved through, so the link stays.
 
 #include <cstdint>
 #include <map>
@@ -75,6 +77,6 @@ private:
     mutable std::map<std::string, Value> stored_;
     std::map<std::string, Value> registered_;
     std::map<std::string, std::pair<double, double>> ranges_;
-    mutable bool unreadable_ = false;  // the file exists but may not be read
+    mutable bool unreadable_ = false;  // the file, or the link's file, is there but out of reach
     bool dirty_ = false;
 };

@@ -1,5 +1,6 @@
 #include "platform/media/MP3FrameWalk.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
@@ -9,7 +10,8 @@ constexpr size_t kID3v2HeaderSize = 10;
 constexpr size_t kID3v1Size = 128;
 constexpr size_t kAPEFooterSize = 32;
 
-// Kilobits per second by [MPEG-1][layer - 1][index]; index 0 (free format) is not walkable.
+// Kilobits per second by [MPEG-1][layer - 1][index]; index 0 is free format, whose frame length
+// is found from where the next frame starts.
 constexpr uint16_t kBitrates[2][3][15] = {
     {{0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256},
      {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},
@@ -52,10 +54,14 @@ size_t apeSize(const uint8_t* data, size_t end) {
   return withFooter >= kAPEFooterSize && total <= end ? total : 0;
 }
 
+// The longest free-format frame looked for: 640 kbit/s at MPEG 2.5's 8 kHz.
+constexpr size_t kMaxFreeFrame = 72 * 640000 / 8000 + 4;
+
 // What a frame header fixes for the whole clip, and the frame's length.
 struct Frame {
-  uint32_t format;  // version, layer, sample rate index, mono or not
-  size_t length;
+  uint32_t format;  // version, layer, free format or not, sample rate index, mono or not
+  size_t length;    // 0 for free format: known only from the next frame
+  size_t padding;   // bytes
 };
 
 std::optional<Frame> frameAt(const uint8_t* p) {
@@ -65,19 +71,63 @@ std::optional<Frame> frameAt(const uint8_t* p) {
   const uint32_t layerBits = (h >> 17) & 3;
   const uint32_t bitrateIndex = (h >> 12) & 15;
   const uint32_t rateIndex = (h >> 10) & 3;
-  if (version == 1 || layerBits == 0 || bitrateIndex == 0 || bitrateIndex == 15 || rateIndex == 3)
-    return std::nullopt;
+  if (version == 1 || layerBits == 0 || bitrateIndex == 15 || rateIndex == 3) return std::nullopt;
   const int layer = 4 - static_cast<int>(layerBits);
   const bool mpeg1 = version == 3;
   const uint32_t bitrate = kBitrates[mpeg1][layer - 1][bitrateIndex] * 1000u;
   const uint32_t rate = kMPEG1Rates[rateIndex] >> (mpeg1 ? 0 : version == 2 ? 1 : 2);
-  const uint32_t padding = (h >> 9) & 1;
+  const size_t padding = ((h >> 9) & 1) * (layer == 1 ? 4 : 1);
   size_t length;
-  if (layer == 1) length = (12 * bitrate / rate + padding) * 4;
-  else if (layer == 3 && !mpeg1) length = 72 * bitrate / rate + padding;
-  else length = 144 * bitrate / rate + padding;
+  if (layer == 1) length = 12 * bitrate / rate * 4;
+  else if (layer == 3 && !mpeg1) length = 72 * bitrate / rate;
+  else length = 144 * bitrate / rate;
+  const bool free = bitrateIndex == 0;
   const bool mono = ((h >> 6) & 3) == 3;
-  return Frame{(h >> 17 & 0xf) << 3 | rateIndex << 1 | mono, length};
+  return Frame{(h >> 17 & 0xf) << 4 | free << 3 | rateIndex << 1 | mono, free ? 0 : length + padding, padding};
+}
+
+// The length, less padding, of the free-format frame at `at`: up to the first header of the same
+// format after it that a further one follows at the same length (or that ends at `end`), so a
+// header-like pattern in the audio is not taken for the next frame. 0 when there is none.
+size_t freeFrameLength(const uint8_t* data, size_t at, size_t end, const Frame& frame) {
+  const size_t last = std::min(end, at + kMaxFreeFrame);
+  for (size_t next = at + 4; next + 4 <= last; ++next) {
+    const std::optional<Frame> second = frameAt(data + next);
+    if (!second || second->format != frame.format) continue;
+    const size_t length = next - at - frame.padding;
+    const size_t third = next + length + second->padding;
+    if (third == end) return length;
+    if (third + 4 > end) continue;
+    if (const std::optional<Frame> after = frameAt(data + third); after && after->format == frame.format) return length;
+  }
+  return 0;
+}
+
+struct Run {
+  size_t frames = 0;
+  size_t stoppedAt = 0;
+};
+
+// Whole frames of one format from `at` towards `end`.
+Run walkFrames(const uint8_t* data, size_t at, size_t end) {
+  Run run;
+  std::optional<uint32_t> format;
+  size_t freeLength = 0;  // free format: the first frame's length holds for all
+  while (end - at >= 4) {
+    std::optional<Frame> frame = frameAt(data + at);
+    if (!frame || (format && frame->format != *format)) break;
+    if (frame->length == 0) {
+      if (freeLength == 0) freeLength = freeFrameLength(data, at, end, *frame);
+      if (freeLength == 0) break;
+      frame->length = freeLength + frame->padding;
+    }
+    if (frame->length > end - at) break;
+    format = frame->format;
+    at += frame->length;
+    ++run.frames;
+  }
+  run.stoppedAt = at;
+  return run;
 }
 
 }  // namespace
@@ -95,15 +145,16 @@ MP3FrameWalk MP3FrameWalk::of(std::span<const uint8_t> bytes) {
   size_t at = 0;
   while (size_t tag = id3v2Size(data + at, end - at)) at += tag;
 
-  std::optional<uint32_t> format;
-  while (end - at >= 4) {
-    const std::optional<Frame> frame = frameAt(data + at);
-    if (!frame || (format && frame->format != *format) || frame->length > end - at) break;
-    format = frame->format;
-    at += frame->length;
-    ++walk.frames;
+  Run run = walkFrames(data, at, end);
+  if (run.stoppedAt != end && end != walk.size) {
+    // What looked like closing tags may be the last frame's own bytes ("TAG" 128 bytes from the end).
+    if (const Run whole = walkFrames(data, at, walk.size); whole.stoppedAt == walk.size) {
+      run = whole;
+      walk.audioEnd = walk.size;
+    }
   }
-  walk.stoppedAt = at;
+  walk.frames = run.frames;
+  walk.stoppedAt = run.stoppedAt;
   return walk;
 }
 

@@ -3,6 +3,7 @@
 #include "ShellFixture.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/StringUtils.h"
 #include "platform/ui/hosting/UIAlertView.h"
 
 namespace {
@@ -32,7 +33,7 @@ TEST_P(LinkTest, OpensOnlyARealChapterAndVerse) {
         EXPECT_FALSE(index()->IsShowingSurahView());
     }
     // A link of the program's own that opens nothing says so in the log.
-    EXPECT_EQ(log.contains("was ignored"), c.surah == 0 && c.url.rfind("lumeno://", 0) == 0);
+    EXPECT_EQ(log.contains("was ignored"), c.surah == 0 && str::hasPrefixIgnoringASCIICase(c.url, "lumeno:"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -51,6 +52,15 @@ INSTANTIATE_TEST_SUITE_P(
                       LinkCase{"FourFields", "lumeno://2:255:3:4", true, 0, 0},
                       LinkCase{"SchemeInCapitals", "LUMENO://2:255", true, 2, 255},
                       LinkCase{"SchemeCapitalised", "Lumeno://2:255", true, 2, 255},
+                      LinkCase{"NoSlashes", "lumeno:2:255", true, 0, 0},
+                      LinkCase{"ThreeSlashes", "lumeno:///2:255", true, 0, 0},
+                      LinkCase{"TrailingSlash", "LUMENO://2:255/", true, 0, 0},
+                      LinkCase{"LeadingZero", "lumeno://02:255", true, 2, 255},
+                      LinkCase{"PercentEncodedDigit", "lumeno://%32:255", true, 0, 0},
+                      LinkCase{"Space", "lumeno://2: 255", true, 0, 0},
+                      LinkCase{"TrailingSpace", "lumeno://2:255 ", true, 0, 0},
+                      LinkCase{"NoVerse", "lumeno://2:-1", true, 2, -1},
+                      LinkCase{"VerseBelowInvocation", "lumeno://2:-2", true, 0, 0},
                       LinkCase{"LongerScheme", "lumenox://2:255", false, 0, 0},
                       LinkCase{"OtherScheme", "http://2:255", false, 0, 0},
                       LinkCase{"Empty", "", false, 0, 0},

@@ -28,7 +28,7 @@ runtime-folder)
 bad-links)
     long=$(head -c 5000 /dev/zero | tr '\0' 1)
     for link in "lumeno://1:1
-quit" "lumeno://2:$long"; do
+quit" "lumeno://2:$long" "lumeno:2:255"; do
         run --script "$work/quit.script" "$link" || fail "a bad link stopped the start"
         grep -q "was ignored" "$work/stderr" || fail "no log line for the ignored link"
     done

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -130,7 +135,27 @@ TEST_F(DownloadFlowTest, AnArchiveFileThatCannotBeMadeIsNamedWithItsCauseAndFold
         failedWith("The cache folder \"" + folder + "\" cannot be written to.");
         EXPECT_GT(readOnly.refusedChanges(), 0);
     }
-    // The same folder writable again: the chapter comes down and installs.
+    {
+        // Every descriptor of the process in use: the cause is said, with the folder.
+        rlimit limit{};
+        ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+        const rlimit lowered{std::min<rlim_t>(limit.rlim_cur, 2048), limit.rlim_max};
+        ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+        std::vector<int> held;
+        for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) held.push_back(fd);
+        shell->downloadSurahAudioAlert(112);
+        for (int fd : held) ::close(fd);
+        ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limit), 0);
+        ASSERT_TRUE(waitForDownloadEnd());
+        UIActionSheet* notice = sheet(kFailureNotice);
+        EXPECT_EQ(noticeTitle(notice), "Downloading Audio for " + chapter +
+                                           " Failed\nThe download file cannot be created in the cache folder \"" +
+                                           folder + "\" (Too many open files).");
+        if (notice) tapSheetButton(*notice, 0);
+    }
+    // A folder where the archive goes is a leftover like any other: it goes, and the chapter
+    // comes down and installs, the folder writable again.
+    fs::create_directories(ChapterAudioDownload{112, kReciter}.archivePath() + "/inside");
     shell->downloadSurahAudioAlert(112);
     ASSERT_TRUE(waitForDownloadEnd());
     EXPECT_TRUE(ChapterInfo::isSurahAudioInstalled(shell->dbConnection(), 112, kReciter));

@@ -4,11 +4,13 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -17,6 +19,7 @@
 #include "FoundationTestSupport.h"
 #include "platform/foundation/Log.h"
 #include "tests/support/AccessRefused.h"
+#include "tests/support/ReadOnlyFolder.h"
 
 namespace {
 
@@ -137,6 +140,8 @@ TEST(UserDefaults, WhatIsNoRegularFileIsSetAsideUnopenedAndDefaultsUsed)
         {"a FIFO", [&] { return ::mkfifo(path.c_str(), 0600) == 0; }, S_IFIFO},
         {"a folder", [&] { return ::mkdir(path.c_str(), 0700) == 0; }, S_IFDIR},
         {"a device", [&] { return ::symlink("/dev/null", path.c_str()) == 0; }, S_IFCHR},
+        {"a FIFO", [&] { return ::mkfifo((dir + "/fifo").c_str(), 0600) == 0 && ::symlink("fifo", path.c_str()) == 0; },
+         S_IFIFO},
         {"a socket",
          [&] {
              // Bound through the folder's descriptor: the full path is longer than a socket address holds.
@@ -189,6 +194,31 @@ TEST(UserDefaults, WhatIsNoRegularFileIsSetAsideUnopenedAndDefaultsUsed)
         EXPECT_EQ(NSUserDefaults(path).stringForKey("key"), std::optional<std::string>("fresh"));
         ASSERT_TRUE(NSFileManager::defaultManager().removeItemAtPath(path));
     }
+    // In a folder that takes no change the FIFO stays where it is, and still is not waited on.
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    {
+        ReadOnlyFolder readOnly(dir);
+        LogCapture capture;
+        std::optional<bool> saved;
+        const bool ended = endsWithin(
+            20,
+            [&] {
+                NSUserDefaults d(path);
+                d.setString("fresh", "key");
+                saved = d.synchronize();
+            },
+            [&] {
+                const int writer = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (writer >= 0)
+                    ::close(writer);
+            });
+        ASSERT_TRUE(ended) << "loading the settings waited on a FIFO it could not move";
+        EXPECT_TRUE(capture.contains("nor moved aside"));
+        EXPECT_EQ(saved, std::optional<bool>(false));
+    }
+    struct stat st{};
+    ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 TEST(UserDefaults, AFileClosedToUsIsLeftAloneAndDefaultsUsed)
@@ -212,6 +242,118 @@ TEST(UserDefaults, AFileClosedToUsIsLeftAloneAndDefaultsUsed)
     });
     EXPECT_EQ(readText(path), before);
     EXPECT_FALSE(NSFileManager::defaultManager().fileExistsAtPath(path + ".corrupt-1"));
+}
+
+TEST(UserDefaults, LinksAreFollowedKeptWhenTheirFileIsMissingAndSetAsideWhenTheyLoop)
+{
+    const std::string dir = freshTestFolder();
+    const std::string path = dir + "/defaults.bin";
+    NSFileManager& fm = NSFileManager::defaultManager();
+    // A link to a file elsewhere (a folder of the user's own): read, and saved through the link.
+    ASSERT_TRUE(fm.createDirectoryAtPath(dir + "/elsewhere", false));
+    {
+        NSUserDefaults d(dir + "/elsewhere/settings");
+        d.setString("stored", "key");
+        ASSERT_TRUE(d.synchronize());
+    }
+    ASSERT_EQ(::symlink("elsewhere/settings", path.c_str()), 0);
+    {
+        NSUserDefaults d(path);
+        EXPECT_EQ(d.stringForKey("key"), std::optional<std::string>("stored"));
+        d.setString("changed", "key");
+        ASSERT_TRUE(d.synchronize());
+    }
+    struct stat st{};
+    ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(NSUserDefaults(dir + "/elsewhere/settings").stringForKey("key"), std::optional<std::string>("changed"));
+
+    // Its file gone (a disk not mounted): defaults, said in the log, and the link left as it is.
+    ASSERT_TRUE(fm.removeItemAtPath(dir + "/elsewhere"));
+    {
+        LogCapture capture;
+        NSUserDefaults d(path);
+        d.registerDefaults({{"key", "registered"}});
+        EXPECT_EQ(d.stringForKey("key"), std::optional<std::string>("registered"));
+        EXPECT_TRUE(capture.contains("cannot be reached (No such file or directory)"));
+        d.setString("new", "key");
+        EXPECT_FALSE(d.synchronize());
+    }
+    ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_FALSE(fm.fileExistsAtPath(dir + "/elsewhere"));
+
+    // A link that leads back to itself can never be read: set aside like a damaged file.
+    ASSERT_TRUE(fm.removeItemAtPath(path));
+    ASSERT_EQ(::symlink("defaults.bin", path.c_str()), 0);
+    {
+        LogCapture capture;
+        NSUserDefaults d(path);
+        EXPECT_TRUE(d.objectForKey("key").isNull());
+        EXPECT_TRUE(capture.contains("Too many levels of symbolic links"));
+        d.setString("fresh", "key");
+        EXPECT_TRUE(d.synchronize());
+    }
+    ASSERT_EQ(::lstat((path + ".corrupt-1").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(NSUserDefaults(path).stringForKey("key"), std::optional<std::string>("fresh"));
+}
+
+TEST(UserDefaults, AHugeFileIsSetAsideWithoutBeingRead)
+{
+    const std::string dir = freshTestFolder();
+    const std::string path = dir + "/defaults.bin";
+    // 1 GB that takes no room on the disk.
+    writeText(path, "LMDF");
+    ASSERT_EQ(::truncate(path.c_str(), 1LL << 30), 0);
+    rusage before{};
+    ::getrusage(RUSAGE_SELF, &before);
+    LogCapture capture;
+    NSUserDefaults d(path);
+    d.registerDefaults({{"key", "registered"}});
+    EXPECT_EQ(d.stringForKey("key"), std::optional<std::string>("registered"));
+    rusage after{};
+    ::getrusage(RUSAGE_SELF, &after);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << "kilobytes taken while loading";
+    EXPECT_TRUE(capture.contains("it is 1073741824 bytes long"));
+    EXPECT_EQ(NSFileManager::defaultManager().fileSize(path + ".corrupt-1"), std::optional<uint64_t>(1ULL << 30));
+}
+
+TEST(UserDefaults, ReadersNeverSeeAnotherInstanceHalfWayThroughItsSave)
+{
+    const std::string dir = freshTestFolder();
+    const std::string path = dir + "/defaults.bin";
+    {
+        NSUserDefaults d(path);
+        d.setInteger(0, "counter");
+        ASSERT_TRUE(d.synchronize());
+    }
+    LogCapture capture;
+    std::atomic<bool> writing{true};
+    std::atomic<int> failedSaves{0};
+    std::thread writer([&] {
+        NSUserDefaults d(path);
+        for (int i = 1; i <= 300; ++i) {
+            d.setInteger(i, "counter");
+            d.setString(std::string(static_cast<size_t>(i * 37 % 5000), 'x'), "padding");
+            failedSaves += !d.synchronize();
+        }
+        writing = false;
+    });
+    long long last = 0;
+    int reads = 0;
+    while (writing || reads < 10) {
+        NSUserDefaults d(path);
+        const long long counter = d.integerForKey("counter");
+        EXPECT_GE(counter, last);
+        last = counter;
+        ++reads;
+    }
+    writer.join();
+    EXPECT_EQ(failedSaves, 0);
+    EXPECT_FALSE(capture.contains("cannot be read"));
+    EXPECT_EQ(NSUserDefaults(path).integerForKey("counter"), 300);
+    EXPECT_EQ(NSFileManager::defaultManager().contentsOfDirectoryAtPath(dir), std::optional<std::vector<std::string>>({"defaults.bin"}));
 }
 
 TEST(UserDefaults, ValuesOutsideTheirRangeReadAsTheDefault)

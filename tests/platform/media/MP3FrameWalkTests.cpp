@@ -66,6 +66,21 @@ Bytes ape(size_t items, bool header) {
   return join({tag, block(false)});
 }
 
+// The Xing clip with its first frame's tag turned into a VBRI one (at 32 bytes after the header).
+Bytes withVBRI(Bytes clip) {
+  std::fill(clip.begin() + 4, clip.begin() + 200, 0);
+  const Bytes tag = text("VBRI");
+  std::copy(tag.begin(), tag.end(), clip.begin() + 36);
+  return clip;
+}
+
+// The same clip with "TAG" 128 bytes from its end, inside its last frame.
+Bytes withTagLookalike(Bytes clip) {
+  const Bytes tag = text("TAG");
+  std::copy(tag.begin(), tag.end(), clip.end() - 128);
+  return clip;
+}
+
 }  // namespace
 
 TEST(MP3FrameWalkTest, WholeClipsWithTheirTagsRunToTheEnd) {
@@ -84,6 +99,14 @@ TEST(MP3FrameWalkTest, WholeClipsWithTheirTagsRunToTheEnd) {
       {"ID3v1 tag last", join({mono, id3v1()}), 41},
       {"APE tag with header, then ID3v1", join({id3v2(3, 9), mono, ape(300, true), id3v1()}), 41},
       {"APE tag without header", join({mono, ape(40, false)}), 41},
+      // LAME's other kinds of clip (see each file's name), and a VBRI header as Fraunhofer writes it.
+      {"MPEG-2.5 layer III", fixtureClip("mpeg25_8k_mono.mp3"), 11},
+      {"frames with CRC", fixtureClip("crc_32k_stereo.mp3"), 13},
+      {"VBR with a Xing header", fixtureClip("vbr_xing_44k_mono.mp3"), 22},
+      {"VBR with a VBRI header", withVBRI(fixtureClip("vbr_xing_44k_mono.mp3")), 22},
+      {"free format, MPEG-1 mono", fixtureClip("free_44k_mono.mp3"), 17},
+      {"free format, MPEG-2.5 stereo, tagged", join({id3v2(3, 30), fixtureClip("free_11k_stereo.mp3"), id3v1()}), 12},
+      {"the last frame's bytes read like an ID3v1 tag", withTagLookalike(mono), 41},
   };
   for (const Case& c : cases) {
     const MP3FrameWalk walk = MP3FrameWalk::of(c.clip);
@@ -97,6 +120,7 @@ TEST(MP3FrameWalkTest, FramesThatStopShortOfTheEndAreFoundWhereTheyStop) {
   const Bytes mono = fixtureClip("tone_1s_44k_mono.mp3"), stereo = fixtureClip("tone_1500ms_22k_stereo.mp3");
   const Bytes head(mono.begin(), mono.begin() + 4096);
   const Bytes cut(mono.begin(), mono.end() - 100);
+  const Bytes freeFormat = fixtureClip("free_44k_mono.mp3");
   struct Case {
     const char* what;
     Bytes clip;
@@ -112,6 +136,11 @@ TEST(MP3FrameWalkTest, FramesThatStopShortOfTheEndAreFoundWhereTheyStop) {
       {"zeros after the frames", join({mono, Bytes(4096, 0)}), mono.size(), mono.size()},
       {"another format joined on", join({mono, stereo}), mono.size(), mono.size()},
       {"an APE tag in the middle", join({head, ape(10, true), head}), 4096 + 210, 3700},
+      {"free format, then random bytes", join({freeFormat, randomBytes(3000, 5)}), freeFormat.size(),
+       freeFormat.size() - 313},
+      {"free format, its last frame cut short", Bytes(freeFormat.begin(), freeFormat.end() - 40),
+       freeFormat.size() - 40, freeFormat.size() - 40 - 314},
+      {"an ID3v1 tag after a last frame cut short", join({cut, id3v1()}), cut.size(), cut.size() - 420},
   };
   for (const Case& c : cases) {
     const MP3FrameWalk walk = MP3FrameWalk::of(c.clip);
