@@ -144,6 +144,8 @@ MP3FrameWalk MP3FrameWalk::of(std::span<const uint8_t> bytes) {
 
   size_t at = 0;
   while (size_t tag = id3v2Size(data + at, end - at)) at += tag;
+  // Zero padding that some taggers leave outside their tag, before the first frame.
+  while (at < end && data[at] == 0) ++at;
 
   Run run = walkFrames(data, at, end);
   if (run.stoppedAt != end && end != walk.size) {

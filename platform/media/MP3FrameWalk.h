@@ -1,6 +1,6 @@
 #pragma once
 // Walks the frame headers of MP3 data, without decoding the audio, to tell whether whole frames
-// run from the start (after any ID3v2 tags) to the end (before an APE tag and an ID3v1 tag).
+// run from the start (after any ID3v2 tags and zero padding) to the end (before an APE tag and an ID3v1 tag).
 // Every frame must keep the first one's MPEG version, layer, sample rate and channel count, as
 // the decoder plays one format per clip. Free-format frames (no bitrate in the header) take
 // their length from the first one's distance to the next.

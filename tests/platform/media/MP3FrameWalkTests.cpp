@@ -95,6 +95,7 @@ TEST(MP3FrameWalkTest, WholeClipsWithTheirTagsRunToTheEnd) {
       {"MPEG-1 mono", mono, 41},
       {"MPEG-2 stereo", stereo, 61},
       {"ID3v2.3 tag first", join({id3v2(3, 700), mono}), 41},
+      {"zero padding after the ID3v2 tag", join({id3v2(3, 40), Bytes(1500, 0), mono}), 41},
       {"two ID3v2 tags, one with a footer", join({id3v2(4, 20, true), id3v2(3, 5), mono}), 41},
       {"ID3v1 tag last", join({mono, id3v1()}), 41},
       {"APE tag with header, then ID3v1", join({id3v2(3, 9), mono, ape(300, true), id3v1()}), 41},
