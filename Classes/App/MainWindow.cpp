@@ -23,7 +23,7 @@ struct Tab {
     const char* image;
 };
 
-constexpr Tab kTabs[] = {
+constexpr Tab kTabs[MainWindow::kTabCount] = {
     {"IndexView", "Quran", "tab-quran.png"},
     {"BookmarkGroups", "Bookmarks", "tab-bookmarks.png"},
     {"SavedSearches", "Search", "tab-search.png"},
@@ -41,6 +41,11 @@ std::optional<MainWindowOutlets> MainWindow::load(const std::string& name) {
     return std::nullopt;
 }
 
+std::shared_ptr<UITabBarItem> MainWindow::tabBarItem(long tag) {
+    const Tab& tab = kTabs[tag];
+    return std::make_shared<UITabBarItem>(tab.title, UIImage::imageNamed(tab.image), tag);
+}
+
 MainWindowOutlets MainWindow::build() {
     MainWindowOutlets outlets;
     outlets.window = std::make_shared<UIWindow>(UIScreen::mainScreen().bounds());
@@ -48,10 +53,9 @@ MainWindowOutlets MainWindow::build() {
     // The tab bar controller covers the whole screen: the tab bar sits at its bottom edge.
     tabs->setWantsFullScreenLayout(true);
     std::vector<UIViewControllerPtr> controllers;
-    long tag = 0;
-    for (const Tab& tab : kTabs) {
-        auto nav = std::make_shared<UINavigationController>(ShellScreenFactory::make(tab.root));
-        nav->setTabBarItem(std::make_shared<UITabBarItem>(tab.title, UIImage::imageNamed(tab.image), tag++));
+    for (long tag = 0; tag < kTabCount; ++tag) {
+        auto nav = std::make_shared<UINavigationController>(ShellScreenFactory::make(kTabs[tag].root));
+        nav->setTabBarItem(tabBarItem(tag));
         controllers.push_back(nav);
     }
     tabs->setViewControllers(std::move(controllers));

@@ -9,6 +9,7 @@
 #include <string>
 
 class TabBarViewController;
+class UITabBarItem;
 class UIWindow;
 
 struct MainWindowOutlets {
@@ -25,4 +26,7 @@ public:
     static std::optional<MainWindowOutlets> load(const std::string& name = "MainWindow");
     // The program's main interface: tabs "Quran", "Bookmarks", "Search", "More" with tags 0 to 3.
     static MainWindowOutlets build();
+    static constexpr long kTabCount = 4;
+    // The item of the tab with this tag: its title key and image.
+    static std::shared_ptr<UITabBarItem> tabBarItem(long tag);
 };

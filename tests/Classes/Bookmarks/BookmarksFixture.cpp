@@ -10,7 +10,7 @@
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIScreen.h"
-#include "platform/ui/hosting/UIBarButtonItem.h"
+#include "tests/support/ProgramTabs.h"
 #include "tests/support/ScreenTouches.h"
 
 void RecordingAppDelegate::filterBookmarksOnGroup(int group) {
@@ -65,13 +65,8 @@ void BookmarksTest::launch() {
     groups = std::dynamic_pointer_cast<BookmarkGroupsViewController>(ShellScreenFactory::make("BookmarkGroups"));
     ASSERT_TRUE(groups);
     nav = std::make_shared<UINavigationController>(groups);
-    nav->setTabBarItem(std::make_shared<UITabBarItem>("Bookmarks", UIImage::imageNamed("tab-bookmarks.png"), 1));
     app->bookmarksNav = nav.get();
-    auto quran = std::make_shared<UIViewController>();
-    quran->setTabBarItem(std::make_shared<UITabBarItem>("Quran", UIImage::imageNamed("tab-quran.png"), 0));
-    tabs = std::make_shared<UITabBarController>();
-    tabs->setViewControllers({quran, nav});
-    tabs->setSelectedIndex(1);
+    tabs = programTabs(nav, 1);
     window->setRootViewController(tabs);
     window->makeKeyAndVisible();
     settle();

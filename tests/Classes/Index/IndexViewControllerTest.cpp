@@ -22,6 +22,7 @@
 #include "platform/ui/hosting/UINavigationController.h"
 #include "platform/ui/hosting/UITabBarController.h"
 #include "tests/support/DocsScreenshot.h"
+#include "tests/support/ProgramTabs.h"
 
 namespace {
 
@@ -64,17 +65,7 @@ protected:
         index = IndexViewController::make();
         nav = std::make_shared<UINavigationController>(index);
         nav->setNavigationBarHidden(true);
-        nav->setTabBarItem(std::make_shared<UITabBarItem>("Quran", UIImage::imageNamed("tab-quran.png"), 0));
-        tabs = std::make_shared<UITabBarController>();
-        std::vector<UIViewControllerPtr> controllers = {nav};
-        const char* names[] = {"Bookmarks", "Search", "More"};
-        const char* icons[] = {"tab-bookmarks.png", "tab-search.png", "tab-more.png"};
-        for (int i = 0; i < 3; ++i) {
-            auto other = std::make_shared<UIViewController>();
-            other->setTabBarItem(std::make_shared<UITabBarItem>(names[i], UIImage::imageNamed(icons[i]), i + 1));
-            controllers.push_back(other);
-        }
-        tabs->setViewControllers(controllers);
+        tabs = programTabs(nav, 0);
         window->setRootViewController(tabs);
         window->makeKeyAndVisible();
         settle();

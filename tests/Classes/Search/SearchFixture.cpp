@@ -10,9 +10,9 @@
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIScreen.h"
-#include "platform/ui/hosting/UIBarButtonItem.h"
 
 #include <sqlite3.h>
+#include "tests/support/ProgramTabs.h"
 #include "tests/support/ScreenTouches.h"
 
 void SearchAppDelegate::filterSearchViewWithSavedSearch(const std::shared_ptr<SavedSearch>& savedSearch) {
@@ -74,13 +74,8 @@ void SearchTest::launch() {
     history = std::dynamic_pointer_cast<SavedSearchesViewController>(ShellScreenFactory::make("SavedSearches"));
     ASSERT_TRUE(history);
     nav = std::make_shared<UINavigationController>(history);
-    nav->setTabBarItem(std::make_shared<UITabBarItem>("Search", UIImage::imageNamed("tab-search.png"), 2));
     app->searchNav = nav.get();
-    auto quran = std::make_shared<UIViewController>();
-    quran->setTabBarItem(std::make_shared<UITabBarItem>("Quran", UIImage::imageNamed("tab-quran.png"), 0));
-    tabs = std::make_shared<UITabBarController>();
-    tabs->setViewControllers({quran, nav});
-    tabs->setSelectedIndex(1);
+    tabs = programTabs(nav, 2);
     window->setRootViewController(tabs);
     window->makeKeyAndVisible();
     settle();

@@ -14,6 +14,7 @@
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIDevice.h"
 #include "platform/ui/UIScreen.h"
+#include "tests/support/ProgramTabs.h"
 #include "tests/support/ScreenTouches.h"
 
 namespace {
@@ -80,12 +81,7 @@ void SettingsTest::launch() {
     menu = std::dynamic_pointer_cast<MoreViewController>(ShellScreenFactory::make("More"));
     ASSERT_TRUE(menu);
     nav = std::make_shared<UINavigationController>(menu);
-    nav->setTabBarItem(std::make_shared<UITabBarItem>("More", UIImage::imageNamed("tab-more.png"), 3));
-    auto quran = std::make_shared<UIViewController>();
-    quran->setTabBarItem(std::make_shared<UITabBarItem>("Quran", UIImage::imageNamed("tab-quran.png"), 0));
-    tabs = std::make_shared<UITabBarController>();
-    tabs->setViewControllers({quran, nav});
-    tabs->setSelectedIndex(1);
+    tabs = programTabs(nav, 3);
     window->setRootViewController(tabs);
     window->makeKeyAndVisible();
     settle();
