@@ -1,5 +1,6 @@
-// The installed-audio manager over chapters fetched from the demo mirror: deleting a row behind
-// the progress HUD, the database compacted, the index's sound marks following.
+// The installed-audio manager over chapters fetched from the demo mirror, reached through More
+// and Settings: deleting a row behind the progress HUD, the database compacted, the index's
+// sound marks following.
 
 #include <gtest/gtest.h>
 
@@ -9,12 +10,15 @@
 #include "Classes/Core/ChapterInfo.h"
 #include "Classes/Core/DataStoreConnection.h"
 #include "Classes/Core/LumenoSDKAppDelegate.h"
+#include "Classes/Settings/MoreViewController.h"
+#include "Classes/Settings/SettingsViewController.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/Paths.h"
 #include "platform/ui/hosting/UINavigationController.h"
 #include "tests/Classes/Audio/DownloadFlowFixture.h"
 #include "tests/support/DocsScreenshot.h"
+#include "tests/support/ScreenTouches.h"
 
 #include <sqlite3.h>
 
@@ -44,12 +48,31 @@ protected:
         settle();
     }
 
-    // The manager pushed in the More tab.
+    void SetUp() override {
+        DownloadFlowTest::SetUp();
+        MoreViewController::registerInterface();
+        SettingsViewController::setInstalledAudioMaker(
+            [](int reciter) { return std::make_shared<ManageSurahAudioController>(reciter); });
+    }
+    void TearDown() override {
+        DownloadFlowTest::TearDown();
+        SettingsViewController::setInstalledAudioMaker(nullptr);
+    }
+    void tapRow(UITableView& table, NSIndexPath path) {
+        screen_touches::tapRow(*backend, table, path, [this] { settle(); });
+    }
+
+    // The manager as the user reaches it: More, Settings, then the reciter's row.
     ManageSurahAudioController& openManager() {
         tapTab(3);
-        manager = std::make_shared<ManageSurahAudioController>(kReciter);
-        tab(3)->pushViewController(manager, false);
-        settle();
+        auto* menu = dynamic_cast<MoreViewController*>(tab(3)->topViewController());
+        EXPECT_NE(menu, nullptr);
+        tapRow(*menu->tblGroups, NSIndexPath{0, 4});
+        auto* settings = dynamic_cast<SettingsViewController*>(tab(3)->topViewController());
+        EXPECT_NE(settings, nullptr);
+        tapRow(*settings->myTableView, NSIndexPath{4, 0});
+        manager = std::dynamic_pointer_cast<ManageSurahAudioController>(tab(3)->viewControllers().back());
+        EXPECT_NE(manager, nullptr);
         return *manager;
     }
 
