@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -86,9 +87,12 @@ bool parsesAsNumber(const std::string& text)
 
 // Removes the partial files a writer killed mid-write left beside the file (the atomic write's
 // "<file>.partial-XXXXXX"). A writer holds its partial file locked until it is renamed, so one
-// in use, by this or another process, is left alone.
+// in use, by this or another process, is left alone; so is one made in the last minute, which
+// a writer may not have locked yet.
 int removeAbandonedPartials(const std::string& path)
 {
+    constexpr time_t kWriterGraceSeconds = 60;
+    const time_t now = ::time(nullptr);
     const std::string folder = str::deletingLastPathComponent(path);
     const std::string prefix = str::lastPathComponent(path) + ".partial-";
     int removed = 0;
@@ -102,8 +106,9 @@ int removeAbandonedPartials(const std::string& path)
             continue;
         // Still the same file under that name once the lock is ours (not renamed meanwhile).
         struct stat held{}, named{};
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 && ::lstat(partial.c_str(), &named) == 0 &&
-            held.st_dev == named.st_dev && held.st_ino == named.st_ino && ::unlink(partial.c_str()) == 0)
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 && now - held.st_mtime >= kWriterGraceSeconds &&
+            ::lstat(partial.c_str(), &named) == 0 && held.st_dev == named.st_dev && held.st_ino == named.st_ino &&
+            ::unlink(partial.c_str()) == 0)
             ++removed;
         ::close(fd);
     }

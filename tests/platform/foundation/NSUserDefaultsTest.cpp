@@ -7,17 +7,20 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/un.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <thread>
 
 #include "FoundationTestSupport.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/StringUtils.h"
 #include "tests/support/AccessRefused.h"
 #include "tests/support/ReadOnlyFolder.h"
 
@@ -350,7 +353,7 @@ TEST(UserDefaults, ReadersNeverSeeAnotherInstanceHalfWayThroughItsSave)
         ++reads;
     }
     writer.join();
-    EXPECT_EQ(failedSaves, 0);
+    EXPECT_EQ(failedSaves, 0) << str::join(capture.lines(), "\n");
     EXPECT_FALSE(capture.contains("cannot be read"));
     EXPECT_EQ(NSUserDefaults(path).integerForKey("counter"), 300);
     EXPECT_EQ(NSFileManager::defaultManager().contentsOfDirectoryAtPath(dir), std::optional<std::vector<std::string>>({"defaults.bin"}));
@@ -399,9 +402,16 @@ TEST(UserDefaults, LoadingRemovesPartialFilesAKilledWriterLeftButNotOneInUse)
         first.setInteger(4, "ArabicFontSize");
         ASSERT_TRUE(first.synchronize());
     }
-    // What a kill during a write leaves: empty or half-written partial files, unlocked.
-    writeText(dir + "/defaults.bin.partial-a1b2c3", "");
-    writeText(dir + "/defaults.bin.partial-d4e5f6", "LMDF");
+    // What a kill during a write leaves: empty or half-written partial files, unlocked, from
+    // some time ago.
+    for (const auto& [name, text] : {std::pair{"a1b2c3", ""}, std::pair{"d4e5f6", "LMDF"}}) {
+        const std::string partial = dir + "/defaults.bin.partial-" + name;
+        writeText(partial, text);
+        const timeval anHourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+        ASSERT_EQ(::utimes(partial.c_str(), anHourAgo), 0);
+    }
+    // One just made, which its writer may not have locked yet.
+    writeText(dir + "/defaults.bin.partial-new123", "");
     // A writer at work holds its partial file locked.
     writeText(dir + "/defaults.bin.partial-inuse1", "");
     const int writer = ::open((dir + "/defaults.bin.partial-inuse1").c_str(), O_RDWR | O_CLOEXEC);
@@ -416,8 +426,10 @@ TEST(UserDefaults, LoadingRemovesPartialFilesAKilledWriterLeftButNotOneInUse)
     EXPECT_FALSE(fm.fileExistsAtPath(dir + "/defaults.bin.partial-a1b2c3"));
     EXPECT_FALSE(fm.fileExistsAtPath(dir + "/defaults.bin.partial-d4e5f6"));
     EXPECT_TRUE(fm.fileExistsAtPath(dir + "/defaults.bin.partial-inuse1"));
+    EXPECT_TRUE(fm.fileExistsAtPath(dir + "/defaults.bin.partial-new123"));
     EXPECT_TRUE(fm.fileExistsAtPath(dir + "/other.bin.partial-a1b2c3"));
     ::close(writer);
+    ASSERT_TRUE(fm.removeItemAtPath(dir + "/defaults.bin.partial-new123"));
 
     // A save leaves no partial file of its own.
     d.setInteger(2, "ArabicFontSize");
