@@ -63,6 +63,7 @@ void UIScrollView::setContentOffset(CGPoint offset) {
 }
 
 void UIScrollView::setContentOffset(CGPoint offset, bool animated) {
+    programmaticScrollWillBegin();
     if (decelerating_) endDecelerating();
     if (!animated || offset == contentOffset()) {
         setContentOffset(offset);
@@ -82,6 +83,7 @@ void UIScrollView::setContentOffset(CGPoint offset, bool animated) {
         if (p >= 1 && self->animatingOffset_) {
             self->animatingOffset_ = false;
             self->hideIndicatorsSoon(0.2);
+            self->offsetAnimationDidEnd();
             if (self->delegate_) self->delegate_->scrollViewDidEndScrollingAnimation(self.get());
         }
     });
@@ -92,6 +94,7 @@ void UIScrollView::setContentOffset(CGPoint offset, bool animated) {
     UIView::commitAnimations();
     if (!added) {
         setContentOffset(offset);
+        offsetAnimationDidEnd();
         if (delegate_) delegate_->scrollViewDidEndScrollingAnimation(this);
     }
 }
@@ -384,6 +387,7 @@ void UIScrollView::stopScrolling() {
 bool UIScrollView::scrollToTop() {
     if (!scrollsToTop_) return false;
     if (delegate_ && !delegate_->scrollViewShouldScrollToTop(this)) return false;
+    programmaticScrollWillBegin();
     CGPoint target = CGPointMake(contentOffset().x, -contentInset_.top);
     if (target == contentOffset()) {
         if (delegate_) delegate_->scrollViewDidScrollToTop(this);

@@ -128,6 +128,10 @@ protected:
     // A horizontal swipe over content that does not scroll sideways.
     virtual void horizontalSwipe(CGPoint start, double dx) {}
     bool animatingOffset() const { return animatingOffset_; }
+    // A scroll by code is about to begin (an offset set, animated or not, or a scroll to top).
+    virtual void programmaticScrollWillBegin() {}
+    // An animated offset change reached its end (before the delegate hears of it).
+    virtual void offsetAnimationDidEnd() {}
 
 private:
     struct Sample {

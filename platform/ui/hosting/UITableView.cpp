@@ -1,6 +1,7 @@
 #include "platform/ui/hosting/UITableView.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NSTimer.h"
@@ -169,7 +170,10 @@ bool UITableView::resolveEstimatedRowsInView() {
         const double delta = rows_.setExactRowHeight(*next, exactRowHeight(*next));
         if (delta == 0) continue;
         changed = true;
-        if (anchor ? *next < *anchor : top < contentOffset().y) shiftContentOffsetBy(delta);
+        const bool above = aim_ && animatingOffset() ? *next < aim_->path
+                           : anchor                   ? *next < *anchor
+                                                      : top < contentOffset().y;
+        if (above) shiftContentOffsetBy(delta);
     }
     if (!changed) return false;
     updateContentSize();
@@ -188,6 +192,7 @@ void UITableView::updateContentSize() {
 }
 
 void UITableView::reloadData() {
+    aim_.reset();
     showDeleteConfirmation(std::nullopt);
     clearHighlight();
     for (auto it = visible_.begin(); it != visible_.end();) {
@@ -481,16 +486,10 @@ CGRect UITableView::rectForRowAtIndexPath(const NSIndexPath& indexPath) const {
     return CGRectMake(0, span->first, bounds().size.width, span->second);
 }
 
-void UITableView::scrollToRowAtIndexPath(const NSIndexPath& indexPath, UITableViewScrollPosition position, bool animated) {
-    if (!loaded_) rebuildRowData();
-    if (rows_.isEstimated(indexPath) && rows_.setExactRowHeight(indexPath, exactRowHeight(indexPath)) != 0)
-        updateContentSize();
+double UITableView::offsetShowingRow(const NSIndexPath& indexPath, UITableViewScrollPosition position) const {
     auto span = rows_.rowSpan(indexPath);
-    if (!span) {
-        NSLog("UITableView: cannot scroll to row %i in section %i: no such row", indexPath.row, indexPath.section);
-        return;
-    }
     CGRect b = bounds();
+    if (!span) return b.origin.y;
     UIEdgeInsets in = contentInset();
     double visibleH = b.size.height - in.top - in.bottom;
     double rowTop = span->first, rowH = span->second;
@@ -507,9 +506,38 @@ void UITableView::scrollToRowAtIndexPath(const NSIndexPath& indexPath, UITableVi
         break;
     }
     CGPoint lo = minimumContentOffset(), hi = maximumContentOffset();
-    y = std::max(lo.y, std::min(hi.y, y));
-    setContentOffset(CGPointMake(b.origin.x, y), animated);
+    return std::max(lo.y, std::min(hi.y, y));
 }
+
+void UITableView::scrollToRowAtIndexPath(const NSIndexPath& indexPath, UITableViewScrollPosition position, bool animated) {
+    if (!loaded_) rebuildRowData();
+    if (rows_.isEstimated(indexPath) && rows_.setExactRowHeight(indexPath, exactRowHeight(indexPath)) != 0)
+        updateContentSize();
+    if (!rows_.rowSpan(indexPath)) {
+        NSLog("UITableView: cannot scroll to row %i in section %i: no such row", indexPath.row, indexPath.section);
+        return;
+    }
+    const CGPoint target = CGPointMake(bounds().origin.x, offsetShowingRow(indexPath, position));
+    UIScrollView::setContentOffset(target, animated);
+    aim_ = ScrollAim{indexPath, position};
+    if (!animatingOffset()) settleAim();
+}
+
+void UITableView::settleAim() {
+    if (!aim_) return;
+    const ScrollAim aim = *aim_;
+    aim_.reset();
+    // Each pass measures only rows that came into view, so a few passes settle it.
+    for (int pass = 0; pass < 8 && rows_.contains(aim.path); ++pass) {
+        const double y = offsetShowingRow(aim.path, aim.position);
+        if (std::fabs(y - contentOffset().y) < 0.5) break;
+        setContentOffset(CGPointMake(contentOffset().x, y));
+    }
+}
+
+void UITableView::programmaticScrollWillBegin() { aim_.reset(); }
+
+void UITableView::offsetAnimationDidEnd() { settleAim(); }
 
 void UITableView::scrollToNearestSelectedRowAtScrollPosition(UITableViewScrollPosition position, bool animated) {
     if (auto p = indexPathForSelectedRow()) scrollToRowAtIndexPath(*p, position, animated);
@@ -565,6 +593,7 @@ void UITableView::clearHighlight() {
 }
 
 void UITableView::touchDidBegin(CGPoint location, UITouch*, UIEvent*) {
+    aim_.reset();
     clearHighlight();
     touchBeganRow_ = rows_.rowAt(location.y);
     if (deleteConfirmation_ || linkView_) return;

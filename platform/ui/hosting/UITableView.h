@@ -184,6 +184,8 @@ protected:
     void touchDidBegin(CGPoint location, UITouch* touch, UIEvent* event) override;
     void dragDidBegin() override;
     void horizontalSwipe(CGPoint start, double dx) override;
+    void programmaticScrollWillBegin() override;
+    void offsetAnimationDidEnd() override;
 
 private:
     struct Update {
@@ -193,6 +195,11 @@ private:
         UITableViewRowAnimation animation;
     };
     void rebuildRowData();
+    // The offset that shows the row at the position, within the content's range.
+    double offsetShowingRow(const NSIndexPath& path, UITableViewScrollPosition position) const;
+    // Puts the aimed-at row where its scroll asked, again until the exact heights that come
+    // into view no longer move it; then forgets the aim.
+    void settleAim();
     double exactRowHeight(const NSIndexPath& path);
     // Replaces the estimated heights of the rows in view by exact ones; true when one changed.
     bool resolveEstimatedRowsInView();
@@ -253,6 +260,13 @@ private:
     std::vector<std::string> indexTitles_;
     bool inLayout_ = false;
     std::shared_ptr<UIView> linkView_;  // a UITableViewLinkHolder
+    // The row a scroll to a row is on its way to. While the scroll runs, rows above it that
+    // get their exact height move the scroll's end with them, so it lands on the row.
+    struct ScrollAim {
+        NSIndexPath path;
+        UITableViewScrollPosition position;
+    };
+    std::optional<ScrollAim> aim_;
 };
 
 using UITableViewPtr = std::shared_ptr<UITableView>;

@@ -89,13 +89,26 @@ public:
     }
 };
 
-TEST_F(TableViewTest, EstimatedHeightsAreMeasuredOnlyInViewAndKeepTheViewInPlace) {
+// 500 rows of 40 to 80 points that the source first estimates at 30.
+class EstimatingTableTest : public TableViewTest {
+protected:
+    void SetUp() override {
+        TableViewTest::SetUp();
+        estimating.variableHeights = true;
+        estimating.sections = {NumberSource::range(500)};
+        table->setDataSource(&estimating);
+        table->setDelegate(&estimating);
+        table->reloadData();
+    }
+    void TearDown() override {
+        table->setDataSource(&source);
+        table->setDelegate(&source);
+        TableViewTest::TearDown();
+    }
     EstimatingSource estimating;
-    estimating.variableHeights = true;
-    estimating.sections = {NumberSource::range(500)};
-    table->setDataSource(&estimating);
-    table->setDelegate(&estimating);
-    table->reloadData();
+};
+
+TEST_F(EstimatingTableTest, EstimatedHeightsAreMeasuredOnlyInViewAndKeepTheViewInPlace) {
     // The first screenful is exact; the rest keeps its estimate.
     EXPECT_LE(estimating.measured.size(), 12u);
     for (int r : estimating.measured) EXPECT_LT(table->rectForRowAtIndexPath({0, r}).origin.y, 440) << r;
@@ -120,8 +133,26 @@ TEST_F(TableViewTest, EstimatedHeightsAreMeasuredOnlyInViewAndKeepTheViewInPlace
         EXPECT_DOUBLE_EQ(after, before + step) << step;
     }
     expectCellsMatchSourceOf(estimating);
-    table->setDataSource(&source);
-    table->setDelegate(&source);
+}
+
+// An animated scroll to a row far away lands on it although the rows it passes, measured as
+// they come into view, are taller or shorter than their estimates; in both directions.
+TEST_F(EstimatingTableTest, AnimatedScrollToAnEstimatedRowLandsOnIt) {
+    for (int row : {300, 120, 499}) {
+        table->scrollToRowAtIndexPath({0, row}, UITableViewScrollPositionTop, true);
+        backend.advance(1000);
+        backend.runUntilIdle();
+        const CGRect rect = table->rectForRowAtIndexPath({0, row});
+        EXPECT_DOUBLE_EQ(table->contentOffset().y, std::min(rect.origin.y, table->maximumContentOffset().y)) << row;
+        EXPECT_LE(CGRectGetMaxY(rect), table->contentOffset().y + table->bounds().size.height) << row;
+    }
+    // A scroll to another row started on the way takes the place of the first.
+    table->scrollToRowAtIndexPath({0, 450}, UITableViewScrollPositionTop, true);
+    backend.advance(100);
+    table->scrollToRowAtIndexPath({0, 40}, UITableViewScrollPositionTop, true);
+    backend.advance(1000);
+    backend.runUntilIdle();
+    EXPECT_DOUBLE_EQ(table->contentOffset().y, table->rectForRowAtIndexPath({0, 40}).origin.y);
 }
 
 TEST_F(TableViewTest, ScrollToRowPositions) {
