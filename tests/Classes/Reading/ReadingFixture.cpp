@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "Classes/Core/Language.h"
+#include "platform/foundation/NSFileManager.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/UIImage.h"
@@ -30,11 +32,19 @@ void ReadingTest::SetUp() {
     LumenoSDKAppDelegate::initialize();  // the settings' defaults, as at the program's start
     app = std::make_unique<LumenoSDKAppDelegate>();
     app->setSplashHasDisplayed(true);  // the one-time fade has a test of its own
+    // A fresh user database: bookmarks and notes of a test before are not this one's.
+    const std::string userDb = LumenoSDKAppDelegate::userDatabasePath();
+    if (NSFileManager::defaultManager().fileExistsAtPath(userDb)) {
+        ASSERT_TRUE(NSFileManager::defaultManager().removeItemAtPath(userDb));
+    }
     ASSERT_TRUE(app->createEditableCopyOfDatabaseIfNeeded());
     ASSERT_TRUE(app->initializeDatabase());
     NSUserDefaults& defaults = NSUserDefaults::standardUserDefaults();
     defaults.setInteger(1, "ArabicFontSize");
     defaults.setInteger(1, "TranslationFontSize");
+    // What a test before may have chosen goes back to the default.
+    for (const char* key : {"CurrentReciterv22", "AskForBookmarkGroup"}) defaults.removeObjectForKey(key);
+    Language::setLanguage("en");  // the interface language a test before may have changed
     markFirstRunScreensSeen();
     screen = std::make_shared<CountingSurahViewController>();
 }
