@@ -44,9 +44,9 @@ UIImagePtr stretchedRows(const char* name) {
 void SurahViewController::setupFastScroll() {
     if (viewFastScroll || !viewSurahDisplay) return;
     const CGRect display = viewSurahDisplay->bounds();
-    viewFastScroll = std::make_shared<FastScrollView>(
-        CGRectMake(display.size.width - kStripWidth, 0, kStripWidth, display.size.height));
-    viewFastScroll->setAutoresizingMask(UIViewAutoresizingFlexibleLeftMargin | UIViewAutoresizingFlexibleHeight);
+    // Over the verse-number column, clear of the Arabic lines, which begin at the right.
+    viewFastScroll = std::make_shared<FastScrollView>(CGRectMake(0, 0, kStripWidth, display.size.height));
+    viewFastScroll->setAutoresizingMask(UIViewAutoresizingFlexibleRightMargin | UIViewAutoresizingFlexibleHeight);
     viewFastScroll->setTag(5);
     fastScrollBridge_ = std::make_shared<FastScrollBridge>(*this);
     viewFastScroll->setDelegate(fastScrollBridge_.get());
@@ -56,9 +56,14 @@ void SurahViewController::setupFastScroll() {
     viewFastScrollBezel = std::make_shared<UIView>(display);
     viewFastScrollBezel->setUserInteractionEnabled(false);
     viewFastScrollBezel->setBackgroundColor(UIColor::clearColor());
-    imgFastScrollCol = std::make_shared<UIImageView>(CGRectMake(display.size.width - 70, 0, 70, display.size.height));
-    imgFastScrollArrows = std::make_shared<UIImageView>(CGRectMake(display.size.width - 70, 0, 70, display.size.height));
+    viewFastScrollBezel->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
+    imgFastScrollCol = std::make_shared<UIImageView>(CGRectMake(0, 0, kStripWidth, display.size.height));
+    imgFastScrollArrows = std::make_shared<UIImageView>(CGRectMake(0, 0, kStripWidth, display.size.height));
+    for (const auto& column : {imgFastScrollCol, imgFastScrollArrows})
+        column->setAutoresizingMask(UIViewAutoresizingFlexibleRightMargin | UIViewAutoresizingFlexibleHeight);
     auto bubble = std::make_shared<UIView>(CGRectMake(display.size.width / 2 - 80, display.size.height / 2 - 50, 160, 100));
+    bubble->setAutoresizingMask(UIViewAutoresizingFlexibleLeftMargin | UIViewAutoresizingFlexibleRightMargin |
+                                UIViewAutoresizingFlexibleTopMargin | UIViewAutoresizingFlexibleBottomMargin);
     bubble->setBackgroundColor(UIColor::colorWithRed(0, 0, 0, 0.7));
     lblGotoVerse = std::make_shared<UILabel>(CGRectMake(0, 10, 160, 24));
     lblFastScrollVerse = std::make_shared<UILabel>(CGRectMake(0, 36, 160, 54));
