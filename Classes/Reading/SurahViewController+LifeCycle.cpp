@@ -178,6 +178,12 @@ void SurahViewController::viewDidUnload() {
     mouseLocation_.reset();
     imgDownArrowReciter_.reset();
     imgDownArrowTranslation_.reset();
+    // Views made in code go with the view; the rebuilt view makes its own and loads the
+    // chapter again at the current verse.
+    viewFastScroll.reset();
+    viewFastScrollBezel.reset();
+    viewTajweedBar.reset();
+    RequiresReload_ = true;
     viewUnloaded_ = true;
 }
 

@@ -176,7 +176,8 @@ void SurahViewController::setupSurah(int surah, int verse, bool play) {
 
     bool jumped = false;
     if ((usePrevOffset_ && verse >= 1) || (!usePrevOffset_ && verse >= 0)) {
-        highlightVerse(verse, true, highlightWithAnim_, didRecentlyChangeTrans_);
+        // Forced: the reloaded rows may stand elsewhere, even for the verse already selected.
+        highlightVerse(verse, true, highlightWithAnim_, true);
         jumped = true;
     }
     didRecentlyChangeTrans_ = false;
