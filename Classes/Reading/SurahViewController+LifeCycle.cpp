@@ -221,8 +221,10 @@ void SurahViewController::bringSelectedVerseToTop(const std::optional<NSIndexPat
     tblVerses->layoutIfNeeded();
     tblVerses->reloadData();
     if (!indexPath || indexPath->row >= numberOfVerseRows()) return;
-    const double maxOffset = tblVerses->maximumContentOffset().y;
-    const double y = std::min(static_cast<double>(getTopOffsetForRow(indexPath->row)), maxOffset);
+    currTblOffset_.y = 0;
+    // Past the content's end only while the options panel covers the foot of the table.
+    const double top = getTopOffsetForRow(indexPath->row);
+    const double y = showingDialControl_ ? top : std::min(top, tblVerses->maximumContentOffset().y);
     tblVerses->setContentOffset(CGPoint{0, y}, animated);
 }
 

@@ -1,6 +1,7 @@
 #include "Classes/Reading/SurahViewController.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Classes/Reading/SurahOptionsHUD.h"
 
@@ -445,6 +446,16 @@ void SurahViewController::showDialControlForVerseCell(SurahViewCell*, SurahVerse
 
 void SurahViewController::selectVerseOnTopOfScreen() {
     if (!tblVerses) return;
-    auto path = tblVerses->indexPathForRowAtPoint(CGPoint{1, tblVerses->contentOffset().y + 1});
-    if (path) highlightVerse(rowToVerse(path->row), false, false);
+    const double offset = tblVerses->contentOffset().y;
+    const std::optional<NSIndexPath> top = tblVerses->indexPathForRowAtPoint(CGPoint{1, offset});
+    if (!top) return;
+    // The current verse stays while its row is in view at or below the top edge; a row with
+    // no cell on screen is not in view.
+    const NSIndexPath current = NSIndexPath::indexPathForRow(verseToRow(iCurrentVerse_), 0);
+    const bool onScreen = tblVerses->cellForRowAtIndexPath(current) != nullptr;
+    const CGRect frame = onScreen ? tblVerses->rectForRowAtIndexPath(current) : CGRectZero;
+    const double shown = viewSurahDisplay ? viewSurahDisplay->frame().size.height : tblVerses->bounds().size.height;
+    const bool stays = onScreen && CGRectGetMaxY(frame) >= offset && frame.origin.y < std::trunc(offset + shown) &&
+                       current.row >= top->row;
+    if (!stays) highlightVerse(rowToVerse(top->row), false, false);
 }
