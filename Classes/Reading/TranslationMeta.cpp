@@ -4,6 +4,7 @@
 #include "platform/foundation/Format.h"
 #include "platform/text/StringDrawing.h"
 #include "platform/text/UIFont.h"
+#include "platform/ui/UIScreen.h"
 
 #include <algorithm>
 #include <cmath>
@@ -48,8 +49,13 @@ TranslationMeta::TranslationMeta(std::string translation, int translator, int su
     : ThisSurah_(surah), ThisVerse_(verse), ThisTranslator_(translator), usingDynamicHeights_(usingDynamicHeights),
       Translation_(std::move(translation)) {}
 
-int TranslationMeta::Height() { return measure(Height_, kPortraitWidth); }
-int TranslationMeta::LandscapeHeight() { return measure(LandscapeHeight_, kLandscapeWidth); }
+int TranslationMeta::labelWidth(bool landscape) {
+    const CGSize screen = UIScreen::mainScreen().bounds().size;  // portrait
+    return static_cast<int>(landscape ? screen.height : screen.width) - 80;
+}
+
+int TranslationMeta::Height() { return measure(Height_, labelWidth(false)); }
+int TranslationMeta::LandscapeHeight() { return measure(LandscapeHeight_, labelWidth(true)); }
 
 bool TranslationMeta::textToMeasure(std::string& text) const {
     if (ThisSurah_ == 0) return false;
@@ -71,7 +77,7 @@ int TranslationMeta::EstimatedHeight(bool landscape) {
     std::string text;
     if (slot != -1 || !textToMeasure(text)) return slot;
     if (text.empty()) return 0;
-    const int width = landscape ? kLandscapeWidth : kPortraitWidth;
+    const int width = labelWidth(landscape);
     if (std::optional<int> known = measuredHeights().find(measureKey(text, width)))
         return *known >= 1 ? *known + kTextPadding : *known;
     // Average advances as shares of the font size: Latin-like letters about half, wide

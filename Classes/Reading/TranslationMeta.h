@@ -31,9 +31,9 @@ public:
     std::string getSimpleTransliteration() const;
     std::string description();
 
-    // Label widths on a 320 and a 480 point wide table.
-    static constexpr int kPortraitWidth = 240;
-    static constexpr int kLandscapeWidth = 400;
+    // Width of a translation row's label (the row less 80 points) on this device's screen in
+    // the orientation: 240 and 400 on a phone.
+    static int labelWidth(bool landscape);
     static constexpr int kTextPadding = 15;
 
 private:

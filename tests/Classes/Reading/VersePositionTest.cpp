@@ -1,8 +1,10 @@
 // The reader's place with the default translation: a changed translation lands on the verse
-// shown, and a scroll keeps the chosen verse while it is in view.
+// shown, a scroll keeps the chosen verse while it is in view, and tablet translation rows are
+// as tall as their text.
 
 #include "tests/Classes/Reading/ReadingFixture.h"
 
+#include "tests/support/ScreenPixels.h"
 #include "tests/support/ScreenTouches.h"
 
 #include "Classes/Reading/PickTranslationController.h"
@@ -112,5 +114,41 @@ INSTANTIATE_TEST_SUITE_P(
                       KeptCase{"ScrolledPastTheBottom", 4, 5, 350, false},
                       KeptCase{"BelowTheTopVerseAndInView", 4, 5, 60, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// On a tablet a translation row is as tall as its text with the row's small margin, in
+// both orientations: the text is measured at the label's own width.
+TEST_F(VersePositionTest, TabletTranslationRowsFitTheirText) {
+    useTablet();
+    for (bool landscape : {false, true}) {
+        if (landscape) {
+            backend.rotate(UIDeviceOrientationLandscapeLeft);
+            settle();
+        } else {
+            open(2, 255, 3);
+        }
+        SurahVerseView* text = translationRow(255);
+        ASSERT_NE(text, nullptr);
+        ASSERT_EQ(screen->IsInLandscape(), landscape);
+        const CGRect row = screen_touches::displayRect(*text);
+        ASSERT_GT(row.size.width, 700);
+        // The text's drawn extent: pixels far from the row's paper.
+        const screen_pixels::Pixels pixels = screen_pixels::grab(backend, row);
+        const HeadlessBackend::Pixel paper = pixels[static_cast<size_t>(row.size.width) * 2 + 2];
+        int first = -1, last = -1;
+        const int width = static_cast<int>(row.size.width), height = static_cast<int>(row.size.height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 60; x < width; ++x)
+                if (screen_pixels::distance(pixels[static_cast<size_t>(y * width + x)], paper) > 200) {
+                    if (first < 0) first = y;
+                    last = y;
+                    break;
+                }
+        ASSERT_GE(first, 0) << "no text drawn";
+        EXPECT_LE(first, 14) << (landscape ? "landscape" : "portrait") << ", row height " << height;
+        EXPECT_LE(height - 1 - last, 14) << (landscape ? "landscape" : "portrait") << ", row height " << height;
+    }
+    backend.rotate(UIDeviceOrientationPortrait);
+    settle();
+}
 
 }  // namespace
