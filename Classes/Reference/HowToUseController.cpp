@@ -24,8 +24,8 @@ const HowToUseController::Topic kTopics[HowToUseController::kTopicCount] = {
     {"Goto the next Verse", "Goto the next Verse",
      "Tap once on the verse-number column at the left of the reading screen to move on to the next verse."},
     {"Bookmark an Ayah", "Bookmark an Ayah",
-     "Tap and hold a verse until the Ayah Options sheet appears, then tap \"Bookmark it\". If you chose to be "
-     "asked, pick the bookmark group the verse goes into."},
+     "Tap and hold a verse's Arabic text or translation until the Ayah Options sheet appears, then tap "
+     "\"Bookmark\". If you chose to be asked, pick the bookmark group the verse goes into."},
     {"Goto Next/Previous Surah", "Goto Next/Previous Surah",
      "Tap the ornaments at either side of the chapter name at the top of the reading screen to go to the next or "
      "the previous chapter."},
@@ -41,8 +41,8 @@ const HowToUseController::Topic kTopics[HowToUseController::kTopicCount] = {
     {"Search the Quran", nullptr, "/kb/article-145.html"},
     {"Reveal Searched Verses", nullptr, "/kb/article-146.html"},
     {"Email a verse", "Email a Verse",
-     "Tap and hold a verse until the Ayah Options sheet appears, then tap \"Mail\" to write an e-mail with the "
-     "verse and its translation."},
+     "Tap and hold a verse's Arabic text or translation until the Ayah Options sheet appears, then tap "
+     "\"Email\" to write an e-mail with the verse and its translation."},
 };
 
 }  // namespace
