@@ -1,6 +1,7 @@
 #include "tools/contentdb/ContentDatabase.h"
 #include "tools/contentdb/SegmentedSearchText.h"
 
+#include "Classes/Core/ChapterInfo.h"
 #include "tools/contentdb/AudioTables.h"
 #include "tools/contentdb/VerseEncoder.h"
 
@@ -309,16 +310,6 @@ const std::vector<std::string>& userTemplateSchema()
         "CREATE TABLE recitations (reciter INTEGER, surah INTEGER)",
         "CREATE TABLE recitationmp3s (reciter INTEGER, surah INTEGER, verse INTEGER, mp3 BLOB)",
         "CREATE UNIQUE INDEX recitationmp3s_recitersurahverse ON recitationmp3s (reciter, surah, verse)",
-        // what the 3.0 schema step adds
-        "CREATE TABLE optimizedtrans (translation INTEGER NOT NULL, surah INTEGER NOT NULL, verse INTEGER NOT NULL, "
-        "height INTEGER NOT NULL, islandscape INTEGER NOT NULL DEFAULT 0, potraitwidth INTEGER NOT NULL, "
-        "landscapewidth INTEGER NOT NULL, devicescale DOUBLE NOT NULL DEFAULT 1, isipad INTEGER NOT NULL DEFAULT 0, "
-        "fontscale INTEGER NOT NULL DEFAULT 0, isfullscreen INTEGER NOT NULL DEFAULT 0)",
-        "CREATE UNIQUE INDEX optimizedtrans_all ON optimizedtrans (translation, surah, verse, islandscape, "
-        "potraitwidth, landscapewidth, isipad, fontscale, isfullscreen)",
-        "CREATE UNIQUE INDEX recitations_recsur ON recitations (reciter, surah)",
-        "CREATE TABLE bookmarksections (surah INTEGER NOT NULL DEFAULT 1, collapsed INTEGER NOT NULL DEFAULT 1)",
-        "CREATE INDEX bookmarksections_surah ON bookmarksections (surah)",
     };
     return schema;
 }
@@ -331,6 +322,17 @@ bool buildUserTemplate(const std::string& path, std::string& error)
     for (const auto& sql : userTemplateSchema())
         if (!db.exec(sql, error))
             return false;
+    // The reader's own schema steps bring the template to the current version, so that a first
+    // launch finds nothing to upgrade.
+    sqlite3* handle = db.handle();
+    const bool stepped = ChapterInfo::updateDatabase3_0(handle) && ChapterInfo::updateDatabase3_1(handle) &&
+                         ChapterInfo::setDBVersion(handle, 3.1) && ChapterInfo::updateDatabase3_2(handle) &&
+                         ChapterInfo::setDBVersion(handle, 3.24);
+    DataStoreConnection::finalizeConnection(handle);
+    if (!stepped) {
+        error = std::string("schema steps failed on the template: ") + sqlite3_errmsg(handle);
+        return false;
+    }
     return db.exec("PRAGMA journal_mode=DELETE", error) && db.commit(error);
 }
 
