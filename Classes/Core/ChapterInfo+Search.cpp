@@ -166,8 +166,9 @@ SavedSearch::List ChapterInfo::getSavedSearch(sqlite3* db) {
     SavedSearch::List list;
     queryCached(
         db,
+        // Of searches stored in the same instant, the later stored comes first.
         "SELECT savesearch_id, searchword, hitcount, translation, isuse, datesearched FROM savedsearches ORDER BY "
-        "datesearched DESC",
+        "datesearched DESC, savesearch_id DESC",
         "getSavedSearch", [&](sqlite3_stmt* s) {
             list.push_back(savedSearchFromRow(s, "Good"));
             return true;

@@ -108,6 +108,12 @@ std::shared_ptr<SavedSearch> SearchViewController::getCurrentSavedSearch() const
 }
 
 void SearchViewController::addToRecentSearches() {
+    const std::string text = txtSearchBar ? str::trim(txtSearchBar->text()) : std::string();
+    if (!text.empty() && (loadingResults_ || !strLastSearchedWord_ || *strLastSearchedWord_ != text)) {
+        pendingRecord_ = text;
+        return;
+    }
+    pendingRecord_.reset();
     if (!strLastSearchedWord_ || strLastSearchedWord_->empty() || totalSurahs_ == 0 || loadingResults_) return;
     if (!SavedSearchStore::recordSearch(userDb(), *strLastSearchedWord_, foundInTrans_, totalVerses_))
         NSLog("[SearchViewController] Error: the search \"%@\" was not stored in the history.", *strLastSearchedWord_);
@@ -220,7 +226,7 @@ void SearchViewController::doneLoadingResults(SearchOutcome outcome) {
     }
     usePrevOffset_ = false;
     applyResultTexts();
-    addToRecentSearches();
+    if (pendingRecord_ && !outcome.cancelled && *pendingRecord_ == *strLastSearchedWord_) addToRecentSearches();
     if (searchRequested_) {
         searchRequested_ = false;
         setupResults();

@@ -50,9 +50,44 @@ TEST_F(SearchScreenTest, TypingSearchesOnceAFifthOfASecondAfterTheLastChange) {
     const auto& hit = screen.sections()[2]->AllResults()[0];
     EXPECT_EQ(hit->translator(), 3);
     EXPECT_NE(hit->VerseText().find("<span class=\"yellowBox\">Zechariah</span>"), std::string::npos) << hit->VerseText();
-    // The shown search entered the history.
+    // Shown as the reader types, it is not recorded yet.
+    EXPECT_TRUE(historyTexts().empty());
+}
+
+// The history takes the searches the reader finished with: the search key, a hit opened, the
+// end of editing; not every pause in the typing.
+TEST_F(SearchScreenTest, TheHistoryTakesWhatTheReaderSearchedNotEveryPause) {
+    SearchViewController& screen = launchIntoSearch();
+    for (const char* text : {"Zech", "Zechar", "Zechariah"}) search(screen, text);
+    EXPECT_TRUE(historyTexts().empty());
+    screen.searchBarSearchButtonClicked(screen.txtSearchBar.get());
+    settle();
     ASSERT_EQ(historyTexts(), std::vector<std::string>{"Zechariah"});
     EXPECT_EQ(ChapterInfo::getSavedSearch(db())[0]->iHitCount(), 7);
+
+    // The search key pressed before its search is shown: recorded once it is.
+    screen.txtSearchBar->setText("Jonah");
+    screen.searchBarSearchButtonClicked(screen.txtSearchBar.get());
+    EXPECT_EQ(historyTexts().front(), "Zechariah");
+    waitForSearch(screen);
+    EXPECT_EQ(historyTexts(), (std::vector<std::string>{"Jonah", "Zechariah"}));
+
+    // A hit opened records its search.
+    search(screen, "Elisha");
+    ASSERT_FALSE(screen.sections().empty());
+    EXPECT_EQ(historyTexts().front(), "Jonah");
+    tapRow(*screen.tblSearchResults, NSIndexPath{0, 0});
+    ASSERT_EQ(app->opened.size(), 1u);
+    EXPECT_EQ(historyTexts().front(), "Elisha");
+
+    // Editing that ends on a text records it.
+    screen.txtSearchBar->becomeFirstResponder();
+    search(screen, "Moses");
+    EXPECT_EQ(historyTexts().front(), "Elisha");
+    screen.txtSearchBar->resignFirstResponder();
+    settle();
+    EXPECT_EQ(historyTexts().front(), "Moses");
+    EXPECT_EQ(historyTexts().size(), 4u);
 }
 
 TEST_F(SearchScreenTest, ArabicWithVowelMarksFindsTheArabicTextGroupedByChapter) {
@@ -74,6 +109,8 @@ TEST_F(SearchScreenTest, ArabicWithVowelMarksFindsTheArabicTextGroupedByChapter)
     }
     EXPECT_EQ(screen.sectionViews().size(), 4u);
     EXPECT_EQ(defaults().integerForKey("LastTranslationSearched"), 0);
+    screen.searchBarSearchButtonClicked(screen.txtSearchBar.get());
+    settle();
     const auto saved = ChapterInfo::getSavedSearch(db());
     ASSERT_EQ(saved.size(), 1u);
     EXPECT_EQ(saved[0]->iTranslation(), 0);
@@ -220,7 +257,7 @@ TEST_F(SearchScreenTest, TheSearchKeyOnTheShownTextRecordsWithoutSearchingAgain)
     SearchViewController& screen = launchIntoSearch();
     search(screen, "Zechariah");
     const int started = screen.searchesStarted();
-    ASSERT_TRUE(ChapterInfo::deleteSavedSearch(db(), *ChapterInfo::getSavedSearch(db())[0]));
+    ASSERT_TRUE(historyTexts().empty());
     screen.searchBarSearchButtonClicked(screen.txtSearchBar.get());
     settle(500);
     EXPECT_EQ(screen.searchesStarted(), started);
