@@ -98,6 +98,7 @@ public:
     void setupResults();
     void doneLoadingResults(SearchOutcome outcome);
     void checkLandscape();
+    void setResultsTitle(const std::string& text);
     // Records the search of the bar's text in the history when the reader has finished with it
     // (search key, end of editing, a hit opened, the More sheet), not on every display while
     // typing; asked for before that search is shown, it is recorded once it is.

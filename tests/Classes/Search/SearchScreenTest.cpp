@@ -7,9 +7,14 @@
 #include <atomic>
 
 #include "Classes/Core/ChapterInfo.h"
+#include "Classes/Core/Language.h"
 #include "Classes/Search/SearchViewCell.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSUserDefaults.h"
+#include "platform/foundation/StringUtils.h"
+#include "platform/foundation/Value.h"
+#include "platform/text/StringDrawing.h"
+#include "platform/ui/hosting/UISegmentedControl.h"
 
 // Drawing starts the text libraries' own font-loading threads, which lock inside those
 // libraries where the thread sanitizer cannot see it. Only reports in them are quiet.
@@ -251,6 +256,43 @@ TEST_F(SearchScreenTest, ManyHitsEndTheCountLineWithTheLimitNote) {
     // One hit in one chapter reads in the singular.
     search(screen, "\u0627\u0644\u0635\u0645\u062F");
     EXPECT_EQ(screen.lblResultsTitle->text(), "1 result in 1 Surah");
+}
+
+// Both lines of the count line show whole beside the segment control, in portrait and landscape,
+// in either interface language: each fits the label's width on one line and the two its height.
+TEST_F(SearchScreenTest, TheCountLineWithTheLimitNoteReadsWhole) {
+    SearchViewController& screen = launchIntoSearch();
+    search(screen, "forgiv*");
+    for (UIDeviceOrientation orientation : {UIDeviceOrientationPortrait, UIDeviceOrientationLandscapeLeft}) {
+        backend.rotate(orientation);
+        settle();
+        waitForSearch(screen);
+        for (const char* language : {"en", "ar"}) {
+            defaults().setArray({Value(language)}, "AppleLanguages");
+            LumenoSDKAppDelegate::ResetArabicCheck();
+            screen.checkLandscape();
+            settle();
+            SCOPED_TRACE(std::string(language) + (orientation == UIDeviceOrientationPortrait ? " portrait" : " landscape"));
+            const UILabel& title = *screen.lblResultsTitle;
+            const std::vector<std::string> lines = str::split(title.text(), "\n");
+            ASSERT_EQ(lines.size(), 2u) << title.text();
+            EXPECT_EQ("\n" + lines[1], Language::get("\nToo many results, narrow down search", ""));
+            // both in the screen's view
+            const CGRect shown = title.frame(), segment = screen.segmentSelector->frame();
+            EXPECT_LE(CGRectGetMaxX(shown), CGRectGetMinX(segment));
+            for (const std::string& line : lines)
+                EXPECT_LE(sizeWithFont(line, *title.font()).width, shown.size.width) << line;
+            EXPECT_LE(title.sizeThatFits(shown.size).height, shown.size.height);
+            EXPECT_EQ(title.sizeThatFits(shown.size).height,
+                      sizeWithFont(title.text(), *title.font(), CGSizeMake(shown.size.width, 1000)).height)
+                << "the label keeps every line";
+        }
+    }
+    backend.rotate(UIDeviceOrientationPortrait);
+    settle();
+    waitForSearch(screen);
+    defaults().removeObjectForKey("AppleLanguages");
+    LumenoSDKAppDelegate::ResetArabicCheck();
 }
 
 TEST_F(SearchScreenTest, TheSearchKeyOnTheShownTextRecordsWithoutSearchingAgain) {
