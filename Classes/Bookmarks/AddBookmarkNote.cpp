@@ -120,7 +120,7 @@ void AddBookmarkNote::resizeVerse() {
     if (trans == 0) {
         lblArabicAyah->setTextAlignment(UITextAlignmentRight);
         lblArabicAyah->setFont(UIFont::fontWithName("GeezaPro", 16));
-        lblArabicAyah->setText(ChapterInfo::getTranslationFor(contentDb(), 0, surah_, verse_));
+        lblArabicAyah->setText(ChapterInfo::getArabicVerseFor(contentDb(), surah_, verse_));
     } else {
         if (ChapterInfo::isTranslationRTL(trans)) {
             lblArabicAyah->setFont(UIFont::fontWithName("GeezaPro", 16));
@@ -130,7 +130,7 @@ void AddBookmarkNote::resizeVerse() {
         }
         if (trans == 1000) {
             lblArabicAyah->setTextAlignment(UITextAlignmentRight);
-            lblArabicAyah->setText(ChapterInfo::getTranslationFor(contentDb(), 0, surah_, verse_));
+            lblArabicAyah->setText(ChapterInfo::getArabicVerseFor(contentDb(), surah_, verse_));
         } else {
             lblArabicAyah->setTextAlignment(UITextAlignmentLeft);
             lblArabicAyah->setText(ChapterInfo::getTranslationFor(contentDb(), trans, surah_, verse_));
@@ -289,11 +289,12 @@ std::string AddBookmarkNote::mailBody() const {
     std::string body = stringWithFormat("%@ <b>%@ %i, %@ %i</b>:<br>", mailHTMLText(tr("Qur'an")), mailHTMLText(tr("Surah")),
                                         surah_, mailHTMLText(tr("Verse")), verse_);
     body += stringWithFormat("<div dir='rtl'>%@</div><br>",
-                             mailHTMLText(ChapterInfo::getTranslationFor(contentDb(), 0, surah_, verse_)));
+                             mailHTMLText(ChapterInfo::getArabicVerseFor(contentDb(), surah_, verse_)));
     const int trans = currentTranslation();
     if (trans != 0) {
-        const std::string text = mailHTMLText(trans == 1000 ? ChapterInfo::getBookmarkNote(userDb(), surah_, verse_)
-                                                            : ChapterInfo::getTranslationFor(contentDb(), trans, surah_, verse_));
+        // The notes shown in place of a translation have no text of their own here: the note
+        // follows in its own block.
+        const std::string text = mailHTMLText(ChapterInfo::getTranslationFor(contentDb(), trans, surah_, verse_));
         const char* format = ChapterInfo::isTranslationRTL(trans) ? "<b>%@</b>:<div dir='rtl'>%@</div><br><br>"
                                                                   : "<b>%@</b>:<br>%@<br><br>";
         body += stringWithFormat(format, mailHTMLText(tr("Translation")), text);

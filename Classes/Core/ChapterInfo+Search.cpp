@@ -47,6 +47,10 @@ bool collectHits(sqlite3* db, sqlite3_stmt* stmt, int translation, std::set<std:
     return true;
 }
 
+// The column a translation's search runs on: the Arabic table keeps its verse text for display
+// and the text to search (without vowel marks, in both spellings) in a column of its own.
+const char* searchColumn(int translation) { return translation == 0 ? "searchtext" : "translation"; }
+
 }  // namespace
 
 SearchResult::List ChapterInfo::getSearchResults(sqlite3* db, int translation, const std::optional<std::string>& text,
@@ -63,13 +67,14 @@ SearchResult::List ChapterInfo::getSearchResults(sqlite3* db, int translation, c
         if (segmented)
             for (std::string& p : patterns) p = cjk::spaceOut(p);
         std::string condition = " LIKE '$+qwertyuiop+$' ";
-        for (size_t i = 0; i < patterns.size(); ++i) condition += " OR lower(translation) LIKE ? ESCAPE '\\' ";
+        for (size_t i = 0; i < patterns.size(); ++i)
+            condition += stringWithFormat(" OR lower(%s) LIKE ? ESCAPE '\\' ", searchColumn(translation));
         std::string table =
             translation == 10 ? std::string("transliterationdata") : stringWithFormat("trans%ifts", translation);
         std::string sql = stringWithFormat(
-            "SELECT surah, verse FROM %@ WHERE translation %@ ORDER BY CAST(surah AS INTEGER), CAST(verse AS INTEGER) "
+            "SELECT surah, verse FROM %@ WHERE %s %@ ORDER BY CAST(surah AS INTEGER), CAST(verse AS INTEGER) "
             "LIMIT 200",
-            table, condition);
+            table, searchColumn(translation), condition);
         SQLiteStatement like = DataStoreConnection::prepare(db, sql);
         if (!like) {
             logSearchFailure(db, sql);
@@ -83,9 +88,9 @@ SearchResult::List ChapterInfo::getSearchResults(sqlite3* db, int translation, c
     if (expression && segmented) expression = cjk::spaceOut(*expression);
     if (expression) {
         std::string sql = stringWithFormat(
-            "SELECT surah, verse FROM trans%ifts WHERE translation MATCH ? ORDER BY CAST(surah AS INTEGER), "
+            "SELECT surah, verse FROM trans%ifts WHERE %s MATCH ? ORDER BY CAST(surah AS INTEGER), "
             "CAST(verse AS INTEGER) LIMIT 200",
-            translation);
+            translation, searchColumn(translation));
         SQLiteStatement match = DataStoreConnection::prepare(db, sql);
         if (!match) {
             logSearchFailure(db, sql);
@@ -161,8 +166,9 @@ SavedSearch::List ChapterInfo::getSavedSearch(sqlite3* db) {
     SavedSearch::List list;
     queryCached(
         db,
+        // Of searches stored in the same instant, the later stored comes first.
         "SELECT savesearch_id, searchword, hitcount, translation, isuse, datesearched FROM savedsearches ORDER BY "
-        "datesearched DESC",
+        "datesearched DESC, savesearch_id DESC",
         "getSavedSearch", [&](sqlite3_stmt* s) {
             list.push_back(savedSearchFromRow(s, "Good"));
             return true;

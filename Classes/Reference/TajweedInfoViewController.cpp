@@ -148,7 +148,8 @@ void TajweedInfoViewController::drawArabicVerseInCanvas(CGContext* context, Vers
         if (it == dictVerseData_.end() || it->second.empty()) return;
         const std::vector<uint8_t>& bytes = it->second;
         const double w = canvas->frame().size.width;
-        fontLoader_->drawVerseImageFromBytes(*context, rule.verse, rule.number == 5, bytes, 0,
+        const bool isLastVerse = rule.verse == ChapterInfo::getVersesFromNumber(rule.surah);
+        fontLoader_->drawVerseImageFromBytes(*context, rule.verse, isLastVerse, bytes, 0,
                                              static_cast<int>(bytes.size()) - 1, static_cast<int>(w),
                                              static_cast<int>(w - 8));
         return;

@@ -1,6 +1,9 @@
 #include "Classes/Search/SavedSearchStore.h"
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
+#include <mutex>
 
 #include "Classes/Core/ChapterInfo.h"
 #include "Classes/Core/NSString+More.h"
@@ -16,7 +19,6 @@ struct Example {
     const char* text;
     int hits;
     int translation;
-    bool marked;
 };
 
 }  // namespace
@@ -27,6 +29,7 @@ std::string SavedSearchStore::queryFor(const SavedSearch& search) {
 
 bool SavedSearchStore::recordSearch(sqlite3* userDb, const std::string& query, int translation, int hitCount) {
     if (!userDb || query.empty()) return false;
+    seedExamples(userDb);
     SavedSearch::List history = ChapterInfo::getSavedSearch(userDb);
     for (const auto& saved : history) {
         if (saved->iTranslation() == translation && sameText(saved->strSearchText(), query))
@@ -70,32 +73,40 @@ bool SavedSearchStore::reflectSearchedVerses(sqlite3* userDb, sqlite3* contentDb
     return false;
 }
 
-SavedSearch::List SavedSearchStore::loadHistory(sqlite3* userDb, sqlite3* contentDb) {
-    SavedSearch::List list = ChapterInfo::getSavedSearch(userDb);
+void SavedSearchStore::seedExamples(sqlite3* userDb) {
+    // The history loads on a worker while the search screen records on the main thread.
+    static std::mutex seeding;
+    std::lock_guard<std::mutex> guard(seeding);
     NSUserDefaults& defaults = NSUserDefaults::standardUserDefaults();
-    if (defaults.integerForKey("FirstTimeInstall") != 0) return list;
+    if (!userDb || defaults.integerForKey("FirstTimeInstall") != 0) return;
     defaults.setString("1", "FirstTimeInstall");
     defaults.synchronize();
     // "بسم الله"
     static const std::string kArabicExample = "\u0628\u0633\u0645 \u0627\u0644\u0644\u0647";
-    const Example examples[] = {{kArabicExample.c_str(), 3, 0, true},
-                                {"Allah AND Good", 169, 3, false},
-                                {"heaven OR hell", 176, 3, false},
-                                {"forgiv*", 196, 3, false},
-                                {"\"This is\" OR Test", 233, 3, false}};
-    for (const Example& example : examples) {
-        auto saved = std::make_shared<SavedSearch>();
-        saved->setStrSearchText(example.text);
-        saved->setIHitCount(example.hits);
-        saved->setITranslation(example.translation);
-        // Stored unmarked, then marked for real, so its eye never shows on without marks.
-        saved->setIsReflectedInSurah(false);
-        const int id = ChapterInfo::addSavedSearch(userDb, *saved);
-        if (id < 0) continue;
-        saved->setISavedID(id);
-        if (example.marked && !reflectSearchedVerses(userDb, contentDb, *saved, true))
-            NSLog("[SavedSearchStore] Error: the example \"%@\" could not be marked.", example.text);
-        list.push_back(saved);
+    const Example examples[] = {{kArabicExample.c_str(), 3, 0},
+                                {"Allah AND Good", 169, 3},
+                                {"heaven OR hell", 176, 3},
+                                {"forgiv*", 196, 3},
+                                {"\"This is\" OR Test", 233, 3}};
+    const SavedSearch::List stored = ChapterInfo::getSavedSearch(userDb);
+    // Stored last to first, so that the history, newest first, lists them in this order. None is
+    // marked: nothing is marked in the reading view until the reader asks.
+    for (auto it = std::rbegin(examples); it != std::rend(examples); ++it) {
+        const bool known = std::any_of(stored.begin(), stored.end(), [&](const auto& saved) {
+            return saved->iTranslation() == it->translation && sameText(saved->strSearchText(), it->text);
+        });
+        if (known) continue;
+        SavedSearch example;
+        example.setStrSearchText(it->text);
+        example.setIHitCount(it->hits);
+        example.setITranslation(it->translation);
+        example.setIsReflectedInSurah(false);
+        if (ChapterInfo::addSavedSearch(userDb, example) < 0)
+            NSLog("[SavedSearchStore] Error: the example \"%@\" could not be stored.", it->text);
     }
-    return list;
+}
+
+SavedSearch::List SavedSearchStore::loadHistory(sqlite3* userDb) {
+    seedExamples(userDb);
+    return ChapterInfo::getSavedSearch(userDb);
 }

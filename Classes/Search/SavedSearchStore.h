@@ -26,10 +26,13 @@ public:
     [[nodiscard]] static bool reflectSearchedVerses(sqlite3* userDb, sqlite3* contentDb, SavedSearch& search,
                                                     bool reflect);
 
-    // The history, most recently run first. On the first use ever ("FirstTimeInstall" not
-    // set) the five example searches are stored first and appended; the marked example gets
-    // its marks.
-    static SavedSearch::List loadHistory(sqlite3* userDb, sqlite3* contentDb);
+    // The history, most recently run first, the examples seeded first when need be.
+    static SavedSearch::List loadHistory(sqlite3* userDb);
+
+    // On the first use ever ("FirstTimeInstall" not set) stores the five example searches,
+    // unmarked, leaving out any whose text and translation are already stored. The history's
+    // load and every recording call it first, so no search is recorded before them.
+    static void seedExamples(sqlite3* userDb);
 
     // The query that finds a saved search's hits: Arabic searches without vowel marks.
     static std::string queryFor(const SavedSearch& search);

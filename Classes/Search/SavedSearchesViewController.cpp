@@ -71,12 +71,11 @@ void SavedSearchesViewController::setupView() {
     if (isSettingUp_) return;
     isSettingUp_ = true;
     sqlite3* user = userDb();
-    sqlite3* content = contentDb();
     std::weak_ptr<SavedSearchesViewController> weak =
         std::static_pointer_cast<SavedSearchesViewController>(shared_from_this());
     detachNewThread(
-        [weak, user, content] {
-            SavedSearch::List list = SavedSearchStore::loadHistory(user, content);
+        [weak, user] {
+            SavedSearch::List list = SavedSearchStore::loadHistory(user);
             RunLoop::main().post([weak, list = std::move(list)]() mutable {
                 if (auto self = weak.lock()) self->setupDone(std::move(list));
             });

@@ -10,6 +10,11 @@
 
 namespace search_parts {
 
+// The count line's font; it shrinks down to the smaller size to keep its two lines whole.
+inline constexpr const char* kResultsTitleFont = "Helvetica-Bold";
+inline constexpr double kResultsTitleFontSize = 13;
+inline constexpr double kResultsTitleSmallestFontSize = 9;
+
 // A top-bar button: bold white title, dimmed when disabled.
 inline std::shared_ptr<UIButton> barButton(CGRect frame, double fontSize) {
     auto button = std::make_shared<UIButton>(frame);

@@ -64,11 +64,14 @@ std::shared_ptr<UIView> buildSearchView(SearchViewController& c) {
                                  UIControlEventValueChanged);
     root->addSubview(c.segmentSelector);
 
-    c.lblResultsTitle = clearLabel(CGRectMake(10, kTopBarHeight, w - 20 - kSegmentWidth, kCountLineHeight), "Helvetica-Bold", 13,
+    c.lblResultsTitle = clearLabel(CGRectMake(10, kTopBarHeight, w - 20 - kSegmentWidth, kCountLineHeight),
+                                   search_parts::kResultsTitleFont, search_parts::kResultsTitleFontSize,
                                    UIColor::colorWithRed(0.40, 0.29, 0.13, 1));
     c.lblResultsTitle->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
     c.lblResultsTitle->setTextAlignment(UITextAlignmentCenter);
-    c.lblResultsTitle->setNumberOfLines(2);
+    // As many lines as the text has (two at most, the font shrinks to keep them whole): a line
+    // with Arabic-Indic digits stands taller than the font's own line height.
+    c.lblResultsTitle->setNumberOfLines(0);
     c.lblResultsTitle->setShadowColor(UIColor::colorWithWhite(1, 0.6));
     c.lblResultsTitle->setShadowOffset(CGSizeMake(0, 1));
     root->addSubview(c.lblResultsTitle);

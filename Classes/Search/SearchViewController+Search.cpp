@@ -6,6 +6,7 @@
 #include "platform/ui/hosting/UIKeyboard.h"
 
 void SearchViewController::searchBarTextDidChange(UISearchBar*, const std::string&) {
+    pendingRecord_.reset();
     if (loadingResults_) cancelPreviousSearch_->store(true);
     RunLoop::main().cancelPreviousPerformRequests(this, "refreshViewWithRetry");
     RunLoop::main().performAfterDelay(this, 0.2, [this] { refreshViewWithRetry(); }, "refreshViewWithRetry");

@@ -101,6 +101,8 @@ void SearchViewController::removeCurrentSelection() {
 }
 
 void SearchViewController::btnMorePressed() {
+    // Sharing or marking the hits uses the search: it belongs in the history.
+    addToRecentSearches();
     auto current = getCurrentSavedSearch();
     const char* mark = current && current->isReflectedInSurah() ? "Unhighlight Results" : "Highlight Results";
     actionSheet_ = std::make_shared<UIActionSheet>("", this, tr("Cancel"), "",

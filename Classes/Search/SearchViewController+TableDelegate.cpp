@@ -64,6 +64,7 @@ void SearchViewController::didSelectRowAtIndexPath(UITableView* tableView, const
     tableView->deselectRowAtIndexPath(indexPath, true);
     auto record = resultAt(indexPath);
     if (!record || record->IsSurahSection()) return;
+    addToRecentSearches();
     if (LumenoSDKAppDelegate* app = LumenoSDKAppDelegate::GetInstance())
         app->showSurahView(record->surah(), record->verse(), false, false);
 }

@@ -6,6 +6,7 @@
 #include "Classes/Bookmarks/ScreenSupport.h"
 #include "Classes/Core/ChapterInfo.h"
 #include "Classes/Search/SavedSearchStore.h"
+#include "Classes/Search/SearchScreenParts.h"
 #include "Classes/Search/SearchViewCell.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
@@ -108,6 +109,12 @@ std::shared_ptr<SavedSearch> SearchViewController::getCurrentSavedSearch() const
 }
 
 void SearchViewController::addToRecentSearches() {
+    const std::string text = txtSearchBar ? str::trim(txtSearchBar->text()) : std::string();
+    if (!text.empty() && (loadingResults_ || !strLastSearchedWord_ || *strLastSearchedWord_ != text)) {
+        pendingRecord_ = text;
+        return;
+    }
+    pendingRecord_.reset();
     if (!strLastSearchedWord_ || strLastSearchedWord_->empty() || totalSurahs_ == 0 || loadingResults_) return;
     if (!SavedSearchStore::recordSearch(userDb(), *strLastSearchedWord_, foundInTrans_, totalVerses_))
         NSLog("[SearchViewController] Error: the search \"%@\" was not stored in the history.", *strLastSearchedWord_);
@@ -138,7 +145,7 @@ void SearchViewController::setupResults() {
     if (!isTextFilterResults_ && tblSearchResults) tblSearchResults->setAlpha(0);
     if (activityView) activityView->startAnimating();
     if (isViewLoaded()) viewFrame_ = view()->frame();
-    if (lblResultsTitle) lblResultsTitle->setText(tr("Searching..."));
+    setResultsTitle(tr("Searching..."));
     startWorker(std::move(query));
 }
 
@@ -220,7 +227,7 @@ void SearchViewController::doneLoadingResults(SearchOutcome outcome) {
     }
     usePrevOffset_ = false;
     applyResultTexts();
-    addToRecentSearches();
+    if (pendingRecord_ && !outcome.cancelled && *pendingRecord_ == *strLastSearchedWord_) addToRecentSearches();
     if (searchRequested_) {
         searchRequested_ = false;
         setupResults();
@@ -239,22 +246,18 @@ void SearchViewController::applyResultTexts() {
     }
     if (totalSurahs_ > 0) {
         if (btnMore) btnMore->setHidden(false);
-        if (lblResultsTitle) {
-            lblResultsTitle->setAlpha(1);
-            lblResultsTitle->setText(arabic ? shownCount(totalVerses_) + " " + hitsWord + " " + shownCount(totalSurahs_) +
-                                                  " " + chaptersWord + limitNote
-                                            : stringWithFormat("%i %@ %i %@%@", totalVerses_, hitsWord, totalSurahs_,
-                                                               chaptersWord, limitNote));
-        }
+        if (lblResultsTitle) lblResultsTitle->setAlpha(1);
+        setResultsTitle(arabic ? shownCount(totalVerses_) + " " + hitsWord + " " + shownCount(totalSurahs_) + " " +
+                                     chaptersWord + limitNote
+                               : stringWithFormat("%i %@ %i %@%@", totalVerses_, hitsWord, totalSurahs_, chaptersWord,
+                                                  limitNote));
         if (lblHintTitle) lblHintTitle->setAlpha(0);
     } else {
         if (btnMore) btnMore->setHidden(true);
         const bool empty = !txtSearchBar || txtSearchBar->text().empty();
         if (!empty) {
-            if (lblResultsTitle) {
-                lblResultsTitle->setAlpha(1);
-                lblResultsTitle->setText(searchFailure_.empty() ? tr("No results found") : tr(searchFailure_.c_str()));
-            }
+            if (lblResultsTitle) lblResultsTitle->setAlpha(1);
+            setResultsTitle(searchFailure_.empty() ? tr("No results found") : tr(searchFailure_.c_str()));
         } else {
             if (lblResultsTitle) lblResultsTitle->setAlpha(0);
             if (lblHintTop) {
@@ -269,6 +272,25 @@ void SearchViewController::applyResultTexts() {
         }
     }
     if (lblHintTitle) lblHintTitle->setTextAlignment(arabic ? UITextAlignmentRight : UITextAlignmentLeft);
+}
+
+// The count line sits beside the segment control: its font shrinks until each of its lines fits
+// the label's width and the text, wrapped to that width, its height, so no line is cut.
+void SearchViewController::setResultsTitle(const std::string& text) {
+    if (!lblResultsTitle) return;
+    lblResultsTitle->setText(text);
+    const CGSize room = lblResultsTitle->bounds().size;
+    const std::vector<std::string> lines = str::split(text, "\n");
+    auto fits = [&](const UIFont& font) {
+        for (const std::string& line : lines)
+            if (sizeWithFont(line, font).width > room.width) return false;
+        return sizeWithFont(text, font, CGSizeMake(room.width, 10000)).height <= room.height;
+    };
+    UIFontPtr font = UIFont::fontWithName(search_parts::kResultsTitleFont, search_parts::kResultsTitleFontSize);
+    for (double size = search_parts::kResultsTitleFontSize;
+         size > search_parts::kResultsTitleSmallestFontSize && !fits(*font); size -= 0.5)
+        font = font->fontWithSize(size - 0.5);
+    lblResultsTitle->setFont(font);
 }
 
 void SearchViewController::checkLandscape() {

@@ -98,6 +98,10 @@ public:
     void setupResults();
     void doneLoadingResults(SearchOutcome outcome);
     void checkLandscape();
+    void setResultsTitle(const std::string& text);
+    // Records the search of the bar's text in the history when the reader has finished with it
+    // (search key, end of editing, a hit opened, the More sheet), not on every display while
+    // typing; asked for before that search is shown, it is recorded once it is.
     void addToRecentSearches();
     // The history entry of the shown search, or none.
     std::shared_ptr<SavedSearch> getCurrentSavedSearch() const;
@@ -213,6 +217,8 @@ private:
     // Set and cleared on the main thread only; a search asked for during one runs once it ends.
     bool loadingResults_ = false;
     bool searchRequested_ = false;
+    // The text whose search is to be recorded once shown.
+    std::optional<std::string> pendingRecord_;
     bool needsToRefresh_ = false;
     bool isTextFilterResults_ = false;
     bool hidingOpaque_ = false;

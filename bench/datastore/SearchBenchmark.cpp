@@ -33,18 +33,20 @@ size_t rawSearch(sqlite3* db, int translation, const std::string& text) {
         sqlite3_finalize(stmt);
     };
     std::string table = "trans" + std::to_string(translation) + "fts";
+    // the Arabic table keeps the text to search beside the text shown
+    std::string column = translation == 0 ? "searchtext" : "translation";
     if (!SearchQuery::isOperatorSearch(text)) {
         std::vector<std::string> patterns = SearchQuery::likePatterns(text);
         std::string condition = " LIKE '$+qwertyuiop+$' ";
-        for (size_t i = 0; i < patterns.size(); ++i) condition += " OR lower(translation) LIKE ? ESCAPE '\\' ";
+        for (size_t i = 0; i < patterns.size(); ++i) condition += " OR lower(" + column + ") LIKE ? ESCAPE '\\' ";
         run("SELECT surah, verse FROM " + (translation == 10 ? std::string("transliterationdata") : table) +
-                " WHERE translation " + condition +
+                " WHERE " + column + condition +
                 " ORDER BY CAST(surah AS INTEGER), CAST(verse AS INTEGER) LIMIT 200",
             patterns);
     }
     if (auto expression = SearchQuery::matchExpression(text))
         run("SELECT surah, verse FROM " + table +
-                " WHERE translation MATCH ? ORDER BY CAST(surah AS INTEGER), CAST(verse AS INTEGER) LIMIT 200",
+                " WHERE " + column + " MATCH ? ORDER BY CAST(surah AS INTEGER), CAST(verse AS INTEGER) LIMIT 200",
             {*expression});
     return rows;
 }

@@ -1,6 +1,7 @@
 #include "tools/contentdb/ContentDatabase.h"
 #include "tools/contentdb/SegmentedSearchText.h"
 
+#include "Classes/Core/ChapterInfo.h"
 #include "tools/contentdb/AudioTables.h"
 #include "tools/contentdb/VerseEncoder.h"
 
@@ -110,11 +111,15 @@ std::string verseName(int surah, int verse)
     return std::to_string(surah) + ":" + std::to_string(verse);
 }
 
+// Rows of (surah, verse, translation), and the search text when one is given.
 bool insertTexts(PendingDatabase& db, const std::string& table, const ChapterTexts& texts, bool integerKeys,
-                 std::string& error)
+                 std::string& error, const ChapterTexts* searchTexts = nullptr)
 {
     StmtPtr insert;
-    if (!db.prepare("INSERT INTO " + table + " (surah, verse, translation) VALUES (?, ?, ?)", insert, error))
+    const std::string sql = searchTexts
+        ? "INSERT INTO " + table + " (surah, verse, translation, searchtext) VALUES (?, ?, ?, ?)"
+        : "INSERT INTO " + table + " (surah, verse, translation) VALUES (?, ?, ?)";
+    if (!db.prepare(sql, insert, error))
         return false;
     for (size_t c = 0; c < texts.size(); ++c) {
         for (size_t v = 0; v < texts[c].size(); ++v) {
@@ -127,6 +132,8 @@ bool insertTexts(PendingDatabase& db, const std::string& table, const ChapterTex
                 sqlite3_bind_text(insert.get(), 2, n.c_str(), -1, SQLITE_TRANSIENT);
             }
             sqlite3_bind_text(insert.get(), 3, texts[c][v].c_str(), -1, SQLITE_TRANSIENT);
+            if (searchTexts)
+                sqlite3_bind_text(insert.get(), 4, (*searchTexts)[c][v].c_str(), -1, SQLITE_TRANSIENT);
             if (!db.step(insert.get(), error))
                 return false;
         }
@@ -144,6 +151,14 @@ std::string ftsTable(const std::string& name)
 {
     return "CREATE VIRTUAL TABLE " + name + " USING fts4(surah, verse, translation, notindexed=surah, "
            "notindexed=verse, tokenize=unicode61);";
+}
+
+// The Arabic text as translation 0: the verse as shown, and beside it the texts the search
+// matches (without vowel marks, in both spellings), the only column indexed.
+std::string arabicFtsTable()
+{
+    return "CREATE VIRTUAL TABLE trans0fts USING fts4(surah, verse, translation, searchtext, notindexed=surah, "
+           "notindexed=verse, notindexed=translation, tokenize=unicode61);";
 }
 
 } // namespace
@@ -211,7 +226,7 @@ bool build(const ContentInputs& inputs, const std::string& path, std::string& er
         "CREATE UNIQUE INDEX audiotimings_recitersurahverse ON audiotimings (reciter, surah, verse);"
         "CREATE TABLE recitationmp3sizes (reciter INTEGER NOT NULL, surah INTEGER NOT NULL, size INTEGER NOT NULL);"
         "CREATE UNIQUE INDEX recitationmp3sizes_recitersurah ON recitationmp3sizes (reciter, surah);" +
-        plainTable("simplearabic") + ftsTable("trans0fts") + ftsTable("transliterationdata");
+        plainTable("simplearabic") + arabicFtsTable() + ftsTable("transliterationdata");
     for (int id = 1; id <= 38; ++id)
         schema += plainTable("trans" + std::to_string(id)) + ftsTable("trans" + std::to_string(id) + "fts");
     if (!db.exec(schema, error))
@@ -235,7 +250,7 @@ bool build(const ContentInputs& inputs, const std::string& path, std::string& er
                 return false;
         }
     }
-    if (!insertTexts(db, "simplearabic", simple, true, error) || !insertTexts(db, "trans0fts", search, false, error) ||
+    if (!insertTexts(db, "simplearabic", simple, true, error) || !insertTexts(db, "trans0fts", simple, false, error, &search) ||
         !AudioTables::write(db.handle(), simple, error))
         return false;
     for (const auto& [id, texts] : translations) {
@@ -295,16 +310,6 @@ const std::vector<std::string>& userTemplateSchema()
         "CREATE TABLE recitations (reciter INTEGER, surah INTEGER)",
         "CREATE TABLE recitationmp3s (reciter INTEGER, surah INTEGER, verse INTEGER, mp3 BLOB)",
         "CREATE UNIQUE INDEX recitationmp3s_recitersurahverse ON recitationmp3s (reciter, surah, verse)",
-        // what the 3.0 schema step adds
-        "CREATE TABLE optimizedtrans (translation INTEGER NOT NULL, surah INTEGER NOT NULL, verse INTEGER NOT NULL, "
-        "height INTEGER NOT NULL, islandscape INTEGER NOT NULL DEFAULT 0, potraitwidth INTEGER NOT NULL, "
-        "landscapewidth INTEGER NOT NULL, devicescale DOUBLE NOT NULL DEFAULT 1, isipad INTEGER NOT NULL DEFAULT 0, "
-        "fontscale INTEGER NOT NULL DEFAULT 0, isfullscreen INTEGER NOT NULL DEFAULT 0)",
-        "CREATE UNIQUE INDEX optimizedtrans_all ON optimizedtrans (translation, surah, verse, islandscape, "
-        "potraitwidth, landscapewidth, isipad, fontscale, isfullscreen)",
-        "CREATE UNIQUE INDEX recitations_recsur ON recitations (reciter, surah)",
-        "CREATE TABLE bookmarksections (surah INTEGER NOT NULL DEFAULT 1, collapsed INTEGER NOT NULL DEFAULT 1)",
-        "CREATE INDEX bookmarksections_surah ON bookmarksections (surah)",
     };
     return schema;
 }
@@ -317,6 +322,17 @@ bool buildUserTemplate(const std::string& path, std::string& error)
     for (const auto& sql : userTemplateSchema())
         if (!db.exec(sql, error))
             return false;
+    // The reader's own schema steps bring the template to the current version, so that a first
+    // launch finds nothing to upgrade.
+    sqlite3* handle = db.handle();
+    const bool stepped = ChapterInfo::updateDatabase3_0(handle) && ChapterInfo::updateDatabase3_1(handle) &&
+                         ChapterInfo::setDBVersion(handle, 3.1) && ChapterInfo::updateDatabase3_2(handle) &&
+                         ChapterInfo::setDBVersion(handle, 3.24);
+    DataStoreConnection::finalizeConnection(handle);
+    if (!stepped) {
+        error = std::string("schema steps failed on the template: ") + sqlite3_errmsg(handle);
+        return false;
+    }
     return db.exec("PRAGMA journal_mode=DELETE", error) && db.commit(error);
 }
 

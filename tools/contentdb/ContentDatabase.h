@@ -35,7 +35,7 @@ using StyleObserver = std::function<void(int style, const std::vector<GlyphImage
 
 [[nodiscard]] bool buildUserTemplate(const std::string& path, std::string& error);
 
-// The statements that make the template user database.
+// The statements that make the tables of the template user database the schema steps build on.
 const std::vector<std::string>& userTemplateSchema();
 
 } // namespace ContentDatabase

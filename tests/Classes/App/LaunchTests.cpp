@@ -2,6 +2,8 @@
 
 #include "ShellFixture.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -73,10 +75,8 @@ TEST_F(ShellTest, FirstLaunchCopiesAndUpgradesTheUserDatabaseAndBuildsTheTabs) {
     ASSERT_NE(shell->dbConnectionAudioDownload(), nullptr);
     ASSERT_NE(shell->dbConnectionStatic(), nullptr);
 
-    // The schema step to 3.24 ran in this run: the update notice, once.
-    auto alerts = dialogs<UIAlertView>();
-    ASSERT_EQ(alerts.size(), 1u);
-    EXPECT_EQ(alerts[0]->title(), "Update Notice");
+    // A new reader's database is already current: nothing was upgraded, so nothing is announced.
+    EXPECT_TRUE(dialogs<UIAlertView>().empty());
     EXPECT_FALSE(LumenoSDKAppDelegate::HasUpgradedApp());
 
     // Four tabs with tags 0 to 3; the bookmark list and the search screen pushed over their roots.
@@ -106,6 +106,28 @@ TEST_F(ShellTest, SecondLaunchFindsEverythingInPlace) {
     EXPECT_TRUE(ChapterInfo::isBookmarked(shell->dbConnection(), 2, 255));
     // The gapless check ran once, on the first launch.
     EXPECT_TRUE(NSUserDefaults::standardUserDefaults().boolForKey("CheckedSlicedAudio"));
+}
+
+TEST_F(ShellTest, ADatabaseFromBeforeTheVersionTableIsUpgradedAndSaysSoOnce) {
+    // the user database of a reader from before step 3.1
+    std::filesystem::create_directories(Paths::documents());
+    for (const char* suffix : {"-wal", "-shm"}) std::filesystem::remove(userDbPath() + suffix);
+    std::filesystem::copy_file(Paths::bundleResource("lumenodyn.db"), userDbPath(),
+                               std::filesystem::copy_options::overwrite_existing);
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(userDbPath().c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, "DROP TABLE IF EXISTS dbversion", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    NSUserDefaults::standardUserDefaults().setInteger(1, LumenoSDKAppDelegate::schemaVersion3_0());
+    LumenoSDKAppDelegate::MarkUpgraded(false);
+    ASSERT_TRUE(launch());
+    EXPECT_DOUBLE_EQ(ChapterInfo::dbVersion(shell->dbConnection()), 3.24);
+    auto alerts = dialogs<UIAlertView>();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0]->title(), "Update Notice");
+    EXPECT_FALSE(LumenoSDKAppDelegate::HasUpgradedApp());
 }
 
 TEST_F(ShellTest, TerminationWritesSettingsAndClosesTheConnections) {

@@ -200,11 +200,31 @@ TEST_F(NoteEditorTest, DeleteAsksFirstAndOnlyYesClearsTheNote) {
     EXPECT_EQ(root->modalViewController(), nullptr);
 }
 
+TEST_F(NoteEditorTest, WithoutATranslationTheVerseReadsOnceWithItsMarks) {
+    const std::string verse = "\u0627\u0644\u0652\u062D\u064E\u0645\u0652\u062F\u064F \u0644\u0650\u0644\u0651\u064E\u0647\u0650 "
+        "\u0631\u064E\u0628\u0651\u0650 \u0627\u0644\u0652\u0639\u064E\u0670\u0644\u064E\u0645\u0650\u064A\u0646\u064E";  // 1:2
+    ASSERT_TRUE(ChapterInfo::insertBookmark(db(), 1, 2, false, 0, std::string("My note")));
+    for (int translation : {0, 1000}) {
+        SCOPED_TRACE(translation);
+        openEditor(1, 2, translation);
+        EXPECT_EQ(editor->lblArabicAyah->text(), verse);
+        const std::string body = editor->mailBody();
+        EXPECT_NE(body.find("<div dir='rtl'>" + verse + "</div><br>"), std::string::npos) << body;
+        // the note is mailed once, in its own block
+        EXPECT_EQ(body.find("My note"), body.rfind("My note")) << body;
+        EXPECT_NE(body.find("Notes:<br>My note<br>"), std::string::npos) << body;
+        editor->dismissModalViewControllerAnimated(false);
+        root->dismissModalViewControllerAnimated(false);
+        settle();
+    }
+}
+
 TEST_F(NoteEditorTest, MailBodyEscapesEveryInsertedText) {
     ASSERT_TRUE(ChapterInfo::insertBookmark(db(), 1, 4, false, 0, std::string("a<b>&\"c\"</div>\nd")));
     sqlite3* content = app->dbConnectionStatic();
-    const std::string arabic = ChapterInfo::getTranslationFor(content, 0, 1, 4);
-    ASSERT_FALSE(arabic.empty());
+    // 1:4 as the reader shows it
+    const std::string arabic = "\u0645\u064E\u0670\u0644\u0650\u0643\u0650 \u064A\u064E\u0648\u0652\u0645\u0650 "
+                               "\u0627\u0644\u062F\u0651\u0650\u064A\u0646\u0650";
 
     openEditor(1, 4, 0);
     std::string body = editor->mailBody();

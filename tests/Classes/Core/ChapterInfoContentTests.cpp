@@ -27,7 +27,7 @@ TEST_F(ContentQueries, SingleVerseTranslationsByIdWithFixedAnswersOutsideTheCata
         int trans, surah, verse;
         const char* expected;
     } cases[] = {
-        {0, 1, 2, "الحمد لله"},         // full-text table of the Arabic text, cast columns
+        {0, 1, 2, "الْحَمْدُ لِلَّهِ"},  // the Arabic text as shown, from its full-text table, cast columns
         {10, 1, 2, "Alhamdu lillahi"},  // transliteration table
         {3, 1, 1, "In the name of Allah, the Most Merciful"},
         {3, 1, 2, ""},     // NULL text

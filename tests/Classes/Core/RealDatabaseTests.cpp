@@ -52,7 +52,9 @@ TEST_F(RealDatabases, ContentQueriesReadEveryKindOfTable) {
     EXPECT_EQ(ChapterInfo::getTranslationFor(content(), 3, 1, 1),
               "In the name of Allah, the Entirely Merciful, the Especially Merciful");
     EXPECT_EQ(ChapterInfo::getTranslationFor(content(), 10, 1, 1), "Bismi Allahi alrrahmani alrraheemi");
-    EXPECT_NE(ChapterInfo::getTranslationFor(content(), 0, 1, 1).find("الرحمن"), std::string::npos);
+    // the Arabic as translation 0 reads as the verse is shown, once
+    EXPECT_EQ(ChapterInfo::getTranslationFor(content(), 0, 1, 2), "\u0627\u0644\u0652\u062D\u064E\u0645\u0652\u062F\u064F \u0644\u0650\u0644\u0651\u064E\u0647\u0650 "
+        "\u0631\u064E\u0628\u0651\u0650 \u0627\u0644\u0652\u0639\u064E\u0670\u0644\u064E\u0645\u0650\u064A\u0646\u064E");
     EXPECT_EQ(ChapterInfo::getTranslationFor(content(), 1, 1, 1), "");  // a catalogue id without a text
     EXPECT_EQ(ChapterInfo::getTranslationFor(content(), 3, 1, 8), "");
     EXPECT_EQ(ChapterInfo::getTranslationDataFor(content(), 3, 2).size(), 286u);
@@ -131,6 +133,9 @@ TEST_F(RealDatabases, QuotesPercentAndUnderscoreAreSearchedAsText) {
 TEST_F(RealDatabases, ArabicAndTransliterationSearch) {
     EXPECT_TRUE(search(0, NSString::cleanArabicAccents("الرَّحْمَٰنِ")).count({1, 1}));
     EXPECT_TRUE(search(0, "الرح*").count({1, 1}));
+    // both spellings, in word and operator mode
+    for (const char* text : {"العلمين", "العالمين", "رب العلمين", "\"رب العالمين\""})
+        EXPECT_TRUE(search(0, text).count({1, 2})) << text;
     std::set<std::pair<int, int>> allah = search(0, "\"الله\"");
     std::set<std::pair<int, int>> without = search(0, "الله -الرحمن");
     EXPECT_FALSE(without.empty());

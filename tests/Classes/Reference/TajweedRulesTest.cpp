@@ -4,6 +4,8 @@
 #include "tests/Classes/Settings/SettingsFixture.h"
 
 #include <algorithm>
+#include <functional>
+#include <map>
 
 #include "Classes/Core/LumenoSDKAppDelegate.h"
 #include "Classes/Reference/TajweedInfoViewController.h"
@@ -11,6 +13,8 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/media/AudioOutput.h"
 #include "platform/foundation/Value.h"
+#include "platform/graphics/CGContext.h"
+#include "platform/graphics/UIImage.h"
 #include "tests/support/DocsScreenshot.h"
 
 namespace {
@@ -67,6 +71,39 @@ TEST_F(SettingsTest, OpenedFromTheMenuThePageStacksSixSectionsWithTheirTexts) {
     page->btnBackPressed();
     settle();
     EXPECT_EQ(nav->topViewController(), menu.get());
+}
+
+// An example that is its chapter's last verse ends as the reading screen ends a chapter: 106:4
+// (of 4) and 112:4 (of 4) with the tanween of a verse's end; the others are followed by more verses.
+TEST_F(SettingsTest, AnExampleThatEndsItsChapterIsDrawnAsALastVerse) {
+    const std::map<int, bool> lastOfChapter = {{0, false}, {1, false}, {2, true}, {5, true}, {4, false}, {3, false}};
+    TajweedInfoViewController page("Tajweed", 0, true);
+    // in landscape, where each example verse fits its canvas on one line
+    page.view()->setFrame(CGRectMake(0, 0, 480, 268));
+    ASSERT_NE(page.fontLoader(), nullptr);
+    auto render = [](const std::function<void(CGContext&)>& draw, int w, int h) {
+        std::unique_ptr<CGContext> context = CGBitmapContextCreate(w, h);
+        draw(*context);
+        return UIImagePNGRepresentation(*context->makeImage());
+    };
+    for (int i = 0; i < TajweedInfoViewController::kRuleCount; ++i) {
+        const auto& rule = TajweedInfoViewController::rules()[i];
+        SCOPED_TRACE(rule.surah * 1000 + rule.verse);
+        const auto& bytes = page.verseData().at(rule.number);
+        VerseCanvas* canvas = page.img[i].get();
+        const int w = static_cast<int>(canvas->frame().size.width), h = static_cast<int>(canvas->frame().size.height);
+        auto engine = [&](bool isLastVerse) {
+            return render([&](CGContext& c) {
+                page.fontLoader()->drawVerseImageFromBytes(c, rule.verse, isLastVerse, bytes, 0,
+                                                           static_cast<int>(bytes.size()) - 1, w, w - 8);
+            }, w, h);
+        };
+        const auto shown = render([&](CGContext& c) { page.drawArabicVerseInCanvas(&c, canvas); }, w, h);
+        EXPECT_EQ(shown, engine(lastOfChapter.at(rule.number)));
+        if (lastOfChapter.at(rule.number)) {
+            EXPECT_NE(shown, engine(false)) << "the verse's end takes its final form";
+        }
+    }
 }
 
 TEST_F(SettingsTest, InTheArabicInterfaceTheGlossesCarryTheRuleNames) {

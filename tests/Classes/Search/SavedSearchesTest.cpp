@@ -7,6 +7,7 @@
 #include "Classes/Search/SavedSearchCell.h"
 #include "Classes/Search/SavedSearchStore.h"
 #include "platform/foundation/NSUserDefaults.h"
+#include "platform/graphics/UIImage.h"
 
 namespace {
 
@@ -21,18 +22,22 @@ protected:
 
 NSUserDefaults& defaults() { return NSUserDefaults::standardUserDefaults(); }
 
-TEST_F(SavedSearchesTest, TheFirstStartSeedsTheExamplesOnceWithTheArabicOneMarked) {
+TEST_F(SavedSearchesTest, TheFirstStartSeedsTheExamplesOnceAndMarksNothing) {
     launch();
     const auto& list = history->savedSearches();
     ASSERT_EQ(list.size(), 5u);
     EXPECT_EQ(list[0]->strSearchText(), "\u0628\u0633\u0645 \u0627\u0644\u0644\u0647");
     EXPECT_EQ(list[1]->strSearchText(), "Allah AND Good");
+    EXPECT_EQ(list[2]->strSearchText(), "heaven OR hell");
+    EXPECT_EQ(list[3]->strSearchText(), "forgiv*");
     EXPECT_EQ(list[4]->strSearchText(), "\"This is\" OR Test");
     EXPECT_EQ(list[3]->iHitCount(), 196);
-    EXPECT_TRUE(list[0]->isReflectedInSurah());
-    EXPECT_FALSE(list[1]->isReflectedInSurah());
-    // The marked example's eye is backed by marks the reading screen finds.
-    EXPECT_TRUE(ChapterInfo::isReflectedSearch(db(), 1, 1));
+    // No verse is marked until the reader turns an eye on: no eye shows on, no verse has a mark.
+    for (const auto& saved : list) EXPECT_FALSE(saved->isReflectedInSurah()) << saved->strSearchText();
+    EXPECT_EQ(markCount(), 0);
+    auto* cell = dynamic_cast<SavedSearchCell*>(history->tblSavedSearches->cellForRowAtIndexPath(NSIndexPath{0, 0}));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->btnEye->backgroundImageForState(UIControlStateNormal), UIImage::imageNamed("search-eye.png"));
     EXPECT_EQ(defaults().stringForKey("FirstTimeInstall").value_or(""), "1");
     EXPECT_EQ(history->lblTopNotice->text(), "Tapping the Eye icon toggles visibility of these results in your reading");
 
@@ -45,7 +50,26 @@ TEST_F(SavedSearchesTest, TheFirstStartSeedsTheExamplesOnceWithTheArabicOneMarke
     EXPECT_EQ(history->lblTopNotice->text(), "No Search History Found");
 }
 
+// Searches made before the history is first shown: the examples are stored before the first
+// search is recorded, so each text is listed once, and an example already stored is not added.
+TEST_F(SavedSearchesTest, SearchesBeforeTheFirstHistoryAreListedOnceWithTheExamples) {
+    SavedSearch earlier;  // stored by an earlier run, before any example
+    earlier.setStrSearchText("FORGIV*");
+    earlier.setIHitCount(200);
+    earlier.setITranslation(3);
+    ASSERT_GT(ChapterInfo::addSavedSearch(db(), earlier), 0);
+    record("heaven OR hell", 3, 170);
+    record("Zechariah", 3, 7);
+    launch();
+    std::vector<std::string> texts;
+    for (const auto& saved : history->savedSearches()) texts.push_back(saved->strSearchText());
+    // The examples were stored in one instant, just before "heaven OR hell" was recorded.
+    EXPECT_EQ(texts, (std::vector<std::string>{"Zechariah", "\u0628\u0633\u0645 \u0627\u0644\u0644\u0647",
+                                               "Allah AND Good", "heaven OR hell", "\"This is\" OR Test", "FORGIV*"}));
+}
+
 TEST_F(SavedSearchesTest, RecordingMovesAMatchingEntryUpAndKeepsAtMostTwoHundred) {
+    defaults().setInteger(1, "FirstTimeInstall");
     record("Zechariah", 3, 7);
     record("mercy", 3, 200);
     SavedSearch mercy = *ChapterInfo::getSavedSearch(db()).front();

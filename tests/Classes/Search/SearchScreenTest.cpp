@@ -7,9 +7,14 @@
 #include <atomic>
 
 #include "Classes/Core/ChapterInfo.h"
+#include "Classes/Core/Language.h"
 #include "Classes/Search/SearchViewCell.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSUserDefaults.h"
+#include "platform/foundation/StringUtils.h"
+#include "platform/foundation/Value.h"
+#include "platform/text/StringDrawing.h"
+#include "platform/ui/hosting/UISegmentedControl.h"
 
 // Drawing starts the text libraries' own font-loading threads, which lock inside those
 // libraries where the thread sanitizer cannot see it. Only reports in them are quiet.
@@ -50,9 +55,44 @@ TEST_F(SearchScreenTest, TypingSearchesOnceAFifthOfASecondAfterTheLastChange) {
     const auto& hit = screen.sections()[2]->AllResults()[0];
     EXPECT_EQ(hit->translator(), 3);
     EXPECT_NE(hit->VerseText().find("<span class=\"yellowBox\">Zechariah</span>"), std::string::npos) << hit->VerseText();
-    // The shown search entered the history.
+    // Shown as the reader types, it is not recorded yet.
+    EXPECT_TRUE(historyTexts().empty());
+}
+
+// The history takes the searches the reader finished with: the search key, a hit opened, the
+// end of editing; not every pause in the typing.
+TEST_F(SearchScreenTest, TheHistoryTakesWhatTheReaderSearchedNotEveryPause) {
+    SearchViewController& screen = launchIntoSearch();
+    for (const char* text : {"Zech", "Zechar", "Zechariah"}) search(screen, text);
+    EXPECT_TRUE(historyTexts().empty());
+    screen.searchBarSearchButtonClicked(screen.txtSearchBar.get());
+    settle();
     ASSERT_EQ(historyTexts(), std::vector<std::string>{"Zechariah"});
     EXPECT_EQ(ChapterInfo::getSavedSearch(db())[0]->iHitCount(), 7);
+
+    // The search key pressed before its search is shown: recorded once it is.
+    screen.txtSearchBar->setText("Jonah");
+    screen.searchBarSearchButtonClicked(screen.txtSearchBar.get());
+    EXPECT_EQ(historyTexts().front(), "Zechariah");
+    waitForSearch(screen);
+    EXPECT_EQ(historyTexts(), (std::vector<std::string>{"Jonah", "Zechariah"}));
+
+    // A hit opened records its search.
+    search(screen, "Elisha");
+    ASSERT_FALSE(screen.sections().empty());
+    EXPECT_EQ(historyTexts().front(), "Jonah");
+    tapRow(*screen.tblSearchResults, NSIndexPath{0, 0});
+    ASSERT_EQ(app->opened.size(), 1u);
+    EXPECT_EQ(historyTexts().front(), "Elisha");
+
+    // Editing that ends on a text records it.
+    screen.txtSearchBar->becomeFirstResponder();
+    search(screen, "Moses");
+    EXPECT_EQ(historyTexts().front(), "Elisha");
+    screen.txtSearchBar->resignFirstResponder();
+    settle();
+    EXPECT_EQ(historyTexts().front(), "Moses");
+    EXPECT_EQ(historyTexts().size(), 4u);
 }
 
 TEST_F(SearchScreenTest, ArabicWithVowelMarksFindsTheArabicTextGroupedByChapter) {
@@ -74,6 +114,8 @@ TEST_F(SearchScreenTest, ArabicWithVowelMarksFindsTheArabicTextGroupedByChapter)
     }
     EXPECT_EQ(screen.sectionViews().size(), 4u);
     EXPECT_EQ(defaults().integerForKey("LastTranslationSearched"), 0);
+    screen.searchBarSearchButtonClicked(screen.txtSearchBar.get());
+    settle();
     const auto saved = ChapterInfo::getSavedSearch(db());
     ASSERT_EQ(saved.size(), 1u);
     EXPECT_EQ(saved[0]->iTranslation(), 0);
@@ -216,11 +258,48 @@ TEST_F(SearchScreenTest, ManyHitsEndTheCountLineWithTheLimitNote) {
     EXPECT_EQ(screen.lblResultsTitle->text(), "1 result in 1 Surah");
 }
 
+// Both lines of the count line show whole beside the segment control, in portrait and landscape,
+// in either interface language: each fits the label's width on one line and the two its height.
+TEST_F(SearchScreenTest, TheCountLineWithTheLimitNoteReadsWhole) {
+    SearchViewController& screen = launchIntoSearch();
+    search(screen, "forgiv*");
+    for (UIDeviceOrientation orientation : {UIDeviceOrientationPortrait, UIDeviceOrientationLandscapeLeft}) {
+        backend.rotate(orientation);
+        settle();
+        waitForSearch(screen);
+        for (const char* language : {"en", "ar"}) {
+            defaults().setArray({Value(language)}, "AppleLanguages");
+            LumenoSDKAppDelegate::ResetArabicCheck();
+            screen.checkLandscape();
+            settle();
+            SCOPED_TRACE(std::string(language) + (orientation == UIDeviceOrientationPortrait ? " portrait" : " landscape"));
+            const UILabel& title = *screen.lblResultsTitle;
+            const std::vector<std::string> lines = str::split(title.text(), "\n");
+            ASSERT_EQ(lines.size(), 2u) << title.text();
+            EXPECT_EQ("\n" + lines[1], Language::get("\nToo many results, narrow down search", ""));
+            // both in the screen's view
+            const CGRect shown = title.frame(), segment = screen.segmentSelector->frame();
+            EXPECT_LE(CGRectGetMaxX(shown), CGRectGetMinX(segment));
+            for (const std::string& line : lines)
+                EXPECT_LE(sizeWithFont(line, *title.font()).width, shown.size.width) << line;
+            EXPECT_LE(title.sizeThatFits(shown.size).height, shown.size.height);
+            EXPECT_EQ(title.sizeThatFits(shown.size).height,
+                      sizeWithFont(title.text(), *title.font(), CGSizeMake(shown.size.width, 1000)).height)
+                << "the label keeps every line";
+        }
+    }
+    backend.rotate(UIDeviceOrientationPortrait);
+    settle();
+    waitForSearch(screen);
+    defaults().removeObjectForKey("AppleLanguages");
+    LumenoSDKAppDelegate::ResetArabicCheck();
+}
+
 TEST_F(SearchScreenTest, TheSearchKeyOnTheShownTextRecordsWithoutSearchingAgain) {
     SearchViewController& screen = launchIntoSearch();
     search(screen, "Zechariah");
     const int started = screen.searchesStarted();
-    ASSERT_TRUE(ChapterInfo::deleteSavedSearch(db(), *ChapterInfo::getSavedSearch(db())[0]));
+    ASSERT_TRUE(historyTexts().empty());
     screen.searchBarSearchButtonClicked(screen.txtSearchBar.get());
     settle(500);
     EXPECT_EQ(screen.searchesStarted(), started);

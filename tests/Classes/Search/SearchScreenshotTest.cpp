@@ -21,7 +21,7 @@ protected:
 TEST_F(SearchScreenshotTest, HistoryAndResults) {
     // The examples seeded here, at one instant: seeded by the screen's worker while the clock
     // moves on, they would come in another order from run to run.
-    SavedSearchStore::loadHistory(db(), content());
+    SavedSearchStore::loadHistory(db());
     launch();
     backend.advance(1000);
     ASSERT_TRUE(SavedSearchStore::recordSearch(db(), "Zechariah", 3, 7));

@@ -138,8 +138,24 @@ TEST(ContentDatabase, FullTextSearch)
     EXPECT_FALSE(match("trans13fts", "\u0430\u043B\u043B\u0430\u0445").empty());
     EXPECT_TRUE(match("trans1fts", "Merciful").empty()) << "an empty id answers without error";
     // the word search's LIKE form on the Arabic search text
-    EXPECT_FALSE(content().rows("SELECT surah, verse FROM trans0fts WHERE lower(translation) LIKE ?",
+    EXPECT_FALSE(content().rows("SELECT surah, verse FROM trans0fts WHERE lower(searchtext) LIKE ?",
                                 {"%\u0628\u0633\u0645 \u0627\u0644\u0644\u0647%"}).empty());
+}
+
+TEST(ContentDatabase, ArabicAsTranslationZeroIsTheVerseAsShown)
+{
+    // 1:2 of the source text, with its vowel marks, once
+    EXPECT_EQ(content().value("SELECT translation FROM trans0fts WHERE CAST(surah AS INTEGER) = ? AND "
+                              "CAST(verse AS INTEGER) = ?", {"1", "2"}),
+              "\u0627\u0644\u0652\u062D\u064E\u0645\u0652\u062F\u064F \u0644\u0650\u0644\u0651\u064E\u0647\u0650 "
+              "\u0631\u064E\u0628\u0651\u0650 \u0627\u0644\u0652\u0639\u064E\u0670\u0644\u064E\u0645\u0650\u064A\u0646\u064E");
+    EXPECT_EQ(content().value("SELECT count(*) FROM trans0fts AS t JOIN simplearabic AS s ON "
+                              "CAST(t.surah AS INTEGER) = s.surah AND CAST(t.verse AS INTEGER) = s.verse "
+                              "WHERE t.translation = s.translation"),
+              "6236");
+    // the shown text is not what a query matches: a word with its marks finds nothing
+    EXPECT_TRUE(content().rows("SELECT surah FROM trans0fts WHERE trans0fts MATCH ?",
+                               {"\u0627\u0644\u0652\u062D\u064E\u0645\u0652\u062F\u064F"}).empty());
 }
 
 } // namespace

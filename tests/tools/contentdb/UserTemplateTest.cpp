@@ -1,5 +1,4 @@
-// The template user database, copied as the reader does at first launch and taken through the
-// schema steps that then run (3.1 and 3.24).
+// The template user database, copied as the reader does at first launch.
 #include "ContentDbFixture.h"
 
 #include <cstdlib>
@@ -37,65 +36,36 @@ protected:
     std::unique_ptr<SqliteDb> db_;
 };
 
-TEST_F(UserTemplate, CarriesTheThreeZeroSchemaWithoutVersionTable)
+TEST_F(UserTemplate, IsAtTheCurrentSchemaVersion)
 {
+    // a first launch finds every step done: the versions 3.1 and 3.24 are recorded
+    EXPECT_EQ(db_->rows("SELECT version FROM dbversion ORDER BY version"),
+              (std::vector<std::vector<std::string>>{{"3.1"}, {"3.24"}}));
+    EXPECT_FALSE(run("INSERT INTO dbversion (version) VALUES (3.24)")) << "dbver is unique";
     auto names = db_->rows("SELECT name FROM sqlite_master WHERE type IN ('table', 'index') AND name NOT LIKE 'sqlite_%'");
     std::set<std::string> have;
     for (const auto& r : names)
         have.insert(r[0]);
     for (const char* name : {"bookmarks", "savedsearches", "searchmatches", "recitations", "recitationmp3s",
                              "optimizedtrans", "optimizedtrans_all", "bookmarksections", "bookmarksections_surah",
-                             "recitations_recsur"})
+                             "recitations_recsur", "searchmatches_surahverse", "dbversion", "dbver", "contrecitations",
+                             "contrecitsurahrecit", "contrecitationmp3s", "contrecitationmp3s_recitersurah",
+                             "contrecitationmp3s_recitersurahpart"})
         EXPECT_TRUE(have.count(name)) << name;
-    for (const char* name : {"dbversion", "contrecitations", "contrecitationmp3s", "searchmatches_surahverse"})
-        EXPECT_FALSE(have.count(name)) << name;
-    // the columns step 3.0 adds, with their defaults
+    // the columns the steps add, with their defaults
     ASSERT_TRUE(run("INSERT INTO bookmarks (surah, verse, is_audio, note) VALUES (2, 255, 0, NULL)"));
     EXPECT_EQ(db_->value("SELECT bkgroup FROM bookmarks"), "0");
     ASSERT_TRUE(run("INSERT INTO savedsearches (searchword, hitcount, translation, isuse) VALUES ('mercy', 3, 3, 0)"));
     EXPECT_EQ(db_->value("SELECT datesearched FROM savedsearches"), "0.0");
-}
-
-TEST_F(UserTemplate, FirstLaunchStepsFailOnlyWhereExpected)
-{
-    const std::vector<std::string> step31 = {
-        "CREATE INDEX searchmatches_surahverse ON searchmatches (surah, verse)",
-        "CREATE TABLE dbversion ('version' double)",
-        "CREATE UNIQUE INDEX dbver ON dbversion (version)",
-        "REPLACE INTO dbversion (version) VALUES (3.1)",
-        "CREATE TABLE contrecitations ('reciter' integer, 'surah' integer, 'ishq' integer NOT NULL DEFAULT 0)",
-        "CREATE INDEX contrecitsurahrecit ON contrecitations (reciter, surah, ishq)",
-        "CREATE TABLE contrecitationmp3s ('reciter' integer, 'surah' integer, 'part' integer, 'mp3' BLOB)",
-        "CREATE INDEX contrecitationmp3s_recitersurah ON contrecitationmp3s (reciter, surah)",
-        "CREATE UNIQUE INDEX contrecitationmp3s_recitersurahpart ON contrecitationmp3s (reciter, surah, part)",
-    };
-    const std::vector<std::string> step324 = {
-        "DROP INDEX optimizedtrans_all",
-        "ALTER TABLE optimizedtrans ADD COLUMN isipad INTEGER NOT NULL DEFAULT 0",
-        "ALTER TABLE contrecitations ADD COLUMN ishq integer NOT NULL DEFAULT 0",
-        "DROP INDEX contrecitsurahrecit",
-        "CREATE INDEX contrecitsurahrecit ON contrecitations (reciter, surah, ishq)",
-        "ALTER TABLE optimizedtrans ADD COLUMN fontscale INTEGER NOT NULL DEFAULT 0",
-        "ALTER TABLE optimizedtrans ADD COLUMN isfullscreen INTEGER NOT NULL DEFAULT 0",
-        "CREATE UNIQUE INDEX optimizedtrans_all ON optimizedtrans (translation, surah, verse, islandscape, "
-        "potraitwidth, landscapewidth, isipad, fontscale, isfullscreen)",
-    };
-    // the version table is missing, so both steps run
-    EXPECT_FALSE(run("SELECT version FROM dbversion ORDER BY version DESC LIMIT 1"));
-    std::vector<std::string> failed;
-    for (const auto& sql : step31)
-        if (!run(sql))
-            failed.push_back(sql);
-    EXPECT_TRUE(failed.empty()) << failed.front();
-    ASSERT_TRUE(run("REPLACE INTO dbversion (version) VALUES (3.1)"));
-    for (const auto& sql : step324)
-        if (!run(sql))
-            failed.push_back(sql);
-    ASSERT_TRUE(run("REPLACE INTO dbversion (version) VALUES (3.24)"));
-    // only the columns that already exist fail
-    EXPECT_EQ(failed, (std::vector<std::string>{step324[1], step324[2], step324[5], step324[6]}));
-    EXPECT_EQ(db_->value("SELECT version FROM dbversion ORDER BY version DESC LIMIT 1"), "3.24");
-    EXPECT_EQ(db_->value("SELECT count(*) FROM dbversion"), "2");
+    ASSERT_TRUE(run("INSERT INTO contrecitations (reciter, surah) VALUES (7, 18)"));
+    EXPECT_EQ(db_->value("SELECT ishq FROM contrecitations"), "0");
+    ASSERT_TRUE(run("INSERT INTO optimizedtrans (translation, surah, verse, height, potraitwidth, landscapewidth) "
+                    "VALUES (3, 1, 1, 40, 320, 480)"));
+    EXPECT_EQ(db_->rows("SELECT isipad, fontscale, isfullscreen FROM optimizedtrans"),
+              (std::vector<std::vector<std::string>>{{"0", "0", "0"}}));
+    ASSERT_TRUE(run("INSERT INTO contrecitationmp3s (reciter, surah, part, mp3) VALUES (7, 18, 1, x'01')"));
+    EXPECT_FALSE(run("INSERT INTO contrecitationmp3s (reciter, surah, part, mp3) VALUES (7, 18, 1, x'02')"))
+        << "one row per part";
 }
 
 TEST_F(UserTemplate, ReplaceOverwritesTheSameKey)

@@ -9,6 +9,7 @@
 
 #include "Classes/Bookmarks/AddBookmarkNote.h"
 #include "Classes/Core/PendingUserWrites.h"
+#include "platform/foundation/Format.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/StringUtils.h"
@@ -556,6 +557,26 @@ TEST_F(PanelTest, NoteIconOpensTheEditorForThatVerse) {
     auto* editor = dynamic_cast<AddBookmarkNote*>(screen->modalViewController());
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->verse(), 4);
+}
+
+}  // namespace
+
+namespace {
+
+// Without a translation the tweet carries the Arabic text of translation 0: the verse once, as shown.
+TEST_F(PanelTest, WithoutATranslationTheTweetCarriesTheVerseOnceAsShown) {
+    const std::string verse =
+        "\u0627\u0644\u0652\u062D\u064E\u0645\u0652\u062F\u064F \u0644\u0650\u0644\u0651\u064E\u0647\u0650 "
+        "\u0631\u064E\u0628\u0651\u0650 \u0627\u0644\u0652\u0639\u064E\u0670\u0644\u064E\u0645\u0650\u064A\u0646\u064E";  // 1:2
+    open(1, 2, 0);
+    setSchemes({"twitterrific"});
+    pressVerse(2);
+    press(hud().btnHUDTweet);  // the Share button
+    answer(1);                  // Tweet
+    ASSERT_EQ(opened.size(), 1u);
+    std::string escaped;  // the link's escapes: every byte of the Arabic text and the blanks
+    for (unsigned char c : verse + " ") escaped += c >= 0x80 || c == ' ' ? stringWithFormat("%%%02X", c) : std::string(1, c);
+    EXPECT_EQ(opened[0], "twitterrific://post?message=" + escaped + "[1%3A2]");
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <cairo.h>
 
+#include "platform/foundation/NSUserDefaults.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -66,6 +68,10 @@ TEST(XvfbWindowTest, AMissingShotsFolderIsMadeAndTheShotWaitsForTheChapter)
     if (!onPath("xvfb-run") || !onPath("Xvfb")) GTEST_SKIP() << "xvfb-run / Xvfb not installed";
     fs::path dir = freshFolder("window-shot-missing");
     const fs::path shots = dir / "not" / "there";
+    // The first-run screens are seen already (the program shares these settings): the shot is of the chapter.
+    NSUserDefaults& settings = NSUserDefaults::standardUserDefaults();
+    for (const char* seen : {"TipsShown3.1", "Update3.1Shown"}) settings.setBool(true, seen);
+    settings.synchronize();
     std::string cmd = std::string("env -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1600x1200x24' ") +
                       LUMENO_PROGRAM + " lumeno://1:1 --shots '" + shots.string() + "' >'" +
                       (dir / "log.txt").string() + "' 2>&1";
