@@ -1,6 +1,7 @@
 #include "Classes/App/AppToolkit.h"
 
 #include "Classes/Core/Language.h"
+#include "platform/foundation/Localization.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIWindow.h"
 #include "toolkit/controllers/TTWebController.h"
@@ -38,6 +39,7 @@ namespace AppToolkit {
 
 void start() {
     TTSetLocalizedStringLookup(&Language::get);
+    setPlatformStringLookup(&Language::get);
     TTNavigator::startOnFirstUse([](TTNavigator& navigator) {
         static KeyWindowRoot keyWindowRoot;
         navigator.setDelegate(&keyWindowRoot);

@@ -16,6 +16,7 @@ struct LanguageState {
     bool initialized = false;
     std::string code;
     std::shared_ptr<const StringTable> table;  // null: no table for the code
+    std::shared_ptr<const Language::LookupObserver> observer;
 };
 
 LanguageState& state() {
@@ -66,12 +67,21 @@ void Language::setLanguage(const std::string& code) {
 std::string Language::get(const std::string& key, const std::string& alter) {
     LanguageState& s = initializedState();
     std::shared_ptr<const StringTable> table;
+    std::shared_ptr<const LookupObserver> observer;
     {
         std::lock_guard<std::mutex> guard(s.mutex);
         table = s.table;
+        observer = s.observer;
     }
-    if (!table) return alter;
-    return table->lookup(key).value_or(alter);
+    std::string text = table ? table->lookup(key).value_or(alter) : alter;
+    if (observer) (*observer)(key, text);
+    return text;
+}
+
+void Language::setLookupObserver(LookupObserver observer) {
+    LanguageState& s = state();
+    std::lock_guard<std::mutex> guard(s.mutex);
+    s.observer = observer ? std::make_shared<const LookupObserver>(std::move(observer)) : nullptr;
 }
 
 std::string Language::currentLanguage() {

@@ -1,6 +1,7 @@
 #pragma once
 // The interface language: every visible text is looked up here with the English text as key.
 
+#include <functional>
 #include <string>
 
 class Language {
@@ -17,4 +18,9 @@ public:
     // "AppleLanguages", which a change of interface language sets for the next start), the
     // key itself when no table has it.
     static std::string bundleString(const std::string& key);
+
+    // Called with every lookup's key and answer while set (null: none), from the looking-up
+    // thread; for checks that the tables cover what the screens ask for.
+    using LookupObserver = std::function<void(const std::string& key, const std::string& text)>;
+    static void setLookupObserver(LookupObserver observer);
 };

@@ -270,3 +270,24 @@ std::string localizedString(const std::string& key, const std::string& lang, con
             return *v;
     return fallback.empty() ? key : fallback;
 }
+
+namespace {
+
+PlatformStringLookup& platformLookup()
+{
+    static PlatformStringLookup lookup;
+    return lookup;
+}
+
+}  // namespace
+
+void setPlatformStringLookup(PlatformStringLookup lookup)
+{
+    platformLookup() = std::move(lookup);
+}
+
+std::string platformLocalizedString(const std::string& text)
+{
+    const PlatformStringLookup& lookup = platformLookup();
+    return lookup ? lookup(text, text) : text;
+}

@@ -4,6 +4,7 @@
 // with escapes \" \\ \n \t \r \uXXXX, comments /* */ and //, UTF-8 or UTF-16 (with a BOM).
 // Keys are the English texts. A missing or malformed file is logged and reads as empty.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -38,3 +39,9 @@ private:
 // Looks a key up in the language's table, then in English, then gives fallback (or the key).
 std::string localizedString(const std::string& key, const std::string& lang,
                             const std::string& fallback = {}, const std::string& table = "Localizable");
+
+// The platform's own texts (switch captions, system buttons): through the program's lookup once
+// one is set (its interface language), else the English text itself.
+using PlatformStringLookup = std::function<std::string(const std::string& key, const std::string& fallback)>;
+void setPlatformStringLookup(PlatformStringLookup lookup);
+std::string platformLocalizedString(const std::string& text);

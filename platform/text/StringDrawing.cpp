@@ -87,13 +87,25 @@ void collectLines(Laid& laid, size_t maxLines) {
         pango_layout_line_get_extents(l.line, &l.ink, &lineLogical);
         l.left = lineLogical.x / double(PANGO_SCALE);
         l.width = lineLogical.width / double(PANGO_SCALE);
-        if (laid.lines.empty()) firstTop = logical.y / double(PANGO_SCALE);
-        l.top = logical.y / double(PANGO_SCALE) - firstTop;
-        l.height = logical.height / double(PANGO_SCALE);
+        const double baseline = pango_layout_iter_get_baseline(iter) / double(PANGO_SCALE);
+        const double logicalTop = logical.y / double(PANGO_SCALE);
+        const double logicalBottom = logicalTop + logical.height / double(PANGO_SCALE);
+        // A line spans its fonts' ascent and descent and, past them, its ink: the dots under Arabic
+        // and the deep strokes of Nastaliq reach beyond the metrics of the face first chosen.
+        // Ink past the metrics gets a point of room, so its soft rim is not cut either.
+        const bool inked = ink.height > 0;
+        double inkAbove = inked ? baseline - ink.y / double(PANGO_SCALE) : 0;
+        double inkBelow = inked ? (ink.y + ink.height) / double(PANGO_SCALE) - baseline : 0;
+        if (baseline - inkAbove < logicalTop) inkAbove += 1;
+        if (baseline + inkBelow > logicalBottom) inkBelow += 1;
+        if (laid.lines.empty()) firstTop = std::min(logicalTop, baseline - inkAbove);
         // Baselines on whole points, as glyphs are drawn on whole pixels: ink lands where measured.
-        l.baseline = std::round(pango_layout_iter_get_baseline(iter) / double(PANGO_SCALE) - firstTop);
+        l.baseline = std::round(baseline - firstTop);
+        if (l.baseline < inkAbove) l.baseline = std::ceil(baseline - firstTop);
+        l.top = std::min(logicalTop - firstTop, l.baseline - inkAbove);
+        l.height = std::max(logicalBottom - firstTop, l.baseline + inkBelow) - l.top;
         laid.width = std::max(laid.width, l.width);
-        laid.height = l.top + l.height;
+        laid.height = std::max(laid.height, l.top + l.height);
         laid.lines.push_back(l);
     } while (pango_layout_iter_next_line(iter));
     pango_layout_iter_free(iter);

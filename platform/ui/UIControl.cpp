@@ -111,6 +111,7 @@ void UIControl::touchesBegan(const UITouchSet& touches, UIEvent* event)
     if (touches.empty() || !enabled_) return;
     UITouch* touch = *touches.begin();
     auto keep = weak_from_this().lock();
+    touchStart_ = touch->locationInView(nullptr);
     tracking_ = beginTrackingWithTouch(touch, event);
     touchInside_ = true;
     setHighlighted(true);
@@ -119,11 +120,23 @@ void UIControl::touchesBegan(const UITouchSet& touches, UIEvent* event)
     sendActionsForControlEvents(events, event);
 }
 
+bool UIControl::handOverDrag(UITouch* touch, UIEvent* event)
+{
+    for (UIView* v = superview(); v; v = v->superview()) {
+        if (!v->takeDragFromControl(*this, touch, touchStart_, event)) continue;
+        touch->setView(v->shared_from_this());
+        touchesCancelled({touch}, event);
+        return true;
+    }
+    return false;
+}
+
 void UIControl::touchesMoved(const UITouchSet& touches, UIEvent* event)
 {
     if (touches.empty() || !enabled_) return;
     UITouch* touch = *touches.begin();
     auto keep = weak_from_this().lock();
+    if (handOverDrag(touch, event)) return;
     bool inside = isInsideWithSlop(touch->locationInView(this));
     unsigned events = inside ? UIControlEventTouchDragInside : UIControlEventTouchDragOutside;
     if (inside != touchInside_) events |= inside ? UIControlEventTouchDragEnter : UIControlEventTouchDragExit;

@@ -65,6 +65,8 @@ protected:
 
 private:
     bool isInsideWithSlop(CGPoint p) const;
+    // Offers the drag to the views around this one; true when one took the touch.
+    bool handOverDrag(UITouch* touch, UIEvent* event);
     struct Entry {
         ActionToken token;
         const void* owner;
@@ -78,6 +80,7 @@ private:
     bool highlighted_ = false;
     bool tracking_ = false;
     bool touchInside_ = false;
+    CGPoint touchStart_{};  // window coordinates
     UIControlContentHorizontalAlignment hAlign_ = UIControlContentHorizontalAlignmentCenter;
     UIControlContentVerticalAlignment vAlign_ = UIControlContentVerticalAlignmentCenter;
 };

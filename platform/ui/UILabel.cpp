@@ -106,10 +106,16 @@ void UILabel::setBaselineAdjustment(UIBaselineAdjustment adjustment)
     changed();
 }
 
-// Height of one laid-out line, as the text layout measures it.
-double UILabel::lineHeightOf(const UIFont& font)
+// Height of one line of the text as laid out: the real ascent and descent of the scripts it is
+// drawn in (Arabic, Urdu and Bengali reach further than Latin), never less than the font's.
+double UILabel::lineHeightOf(const std::string& text, const UIFont& font)
 {
-    return std::ceil(sizeWithFont("Ag", font).height);
+    return std::max(std::ceil(font.lineHeight()), sizeWithFont(text, font).height);
+}
+
+double UILabel::lineHeightForText() const
+{
+    return font_ ? lineHeightOf(text_, *font_) : 0;
 }
 
 // Size of the text laid out within `limit`, as drawn.
@@ -122,15 +128,17 @@ CGSize UILabel::textSize(CGSize limit) const
         return s;
     }
     double maxHeight = limit.height;
-    if (numberOfLines_ > 0) maxHeight = std::min(maxHeight, numberOfLines_ * lineHeightOf(*font_));
+    if (numberOfLines_ > 0) maxHeight = std::min(maxHeight, numberOfLines_ * lineHeightOf(text_, *font_));
     // Several lines always wrap at words; a truncating mode cuts the last line.
     return sizeWithFont(text_, *font_, CGSizeMake(limit.width, maxHeight), UILineBreakModeWordWrap);
 }
 
+// Centred on the bounds; a single line taller than the bounds keeps its middle there, so what
+// cannot show is shared between the top and the bottom.
 CGRect UILabel::textRectForBounds(CGRect bounds, long) const
 {
     CGSize s = textSize(bounds.size);
-    double h = std::min(s.height, bounds.size.height);
+    double h = numberOfLines_ == 1 ? s.height : std::min(s.height, bounds.size.height);
     return CGRectMake(bounds.origin.x, bounds.origin.y + std::floor((bounds.size.height - h) / 2), bounds.size.width, h);
 }
 
@@ -151,10 +159,10 @@ void UILabel::drawTextInRect(CGRect rect)
             while (sizeWithFont(text_, *font).width > rect.size.width && font->pointSize() - 1 >= minSize)
                 font = font->fontWithSize(font->pointSize() - 1);
         }
-        double lineH = std::ceil(font->lineHeight());
+        double lineH = lineHeightOf(text_, *font);
         CGRect line = rect;
         if (font != font_) {
-            double full = std::ceil(font_->lineHeight());
+            double full = lineHeightOf(text_, *font_);
             if (baselineAdjustment_ == UIBaselineAdjustmentAlignCenters)
                 line.origin.y += (full - lineH) / 2;
             else if (baselineAdjustment_ == UIBaselineAdjustmentAlignBaselines)
@@ -172,7 +180,7 @@ void UILabel::drawTextInRect(CGRect rect)
 // truncating (or clipping) mode applies to the last line.
 void UILabel::drawLines(CGContext& ctx, CGRect rect, const UIFont& font)
 {
-    double lineH = lineHeightOf(font);
+    double lineH = lineHeightOf(text_, font);
     long maxLines = numberOfLines_ > 0 ? numberOfLines_ : static_cast<long>(std::floor(rect.size.height / lineH));
     auto wrappedHeight = [&](const std::string& t) {
         return sizeWithFont(t, font, CGSizeMake(rect.size.width, 1e6), UILineBreakModeWordWrap).height;
@@ -217,10 +225,7 @@ void UILabel::drawRect(CGRect)
 CGSize UILabel::sizeThatFits(CGSize size) const
 {
     if (text_.empty() || !font_) return CGSizeZero;
-    if (numberOfLines_ == 1) {
-        CGSize s = sizeWithFont(text_, *font_);
-        return CGSizeMake(std::ceil(s.width), std::max(std::ceil(s.height), std::ceil(font_->lineHeight())));
-    }
+    if (numberOfLines_ == 1) return CGSizeMake(std::ceil(sizeWithFont(text_, *font_).width), lineHeightForText());
     double w = size.width > 0 ? size.width : 1e6;
     return textSize(CGSizeMake(w, 1e6));
 }

@@ -53,11 +53,14 @@ public:
 
     void drawRect(CGRect rect) override;
     CGSize sizeThatFits(CGSize size) const override;
+    // Height of one line of the text with the font, from the ascent and descent of the scripts
+    // the text is drawn in: a frame this high shows every dot and mark of a single line.
+    double lineHeightForText() const;
 
 private:
     void changed();
     void drawLines(CGContext& ctx, CGRect rect, const UIFont& font);
-    static double lineHeightOf(const UIFont& font);
+    static double lineHeightOf(const std::string& text, const UIFont& font);
     CGSize textSize(CGSize limit) const;
 
     std::string text_;

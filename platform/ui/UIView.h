@@ -120,6 +120,9 @@ public:
     void sizeToFit();
 
     // --- Hit testing (points in this view's bounds coordinates) ---
+    // A finger that went down at `start` (window coordinates) on a control inside this view now
+    // drags: answering true takes the touch over from the control (its further moves come here).
+    virtual bool takeDragFromControl(UIView& control, UITouch* touch, CGPoint start, UIEvent* event) { return false; }
     virtual UIView* hitTest(CGPoint point, UIEvent* event);
     virtual bool pointInside(CGPoint point, UIEvent* event) const;
 

@@ -1,5 +1,7 @@
 #include "platform/ui/hosting/UIBarButtonItem.h"
 
+#include "platform/foundation/Localization.h"
+
 void UIBarItem::setTitle(const std::string& title) {
     title_ = title;
     changed();
@@ -55,10 +57,10 @@ void UIBarButtonItem::setTintColor(UIColorPtr c) {
 std::string UIBarButtonItem::displayTitle() const {
     if (!systemItem_) return title();
     switch (*systemItem_) {
-    case UIBarButtonSystemItemDone: return "Done";
-    case UIBarButtonSystemItemCancel: return "Cancel";
-    case UIBarButtonSystemItemEdit: return "Edit";
-    case UIBarButtonSystemItemSave: return "Save";
+    case UIBarButtonSystemItemDone: return platformLocalizedString("Done");
+    case UIBarButtonSystemItemCancel: return platformLocalizedString("Cancel");
+    case UIBarButtonSystemItemEdit: return platformLocalizedString("Edit");
+    case UIBarButtonSystemItemSave: return platformLocalizedString("Save");
     default: return "";
     }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/foundation/Localization.h"
 #include "platform/ui/hosting/UIBarButtonView.h"
 
 namespace {
@@ -55,6 +56,8 @@ UINavigationBar::UINavigationBar(CGRect frame) : UIBar(frame) {
     titleLabel_->setShadowColor(UIColor::colorWithWhite(0, 0.5));
     titleLabel_->setShadowOffset(CGSizeMake(0, -1));
     titleLabel_->setTextAlignment(UITextAlignmentCenter);
+    titleLabel_->setAdjustsFontSizeToFitWidth(true);
+    titleLabel_->setMinimumFontSize(14);
     titleLabel_->setBackgroundColor(UIColor::clearColor());
     titleLabel_->setOpaque(false);
     addSubview(titleLabel_);
@@ -102,7 +105,7 @@ void UINavigationBar::refresh() {
         leftButton_ = addItem(top_->leftBarButtonItem());
     } else if (below_ && !top_->hidesBackButton()) {
         std::string t = below_->backBarButtonItem() ? below_->backBarButtonItem()->title() : belowTitle_;
-        if (t.empty()) t = "Back";
+        if (t.empty()) t = platformLocalizedString("Back");
         backButton_ = std::make_shared<UIBarButtonView>(t, tint, [this] {
             if (onBack_) {
                 auto f = onBack_;
@@ -139,9 +142,17 @@ void UINavigationBar::layoutSubviews() {
     if (!rightView && top_ && top_->rightBarButtonItem() && top_->rightBarButtonItem()->customView()) rightView = top_->rightBarButtonItem()->customView();
     place(leftView, true);
     place(rightView, false);
-    // The title is centred on the bar when it fits between the buttons.
+    // The title is centred on the bar when it fits between the buttons; a longer one moves off the
+    // middle into the room the buttons leave, and only what does not fit there shrinks.
     double margin = std::max(left, b.size.width - right);
     CGRect titleRect = CGRectMake(margin, 0, std::max(0.0, b.size.width - 2 * margin), b.size.height);
+    const double textWidth = std::ceil(sizeWithFont(titleLabel_->text(), *titleLabel_->font()).width);
+    if (textWidth > titleRect.size.width) {
+        const double room = std::max(0.0, right - left);
+        const double w = std::min(textWidth, room);
+        const double x = std::clamp(std::floor((b.size.width - w) / 2), left, left + room - w);
+        titleRect = CGRectMake(x, 0, w, b.size.height);
+    }
     if (titleView_) {
         CGSize s = titleView_->frame().size;
         titleView_->setFrame(CGRectMake(std::floor((b.size.width - s.width) / 2), std::floor((b.size.height - s.height) / 2), s.width, s.height));

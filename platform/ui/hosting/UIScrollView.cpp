@@ -215,6 +215,24 @@ void UIScrollView::touchesMoved(const UITouchSet& touches, UIEvent* event) {
     setContentOffset(o);
 }
 
+bool UIScrollView::takeDragFromControl(UIView& control, UITouch* touch, CGPoint start, UIEvent* event) {
+    if (!scrollEnabled_ || !canCancelContentTouches_ || !touchesShouldCancelInContentView(control)) return false;
+    const CGPoint from = trackingPoint(start), to = trackingPoint(touch->locationInView(nullptr));
+    const double tx = to.x - from.x, ty = to.y - from.y;
+    if (std::hypot(tx, ty) < kDragThreshold) return false;
+    if (std::fabs(ty) >= std::fabs(tx) ? !canScrollVertically() : !canScrollHorizontally()) return false;
+    if (decelerating_ || animatingOffset_) stopScrolling();
+    tracking_ = true;
+    dragging_ = false;
+    swipeReported_ = false;
+    lockAxis_ = 0;
+    touchStart_ = from;
+    samples_.clear();
+    samples_.push_back({RunLoop::main().now(), touchStart_});
+    touchesMoved({touch}, event);
+    return true;
+}
+
 void UIScrollView::touchesEnded(const UITouchSet& touches, UIEvent* event) {
     if (!tracking_) return;
     UITouch* touch = *touches.begin();

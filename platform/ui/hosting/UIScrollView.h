@@ -110,6 +110,8 @@ public:
     void touchesMoved(const UITouchSet& touches, UIEvent* event) override;
     void touchesEnded(const UITouchSet& touches, UIEvent* event) override;
     void touchesCancelled(const UITouchSet& touches, UIEvent* event) override;
+    // Takes a drag along a way it scrolls from a control inside it that it may cancel.
+    bool takeDragFromControl(UIView& control, UITouch* touch, CGPoint start, UIEvent* event) override;
 
     // Stops deceleration or an offset animation where it is.
     void stopScrolling();
@@ -125,6 +127,9 @@ protected:
     virtual void touchDidBegin(CGPoint location, UITouch* touch, UIEvent* event) {}
     // The finger moved far enough to start a drag (a table drops its row highlight).
     virtual void dragDidBegin() {}
+    // Whether a drag beginning on this control inside the content scrolls (the control's touch
+    // is then cancelled): no by default, so sliders and switches keep their finger.
+    virtual bool touchesShouldCancelInContentView(UIView& control) const { return false; }
     // A horizontal swipe over content that does not scroll sideways.
     virtual void horizontalSwipe(CGPoint start, double dx) {}
     bool animatingOffset() const { return animatingOffset_; }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/foundation/Localization.h"
 #include "platform/graphics/CGContext.h"
 #include "platform/ui/hosting/HostingViews.h"
 #include "platform/ui/hosting/UIBarButtonView.h"
@@ -78,7 +79,7 @@ void UISearchBar::setShowsCancelButton(bool shows, bool animated) {
     showsCancel_ = shows;
     if (shows && !cancel_) {
         cancel_ = std::make_shared<UIButton>(CGRectZero);
-        cancel_->setTitle("Cancel", UIControlStateNormal);
+        cancel_->setTitle(platformLocalizedString("Cancel"), UIControlStateNormal);
         cancel_->setFont(UIFont::boldSystemFontOfSize(12));
         cancel_->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
         cancel_->setBackgroundColor(UIColor::colorWithRed(0.43, 0.53, 0.65, 1));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/foundation/Localization.h"
 #include "platform/graphics/CGContext.h"
 #include "platform/text/StringDrawing.h"
 #include "platform/ui/UITouch.h"
@@ -77,9 +78,9 @@ void UISwitch::drawRect(CGRect) {
     auto font = UIFont::boldSystemFontOfSize(16);
     double th = std::ceil(font->lineHeight());
     c->setRGBFillColor(1, 1, 1, 1);
-    drawInRect(*c, "ON", CGRectMake(tx - travel, std::floor((b.size.height - th) / 2), travel, th), *font, UILineBreakModeClip, UITextAlignmentCenter);
+    drawInRect(*c, platformLocalizedString("ON"), CGRectMake(tx - travel, std::floor((b.size.height - th) / 2), travel, th), *font, UILineBreakModeClip, UITextAlignmentCenter);
     c->setRGBFillColor(0.45, 0.45, 0.45, 1);
-    drawInRect(*c, "OFF", CGRectMake(tx + thumbW, std::floor((b.size.height - th) / 2), travel, th), *font, UILineBreakModeClip, UITextAlignmentCenter);
+    drawInRect(*c, platformLocalizedString("OFF"), CGRectMake(tx + thumbW, std::floor((b.size.height - th) / 2), travel, th), *font, UILineBreakModeClip, UITextAlignmentCenter);
     auto g = CGGradient::createWithColors({UIColor::colorWithWhite(0.98, 1), UIColor::colorWithWhite(0.8, 1)});
     c->saveGState();
     c->addRoundedRect(CGRectMake(tx, b.origin.y, thumbW, b.size.height), 6);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NSTimer.h"
 #include "platform/text/StringDrawing.h"
@@ -273,6 +274,8 @@ UITableViewCellPtr UITableView::makeCell(const NSIndexPath& path) {
         NSLog("UITableView: the data source gave no cell for row %i in section %i", path.row, path.section);
         cell = std::make_shared<UITableViewCell>(UITableViewCellStyleDefault, "");
     }
+    // The labels are placed by their texts, which the data source may just have changed.
+    cell->setNeedsLayout();
     return cell;
 }
 
@@ -724,7 +727,7 @@ void UITableView::showDeleteConfirmation(const std::optional<NSIndexPath>& path)
     auto it = visible_.find(*path);
     if (it == visible_.end()) return;
     UITableViewCell* cell = it->second.get();
-    std::string title = tableDelegate_ ? tableDelegate_->titleForDeleteConfirmationButtonForRowAtIndexPath(this, *path) : "Delete";
+    std::string title = tableDelegate_ ? tableDelegate_->titleForDeleteConfirmationButtonForRowAtIndexPath(this, *path) : platformLocalizedString("Delete");
     cell->setShowingDeleteConfirmation(true);
     if (UIButton* b = cell->deleteConfirmationButton()) {
         b->setTitle(title, UIControlStateNormal);

@@ -183,6 +183,8 @@ protected:
     void tapEnded(CGPoint location, UITouch* touch, UIEvent* event) override;
     void touchDidBegin(CGPoint location, UITouch* touch, UIEvent* event) override;
     void dragDidBegin() override;
+    // A drag that begins on a button in a row or a section header scrolls the table.
+    bool touchesShouldCancelInContentView(UIView&) const override { return true; }
     void horizontalSwipe(CGPoint start, double dx) override;
     void programmaticScrollWillBegin() override;
     void offsetAnimationDidEnd() override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/foundation/Localization.h"
 #include "platform/graphics/CGContext.h"
 #include "platform/ui/hosting/HostingViews.h"
 #include "platform/text/StringDrawing.h"
@@ -332,7 +333,7 @@ void UITableViewCell::setShowingDeleteConfirmation(bool showing) {
     showingDeleteConfirmation_ = showing;
     if (showing && !deleteButton_) {
         deleteButton_ = std::make_shared<UIButton>(CGRectZero);
-        deleteButton_->setTitle("Delete", UIControlStateNormal);
+        deleteButton_->setTitle(platformLocalizedString("Delete"), UIControlStateNormal);
         deleteButton_->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
         deleteButton_->setFont(UIFont::boldSystemFontOfSize(14));
         deleteButton_->setBackgroundColor(UIColor::colorWithRed(0.84, 0.13, 0.11, 1));
@@ -442,11 +443,14 @@ void UITableViewCell::layoutSubviews() {
         if (textLabel_) textLabel_->setFrame(CGRectMake(x, 0, w, c.size.height));
         break;
     case UITableViewCellStyleSubtitle: {
-        double th = textLabel_ ? std::ceil(textLabel_->font()->lineHeight()) : 0;
-        double dh = detailTextLabel_ && !detailTextLabel_->text().empty() ? std::ceil(detailTextLabel_->font()->lineHeight()) : 0;
-        double top = std::floor((c.size.height - th - dh) / 2);
+        // Each label as high as its own text's line, so the scripts that reach further than Latin
+        // above and below keep their marks and dots.
+        double th = textLabel_ ? textLabel_->lineHeightForText() : 0;
+        double dh = detailTextLabel_ && !detailTextLabel_->text().empty() ? detailTextLabel_->lineHeightForText() : 0;
+        // Lines taller together than the row overlap (the labels are clear) rather than leave it.
+        double top = std::max(0.0, std::floor((c.size.height - th - dh) / 2));
         if (textLabel_) textLabel_->setFrame(CGRectMake(x, top, w, th));
-        if (detailTextLabel_) detailTextLabel_->setFrame(CGRectMake(x, top + th, w, dh));
+        if (detailTextLabel_) detailTextLabel_->setFrame(CGRectMake(x, std::min(top + th, c.size.height - dh), w, dh));
         break;
     }
     case UITableViewCellStyleValue1: {

@@ -1,5 +1,8 @@
 #include "platform/ui/hosting/UITableViewSectionViews.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/graphics/CGContext.h"
 #include "platform/text/StringDrawing.h"
 #include "platform/ui/UILabel.h"
@@ -12,14 +15,15 @@ namespace {
 class PlainHeader : public UIView {
 public:
     explicit PlainHeader(std::string title) : title_(std::move(title)) {
-        setOpaque(false);
+        // Pinned over the rows: nothing of them shows through.
+        setOpaque(true);
         setContentMode(UIViewContentModeRedraw);
     }
     void drawRect(CGRect) override {
         CGContext* c = UIGraphicsGetCurrentContext();
         if (!c) return;
         CGRect b = bounds();
-        auto g = CGGradient::createWithColors({UIColor::colorWithRed(0.56, 0.61, 0.66, 0.95), UIColor::colorWithRed(0.71, 0.75, 0.78, 0.95)});
+        auto g = CGGradient::createWithColors({UIColor::colorWithRed(0.56, 0.61, 0.66, 1), UIColor::colorWithRed(0.71, 0.75, 0.78, 1)});
         c->saveGState();
         c->clipToRect(b);
         c->drawLinearGradient(*g, CGPointMake(0, 0), CGPointMake(0, b.size.height), 0);
@@ -62,7 +66,9 @@ std::shared_ptr<UIView> makeTitleView(const std::string& title, UITableViewStyle
     auto holder = std::make_shared<UIView>(CGRectZero);
     holder->setOpaque(false);
     holder->setBackgroundColor(UIColor::clearColor());
-    label->setFrame(CGRectMake(20, 6, 280, 24));
+    // As high as the title's line (Arabic reaches further than Latin), about the same middle.
+    const double h = std::max(24.0, label->lineHeightForText());
+    label->setFrame(CGRectMake(20, std::floor(6 - (h - 24) / 2), 280, h));
     label->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
     holder->setFrame(CGRectMake(0, 0, 320, 36));
     holder->addSubview(label);

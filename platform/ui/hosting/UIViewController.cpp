@@ -1,5 +1,6 @@
 #include "platform/ui/hosting/UIViewController.h"
 
+#include "platform/foundation/Localization.h"
 #include "platform/ui/hosting/UIPopoverController.h"
 
 #include <algorithm>
@@ -127,7 +128,7 @@ UIBarButtonItemPtr UIViewController::editButtonItem() {
 void UIViewController::setEditing(bool editing, bool) {
     editing_ = editing;
     if (editButtonItem_) {
-        editButtonItem_->setTitle(editing ? "Done" : "Edit");
+        editButtonItem_->setTitle(platformLocalizedString(editing ? "Done" : "Edit"));
         editButtonItem_->setStyle(editing ? UIBarButtonItemStyleDone : UIBarButtonItemStyleBordered);
     }
 }

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 #include "Classes/Core/ChapterInfo.h"
 #include "Classes/Core/Language.h"
@@ -49,8 +50,18 @@ TEST(StringTableTest, EnglishKeysAreTheirOwnTextsOrNameOneAndArabicKeysExistInEn
                 return true;
         return false;
     };
+    // Keys whose English differs from them: a slip mended, and remarks whose code gives its own
+    // English beside the key.
+    const std::map<std::string, std::string> differing = {
+        {"except 281 from Mina at the time of the last last Hajj", "except 281 from Mina at the time of the last Hajj"},
+        {"except 40, 94, 95, 96 from Madina", "except 40, 94, 95, 96, from Madina"},
+        {"except 87, from Madina", "except 87 131, from Madina"},
+        {"except 26, 32, 33, 57, 73-80 from Madina", "except 26, 32, 33, 57, 73-80, from Madina"},
+        {"except 197, 224-end, from Madina and 85 from Juhfah at the time of the last Hijrah",
+         "except 197, 224-end, from Madina and 85 from Juhfah at the time of the Hijrah"}};
     for (const auto& [key, value] : en) {
-        if (isIdentifier(key)) EXPECT_NE(key, value) << "the text named by " << key;
+        if (differing.count(key)) EXPECT_EQ(value, differing.at(key));
+        else if (isIdentifier(key)) EXPECT_NE(key, value) << "the text named by " << key;
         else EXPECT_EQ(key, value);
     }
     EXPECT_EQ(en["NotesPicker"], "My Notes");
@@ -82,4 +93,26 @@ TEST(StringTableTest, ArabicCoversTheShellsTextsAndEveryChapterName) {
     Language::setLanguage("ar");
     EXPECT_EQ(ChapterInfo::getNameFromNumber(18), "الكهف");
     EXPECT_EQ(ChapterInfo::getNameFromNumber(114), "الناس");
+}
+
+// Every English text has an Arabic one, so a text added in English alone fails here. Left out: the
+// English meanings of the chapter names (shown as they are in both interfaces) and the keys that
+// are no texts (style names, request parameters, a log line).
+TEST(StringTableTest, EveryEnglishTextHasAnArabicEntry) {
+    auto en = table("en");
+    auto ar = table("ar");
+    std::set<std::string> englishOnly = {"\n ",         "blackToolbarButton:", "linkText:",
+                                         "error_code=", "error_msg=",          "Manage %i Reciter"};
+    for (int surah = 1; surah <= 114; ++surah) englishOnly.insert(ChapterInfo::getMeaningFromNumber(surah));
+    for (const auto& [key, value] : en) EXPECT_TRUE(englishOnly.count(key) || ar.count(key)) << key;
+}
+
+TEST(StringTableTest, ChapterRemarksReadWellInBothInterfaces) {
+    Language::setLanguage("en");
+    EXPECT_EQ(ChapterInfo::getExtraChronoFromNumber(2), "except 281 from Mina at the time of the last Hajj");
+    EXPECT_EQ(ChapterInfo::getExtraChronoFromNumber(10), "except 40, 94, 95, 96, from Madina");
+    Language::setLanguage("ar");
+    EXPECT_EQ(ChapterInfo::getExtraChronoFromNumber(2), "عدا الآية ٢٨١ فنزلت بمنى في حجة الوداع");
+    EXPECT_EQ(ChapterInfo::getExtraChronoFromNumber(110), "آخر ما نزل، بمنى في حجة الوداع");
+    Language::setLanguage("en");
 }

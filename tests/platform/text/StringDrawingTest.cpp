@@ -233,3 +233,22 @@ TEST(StringDrawingConcurrency, MeasuresFromSeveralThreads) {
 }
 
 }  // namespace
+
+// Every script the interface and the translations use: the measured line holds all of the drawn
+// ink, dots below the line and marks above it included.
+TEST(StringDrawing, MeasuredLineHoldsTheInkOfEveryScript) {
+    const char* texts[] = {"العربية", "التجويد", "لا يتوفر نص", "ملاحظاتي", "النسخ الاحتياطي", kUrdu.c_str(),
+                           "পরম করুণাময় অসীম দয়ালু", "奉至仁至慈的真主之名", "Ça déjà vu, Łódź", "Во имя Аллаха"};
+    for (const char* name : {"Helvetica", "Helvetica-Bold"})
+        for (double size : {12.5, 15.0, 17.0}) {
+            UIFontPtr font = UIFont::fontWithName(name, size);
+            for (const char* text : texts) {
+                CGSize line = sizeWithFont(text, *font);
+                PixelBox ink = drawnInk(text, *font, CGRectMake(0, 20, 400, line.height), UITextAlignmentLeft, 400,
+                                        static_cast<int>(line.height) + 40);
+                ASSERT_FALSE(ink.empty()) << text;
+                EXPECT_GE(ink.y0, 20) << name << " " << size << " " << text;
+                EXPECT_LE(ink.y1 + 1, 20 + line.height) << name << " " << size << " " << text;
+            }
+        }
+}
