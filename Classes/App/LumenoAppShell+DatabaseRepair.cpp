@@ -64,15 +64,16 @@ void LumenoAppShell::showKeptChangesAlert() {
     alert->show();
 }
 
-void LumenoAppShell::userDatabaseRepaired(bool repaired, const std::string& why) {
+void LumenoAppShell::userDatabaseRepaired(bool repaired, const std::string& why, const std::string& keptCopy) {
     if (!repaired) {
-        auto alert = std::make_shared<UIAlertView>(
-            repairText("Damaged Database"),
+        std::string text =
             stringWithFormat(repairText("Lumeno found its database damaged and could not rebuild it: %@").c_str(), why) +
-                "\n\n" +
-                repairText("Nothing more is written into it: what you change now is not kept. Start Lumeno again to "
-                           "try the rebuild once more (it needs free space beside the file)."),
-            nullptr, repairText("OK"), std::vector<std::string>{});
+            "\n\n" +
+            repairText("Nothing more is written into it: what you change now is not kept. Start Lumeno again to "
+                       "try the rebuild once more (it needs free space beside the file).");
+        if (!keptCopy.empty()) text += "\n\n" + repairText("A copy of the damaged file was written as:") + "\n" + keptCopy;
+        auto alert = std::make_shared<UIAlertView>(repairText("Damaged Database"), text, nullptr, repairText("OK"),
+                                                   std::vector<std::string>{});
         alert->show();
         return;
     }

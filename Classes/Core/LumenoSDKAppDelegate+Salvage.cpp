@@ -91,5 +91,5 @@ void LumenoSDKAppDelegate::repairAfterDamage(sqlite3* db) {
         for (sqlite3* connection : {dbConnection_.get(), dbConnectionAudioDownload_.get()})
             if (connection) sqlite3_exec(connection, "PRAGMA query_only = ON", nullptr, nullptr, nullptr);
     }
-    userDatabaseRepaired(repaired, error);
+    userDatabaseRepaired(repaired, error, repaired ? std::string() : copy);
 }

@@ -158,8 +158,8 @@ public:
     // Tells the user that the chapter's stored audio does not play and offers its download.
     virtual void offerDownloadOfUnplayableAudio(int surah, AudioFault fault) {}
     // Damage found while running was repaired (salvageReport() tells what came over), or could
-    // not be (why says so); main thread.
-    virtual void userDatabaseRepaired(bool repaired, const std::string& why) {}
+    // not be (why says so, keptCopy names the copy written, if one was); main thread.
+    virtual void userDatabaseRepaired(bool repaired, const std::string& why, const std::string& keptCopy) {}
 
     // ==== Settings, device facts, sleep control, shared glyph font ====
     // Class operations, defined in the application library (lumeno_app). Everything here

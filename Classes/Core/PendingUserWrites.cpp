@@ -64,7 +64,7 @@ PendingUserWrites::Outcome PendingUserWrites::run(UserChange change, Settled set
     if (outcome != Outcome::waiting) return outcome;
     NSLog("The user database is locked by another program; the change waits for it.");
     waiting_.push_back({std::move(change), std::move(settled), RunLoop::main().now() + kDeadlineSeconds});
-    keepJournal();
+    (void)keepJournal();
     schedule();
     return outcome;
 }
@@ -90,7 +90,7 @@ void PendingUserWrites::retry() {
         settled.emplace_back(std::move(entry.settled), outcome == Outcome::stored);
     }
     // The journal first: a callback may quit.
-    if (waiting_.size() != before) keepJournal();
+    if (waiting_.size() != before) (void)keepJournal();
     for (auto& [callback, stored] : settled)
         if (callback) callback(stored);
     schedule();
@@ -107,24 +107,29 @@ void PendingUserWrites::close(double seconds) {
         if (waiting_.empty() || std::chrono::steady_clock::now() >= until) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    keepJournal();
-    if (!waiting_.empty())
+    const bool kept = keepJournal();
+    if (!waiting_.empty() && kept)
         NSLog("%i changes waiting for the user database are kept in %@ and stored at the next start.",
               static_cast<int>(waiting_.size()), journalPath());
+    else if (!waiting_.empty())
+        NSLog("[PendingUserWrites] Error: %i changes waiting for the user database were not stored.",
+              static_cast<int>(waiting_.size()));
     waiting_.clear();
 }
 
-void PendingUserWrites::keepJournal() const {
+bool PendingUserWrites::keepJournal() const {
     if (waiting_.empty()) {
         removeJournal();
-        return;
+        return true;
     }
     std::vector<UserChange> changes;
     for (const Entry& entry : waiting_) changes.push_back(entry.change);
     std::string error;
-    if (!NSFileManager::defaultManager().writeAtomically(journalPath(), UserChangeJournal::encode(changes), &error))
-        NSLog("[PendingUserWrites] Error: the changes waiting for the user database could not be kept in %@: %@",
-              journalPath(), error);
+    if (NSFileManager::defaultManager().writeAtomically(journalPath(), UserChangeJournal::encode(changes), &error))
+        return true;
+    NSLog("[PendingUserWrites] Error: the changes waiting for the user database could not be kept in %@: %@",
+          journalPath(), error);
+    return false;
 }
 
 void PendingUserWrites::removeJournal() {

@@ -57,8 +57,9 @@ private:
     static Outcome attempt(const UserChange& change);
     void retry();
     void schedule();
-    // Writes what waits to the journal, or removes it when nothing does.
-    void keepJournal() const;
+    // Writes what waits to the journal, or removes it when nothing does; false (logged) when
+    // the journal could not be written.
+    [[nodiscard]] bool keepJournal() const;
 
     std::deque<Entry> waiting_;
     RunLoop::TimerId timer_ = 0;

@@ -476,12 +476,12 @@ TEST_F(ShellTest, ARebuildTheDiskHasNoRoomForNamesTheDiskAndTheCopyAndRunsOnceSp
         const CGRect shown = screen_touches::displayRect(*copyLabel);
         EXPECT_LE(CGRectGetMaxY(shown), 320.5);
         int ink = 0;
-        for (double y = shown.origin.y + 0.5; y < CGRectGetMaxY(shown); y += 1)
-            for (double x = shown.origin.x + 0.5; x < CGRectGetMaxX(shown); x += 1) {
+        for (double y = shown.origin.y + 0.5; y < CGRectGetMaxY(shown); y += 2)
+            for (double x = shown.origin.x + 0.5; x < CGRectGetMaxX(shown); x += 2) {
                 const auto p = backend->pixelAt(CGPointMake(x, y));
                 ink += p.r + p.g + p.b < 300;
             }
-        EXPECT_GT(ink, 100);
+        EXPECT_GT(ink, 25);
         ASSERT_TRUE(backend->screenshot(Paths::temp() + "/no-room-" + language + "-landscape.png"));
         backend->rotate(UIDeviceOrientationPortrait);
         advanceSeconds(1);
@@ -535,4 +535,74 @@ TEST_F(ShellTest, ABookmarkWaitingForAnotherProgramsLockAtQuitIsStoredAndToldAtT
         terminate();
     }
     Language::setLanguage("en");
+}
+
+TEST_F(ShellTest, TheRepairAlertSaysRowsWereLostAndEveryLineOfItCanBeRead) {
+    // A Documents folder deep under long names, as some desktops have it.
+    const std::string sandbox = Paths::documents();
+    const std::string documents =
+        str::appendPathComponent(sandbox, "Reader data kept on the second disk/Synchronised folders of the household/"
+                                          "Quran reader (Lumeno)/Documents");
+    setenv("LUMENO_DOCUMENTS_DIR", documents.c_str(), 1);
+    ASSERT_TRUE(launch());
+    for (int verse : {1, 2, 3}) ASSERT_TRUE(ChapterInfo::insertBookmark(shell->dbConnection(), 2, verse, false, 0, std::nullopt));
+    dismissDialogs();
+    terminate();
+    const std::string sound = readFile(userDbPath());
+
+    for (const char* language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        const bool arabic = language == std::string("ar");
+        // The bookmarks and the index that names them are unreadable.
+        std::ofstream(userDbPath(), std::ios::binary) << sound;
+        for (const char* name : {"bookmarks", "bookmarks_surahverseaudio"})
+            for (long long page : damaged_pages::pagesOf(userDbPath(), name)) damaged_pages::damage(userDbPath(), page);
+        Language::setLanguage(language);
+        ASSERT_TRUE(launch());
+        advanceSeconds(1);
+        auto alerts = dialogs<UIAlertView>();
+        ASSERT_EQ(alerts.size(), 1u);
+        UIAlertView* alert = alerts[0];
+        EXPECT_NE(alert->message().find(arabic ? "كانت علامات أخرى في صفحات تالفة من الملف ولم تمكن قراءتها أصلًا."
+                                               : "More bookmarks were on damaged pages of the file and could not be read "
+                                                 "at all."),
+                  std::string::npos)
+            << alert->message();
+        std::vector<UIView*> views;
+        collectViews(alert, views);
+        UILabel* message = nullptr;
+        for (UIView* v : views)
+            if (auto* label = dynamic_cast<UILabel*>(v); label && label->text() == alert->message()) message = label;
+        ASSERT_NE(message, nullptr);
+        for (UIDeviceOrientation orientation : {UIDeviceOrientationPortrait, UIDeviceOrientationLandscapeLeft}) {
+            SCOPED_TRACE(orientation == UIDeviceOrientationPortrait ? "portrait" : "landscape");
+            backend->rotate(orientation);
+            advanceSeconds(1);
+            // The message is dragged up, as a finger would, until its last line shows.
+            const CGRect shown = screen_touches::displayRect(*message->superview());
+            for (int i = 0; i < 20 && CGRectGetMaxY(screen_touches::displayRect(*message)) > CGRectGetMaxY(shown) + 0.5; ++i) {
+                const CGPoint from = CGPointMake(CGRectGetMidX(shown), CGRectGetMaxY(shown) - 10);
+                backend->drag(from, CGPointMake(from.x, from.y - 60));
+                advanceSeconds(1);
+            }
+            EXPECT_LE(CGRectGetMaxY(screen_touches::displayRect(*message)), CGRectGetMaxY(shown) + 0.5);
+            // The last line (the copy's file name) is drawn in white at the bottom of the message.
+            backend->frame();
+            int white = 0;
+            for (double y = CGRectGetMaxY(shown) - 18; y < CGRectGetMaxY(shown); y += 2)
+                for (double x = shown.origin.x + 0.5; x < CGRectGetMaxX(shown); x += 2) {
+                    const auto p = backend->pixelAt(CGPointMake(x, y));
+                    white += p.r > 200 && p.g > 200 && p.b > 200;
+                }
+            EXPECT_GT(white, 10);
+            ASSERT_TRUE(backend->screenshot(Paths::temp() + "/repair-lost-" + language +
+                                            (orientation == UIDeviceOrientationPortrait ? "" : "-landscape") + ".png"));
+        }
+        backend->rotate(UIDeviceOrientationPortrait);
+        advanceSeconds(1);
+        dismissDialogs();
+        terminate();
+    }
+    Language::setLanguage("en");
+    setenv("LUMENO_DOCUMENTS_DIR", sandbox.c_str(), 1);
 }

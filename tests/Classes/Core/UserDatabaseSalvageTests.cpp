@@ -40,7 +40,7 @@ class RecordingDelegate : public LumenoSDKAppDelegate {
 public:
     int repairsTold = 0;
     bool lastRepaired = false;
-    void userDatabaseRepaired(bool repaired, const std::string&) override {
+    void userDatabaseRepaired(bool repaired, const std::string&, const std::string&) override {
         ++repairsTold;
         lastRepaired = repaired;
     }
