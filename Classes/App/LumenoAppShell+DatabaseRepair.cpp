@@ -1,5 +1,5 @@
-// Telling the user that a damaged user database was rebuilt: what came over and where the
-// damaged file is kept.
+// Telling the user what became of the user database: a damaged one rebuilt (what came over and
+// where the damaged file is kept), changes an earlier run left waiting stored at this start.
 
 #include "Classes/App/LumenoAppShell.h"
 
@@ -24,7 +24,12 @@ std::string repairMessage(const SalvageReport& report) {
     if (report.notesUnreadable > 0)
         text += "\n" + stringWithFormat(repairText("The notes of %i bookmarks could not be read.").c_str(),
                                         report.notesUnreadable);
-    if (report.audioChapters < report.audioChaptersFound)
+    // Rows on damaged pages that nothing else named: how many is not known.
+    if (report.bookmarksLost)
+        text += "\n" + repairText("More bookmarks were on damaged pages of the file and could not be read at all.");
+    if (report.savedSearchesLost)
+        text += "\n" + repairText("More saved searches were on damaged pages of the file and could not be read at all.");
+    if (report.audioChapters < report.audioChaptersFound || report.audioMarksLost)
         text += "\n" + repairText("The audio of the other chapters can be downloaded again.");
     return text + "\n\n" + repairText("The damaged file is kept as:") + "\n" + report.damagedCopy;
 }
@@ -38,15 +43,37 @@ void LumenoAppShell::showDatabaseRepairAlert() {
     alert->show();
 }
 
-void LumenoAppShell::userDatabaseRepaired(bool repaired, const std::string& why) {
+void LumenoAppShell::showKeptChangesAlert() {
+    const KeptChanges& kept = keptChanges();
+    std::string text;
+    if (kept.stored > 0)
+        text = stringWithFormat(repairText("When Lumeno last quit, another program was using its database, and %i of "
+                                           "your changes to bookmarks and notes were waiting for it. They are saved now.")
+                                    .c_str(),
+                                kept.stored);
+    if (!kept.unreadableJournal.empty())
+        text += (text.empty() ? "" : "\n\n") +
+                stringWithFormat(repairText("The file of changes that waited for the database could not be read (%@). "
+                                            "It is kept as:")
+                                     .c_str(),
+                                 kept.unreadableReason) +
+                "\n" + kept.unreadableJournal;
+    if (text.empty()) return;
+    auto alert = std::make_shared<UIAlertView>(repairText("Waiting Changes"), text, nullptr, repairText("OK"),
+                                               std::vector<std::string>{});
+    alert->show();
+}
+
+void LumenoAppShell::userDatabaseRepaired(bool repaired, const std::string& why, const std::string& keptCopy) {
     if (!repaired) {
-        auto alert = std::make_shared<UIAlertView>(
-            repairText("Damaged Database"),
+        std::string text =
             stringWithFormat(repairText("Lumeno found its database damaged and could not rebuild it: %@").c_str(), why) +
-                "\n\n" +
-                repairText("Nothing more is written into it: what you change now is not kept. Start Lumeno again to "
-                           "try the rebuild once more (it needs free space beside the file)."),
-            nullptr, repairText("OK"), std::vector<std::string>{});
+            "\n\n" +
+            repairText("Nothing more is written into it: what you change now is not kept. Start Lumeno again to "
+                       "try the rebuild once more (it needs free space beside the file).");
+        if (!keptCopy.empty()) text += "\n\n" + repairText("A copy of the damaged file was written as:") + "\n" + keptCopy;
+        auto alert = std::make_shared<UIAlertView>(repairText("Damaged Database"), text, nullptr, repairText("OK"),
+                                                   std::vector<std::string>{});
         alert->show();
         return;
     }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 
 #include "Classes/App/AppToolkit.h"
@@ -29,6 +30,7 @@
 #include "platform/ui/UIWindow.h"
 #include "platform/ui/hosting/UIAlertView.h"
 #include "platform/ui/hosting/UINavigationController.h"
+#include "platform/ui/hosting/UIScrollView.h"
 
 namespace {
 
@@ -42,9 +44,27 @@ struct StartupErrorTexts {
     std::string advice;
 };
 
-StartupErrorTexts startupErrorTexts(StartupFailure::Cause cause) {
+// A size to free, rounded up: whole MB from 1 MB, else whole kB.
+std::string roomText(uint64_t bytes) {
+    constexpr uint64_t kB = 1024, MB = 1024 * 1024;
+    return bytes >= MB ? stringWithFormat("%i MB", static_cast<int>((bytes + MB - 1) / MB))
+                       : stringWithFormat("%i kB", static_cast<int>((bytes + kB - 1) / kB));
+}
+
+StartupErrorTexts startupErrorTexts(const StartupFailure& failure) {
     using Cause = StartupFailure::Cause;
-    switch (cause) {
+    switch (failure.cause) {
+    case Cause::NoRoomToRebuild: {
+        // The rebuild writes a new database and then writes it over the file through its log.
+        const uint64_t size = NSFileManager::defaultManager().fileSize(failure.keptCopy).value_or(0);
+        return {tr("The disk holding this folder is full:"),
+                stringWithFormat(tr("Lumeno found its database damaged and kept a copy of it, but the disk has no room "
+                                    "left to rebuild it. Your bookmarks and notes are still in the database file, "
+                                    "which was not changed. Free at least %@ on this disk, then start Lumeno again: "
+                                    "the database is then rebuilt.")
+                                     .c_str(),
+                                 roomText(2 * size))};
+    }
     case Cause::FolderNotWritable:
         return {tr("This folder cannot be written:"),
                 tr("Nothing was changed. Make the folder writable (check its permissions and that its disk is not "
@@ -88,31 +108,32 @@ StartupErrorTexts startupErrorTexts(StartupFailure::Cause cause) {
             tr("Nothing was changed. Reinstall Lumeno, then start it again.")};
 }
 
-// The error screen's texts in one centred column, each as tall as its wrapped text, so the
-// advice stays on screen in landscape too; a button goes under them, centred.
-class StartupErrorView : public UIView {
+// The error screen's texts in one centred column, each as tall as its wrapped text; a button
+// goes under them, centred. A column taller than the screen (landscape, a long path) scrolls.
+class StartupErrorView : public UIScrollView {
 public:
-    using UIView::UIView;
+    using UIScrollView::UIScrollView;
     void layoutSubviews() override {
+        UIScrollView::layoutSubviews();
         constexpr double kMargin = 16, kGap = 12, kButtonWidth = 140, kButtonHeight = 37;
         const double width = bounds().size.width - 2 * kMargin;
-        std::vector<double> heights;
+        std::vector<std::pair<UIView*, double>> column;  // the texts and buttons, with their heights
         double total = 0;
         for (const auto& sub : subviews()) {
             const bool button = dynamic_cast<UIButton*>(sub.get()) != nullptr;
-            heights.push_back(button ? kButtonHeight
-                                     : std::ceil(sub->sizeThatFits(CGSizeMake(width, bounds().size.height)).height));
-            total += heights.back();
+            if (!button && !dynamic_cast<UILabel*>(sub.get())) continue;  // the scroll indicators
+            column.emplace_back(sub.get(), button ? kButtonHeight : std::ceil(sub->sizeThatFits(CGSizeMake(width, 1e6)).height));
+            total += column.back().second;
         }
-        total += kGap * (heights.empty() ? 0 : heights.size() - 1);
+        total += kGap * (column.empty() ? 0 : column.size() - 1);
         double y = std::max(kMargin, std::floor((bounds().size.height - total) / 2));
-        for (size_t i = 0; i < heights.size(); ++i) {
-            UIView* sub = subviews()[i].get();
+        for (const auto& [sub, height] : column) {
             const double x = std::floor((bounds().size.width - kButtonWidth) / 2);
-            if (dynamic_cast<UIButton*>(sub)) sub->setFrame(CGRectMake(x, y, kButtonWidth, heights[i]));
-            else sub->setFrame(CGRectMake(kMargin, y, width, heights[i]));
-            y += heights[i] + kGap;
+            if (dynamic_cast<UIButton*>(sub)) sub->setFrame(CGRectMake(x, y, kButtonWidth, height));
+            else sub->setFrame(CGRectMake(kMargin, y, width, height));
+            y += height + kGap;
         }
+        setContentSize(CGSizeMake(bounds().size.width, std::max(bounds().size.height, y - kGap + kMargin)));
     }
 };
 
@@ -138,13 +159,17 @@ public:
             label->setLineBreakMode(UILineBreakModeWordWrap);
             v->addSubview(label);
         };
-        const StartupErrorTexts texts = startupErrorTexts(failure_.cause);
+        const StartupErrorTexts texts = startupErrorTexts(failure_);
         const bool waiting = failure_.cause == StartupFailure::Cause::StoreBusy;
         add(waiting ? tr("Lumeno is waiting") : tr("Lumeno cannot start"), UIFont::fontWithName("Helvetica-Bold", 20));
         add(texts.headline, UIFont::fontWithName("Helvetica", 15));
         add(failure_.file, UIFont::fontWithName("Helvetica-Bold", 13));
         add(failure_.detail, UIFont::fontWithName("Helvetica", 13));
         add(texts.advice, UIFont::fontWithName("Helvetica", 15));
+        if (!failure_.keptCopy.empty()) {
+            add(tr("A copy of the damaged file was written as:"), UIFont::fontWithName("Helvetica", 13));
+            add(failure_.keptCopy, UIFont::fontWithName("Helvetica-Bold", 13));
+        }
         auto addButton = [&](const std::string& title, std::function<void()> action) {
             auto button = UIButton::buttonWithType(UIButtonTypeRoundedRect);
             button->setTitle(title, UIControlStateNormal);
@@ -285,6 +310,7 @@ void LumenoAppShell::finishLaunching(const UIApplicationLaunchOptions& options) 
         alert->show();
     }
     showDatabaseRepairAlert();
+    showKeptChangesAlert();
     if (options.localNotification)
         applicationDidReceiveLocalNotification(UIApplication::sharedApplication(), *options.localNotification);
     if (!options.url.empty()) handleOpenURL(options.url);

@@ -97,9 +97,11 @@ public:
                                const NSError* error) override;
 
     // ---- A damaged user database (LumenoAppShell+DatabaseRepair.cpp) ----
-    void userDatabaseRepaired(bool repaired, const std::string& why) override;
+    void userDatabaseRepaired(bool repaired, const std::string& why, const std::string& keptCopy) override;
     // Says what the repair of the user database carried over and where the damaged file is.
     void showDatabaseRepairAlert();
+    // Says what changes an earlier run left waiting were stored at this start.
+    void showKeptChangesAlert();
 
     // ---- Chapter-audio download (one at a time in the whole program) ----
     void requestDownloadSurahAudioAlert(int surah) override;

@@ -204,13 +204,9 @@ void AddBookmarkNote::donePressed() {
     // Bookmark and note go in as one row, so a refused save leaves no empty bookmark behind.
     const bool addsBookmark = bookmarkOnSave_ && !ChapterInfo::isBookmarked(userDb(), surah_, verse_);
     if (bookmarkChanged_ && !addsBookmark) NSNotificationCenter::defaultCenter().postNotificationName("BookmarkDidChange");
-    const int surah = surah_, verse = verse_;
-    const std::optional<int> group = addsBookmark ? bookmarkOnSave_ : std::nullopt;
     const PendingUserWrites::Outcome outcome = PendingUserWrites::shared().run(
-        [=](sqlite3* db) {
-            return group ? ChapterInfo::insertBookmark(db, surah, verse, false, *group, note)
-                         : ChapterInfo::insertBookmarkNote(db, surah, verse, note);
-        },
+        addsBookmark ? UserChange::addBookmark(surah_, verse_, bookmarkOnSave_.value_or(0), note)
+                     : UserChange::setNote(surah_, verse_, note),
         [addsBookmark, weakSelf = weak_from_this()](bool stored) {
             auto self = std::static_pointer_cast<AddBookmarkNote>(weakSelf.lock());
             if (!self) return;  // closed meanwhile

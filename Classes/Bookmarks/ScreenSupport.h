@@ -41,7 +41,10 @@ inline void showWriteFailure(const char* title, const char* after = nullptr) {
     auto failure = DataStoreConnection::lastFailure();
     std::string message = failure ? tr(DataStoreConnection::describe(*failure).c_str())
                                   : tr("The data store did not take the change.");
-    if (after) message += std::string(" ") + tr(after);
+    if (after) {
+        message += ' ';
+        message += tr(after);
+    }
     auto alert = std::make_shared<UIAlertView>(tr(title), message, nullptr, tr("OK"), std::vector<std::string>{});
     alert->show();
 }

@@ -3,6 +3,7 @@
 #include "Classes/Core/ChapterInfo.h"
 #include "Classes/Core/LumenoSDKAppDelegate.h"
 #include "Classes/Core/PendingUserWrites.h"
+#include "Classes/Core/UserChange.h"
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NSFileManager.h"
@@ -152,8 +153,9 @@ void LumenoSDKAppDelegate::reportOpenFailure(const std::string& message) {
     NSLog("Failed to open database with message '%s'.", message);
 }
 
-void LumenoSDKAppDelegate::failStartup(StartupFailure::Cause cause, std::string file, std::string detail) {
-    startupFailure_ = {cause, std::move(file), std::move(detail)};
+void LumenoSDKAppDelegate::failStartup(StartupFailure::Cause cause, std::string file, std::string detail,
+                                       std::string keptCopy) {
+    startupFailure_ = {cause, std::move(file), std::move(detail), std::move(keptCopy)};
 }
 
 bool LumenoSDKAppDelegate::openContentDatabase() {
@@ -248,11 +250,15 @@ bool LumenoSDKAppDelegate::initializeDatabase() {
     // Damaged pages: the file is kept aside and rebuilt before anything is written to it.
     if (std::optional<std::string> damage = UserDatabaseSalvage::findDamage(db)) {
         int systemError = 0;
-        if (!repairUserDatabase(*damage, &error, &systemError)) {
+        std::string copy;
+        if (!repairUserDatabase(*damage, &error, &systemError, &copy)) {
             closeConnection(dbConnection_);
             reportOpenFailure(error);
-            if (systemError) failStartup(causeOfWriteError(systemError), Paths::documents(), error);
-            else failStartup(StartupFailure::Cause::DamagedStore, path, error);
+            // The copy kept is used again at the next start, which rebuilds once there is room.
+            if (!copy.empty() && isNoSpaceError(systemError))
+                failStartup(StartupFailure::Cause::NoRoomToRebuild, Paths::documents(), error, copy);
+            else if (systemError) failStartup(causeOfWriteError(systemError), Paths::documents(), error, copy);
+            else failStartup(StartupFailure::Cause::DamagedStore, path, error, copy);
             return false;
         }
     }
@@ -291,7 +297,18 @@ bool LumenoSDKAppDelegate::initializeDatabase() {
             return stepFailed("repair");
         if (ChapterInfo::dbVersion(db) < 3.24 && !ChapterInfo::setDBVersion(db, 3.24)) return stepFailed("repair");
     }
+    // Changes an earlier run left waiting for another program's lock go in with the steps.
+    std::string journalError, journalAside;
+    const std::optional<std::vector<UserChange>> waiting = PendingUserWrites::readJournal(&journalError, &journalAside);
+    if (!journalAside.empty()) keptChanges_.unreadableJournal = journalAside, keptChanges_.unreadableReason = journalError;
+    for (const UserChange& change : waiting.value_or(std::vector<UserChange>{}))
+        if (!change.apply(db)) return stepFailed("waiting changes");
     if (sqlite3_exec(db, "COMMIT TRANSACTION", nullptr, nullptr, nullptr) != SQLITE_OK) return stepFailed("commit");
+    if (waiting && !waiting->empty()) {
+        PendingUserWrites::removeJournal();
+        keptChanges_.stored = static_cast<int>(waiting->size());
+        NSLog("Stored %i changes that waited for the user database at the last quit.", keptChanges_.stored);
+    }
     // Noted only once the step is stored.
     if (needs3_0) {
         defaults.setInteger(1, schemaVersion3_0());
@@ -318,7 +335,7 @@ void LumenoSDKAppDelegate::closeDatabases() {
         NSLog("Error: the databases stay open: worker threads still use them.");
         return;
     }
-    PendingUserWrites::shared().drop();
+    PendingUserWrites::shared().close();
     ChapterInfo::finalizeStatements();
     closeConnection(dbConnection_);
     closeConnection(dbConnectionAudioDownload_);

@@ -16,7 +16,8 @@ std::atomic<bool> repairPosted{false};
 
 }  // namespace
 
-bool LumenoSDKAppDelegate::repairUserDatabase(const std::string& damage, std::string* error, int* systemError) {
+bool LumenoSDKAppDelegate::repairUserDatabase(const std::string& damage, std::string* error, int* systemError,
+                                              std::string* keptCopy) {
     sqlite3* db = dbConnection_.get();
     const std::string path = userDatabasePath();
     NSLog("The user database %@ is damaged (%@); keeping it aside and rebuilding it.", path, damage);
@@ -31,11 +32,13 @@ bool LumenoSDKAppDelegate::repairUserDatabase(const std::string& damage, std::st
         NSLog("Error: %@", *error);
         return false;
     }
+    *keptCopy = *copy;
     std::optional<SalvageReport> report =
-        UserDatabaseSalvage::rebuild(db, path, Paths::bundleResource(userDbFileName()), error);
+        UserDatabaseSalvage::rebuild(db, path, Paths::bundleResource(userDbFileName()), error, systemError);
     if (!report) {
         *error = damage + "; " + *error;
-        NSLog("Error: the damaged user database could not be rebuilt: %@", *error);
+        NSLog("Error: the damaged user database could not be rebuilt: %@; the damaged file is kept as %@.", *error,
+              *copy);
         return false;
     }
     report->damagedCopy = *copy;
@@ -80,13 +83,13 @@ void LumenoSDKAppDelegate::repairAfterDamage(sqlite3* db) {
         return;
     }
     repairedWhileRunning_ = true;
-    std::string error;
+    std::string error, copy;
     int systemError = 0;
-    const bool repaired = repairUserDatabase("SQLite reported damage while running", &error, &systemError);
+    const bool repaired = repairUserDatabase("SQLite reported damage while running", &error, &systemError, &copy);
     // Nothing more is written into a damaged file this run.
     if (!repaired) {
         for (sqlite3* connection : {dbConnection_.get(), dbConnectionAudioDownload_.get()})
             if (connection) sqlite3_exec(connection, "PRAGMA query_only = ON", nullptr, nullptr, nullptr);
     }
-    userDatabaseRepaired(repaired, error);
+    userDatabaseRepaired(repaired, error, repaired ? std::string() : copy);
 }

@@ -51,10 +51,12 @@ struct StartupFailure {
         ContentUnusable,     // the bundle's content database is missing or incomplete
         StoreBusy,           // another program holds the user database's lock (retrying helps)
         LinkTargetMissing,   // the user database is a link to a file that does not exist
+        NoRoomToRebuild,     // the user database is damaged; a copy was kept, but the disk is full
     };
     Cause cause = Cause::None;
     std::string file;    // the file or folder concerned
     std::string detail;  // the system's own reason
+    std::string keptCopy;  // a copy of the user database written before the start stopped
 };
 
 class LumenoSDKAppDelegate {
@@ -87,6 +89,13 @@ public:
     std::optional<std::string> setUnusableUserDatabaseAside(std::string* error);
     // What the last repair of a damaged user database carried over (at start or while running).
     const std::optional<SalvageReport>& salvageReport() const { return salvageReport_; }
+    // Changes an earlier run kept waiting for another program's lock, stored at this start.
+    struct KeptChanges {
+        int stored = 0;
+        std::string unreadableJournal;  // where a journal that could not be read was moved
+        std::string unreadableReason;
+    };
+    const KeptChanges& keptChanges() const { return keptChanges_; }
     // Stops the worker threads, finalizes the cached statements and closes the connections
     // in the order they were opened.
     void closeDatabases();
@@ -149,8 +158,8 @@ public:
     // Tells the user that the chapter's stored audio does not play and offers its download.
     virtual void offerDownloadOfUnplayableAudio(int surah, AudioFault fault) {}
     // Damage found while running was repaired (salvageReport() tells what came over), or could
-    // not be (why says so); main thread.
-    virtual void userDatabaseRepaired(bool repaired, const std::string& why) {}
+    // not be (why says so, keptCopy names the copy written, if one was); main thread.
+    virtual void userDatabaseRepaired(bool repaired, const std::string& why, const std::string& keptCopy) {}
 
     // ==== Settings, device facts, sleep control, shared glyph font ====
     // Class operations, defined in the application library (lumeno_app). Everything here
@@ -305,17 +314,20 @@ private:
     SQLiteConnection dbConnectionStatic_;
     SQLiteConnection dbConnectionSearch_;
     StartupFailure startupFailure_;
-    void failStartup(StartupFailure::Cause cause, std::string file, std::string detail);
+    void failStartup(StartupFailure::Cause cause, std::string file, std::string detail, std::string keptCopy = {});
     // A start that waits for another program's lock tries again every second: the same failure
     // is logged once, not once a try.
     void reportOpenFailure(const std::string& message);
     std::string lastOpenFailure_;
     // ---- Salvage (LumenoSDKAppDelegate+Salvage.cpp) ----
     std::optional<SalvageReport> salvageReport_;
+    KeptChanges keptChanges_;
     bool repairedWhileRunning_ = false;
     // Keeps the damaged user database aside and rebuilds it through dbConnection. False with
-    // the reason, and the system's error when the copy could not be written.
-    [[nodiscard]] bool repairUserDatabase(const std::string& damage, std::string* error, int* systemError);
+    // the reason, and the system's error when the copy or the rebuilt database could not be
+    // written; keptCopy then names the copy once it was written.
+    [[nodiscard]] bool repairUserDatabase(const std::string& damage, std::string* error, int* systemError,
+                                          std::string* keptCopy);
     // From now on, damage SQLite reports on a user-database connection is repaired.
     void watchForDamage();
     void repairAfterDamage(sqlite3* db);

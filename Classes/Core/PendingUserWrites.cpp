@@ -4,13 +4,31 @@
 #include "Classes/Core/LumenoSDKAppDelegate.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/NSFileManager.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+namespace {
+
+// A journal is a few lines a change; one far larger is not ours to read in.
+constexpr uint64_t kMaxJournalBytes = 64 * 1024 * 1024;
+
+}  // namespace
 
 PendingUserWrites& PendingUserWrites::shared() {
     static PendingUserWrites writes;
     return writes;
 }
 
-PendingUserWrites::Outcome PendingUserWrites::attempt(const Write& write) {
+std::string PendingUserWrites::journalPath() { return LumenoSDKAppDelegate::userDatabasePath() + ".waiting"; }
+
+PendingUserWrites::Outcome PendingUserWrites::attempt(const UserChange& change) {
     LumenoSDKAppDelegate* app = LumenoSDKAppDelegate::GetInstance();
     sqlite3* db = app ? app->dbConnection() : nullptr;
     if (!db) return Outcome::failed;
@@ -28,7 +46,7 @@ PendingUserWrites::Outcome PendingUserWrites::attempt(const Write& write) {
         const auto failure = DataStoreConnection::lastFailure();
         return failure && DataStoreConnection::isBusy(failure->code) ? Outcome::waiting : Outcome::failed;
     }
-    bool stored = write(db);
+    bool stored = change.apply(db);
     if (own) {
         if (stored) stored = run("COMMIT TRANSACTION");
         if (!stored && sqlite3_get_autocommit(db) == 0 &&
@@ -40,12 +58,13 @@ PendingUserWrites::Outcome PendingUserWrites::attempt(const Write& write) {
     return failure && DataStoreConnection::isBusy(failure->code) ? Outcome::waiting : Outcome::failed;
 }
 
-PendingUserWrites::Outcome PendingUserWrites::run(Write write, Settled settled) {
+PendingUserWrites::Outcome PendingUserWrites::run(UserChange change, Settled settled) {
     // Behind kept changes, so they reach the file in the order they were made.
-    Outcome outcome = waiting_.empty() ? attempt(write) : Outcome::waiting;
+    Outcome outcome = waiting_.empty() ? attempt(change) : Outcome::waiting;
     if (outcome != Outcome::waiting) return outcome;
     NSLog("The user database is locked by another program; the change waits for it.");
-    waiting_.push_back({std::move(write), std::move(settled), RunLoop::main().now() + kDeadlineSeconds});
+    waiting_.push_back({std::move(change), std::move(settled), RunLoop::main().now() + kDeadlineSeconds});
+    (void)keepJournal();
     schedule();
     return outcome;
 }
@@ -59,23 +78,91 @@ void PendingUserWrites::schedule() {
 }
 
 void PendingUserWrites::retry() {
+    const size_t before = waiting_.size();
+    std::vector<std::pair<Settled, bool>> settled;
     while (!waiting_.empty()) {
-        const Outcome outcome = attempt(waiting_.front().write);
+        const Outcome outcome = attempt(waiting_.front().change);
         if (outcome == Outcome::waiting && RunLoop::main().now() < waiting_.front().deadline) break;
         Entry entry = std::move(waiting_.front());
         waiting_.pop_front();
         if (outcome != Outcome::stored)
             NSLog("[PendingUserWrites] Error: a change waiting for the user database was not stored.");
-        if (entry.settled) entry.settled(outcome == Outcome::stored);
+        settled.emplace_back(std::move(entry.settled), outcome == Outcome::stored);
     }
+    // The journal first: a callback may quit.
+    if (waiting_.size() != before) (void)keepJournal();
+    for (auto& [callback, stored] : settled)
+        if (callback) callback(stored);
     schedule();
 }
 
-void PendingUserWrites::drop() {
+void PendingUserWrites::close(double seconds) {
     if (timer_) RunLoop::main().cancelTimer(timer_);
     timer_ = 0;
     if (waiting_.empty()) return;
-    NSLog("[PendingUserWrites] Error: %i changes waiting for the user database were not stored.",
-          static_cast<int>(waiting_.size()));
+    // Real time: the run loop's clock does not move while the program quits.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    for (;;) {
+        while (!waiting_.empty() && attempt(waiting_.front().change) == Outcome::stored) waiting_.pop_front();
+        if (waiting_.empty() || std::chrono::steady_clock::now() >= until) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    const bool kept = keepJournal();
+    if (!waiting_.empty() && kept)
+        NSLog("%i changes waiting for the user database are kept in %@ and stored at the next start.",
+              static_cast<int>(waiting_.size()), journalPath());
+    else if (!waiting_.empty())
+        NSLog("[PendingUserWrites] Error: %i changes waiting for the user database were not stored.",
+              static_cast<int>(waiting_.size()));
     waiting_.clear();
+}
+
+bool PendingUserWrites::keepJournal() const {
+    if (waiting_.empty()) {
+        removeJournal();
+        return true;
+    }
+    std::vector<UserChange> changes;
+    for (const Entry& entry : waiting_) changes.push_back(entry.change);
+    std::string error;
+    if (NSFileManager::defaultManager().writeAtomically(journalPath(), UserChangeJournal::encode(changes), &error))
+        return true;
+    NSLog("[PendingUserWrites] Error: the changes waiting for the user database could not be kept in %@: %@",
+          journalPath(), error);
+    return false;
+}
+
+void PendingUserWrites::removeJournal() {
+    if (::unlink(journalPath().c_str()) != 0 && errno != ENOENT)
+        NSLog("[PendingUserWrites] Error: %@ could not be removed: %s", journalPath(), std::strerror(errno));
+}
+
+std::optional<std::vector<UserChange>> PendingUserWrites::readJournal(std::string* error, std::string* setAside) {
+    const std::string path = journalPath();
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return std::vector<UserChange>{};
+    std::optional<std::vector<UserChange>> changes;
+    if (!S_ISREG(st.st_mode)) {
+        *error = "not a regular file";
+    } else if (static_cast<uint64_t>(st.st_size) > kMaxJournalBytes) {
+        *error = "far larger than a journal of changes";
+    } else if (std::optional<std::vector<uint8_t>> bytes = NSFileManager::defaultManager().contentsAtPath(path)) {
+        changes = UserChangeJournal::parse(
+            std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), error);
+    } else {
+        *error = std::strerror(errno);
+    }
+    if (changes) return changes;
+    // Kept for the user to look at; no later start reads it again.
+    for (int n = 1; n < 1000; ++n) {
+        std::string aside = path + ".unreadable";
+        if (n > 1) aside += '-' + std::to_string(n);
+        struct stat taken {};
+        if (::lstat(aside.c_str(), &taken) == 0) continue;
+        if (::rename(path.c_str(), aside.c_str()) == 0) *setAside = aside;
+        break;
+    }
+    NSLog("[PendingUserWrites] Error: the changes kept in %@ cannot be read (%@); %@", path, *error,
+          setAside->empty() ? std::string("the file stays where it is") : "it is kept as " + *setAside);
+    return std::nullopt;
 }

@@ -15,6 +15,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <set>
@@ -66,6 +68,9 @@ struct Table {
     std::string name;
     std::vector<std::string> columns;  // those the file has, of those asked for
     std::map<sqlite3_int64, Row> rows;
+    // Reading the table's own pages met damage, and no index named every row: rows may be
+    // missing that nothing counts.
+    bool rowsMissing = false;
 
     const sqlite3_value* get(const Row& row, const std::string& column) const {
         for (size_t i = 0; i < columns.size(); ++i)
@@ -100,6 +105,7 @@ public:
             sqlite3_int64 last = 0;
             int read = 0;
             if (run(scan_.get(), from, &last, &read)) return;
+            table_.rowsMissing = true;
             if (read > 0 && last == std::numeric_limits<sqlite3_int64>::max()) return;
             sqlite3_int64 failing = read > 0 ? last + 1 : from;
             std::optional<sqlite3_int64> reads;
@@ -125,11 +131,14 @@ public:
     void readIndex(const char* index, size_t keyColumns) {
         if (!hasTable(db_, index) || keyColumns > table_.columns.size()) return;
         const std::vector<std::string> keys(table_.columns.begin(), table_.columns.begin() + keyColumns);
+        bool wholeIndex = false;
         for (const char* order : {"", " DESC"}) {
             SQLiteStatement stmt = DataStoreConnection::prepare(db_, "SELECT rowid, " + str::join(keys, ", ") + " FROM " +
                                                                          table_.name + " INDEXED BY " + index +
                                                                          " ORDER BY " + str::join(keys, std::string(order) + ", ") + order);
-            while (stmt && sqlite3_step(stmt.get()) == SQLITE_ROW) {
+            if (!stmt) continue;
+            int rc;
+            while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
                 const sqlite3_int64 rowid = sqlite3_column_int64(stmt.get(), 0);
                 if (table_.rows.count(rowid)) continue;
                 Row row;
@@ -139,7 +148,9 @@ public:
                 if (lookup(rowid, row)) row.whole = true;
                 table_.rows.emplace(rowid, std::move(row));
             }
+            if (rc == SQLITE_DONE) wholeIndex = true;
         }
+        if (wholeIndex) table_.rowsMissing = false;
     }
 
 private:
@@ -208,7 +219,8 @@ Table readTable(sqlite3* db, const char* name, const std::vector<std::string>& w
 }
 
 // Inserts the values of a row that were read; the table's defaults fill the rest.
-bool insertRow(sqlite3* db, const Table& table, const Row& row, const char* verb = "INSERT OR IGNORE") {
+// `stepped` receives the step's result.
+bool insertRow(sqlite3* db, const Table& table, const Row& row, const char* verb, int* stepped) {
     std::vector<std::string> names;
     std::vector<const sqlite3_value*> values;
     for (size_t i = 0; i < table.columns.size(); ++i) {
@@ -222,7 +234,20 @@ bool insertRow(sqlite3* db, const Table& table, const Row& row, const char* verb
         db, std::string(verb) + " INTO " + table.name + " (" + str::join(names, ", ") + ") VALUES (" + marks + ")");
     if (!stmt) return false;
     for (size_t i = 0; i < values.size(); ++i) sqlite3_bind_value(stmt.get(), static_cast<int>(i) + 1, values[i]);
-    return sqlite3_step(stmt.get()) == SQLITE_DONE && sqlite3_changes(db) > 0;
+    *stepped = sqlite3_step(stmt.get());
+    return *stepped == SQLITE_DONE && sqlite3_changes(db) > 0;
+}
+
+// A failure of the disk or the file under the new database, not of the row.
+bool isWriteFailure(int code) {
+    switch (code & 0xFF) {
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+    case SQLITE_NOMEM:
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN: return true;
+    default: return false;
+    }
 }
 
 bool exec(sqlite3* db, const std::string& sql) { return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK; }
@@ -248,14 +273,19 @@ public:
     Carrier(sqlite3* damaged, sqlite3* sound, SalvageReport& report)
         : damaged_(damaged), sound_(sound), report_(report) {}
 
+    // The first write the new database's disk or file refused (SQLite's code), or SQLITE_OK:
+    // rows left out for it were readable, so such a rebuild must not stand.
+    int writeFailure() const { return writeFailure_; }
+
     void bookmarks() {
         const Table table =
             readTable(damaged_, "bookmarks", {"surah", "verse", "is_audio", "note", "bkgroup"}, "bookmarks_surahverseaudio", 3);
+        report_.bookmarksLost = table.rowsMissing;
         for (const auto& [rowid, row] : table.rows) {
             const int surah = table.integer(row, "surah");
             if (surah < 1 || surah > 114 || !table.get(row, "verse")) continue;
             ++report_.bookmarksFound;
-            if (!insertRow(sound_, table, row)) continue;
+            if (!put(table, row)) continue;
             ++report_.bookmarks;
             const sqlite3_value* note = table.get(row, "note");
             if (!row.whole) ++report_.notesUnreadable;
@@ -268,33 +298,60 @@ public:
         std::set<int> collapsed;
         for (const auto& [rowid, row] : sections.rows) collapsed.insert(sections.integer(row, "surah"));
         for (int surah : collapsed)
-            if (surah >= 1 && surah <= 114) (void)writeCached(sound_, "INSERT INTO bookmarksections (surah, collapsed) VALUES (?, 1)", "", surah);
+            if (surah >= 1 && surah <= 114) (void)check(writeCached(sound_, "INSERT INTO bookmarksections (surah, collapsed) VALUES (?, 1)", "", surah));
     }
 
     void savedSearches() {
         const Table searches = readTable(
             damaged_, "savedsearches",
             {"savesearch_id", "searchword", "hitcount", "translation", "isuse", "datesearched"}, nullptr, 0);
+        report_.savedSearchesLost = searches.rowsMissing;
         std::set<int> carried;
         for (const auto& [rowid, row] : searches.rows) {
             ++report_.savedSearchesFound;
-            if (!searches.get(row, "searchword") || !insertRow(sound_, searches, row)) continue;
+            if (!searches.get(row, "searchword") || !put(searches, row)) continue;
             ++report_.savedSearches;
             carried.insert(static_cast<int>(rowid));
         }
         const Table hits = readTable(damaged_, "searchmatches", {"surah", "verse", "savesearch_id"}, nullptr, 0);
         for (const auto& [rowid, row] : hits.rows)
-            if (row.whole && carried.count(hits.integer(row, "savesearch_id")) && insertRow(sound_, hits, row, "INSERT"))
+            if (row.whole && carried.count(hits.integer(row, "savesearch_id")) && put(hits, row, "INSERT"))
                 ++report_.searchHits;
     }
 
-    // Verse clips with their marks in recitations, and parts with theirs in contrecitations:
-    // a chapter comes over only when every clip of it that the file names reads whole.
+    // Parts with their marks in contrecitations, then verse clips with their marks in
+    // recitations: a chapter comes over only when every clip of it that the file names reads
+    // whole. A continuous chapter is marked in both tables (its recitations mark under the
+    // plain reciter code) and has no verse clips; it counts once.
     void audio() {
-        chapters({"recitations", {"reciter", "surah"}, "recitations_recsur", 2},
-                 {"recitationmp3s", {"reciter", "surah", "verse"}, "recitationmp3s_recitersurahverse", 3});
-        chapters({"contrecitations", {"reciter", "surah", "ishq"}, "contrecitsurahrecit", 3},
-                 {"contrecitationmp3s", {"reciter", "surah", "part"}, "contrecitationmp3s_recitersurahpart", 3});
+        std::set<Chapter> found, carried;
+        const Table contMarks = readTable(damaged_, "contrecitations", {"reciter", "surah", "ishq"}, "contrecitsurahrecit", 3);
+        chapters(contMarks, {"contrecitationmp3s", {"reciter", "surah", "part"}, "contrecitationmp3s_recitersurahpart", 3},
+                 found, carried);
+        const std::set<Chapter> continuous = carried;
+        const Table marks = readTable(damaged_, "recitations", {"reciter", "surah"}, "recitations_recsur", 2);
+        std::set<Chapter> marked;
+        for (const auto& [rowid, row] : marks.rows) {
+            const Chapter chapter = chapterOf(marks, row);
+            if (!continuous.count(chapter)) continue;
+            found.insert(chapter);
+            if (put(marks, row)) marked.insert(chapter);
+        }
+        chapters(marks, {"recitationmp3s", {"reciter", "surah", "verse"}, "recitationmp3s_recitersurahverse", 3}, found,
+                 carried);
+        // A continuous chapter whose recitations mark was on a damaged page gets it back.
+        for (const auto& [rowid, row] : contMarks.rows) {
+            const Chapter chapter = chapterOf(contMarks, row);
+            if (!marks.rowsMissing || !continuous.count(chapter) || marked.count(chapter)) continue;
+            const int code = contMarks.integer(row, "reciter");
+            const int reciter = contMarks.integer(row, "ishq") == 1 && code == ChapterInfo::getRemoteReciterHQCode(1) ? 1 : code;
+            if (check(writeCached(sound_, "INSERT OR IGNORE INTO recitations (reciter, surah) VALUES (?, ?)", "", reciter,
+                                  chapter.second)))
+                marked.insert(chapter);
+        }
+        report_.audioChaptersFound = static_cast<int>(found.size());
+        report_.audioChapters = static_cast<int>(carried.size());
+        report_.audioMarksLost = contMarks.rowsMissing || marks.rowsMissing;
     }
 
 private:
@@ -304,9 +361,14 @@ private:
         const char* index;
         size_t keys;
     };
+    // (reciter, surah), the plain code and its high-quality code taken as one.
+    using Chapter = std::pair<int, int>;
 
-    void chapters(const Shape& markShape, const Shape& clipShape) {
-        const Table marks = readTable(damaged_, markShape.table, markShape.columns, markShape.index, markShape.keys);
+    static Chapter chapterOf(const Table& marks, const Row& row) {
+        return {ChapterInfo::getRemoteReciterHQCode(marks.integer(row, "reciter")), marks.integer(row, "surah")};
+    }
+
+    void chapters(const Table& marks, const Shape& clipShape, std::set<Chapter>& found, std::set<Chapter>& carried) {
         if (marks.rows.empty()) return;
         const Table clips = readTable(damaged_, clipShape.table, clipShape.columns, clipShape.index, clipShape.keys);
         std::map<std::pair<int, int>, std::vector<sqlite3_int64>> clipsOf;  // (reciter, surah) -> rowids
@@ -315,17 +377,18 @@ private:
         std::set<std::pair<int, int>> seen;
         for (const auto& [rowid, row] : marks.rows) {
             const std::pair<int, int> key{marks.integer(row, "reciter"), marks.integer(row, "surah")};
-            if (!seen.insert(key).second) continue;
-            ++report_.audioChaptersFound;
-            auto found = clipsOf.find(key);
-            if (found == clipsOf.end() || !exec(sound_, "SAVEPOINT chapter")) continue;
-            bool whole = insertRow(sound_, marks, row);
-            for (sqlite3_int64 clip : found->second) {
+            const Chapter chapter = chapterOf(marks, row);
+            if (carried.count(chapter) || !seen.insert(key).second) continue;
+            found.insert(chapter);
+            auto stored = clipsOf.find(key);
+            if (stored == clipsOf.end() || !exec(sound_, "SAVEPOINT chapter")) continue;
+            bool whole = put(marks, row);
+            for (sqlite3_int64 clip : stored->second) {
                 if (!whole) break;
                 whole = copyClip(clips, clips.rows.at(clip), clip);
             }
             if (whole) {
-                ++report_.audioChapters;
+                carried.insert(chapter);
                 (void)exec(sound_, "RELEASE chapter");
             } else {
                 (void)exec(sound_, "ROLLBACK TO chapter");
@@ -347,12 +410,27 @@ private:
         for (const Value& v : row.values) copy.values.emplace_back(v ? sqlite3_value_dup(v.get()) : nullptr);
         one.columns.push_back("mp3");
         copy.values.emplace_back(sqlite3_value_dup(sqlite3_column_value(read.get(), 0)));
-        return insertRow(sound_, one, copy, "INSERT");
+        return put(one, copy, "INSERT");
+    }
+
+    bool put(const Table& table, const Row& row, const char* verb = "INSERT OR IGNORE") {
+        int stepped = SQLITE_DONE;
+        const bool added = insertRow(sound_, table, row, verb, &stepped);
+        note(stepped);
+        return added;
+    }
+    bool check(bool written) {
+        if (!written) note(sqlite3_extended_errcode(sound_));
+        return written;
+    }
+    void note(int code) {
+        if (isWriteFailure(code) && writeFailure_ == SQLITE_OK) writeFailure_ = code;
     }
 
     sqlite3* damaged_;
     sqlite3* sound_;
     SalvageReport& report_;
+    int writeFailure_ = SQLITE_OK;
 };
 
 // A scratch database file (with its journal files), removed as the scope begins (a leftover of an
@@ -393,7 +471,9 @@ std::optional<std::string> freeNameAside(const std::string& path, std::string* e
     const std::string stem = str::deletingPathExtension(str::lastPathComponent(path));
     const std::string date = NSDateFormatter("yyyy-MM-dd").stringFromDate(NSDate::date());
     for (int n = 1; n < 1000; ++n) {
-        const std::string name = stem + ".damaged-" + date + (n > 1 ? "-" + std::to_string(n) : "") + ".db";
+        std::string name = stem + ".damaged-" + date;
+        if (n > 1) name += '-' + std::to_string(n);
+        name += ".db";
         const std::string aside = str::appendPathComponent(folder, name);
         if (!exists(aside) && !exists(aside + "-wal") && !exists(aside + "-journal")) return aside;
     }
@@ -405,11 +485,45 @@ std::optional<std::string> freeNameAside(const std::string& path, std::string* e
 // An empty log or journal holds nothing of the database.
 bool holdsAnything(const std::string& path) { return NSFileManager::defaultManager().fileSize(path).value_or(0) > 0; }
 
+// Whether two files hold the same bytes; a missing file holds none.
+bool sameBytes(const std::string& a, const std::string& b) {
+    NSFileManager& files = NSFileManager::defaultManager();
+    if (files.fileSize(a).value_or(0) != files.fileSize(b).value_or(0)) return false;
+    std::ifstream first(a, std::ios::binary), second(b, std::ios::binary);
+    std::vector<char> one(65536), other(65536);
+    for (;;) {
+        first.read(one.data(), static_cast<std::streamsize>(one.size()));
+        second.read(other.data(), static_cast<std::streamsize>(other.size()));
+        if (first.gcount() != second.gcount()) return false;
+        if (first.gcount() == 0) return true;
+        if (!std::equal(one.begin(), one.begin() + first.gcount(), other.begin())) return false;
+    }
+}
+
+// A copy kept at an earlier start of the file as it now is, with its log and journal, or nullopt.
+std::optional<std::string> copyKeptBefore(const std::string& path) {
+    const std::string folder = str::deletingLastPathComponent(path);
+    const std::string prefix = str::deletingPathExtension(str::lastPathComponent(path)) + ".damaged-";
+    const std::optional<std::vector<std::string>> names = NSFileManager::defaultManager().contentsOfDirectoryAtPath(folder);
+    if (!names) return std::nullopt;
+    for (const std::string& name : *names) {
+        if (name.rfind(prefix, 0) != 0 || !str::hasSuffix(name, ".db")) continue;
+        const std::string copy = str::appendPathComponent(folder, name);
+        if (sameBytes(path, copy) && std::all_of(std::begin(kLogSuffixes), std::end(kLogSuffixes), [&](const char* suffix) {
+                return sameBytes(path + suffix, copy + suffix);
+            }))
+            return copy;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::string> UserDatabaseSalvage::keepAside(const std::string& path, std::string* error,
                                                           int* systemError) {
     NSFileManager& files = NSFileManager::defaultManager();
+    // A start that could not rebuild the file kept it already: one copy is enough.
+    if (std::optional<std::string> kept = copyKeptBefore(path)) return kept;
     const std::optional<std::string> copy = freeNameAside(path, error, systemError);
     if (!copy) return std::nullopt;
     const char* const suffixes[] = {"", kLogSuffixes[0], kLogSuffixes[1]};
@@ -450,10 +564,22 @@ std::optional<std::string> UserDatabaseSalvage::moveAside(const std::string& pat
 }
 
 std::optional<SalvageReport> UserDatabaseSalvage::rebuild(sqlite3* damaged, const std::string& path,
-                                                          const std::string& templatePath, std::string* error) {
+                                                          const std::string& templatePath, std::string* error,
+                                                          int* systemError) {
+    *systemError = 0;
     const std::string scratch = path + ".rebuilding";
     ScratchFile removeScratch(scratch);
-    if (!NSFileManager::defaultManager().copyItemAtPath(templatePath, scratch, error)) return std::nullopt;
+    errno = 0;
+    if (!NSFileManager::defaultManager().copyItemAtPath(templatePath, scratch, error)) {
+        *systemError = errno;
+        return std::nullopt;
+    }
+    // The system's error behind a failed write of either file.
+    auto noteSystemError = [&](sqlite3* db, int code) {
+        if ((code & 0xFF) != SQLITE_FULL && (code & 0xFF) != SQLITE_IOERR) return;
+        const int system = db ? sqlite3_system_errno(db) : 0;
+        *systemError = system ? system : (code & 0xFF) == SQLITE_FULL ? ENOSPC : EIO;
+    };
     sqlite3* raw = nullptr;
     const int rc = sqlite3_open_v2(scratch.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
     SQLiteConnection sound(raw);
@@ -461,21 +587,27 @@ std::optional<SalvageReport> UserDatabaseSalvage::rebuild(sqlite3* damaged, cons
         sqlite3* db;
         ~Forget() { DataStoreConnection::finalizeConnection(db); }
     } forget{sound.get()};
-    auto failed = [&](const std::string& what) {
-        *error = what + " (" + (sound ? sqlite3_errmsg(sound.get()) : sqlite3_errstr(rc)) + ")";
+    // `code`: a failure the connection no longer holds as its last.
+    auto failed = [&](const std::string& what, int code = SQLITE_OK) {
+        const bool last = code == SQLITE_OK;
+        if (last) code = sound ? sqlite3_extended_errcode(sound.get()) : rc;
+        noteSystemError(sound.get(), code);
+        *error = what + " (" + (last && sound ? sqlite3_errmsg(sound.get()) : sqlite3_errstr(code)) + ")";
         return std::nullopt;
     };
     if (rc != SQLITE_OK) return failed("The new database could not be opened");
+    // One transaction: the disk is written at its end, where a failure keeps its cause.
+    if (!exec(sound.get(), "BEGIN")) return failed("The new database could not be written");
     if (!ChapterInfo::updateDatabase3_1(sound.get()) || !ChapterInfo::setDBVersion(sound.get(), 3.1) ||
         !ChapterInfo::updateDatabase3_2(sound.get()) || !ChapterInfo::setDBVersion(sound.get(), 3.24))
         return failed("The new database could not be brought up to date");
 
     SalvageReport report;
-    if (!exec(sound.get(), "BEGIN")) return failed("The new database could not be written");
     Carrier carrier(damaged, sound.get(), report);
     carrier.bookmarks();
     carrier.savedSearches();
     carrier.audio();
+    if (carrier.writeFailure() != SQLITE_OK) return failed("The new database could not be written", carrier.writeFailure());
     if (!exec(sound.get(), "COMMIT")) return failed("The new database could not be written");
     // A file of another page size can only take pages of its own size once it is in WAL mode.
     const int size = pageSize(damaged);
@@ -492,6 +624,7 @@ std::optional<SalvageReport> UserDatabaseSalvage::rebuild(sqlite3* damaged, cons
     const int stepped = sqlite3_backup_step(backup, -1);
     sqlite3_backup_finish(backup);
     if (stepped != SQLITE_DONE) {
+        noteSystemError(damaged, stepped);
         *error = std::string("The damaged file could not be rewritten (") + sqlite3_errstr(stepped) + ")";
         return std::nullopt;
     }

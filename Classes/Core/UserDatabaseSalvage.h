@@ -15,7 +15,10 @@ struct SalvageReport {
     int notesUnreadable = 0;  // bookmarks carried whose note could not be read
     int savedSearches = 0, savedSearchesFound = 0;
     int searchHits = 0;
-    int audioChapters = 0, audioChaptersFound = 0;
+    int audioChapters = 0, audioChaptersFound = 0;  // a chapter counts once, whatever its kind of audio
+    // Rows of these tables were on damaged pages that no index made up for: more were lost
+    // than the counts say.
+    bool bookmarksLost = false, savedSearchesLost = false, audioMarksLost = false;
 };
 
 class UserDatabaseSalvage {
@@ -42,8 +45,10 @@ public:
     // bookmark, note, collapsed section, saved search with its hits and whole chapter of audio
     // that reads from `damaged` (the open connection on `path`), then writes it over the file
     // through that connection, so every connection on the file goes on with the sound data.
-    // The caller holds the locks of the connections on the file. Nullopt with the reason when
-    // it could not be done; the file is then as it was.
+    // The caller holds the locks of the connections on the file. Nullopt with the reason, and
+    // the system's error when a write failed (ENOSPC: the disk is full), when it could not be
+    // done; the file is then as it was. A row that reads but could not be written makes it fail.
     static std::optional<SalvageReport> rebuild(sqlite3* damaged, const std::string& path,
-                                                const std::string& templatePath, std::string* error);
+                                                const std::string& templatePath, std::string* error,
+                                                int* systemError);
 };

@@ -363,10 +363,7 @@ void SurahViewController::addOrRemoveBookmarkForVerse(int verse, int group) {
         screen_support::showWriteFailure(wasBookmarked ? "Bookmark Not Removed" : "Bookmark Not Saved");
     };
     const PendingUserWrites::Outcome outcome = pending.run(
-        [=](sqlite3* db) {
-            return wasBookmarked ? ChapterInfo::deleteBookmark(db, surah, verse, false)
-                                 : ChapterInfo::insertBookmark(db, surah, verse, false, storedGroup, "");
-        },
+        wasBookmarked ? UserChange::removeBookmark(surah, verse) : UserChange::addBookmark(surah, verse, storedGroup, ""),
         [=, weakSelf = weak_from_this()](bool stored) {
             if (!stored) tellNotChanged();
             // The screens reload from the file and show what it holds.

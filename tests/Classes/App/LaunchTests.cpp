@@ -13,6 +13,7 @@
 #include "Classes/App/TabBarViewController.h"
 #include "Classes/Core/ChapterInfo.h"
 #include "Classes/Core/Language.h"
+#include "Classes/Core/PendingUserWrites.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NSFileManager.h"
 #include "platform/foundation/NSUserDefaults.h"
@@ -37,21 +38,26 @@ std::string readFile(const std::string& path) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+// The start-up error screen's views, in order.
+std::vector<UIView*> errorScreenViews(LumenoAppShell& shell) {
+    std::vector<UIView*> views;
+    if (UIView* screen = shell.window()->rootViewController()->view()) collectViews(screen, views);
+    return views;
+}
+
 // The texts of the start-up error screen's labels.
 std::vector<std::string> errorScreenTexts(LumenoAppShell& shell) {
     std::vector<std::string> texts;
-    UIView* screen = shell.window()->rootViewController()->view();
-    if (!screen) return texts;
-    for (const auto& sub : screen->subviews())
-        if (auto* label = dynamic_cast<UILabel*>(sub.get())) texts.push_back(label->text());
+    for (UIView* view : errorScreenViews(shell))
+        if (auto* label = dynamic_cast<UILabel*>(view)) texts.push_back(label->text());
     return texts;
 }
 
 // The start-up error screen's button (the last one), or null.
 UIButton* errorScreenButton(LumenoAppShell& shell) {
     UIButton* found = nullptr;
-    for (const auto& sub : shell.window()->rootViewController()->view()->subviews())
-        if (auto* button = dynamic_cast<UIButton*>(sub.get())) found = button;
+    for (UIView* view : errorScreenViews(shell))
+        if (auto* button = dynamic_cast<UIButton*>(view)) found = button;
     return found;
 }
 
@@ -438,4 +444,187 @@ TEST_F(ShellTest, AUserDatabaseLinkedToAMissingFileIsNamedOnTheErrorScreenAndKep
     EXPECT_TRUE(contains(texts, "Nothing was changed. Connect the disk or mount the folder that holds the file, then "
                                 "start Lumeno again."));
     EXPECT_EQ(std::filesystem::read_symlink(userDbPath()), target);
+}
+
+TEST_F(ShellTest, ARebuildTheDiskHasNoRoomForNamesTheDiskAndTheCopyAndRunsOnceSpaceIsFreed) {
+    ASSERT_TRUE(launch());
+    for (int verse = 1; verse <= 250; ++verse)
+        ASSERT_TRUE(ChapterInfo::insertBookmark(shell->dbConnection(), 2, verse, false, 0, std::string(300, 'n')));
+    dismissDialogs();
+    terminate();
+    // A page of bookmarks whose index still names them all.
+    damaged_pages::damage(userDbPath(), damaged_pages::pagesOf(userDbPath(), "bookmarks", "leaf").at(1));
+    const std::string damaged = readFile(userDbPath());
+    const std::string copy = str::appendPathComponent(Paths::documents(), "lumenodyn.damaged-2026-12-16.db");
+
+    for (const char* language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        Language::setLanguage(language);
+        bool started = true;
+        {
+            // Room for a copy of the file, not for the rebuild as well.
+            FullDisk disk(Paths::documents(), damaged.size() * 3 / 2);
+            started = launch();
+        }
+        EXPECT_FALSE(started);
+        const std::vector<std::string> texts = errorScreenTexts(*shell);
+        const bool arabic = language == std::string("ar");
+        EXPECT_TRUE(contains(texts, arabic ? "القرص الذي يحوي هذا المجلد ممتلئ:" : "The disk holding this folder is full:"));
+        EXPECT_TRUE(contains(texts, Paths::documents()));
+        EXPECT_TRUE(contains(texts, copy));
+        if (!arabic) {
+            EXPECT_TRUE(contains(texts, "A copy of the damaged file was written as:"));
+            const auto advice = std::find_if(texts.begin(), texts.end(),
+                                             [](const std::string& t) { return t.find("Free at least") != std::string::npos; });
+            ASSERT_NE(advice, texts.end());
+            EXPECT_NE(advice->find("the database is then rebuilt"), std::string::npos) << *advice;
+            for (const std::string& text : texts) EXPECT_EQ(text.find("Nothing was changed"), std::string::npos) << text;
+        }
+        // Nothing offered that would start without the bookmarks the file still holds.
+        EXPECT_EQ(errorScreenButton(*shell), nullptr);
+        EXPECT_TRUE(readFile(userDbPath()) == damaged);
+        EXPECT_TRUE(readFile(copy) == damaged);
+        backend->frame();
+        ASSERT_TRUE(backend->screenshot(Paths::temp() + "/no-room-" + language + ".png"));
+        // In landscape the screen scrolls down to where the copy is, drawn there.
+        backend->rotate(UIDeviceOrientationLandscapeLeft);
+        advanceSeconds(1);
+        UILabel* copyLabel = nullptr;
+        for (UIView* view : errorScreenViews(*shell))
+            if (auto* label = dynamic_cast<UILabel*>(view); label && label->text() == copy) copyLabel = label;
+        ASSERT_NE(copyLabel, nullptr);
+        EXPECT_TRUE(screen_touches::dragIntoView(*backend, *copyLabel, [&] { advanceSeconds(1); }));
+        backend->frame();
+        const CGRect shown = screen_touches::displayRect(*copyLabel);
+        EXPECT_LE(CGRectGetMaxY(shown), 320.5);
+        int ink = 0;
+        for (double y = shown.origin.y + 0.5; y < CGRectGetMaxY(shown); y += 2)
+            for (double x = shown.origin.x + 0.5; x < CGRectGetMaxX(shown); x += 2) {
+                const auto p = backend->pixelAt(CGPointMake(x, y));
+                ink += p.r + p.g + p.b < 300;
+            }
+        EXPECT_GT(ink, 25);
+        ASSERT_TRUE(backend->screenshot(Paths::temp() + "/no-room-" + language + "-landscape.png"));
+        backend->rotate(UIDeviceOrientationPortrait);
+        advanceSeconds(1);
+        terminate();
+    }
+    Language::setLanguage("en");
+    // The second start kept no second copy.
+    const std::vector<std::string> names = NSFileManager::defaultManager().contentsOfDirectoryAtPath(Paths::documents()).value();
+    EXPECT_EQ(std::count_if(names.begin(), names.end(), [](const std::string& n) { return n.find(".damaged-") != std::string::npos; }), 1);
+
+    // Space freed: the rebuild runs and says where the copy is.
+    ASSERT_TRUE(launch());
+    advanceSeconds(1);
+    auto alerts = dialogs<UIAlertView>();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_NE(alerts[0]->message().find("Carried over: 250 of 250 bookmarks"), std::string::npos) << alerts[0]->message();
+    EXPECT_NE(alerts[0]->message().find(copy), std::string::npos);
+    dismissDialogs();
+    EXPECT_EQ(ChapterInfo::getBookmarkCount(shell->dbConnection(), -1, -1), 250);
+}
+
+TEST_F(ShellTest, ABookmarkWaitingForAnotherProgramsLockAtQuitIsStoredAndToldAtTheNextStart) {
+    ASSERT_TRUE(launch());
+    dismissDialogs();
+    auto other = std::make_unique<HeldDatabase>(userDbPath());
+    ASSERT_TRUE(other->holding());
+    ASSERT_EQ(PendingUserWrites::shared().run(UserChange::addBookmark(18, 10, 2, ""), nullptr),
+              PendingUserWrites::Outcome::waiting);
+    // The window's close, within the 30 seconds.
+    advanceSeconds(5);
+    terminate();
+    other.reset();
+
+    for (const char* language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        Language::setLanguage(language);
+        ASSERT_TRUE(launch());
+        advanceSeconds(1);
+        auto alerts = dialogs<UIAlertView>();
+        if (language == std::string("ar")) {
+            // Told once.
+            EXPECT_TRUE(alerts.empty());
+            break;
+        }
+        ASSERT_EQ(alerts.size(), 1u);
+        EXPECT_EQ(alerts[0]->title(), "Waiting Changes");
+        EXPECT_EQ(alerts[0]->message(), "When Lumeno last quit, another program was using its database, and 1 of your "
+                                        "changes to bookmarks and notes were waiting for it. They are saved now.");
+        dismissDialogs();
+        EXPECT_TRUE(ChapterInfo::isBookmarked(shell->dbConnection(), 18, 10));
+        terminate();
+    }
+    Language::setLanguage("en");
+}
+
+TEST_F(ShellTest, TheRepairAlertSaysRowsWereLostAndEveryLineOfItCanBeRead) {
+    // A Documents folder deep under long names, as some desktops have it.
+    const std::string sandbox = Paths::documents();
+    const std::string documents =
+        str::appendPathComponent(sandbox, "Reader data kept on the second disk/Synchronised folders of the household/"
+                                          "Quran reader (Lumeno)/Documents");
+    setenv("LUMENO_DOCUMENTS_DIR", documents.c_str(), 1);
+    ASSERT_TRUE(launch());
+    for (int verse : {1, 2, 3}) ASSERT_TRUE(ChapterInfo::insertBookmark(shell->dbConnection(), 2, verse, false, 0, std::nullopt));
+    dismissDialogs();
+    terminate();
+    const std::string sound = readFile(userDbPath());
+
+    for (const char* language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        const bool arabic = language == std::string("ar");
+        // The bookmarks and the index that names them are unreadable.
+        std::ofstream(userDbPath(), std::ios::binary) << sound;
+        for (const char* name : {"bookmarks", "bookmarks_surahverseaudio"})
+            for (long long page : damaged_pages::pagesOf(userDbPath(), name)) damaged_pages::damage(userDbPath(), page);
+        Language::setLanguage(language);
+        ASSERT_TRUE(launch());
+        advanceSeconds(1);
+        auto alerts = dialogs<UIAlertView>();
+        ASSERT_EQ(alerts.size(), 1u);
+        UIAlertView* alert = alerts[0];
+        EXPECT_NE(alert->message().find(arabic ? "كانت علامات أخرى في صفحات تالفة من الملف ولم تمكن قراءتها أصلًا."
+                                               : "More bookmarks were on damaged pages of the file and could not be read "
+                                                 "at all."),
+                  std::string::npos)
+            << alert->message();
+        std::vector<UIView*> views;
+        collectViews(alert, views);
+        UILabel* message = nullptr;
+        for (UIView* v : views)
+            if (auto* label = dynamic_cast<UILabel*>(v); label && label->text() == alert->message()) message = label;
+        ASSERT_NE(message, nullptr);
+        for (UIDeviceOrientation orientation : {UIDeviceOrientationPortrait, UIDeviceOrientationLandscapeLeft}) {
+            SCOPED_TRACE(orientation == UIDeviceOrientationPortrait ? "portrait" : "landscape");
+            backend->rotate(orientation);
+            advanceSeconds(1);
+            // The message is dragged up, as a finger would, until its last line shows.
+            const CGRect shown = screen_touches::displayRect(*message->superview());
+            for (int i = 0; i < 20 && CGRectGetMaxY(screen_touches::displayRect(*message)) > CGRectGetMaxY(shown) + 0.5; ++i) {
+                const CGPoint from = CGPointMake(CGRectGetMidX(shown), CGRectGetMaxY(shown) - 10);
+                backend->drag(from, CGPointMake(from.x, from.y - 60));
+                advanceSeconds(1);
+            }
+            EXPECT_LE(CGRectGetMaxY(screen_touches::displayRect(*message)), CGRectGetMaxY(shown) + 0.5);
+            // The last line (the copy's file name) is drawn in white at the bottom of the message.
+            backend->frame();
+            int white = 0;
+            for (double y = CGRectGetMaxY(shown) - 18; y < CGRectGetMaxY(shown); y += 2)
+                for (double x = shown.origin.x + 0.5; x < CGRectGetMaxX(shown); x += 2) {
+                    const auto p = backend->pixelAt(CGPointMake(x, y));
+                    white += p.r > 200 && p.g > 200 && p.b > 200;
+                }
+            EXPECT_GT(white, 10);
+            ASSERT_TRUE(backend->screenshot(Paths::temp() + "/repair-lost-" + language +
+                                            (orientation == UIDeviceOrientationPortrait ? "" : "-landscape") + ".png"));
+        }
+        backend->rotate(UIDeviceOrientationPortrait);
+        advanceSeconds(1);
+        dismissDialogs();
+        terminate();
+    }
+    Language::setLanguage("en");
+    setenv("LUMENO_DOCUMENTS_DIR", sandbox.c_str(), 1);
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 #include "Classes/Bookmarks/AddBookmarkNote.h"
@@ -52,6 +53,8 @@ protected:
         window = std::make_shared<UIWindow>();
         window->makeKeyAndVisible();
         LumenoSDKAppDelegate::resetCachedFactsForTesting();
+        // A database of its own: an earlier test in this process may have broken its one.
+        std::filesystem::remove_all(Paths::documents());
         app = std::make_unique<LumenoSDKAppDelegate>();
         ASSERT_TRUE(app->createEditableCopyOfDatabaseIfNeeded());
         ASSERT_TRUE(app->initializeDatabase());
@@ -292,6 +295,29 @@ TEST_F(NoteEditorTest, AFailedSaveSaysWhyAndKeepsTheNoteInTheEditor) {
         EXPECT_EQ(ChapterInfo::getBookmarkNote(db(), 2, 255), note);
         EXPECT_EQ(root->modalViewController(), nullptr);
     }
+}
+
+TEST_F(NoteEditorTest, ANoteWaitingToSaveWhenTheReaderQuitsIsStoredAtTheNextStart) {
+    const std::string file = str::appendPathComponent(Paths::documents(), "lumenodyn.db");
+    ASSERT_TRUE(ChapterInfo::insertBookmark(db(), 2, 255, false, 0, std::nullopt));
+    openEditor(2, 255);
+    const std::string note = "Read again after the lock";
+    editor->txtView->textView()->insertText(note);
+    auto other = std::make_unique<HeldDatabase>(file);
+    ASSERT_TRUE(other->holding());
+    backend.tap(screen_touches::displayCentre(*editor->btnDone));
+    ASSERT_EQ(editor->lblTitle->text(), "Waiting to save...");
+    settle(5000);
+    // Quit within the wait, the lock still held.
+    app->finalizeView();
+    app.reset();
+    other.reset();
+
+    app = std::make_unique<LumenoSDKAppDelegate>();
+    ASSERT_TRUE(app->createEditableCopyOfDatabaseIfNeeded());
+    ASSERT_TRUE(app->initializeDatabase());
+    EXPECT_EQ(app->keptChanges().stored, 1);
+    EXPECT_EQ(ChapterInfo::getBookmarkNote(db(), 2, 255), note);
 }
 
 TEST_F(NoteEditorTest, ANoteSavedWhileAnotherProgramHoldsTheDatabaseWaitsInTheEditor) {

@@ -20,6 +20,8 @@ SQLiteConnection open(const std::string& path);
 void exec(sqlite3* db, const std::string& sql);
 // One integer from a query (0 when no row).
 long long scalar(sqlite3* db, const std::string& sql);
+// A file's bytes (empty when it cannot be read).
+std::string readFile(const std::string& path);
 // A slow disk under the connection: each step of its statements waits that many milliseconds.
 void slowDown(sqlite3* db, int millisecondsPerStep);
 

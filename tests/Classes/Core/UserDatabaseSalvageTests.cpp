@@ -7,6 +7,7 @@
 #include "Classes/Core/NSData+Bzip2.h"
 #include "tests/Classes/Core/DataStoreFixture.h"
 #include "tests/support/DamagedPages.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/ReadOnlyFolder.h"
 
 #include "platform/foundation/Log.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -24,9 +26,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+using fixture::readFile;
+
+// A real MP3 file of the test kit (one second of a tone).
+Blob toneMP3() {
+    const char* root = std::getenv("LUMENO_SOURCE_DIR");
+    const std::string text = readFile(std::string(root ? root : ".") + "/tests/platform/media/fixtures/tone_1s_44k_mono.mp3");
+    return Blob(text.begin(), text.end());
 }
 
 // A delegate that records what it was told about a repair while running.
@@ -34,7 +40,7 @@ class RecordingDelegate : public LumenoSDKAppDelegate {
 public:
     int repairsTold = 0;
     bool lastRepaired = false;
-    void userDatabaseRepaired(bool repaired, const std::string&) override {
+    void userDatabaseRepaired(bool repaired, const std::string&, const std::string&) override {
         ++repairsTold;
         lastRepaired = repaired;
     }
@@ -209,6 +215,146 @@ TEST_F(DamagedUserDatabase, AClipFoundDamagedWhileRunningLeavesOutItsChapterOnly
     EXPECT_EQ(ChapterInfo::getContMP3Recitation(user(), 1, 1, 5), clip(51, 800));
     EXPECT_EQ(ChapterInfo::getBookmarkNote(user(), 2, 7), "kept");
     ASSERT_TRUE(ChapterInfo::insertBookmark(user(), 1, 2, false, 0, std::nullopt));
+    endRun();
+    EXPECT_EQ(integrity(userDb()), "ok");
+}
+
+TEST_F(DamagedUserDatabase, ContinuousChaptersStayInstalledAndEachChapterCountsOnce) {
+    // As the installer stores them: reciter 1's continuous parts under its high-quality code 7,
+    // reciter 3's under its own code, each chapter also marked in recitations; and chapter 2 of
+    // reciter 1 in verse clips.
+    const Blob part = toneMP3();
+    ASSERT_GT(part.size(), 1000u);
+    sqlite3* db = app->dbConnectionAudioDownload();
+    for (const auto& [reciter, surah] : {std::pair{1, 1}, std::pair{3, 2}}) {
+        const int code = ChapterInfo::getRemoteReciterHQCode(reciter);
+        ASSERT_TRUE(ChapterInfo::markAudioAsInstalled(db, surah, reciter));
+        for (int n = 1; n <= 2; ++n) ASSERT_TRUE(ChapterInfo::insertContMP3Blob(db, surah, n, code, part));
+        ASSERT_TRUE(ChapterInfo::markContAudioAsInstalled(db, surah, code, reciter == 1));
+    }
+    for (int verse = 1; verse <= 3; ++verse) ASSERT_TRUE(ChapterInfo::insertMP3Blob(db, 2, verse, 1, clip(verse, 500)));
+    ASSERT_TRUE(ChapterInfo::markAudioAsInstalled(db, 2, 1));
+    ASSERT_TRUE(ChapterInfo::insertBookmark(user(), 2, 7, false, 0, std::string("kept")));
+    endRun();
+
+    struct Case {
+        const char* damaged;
+        std::vector<std::string> pages;  // the tables and indexes whose pages are overwritten
+        int chapters, found;
+        bool verseClipsKept;
+    };
+    const Case cases[] = {
+        {"a bookmarks page", {"bookmarks"}, 3, 3, true},
+        // The marks of verse clips cannot be found again: that chapter is downloaded again.
+        {"the recitations marks and their index", {"recitations", "recitations_recsur"}, 2, 2, false},
+    };
+    const std::string sound = readFile(userDb());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.damaged);
+        std::ofstream(userDb(), std::ios::binary) << sound;
+        for (const std::string& name : c.pages)
+            for (long long page : pages(name, "")) damagePage(page);
+        ASSERT_TRUE(startAgain());
+        ASSERT_TRUE(app->salvageReport());
+        EXPECT_EQ(app->salvageReport()->audioChapters, c.chapters);
+        EXPECT_EQ(app->salvageReport()->audioChaptersFound, c.found);
+        EXPECT_EQ(app->salvageReport()->audioMarksLost, !c.verseClipsKept);
+        // Both reciters stay in the installed-audio lists, their chapters continuous and playing.
+        std::vector<int> reciters = ChapterInfo::getInstalledAudioReciters(user());
+        EXPECT_EQ(reciters, (std::vector<int>{1, 3}));
+        EXPECT_EQ(ChapterInfo::getInstalledAudios(user(), 3), std::vector<int>{2});
+        EXPECT_TRUE(ChapterInfo::isSurahAudioInstalled(user(), 1, 1));
+        EXPECT_TRUE(ChapterInfo::isSurahAudioHQInstalled(user(), 1, 1));
+        EXPECT_TRUE(ChapterInfo::isSurahAudioContinuous(user(), 2, 3));
+        EXPECT_EQ(ChapterInfo::getContMP3Recitation(user(), 1, 2, 7), part);
+        EXPECT_EQ(ChapterInfo::getContMP3Recitation(user(), 2, 1, 3), part);
+        EXPECT_EQ(ChapterInfo::isSurahAudioInstalled(user(), 2, 1), c.verseClipsKept);
+        EXPECT_TRUE(ChapterInfo::isBookmarked(user(), 2, 7));
+        endRun();
+        EXPECT_EQ(integrity(userDb()), "ok");
+    }
+}
+
+TEST_F(DamagedUserDatabase, RowsOnDamagedPagesThatNoIndexNamesAreSaidToBeLost) {
+    for (int verse = 1; verse <= 200; ++verse) {
+        ASSERT_TRUE(ChapterInfo::insertBookmark(user(), 2, verse, false, 0, std::string(300, 'n')));
+        ASSERT_TRUE(ChapterInfo::insertBookmark(user(), 3, verse, false, 1, std::nullopt));
+    }
+    for (int n = 0; n < 60; ++n)
+        fixture::exec(user(), "INSERT INTO savedsearches (searchword, hitcount, translation, isuse) VALUES ('" +
+                                  std::string(100, 'w') + std::to_string(n) + "', 0, 3, 0)");
+    endRun();
+    ASSERT_FALSE(pages("bookmarks", "internal").empty());
+    ASSERT_FALSE(pages("savedsearches", "internal").empty());
+
+    struct Case {
+        const char* damaged;
+        std::vector<std::pair<std::string, std::string>> pages;  // (table or index, page kind)
+        bool bookmarksLost, searchesLost;
+        int bookmarksFound;  // -1: fewer than were stored
+    };
+    const Case cases[] = {
+        // The index names every row of the table: the count is true.
+        {"the bookmarks table's top page", {{"bookmarks", "internal"}}, false, false, 400},
+        {"the bookmarks table and its index", {{"bookmarks", "internal"}, {"bookmarks_surahverseaudio", ""}}, true,
+         false, -1},
+        {"a page of saved searches", {{"savedsearches", "internal"}}, false, true, 400},
+    };
+    const std::string sound = readFile(userDb());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.damaged);
+        std::ofstream(userDb(), std::ios::binary) << sound;
+        std::vector<long long> damaged;
+        for (const auto& [name, kind] : c.pages)
+            for (long long page : pages(name, kind)) damaged.push_back(page);
+        for (long long page : damaged) damagePage(page);
+        ASSERT_TRUE(startAgain());
+        ASSERT_TRUE(app->salvageReport());
+        const SalvageReport& report = *app->salvageReport();
+        EXPECT_EQ(report.bookmarksLost, c.bookmarksLost);
+        EXPECT_EQ(report.savedSearchesLost, c.searchesLost);
+        if (c.bookmarksFound >= 0) EXPECT_EQ(report.bookmarksFound, c.bookmarksFound);
+        else EXPECT_LT(report.bookmarksFound, 400);
+        EXPECT_LT(report.savedSearchesFound, c.searchesLost ? 60 : 61);
+        endRun();
+    }
+}
+
+TEST_F(DamagedUserDatabase, ARebuildTheDiskHasNoRoomForKeepsOneCopyAndRunsOnceThereIsRoom) {
+    for (int verse = 1; verse <= 250; ++verse)
+        ASSERT_TRUE(ChapterInfo::insertBookmark(user(), 2, verse, false, verse % 5, std::string(300, 'n')));
+    endRun();
+    // The index still names every bookmark on the damaged page.
+    damagePage(pages("bookmarks", "leaf").at(1));
+    const std::string damaged = readFile(userDb());
+    const uint64_t size = damaged.size();
+
+    // Room for a copy, not for the rebuild as well.
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        {
+            FullDisk disk(documents, size * 3 / 2);
+            EXPECT_FALSE(startAgain());
+            EXPECT_GT(disk.refusedWrites(), 0);
+        }
+        const StartupFailure& failure = app->startupFailure();
+        EXPECT_EQ(failure.cause, StartupFailure::Cause::NoRoomToRebuild);
+        EXPECT_EQ(failure.file, documents);
+        // One copy, the same at the second start; the database file as it was.
+        EXPECT_EQ(damagedCopies(), std::vector<std::string>{"lumenodyn.damaged-" + today() + ".db"});
+        EXPECT_EQ(failure.keptCopy, documents + "/" + damagedCopies().at(0));
+        EXPECT_TRUE(readFile(failure.keptCopy) == damaged);
+        EXPECT_TRUE(readFile(userDb()) == damaged);
+        EXPECT_FALSE(fs::exists(userDb() + ".rebuilding"));
+        app.reset();
+    }
+    // Space freed: the rebuild runs, from the same copy, and every bookmark comes over.
+    ASSERT_TRUE(startAgain());
+    ASSERT_TRUE(app->salvageReport());
+    EXPECT_EQ(app->salvageReport()->bookmarks, 250);
+    EXPECT_EQ(app->salvageReport()->damagedCopy, documents + "/lumenodyn.damaged-" + today() + ".db");
+    EXPECT_EQ(damagedCopies().size(), 1u);
+    EXPECT_EQ(ChapterInfo::getBookmarkCount(user(), -1, -1), 250);
     endRun();
     EXPECT_EQ(integrity(userDb()), "ok");
 }
