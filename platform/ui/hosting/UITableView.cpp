@@ -521,7 +521,7 @@ void UITableView::scrollToRowAtIndexPath(const NSIndexPath& indexPath, UITableVi
         return;
     }
     const CGPoint target = CGPointMake(bounds().origin.x, offsetShowingRow(indexPath, position));
-    UIScrollView::setContentOffset(target, animated);
+    setContentOffset(target, animated);
     aim_ = ScrollAim{indexPath, position};
     if (!animatingOffset()) settleAim();
 }

@@ -155,18 +155,19 @@ INSTANTIATE_TEST_SUITE_P(
                       TouchCase{Spot::NumberColumn, Gesture::Drag, Effect::JumpsByFastScroll}),
     touchCaseName);
 
-// A fast-scroll jump, with the default translation whose rows are only estimated until shown,
-// ends with the chosen verse's row at the top.
+// A fast-scroll jump ends with the chosen verse's row at the top, with the default translation
+// too, whose rows are only estimated until shown.
 struct JumpCase {
     const char* name;
     int from, to;
+    int translation = 3;
 };
 
 class FastScrollJumpTest : public FastScrollTest, public ::testing::WithParamInterface<JumpCase> {};
 
 TEST_P(FastScrollJumpTest, DragLandsOnTheChosenVerse) {
     const JumpCase& c = GetParam();
-    open(2, c.from, 3);
+    open(2, c.from, c.translation);
     ASSERT_EQ(topVerse(), c.from);
     const int count = ChapterInfo::getVersesFromNumber(2);
     drag(10 + (displayHeight() - 20) / count * (c.to - 0.5));
@@ -182,7 +183,10 @@ TEST_P(FastScrollJumpTest, DragLandsOnTheChosenVerse) {
 
 INSTANTIATE_TEST_SUITE_P(Targets, FastScrollJumpTest,
                          ::testing::Values(JumpCase{"To135FromBelow", 250, 135}, JumpCase{"To179", 1, 179},
-                                           JumpCase{"To250", 1, 250}, JumpCase{"ToTheLastVerse", 1, 286}),
+                                           JumpCase{"To250", 1, 250}, JumpCase{"ToTheLastVerse", 1, 286},
+                                           JumpCase{"To179WithoutTranslation", 1, 179, 0},
+                                           JumpCase{"To179Transliterated", 1, 179, 10},
+                                           JumpCase{"To179InBengali", 1, 179, 22}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
