@@ -2,6 +2,7 @@
 // splash fade, and the tablet's popover pickers.
 
 #include "tests/Classes/Reading/ReadingFixture.h"
+#include "tests/support/ScreenPixels.h"
 #include "tests/support/ScreenTouches.h"
 
 #include "Classes/Reading/PickTranslationController.h"
@@ -11,6 +12,7 @@
 namespace {
 
 using screen_touches::displayCentre;
+using screen_touches::displayRect;
 
 class HeaderLayoutTest : public ReadingTest {
 protected:
@@ -60,6 +62,33 @@ TEST_F(HeaderLayoutTest, LandscapeHidesTheOptionStripAndShowsTheChapterButtons) 
     backend.advance(500);
     ASSERT_FALSE(screen->IsInLandscape());
     expectPortrait();
+}
+
+// In portrait the ornaments beside the chapter's name turn the chapter: the left one back, the
+// right one forward; a finger on one lights it up until it lifts.
+TEST_F(HeaderLayoutTest, OrnamentsBesideTheNameTurnTheChapterInPortrait) {
+    open(2, 100, 3);
+    finishSplash();
+    expectPortrait();
+    const CGRect right = displayRect(*screen->btnRightOrnament);
+    const screen_pixels::Pixels still = screen_pixels::grab(backend, right);
+    backend.touchDown(1, displayCentre(*screen->btnTopRightOrnTop));
+    backend.advance(50);
+    EXPECT_GT(screen_pixels::differing(still, screen_pixels::grab(backend, right)), 0.05) << "lit while touched";
+    backend.touchUp(1, displayCentre(*screen->btnTopRightOrnTop));
+    backend.advance(400);
+    EXPECT_EQ(screen->iCurrentSurah(), 3);
+    EXPECT_EQ(screen->imgSurahName->image(), UIImage::imageNamed("sname_3.png"));
+    EXPECT_LT(screen_pixels::differing(still, screen_pixels::grab(backend, right)), 0.01) << "back to its image";
+
+    backend.tap(displayCentre(*screen->btnTopLeftOrnTop));
+    backend.advance(400);
+    EXPECT_EQ(screen->iCurrentSurah(), 2);
+    open(1, 1, 3);
+    backend.tap(displayCentre(*screen->btnTopLeftOrnTop));
+    backend.advance(400);
+    EXPECT_EQ(screen->iCurrentSurah(), 114);
+    EXPECT_EQ(screen->imgSurahName->image(), UIImage::imageNamed("sname_114.png"));
 }
 
 // Started in landscape (the window opened turned): the first display already has the
