@@ -5,6 +5,7 @@
 #include "tests/support/ScreenPixels.h"
 #include "tests/support/ScreenTouches.h"
 
+#include "Classes/Audio/PickReciterController.h"
 #include "Classes/Reading/PickTranslationController.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/hosting/UIPopoverView.h"
@@ -190,6 +191,30 @@ TEST_F(TabletReadingTest, TheTranslationPickerOpensInAPopoverAtItsButton) {
     backend.tap(CGPointMake(100, 900));
     backend.advance(300);
     EXPECT_FALSE(first->isPopoverVisible());
+}
+
+// All eight reciters show in the reciter popover, the last one as well, and a tap on it chooses it.
+TEST_F(TabletReadingTest, TheReciterPopoverShowsEveryReciter) {
+    open(2, 5, 3);
+    backend.advance(500);
+    backend.tap(displayCentre(*screen->btnReciter));
+    backend.advance(300);
+    ASSERT_NE(screen->popoverView(), nullptr);
+    auto* picker = dynamic_cast<PickReciterController*>(screen->popoverView()->contentViewController());
+    ASSERT_NE(picker, nullptr);
+    UITableView& list = *picker->table;
+    ASSERT_EQ(list.numberOfRowsInSection(0), 8);
+    const CGRect shown = displayRect(list);
+    for (int row = 0; row < 8; ++row) {
+        const CGRect r = displayRect(list, list.rectForRowAtIndexPath(NSIndexPath::indexPathForRow(row, 0)));
+        EXPECT_TRUE(CGRectContainsRect(CGRectInset(shown, -0.5, -0.5), r)) << "row " << row;
+    }
+    // The legend under the list stays inside the popover too.
+    const CGRect box = displayRect(*screen->popoverView()->popoverView());
+    EXPECT_TRUE(CGRectContainsRect(box, displayRect(*picker->lblLegend1)));
+    backend.tap(displayCentre(list, list.rectForRowAtIndexPath(NSIndexPath::indexPathForRow(7, 0))));
+    backend.advance(500);
+    EXPECT_EQ(NSUserDefaults::standardUserDefaults().integerForKey("CurrentReciterv22"), picker->reciterCodes()[7]);
 }
 
 }  // namespace
