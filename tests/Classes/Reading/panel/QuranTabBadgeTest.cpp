@@ -4,35 +4,14 @@
 
 #include "tests/Classes/Reading/panel/PanelFixture.h"
 
-#include "platform/ui/hosting/UINavigationController.h"
-#include "tests/support/ProgramTabs.h"
 #include "tests/support/ScreenPixels.h"
-#include "tests/support/ScreenTouches.h"
 
 namespace {
 
-using screen_touches::displayCentre;
 using screen_touches::displayRect;
 
-class QuranTabBadgeTest : public PanelTest {
+class QuranTabBadgeTest : public TabbedPanelTest {
 protected:
-    void SetUp() override {
-        PanelTest::SetUp();
-        nav = std::make_shared<UINavigationController>(std::make_shared<UIViewController>());
-        tabs = programTabs(nav, 0);
-        window->setRootViewController(tabs);
-        NSUserDefaults::standardUserDefaults().setInteger(3, "CurrentTranslationv22");
-        screen->setupBasicSurah(2, 1, false);
-        screen->setRequiresReload(true);
-        nav->pushViewController(screen, false);
-        settle();
-        // The panel sits over the tab bar, under the dialogs it raises.
-        tabs->view()->addSubview(hud().viewAyahDial);
-    }
-    void settle() {
-        backend.advance(600);
-        backend.runUntilIdle();
-    }
     // A tab's cell of the tab bar on the display.
     CGRect tabCell(int tab) {
         const CGRect bar = displayRect(*tabs->tabBar());
@@ -46,12 +25,6 @@ protected:
         for (const auto& p : pixels) red += p.r > 180 && p.g < 70 && p.b < 70 ? 1 : 0;
         return static_cast<double>(red) / pixels.size();
     }
-    void tap(const UIView& view) {
-        backend.tap(displayCentre(view));
-        settle();
-    }
-    std::shared_ptr<UINavigationController> nav;
-    std::shared_ptr<UITabBarController> tabs;
 };
 
 TEST_F(QuranTabBadgeTest, ShowsTheOpenChaptersBookmarkCountAndFollowsABookmarkMade) {
