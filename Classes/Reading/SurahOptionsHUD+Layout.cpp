@@ -125,6 +125,13 @@ void SurahOptionsHUD::layOutForOrientation() {
     else prepareAyahHUDForPortrait();
 }
 
+UIPopoverController* SurahOptionsHUD::panelPopover() const {
+    UIPopoverController* popover = screen_.popoverView();
+    const bool showsPanel = popover && popover->isPopoverVisible() && popoverContent_ &&
+                            popover->contentViewController() == popoverContent_.get();
+    return showsPanel ? popover : nullptr;
+}
+
 void SurahOptionsHUD::showInPopover() {
     if (!popoverContent_) {
         popoverContent_ = std::make_shared<UIViewController>();

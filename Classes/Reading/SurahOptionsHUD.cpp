@@ -204,10 +204,8 @@ void SurahOptionsHUD::hideDialControl() {
         currTblOffset_.y -= extraTblOffset_;
         screen_.tblVerses->setContentOffset(currTblOffset_);
     }
-    UIPopoverController* popover = screen_.popoverView();
     if (LumenoSDKAppDelegate::IsDeviceIPad()) {
-        if (popover && popover->isPopoverVisible() && popover->contentViewController() == popoverContent_.get())
-            popover->dismissPopoverAnimated(true);
+        if (UIPopoverController* popover = panelPopover()) popover->dismissPopoverAnimated(true);
     } else if (LumenoSDKAppDelegate* app = LumenoSDKAppDelegate::GetInstance()) {
         app->hideViewAboveTabBar(viewAyahDial, screen_.interfaceOrientation(), 0);
     }
@@ -304,6 +302,11 @@ void SurahOptionsHUD::showTranslationPicker() {
     pickTranslationView_->setDelegate(this);
     pickTranslationView_->setupNormalPicker();
     pickTranslationView_->viewWillAppear(false);
+    // On a tablet the list takes the panel's place in the popover.
+    if (UIPopoverController* popover = panelPopover()) {
+        popover->setContentViewController(pickTranslationView_, true);
+        return;
+    }
     const int orientation = screen_.interfaceOrientation();
     UIView::beginAnimations("ShowTranslationPicker");
     UIView::setAnimationDuration(0.3);
@@ -319,6 +322,13 @@ void SurahOptionsHUD::showTranslationPicker() {
 void SurahOptionsHUD::hideTranslationPicker() {
     if (!pickTranslationView_) return;
     std::shared_ptr<PickTranslationController> picker = pickTranslationView_;
+    if (UIPopoverController* popover = screen_.popoverView();
+        popover && popover->isPopoverVisible() && popover->contentViewController() == picker.get()) {
+        popover->setContentViewController(popoverContent_, true);
+        picker->setDelegate(nullptr);
+        pickTranslationView_.reset();
+        return;
+    }
     UIView::beginAnimations("HideTranslationPicker");
     UIView::setAnimationDuration(0.3);
     UIView::setAnimationDidStopSelector([this, picker](const std::string&, bool, void*) {

@@ -27,6 +27,7 @@
 #include "platform/ui/hosting/UITableView.h"
 
 class SurahViewController;
+class UIPopoverController;
 class SurahVerseView;
 struct PanelLayout;
 
@@ -126,6 +127,8 @@ private:
     // the notes in the header's), at the pressed verse in the screen's popover on a tablet.
     CGRect dialFrame(const PanelLayout& layout) const;
     void showInPopover();
+    // The screen's popover while it shows the panel (tablet), else null.
+    UIPopoverController* panelPopover() const;
     void settleHUDPage();
     // The note editor for the verse (bookmarked, without a group, when the note is saved).
     void openNoteEditor(int surah, int verse);

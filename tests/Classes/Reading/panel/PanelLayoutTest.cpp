@@ -162,7 +162,22 @@ TEST_F(PanelTest, OnATabletThePanelOpensInAPopoverAtTheHeldVerse) {
     ASSERT_NE(sheet(), nullptr);
     EXPECT_EQ(sheet()->tag(), SurahOptionsHUD::kBookmarkGroupSheet);
     answer(sheet()->cancelButtonIndex());
-    backend.tap(displayCentre(*hud().btnHUDCancel));
+    // The panel's translation list takes its place in the popover, and gives it back.
+    backend.tap(displayCentre(*hud().btnHUDTranslation));
+    backend.advance(800);
+    backend.tap(displayCentre(*hud().btnHUDTranslationSwitcher));
+    backend.advance(600);
+    ASSERT_NE(hud().pickTranslationView(), nullptr);
+    EXPECT_EQ(screen->popoverView()->contentViewController(), hud().pickTranslationView());
+    EXPECT_TRUE(CGRectContainsRect(CGRectInset(displayRect(*screen->popoverView()->popoverView()), -0.5, -0.5),
+                                   displayRect(*hud().pickTranslationView()->view())));
+    backend.tap(displayCentre(*hud().pickTranslationView()->btnBack));
+    backend.advance(600);
+    EXPECT_EQ(hud().pickTranslationView(), nullptr);
+    ASSERT_TRUE(screen->popoverView()->isPopoverVisible());
+    EXPECT_TRUE(CGRectContainsRect(CGRectInset(displayRect(*screen->popoverView()->popoverView()), -0.5, -0.5),
+                                   displayRect(*hud().imgHUDBG)));
+    backend.tap(displayCentre(*hud().btnHUDCancel1));
     backend.advance(600);
     EXPECT_FALSE(hud().showingDialControl());
     EXPECT_FALSE(screen->popoverView()->isPopoverVisible());
