@@ -311,14 +311,14 @@ hold 180 290 0.7
 wait 1
 tap 48 280
 wait 1
-tap 160 174
+tap 160 195
 wait 1
 down 160 400
 move 160 312 1
 wait 0.3
 up
 wait 1
-tap 160 402
+tap 160 382
 wait 1
 shot panel-translation.png
 tap 269 438
