@@ -1,6 +1,7 @@
 #include "Classes/Audio/PickReciterController.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "Classes/Bookmarks/ScreenSupport.h"
 #include "Classes/Core/ChapterInfo.h"
@@ -13,10 +14,15 @@ using screen_support::userDb;
 namespace {
 
 constexpr int kReciterOrder[] = {0, 4, 2, 5, 3, 6, 8, 1};
+// In a popover every reciter shows with the legend under the list: the top bar, a 44-point row
+// each and the legend's 50 points.
+constexpr double kPopoverHeight = 44 + std::size(kReciterOrder) * 44 + 50;
 
 UIColorPtr grey() { return UIColor::colorWithRed(0.522, 0.522, 0.522, 1); }
 
 }  // namespace
+
+PickReciterController::PickReciterController() : PlayOptionsSheet(CGSize{320, kPopoverHeight}) {}
 
 bool PickReciterController::needsGaplessUpgrade(int reciter) const {
     sqlite3* db = userDb();

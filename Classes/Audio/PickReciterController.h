@@ -10,7 +10,7 @@
 
 class PickReciterController : public PlayOptionsSheet, public UIAlertViewDelegate {
 public:
-    PickReciterController() : PlayOptionsSheet(CGSize{320, 417}) {}
+    PickReciterController();
     // The chapter whose installation is shown; -1 (the start) shows none.
     void setSurah(int surah);
     void viewDidLoad() override;

@@ -16,6 +16,7 @@
 #include "platform/foundation/StringUtils.h"
 #include "platform/services/UIPasteboard.h"
 #include "platform/ui/UIApplication.h"
+#include "platform/ui/hosting/UIPopoverController.h"
 
 namespace {
 
@@ -117,11 +118,7 @@ void SurahOptionsHUD::ayahHudButtonPressed(UIButton* button) {
         screen_.cleanupStateClosingView();
         if (LumenoSDKAppDelegate* app = LumenoSDKAppDelegate::GetInstance()) app->filterSearchViewWithSavedSearch(search);
     } else if (button == btnHUDNote.get()) {
-        auto editor = std::make_shared<AddBookmarkNote>("AddNoteView", surah, verse);
-        // A verse without a bookmark gets one (no group) when its note is saved.
-        if (!screen_.isVerseBookmarked(verse)) editor->setBookmarkOnSave(0);
-        hideDialControl();
-        screen_.presentModalViewController(editor, true);
+        openNoteEditor(surah, verse);
     } else if (button == btnHUDBookmark.get()) {
         if (screen_.isVerseBookmarked(verse)) {
             if (screen_.verseHasNote(verse)) {
@@ -175,13 +172,34 @@ void SurahOptionsHUD::ayahHudButtonPressed(UIButton* button) {
     }
 }
 
+void SurahOptionsHUD::openNoteEditor(int surah, int verse) {
+    auto editor = std::make_shared<AddBookmarkNote>("AddNoteView", surah, verse);
+    // A verse without a bookmark gets one (no group) when its note is saved.
+    if (!screen_.isVerseBookmarked(verse)) editor->setBookmarkOnSave(0);
+    hideDialControl();
+    screen_.presentModalViewController(editor, true);
+}
+
+// The notes area opens the verse's note. A verse low on the screen, whose note would cover it,
+// stays at the top where the panel put it.
 void SurahOptionsHUD::hudAddEditNotePressed() {
     const int surah = screen_.iCurrentSurah();
     const int verse = screen_.iCurrentVerse();
-    if (!screen_.isVerseBookmarked(verse)) screen_.addOrRemoveBookmarkForVerse(verse);
     if (screen_.isVerseBookmarked(verse)) screen_.updateBookmarkForVerse(verse, surah);
-    // No tablet notes view takes the verse here; the bookmark is made and the panel closes.
-    hideDialControl();
+    if (UIPopoverController* popover = screen_.popoverView(); popover && popover->isPopoverVisible())
+        popover->dismissPopoverAnimated(true);
+    const double L = screen_.IsInLandscape() ? 218 : 281;
+    UITableView* table = screen_.tblVerses.get();
+    if (table && screen_.viewSurahDisplay &&
+        verseHUDPoint_.origin.y + L > screen_.viewSurahDisplay->bounds().size.height) {
+        currTblOffset_ = table->contentOffset();
+        UIView::beginAnimations("ShowEditAddNote");
+        UIView::setAnimationDuration(0.25);
+        UIView::setAnimationCurve(UIViewAnimationCurveEaseInOut);
+        table->setContentOffset(CGPoint{currTblOffset_.x, currTblOffset_.y + L});
+        UIView::commitAnimations();
+    }
+    openNoteEditor(surah, verse);
 }
 
 // ---- Dialog answers (each acts on the verse it was raised for) ----

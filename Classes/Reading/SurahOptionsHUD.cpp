@@ -8,15 +8,18 @@
 #include "Classes/Core/ChapterInfo.h"
 #include "Classes/Core/Language.h"
 #include "Classes/Core/LumenoSDKAppDelegate.h"
+#include "Classes/Reading/PanelOptionButton.h"
 #include "Classes/Reading/SurahVerseView.h"
 #include "Classes/Reading/SurahViewController.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/graphics/CGContext.h"
+#include "platform/graphics/CGGradient.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIImage.h"
-#include "platform/text/StringDrawing.h"
 #include "platform/text/UIFont.h"
 #include "platform/ui/UIApplication.h"
+#include "platform/ui/hosting/UIPopoverController.h"
 
 namespace {
 
@@ -30,7 +33,18 @@ void setTitles(UIButton& button, const std::string& title, bool disabledToo = fa
     if (disabledToo) button.setTitle(title, UIControlStateDisabled);
 }
 
-constexpr double kButtonWidth = 96, kButtonHeight = 66;
+// The light page's paper fading out over `height` points, downwards or upwards.
+UIImagePtr fadeImage(bool down, double height) {
+    UIGraphicsBeginImageContextWithOptions(CGSize{4, height}, false, 0);
+    if (CGContext* c = UIGraphicsGetCurrentContext()) {
+        auto gradient = CGGradient::createWithColors({UIColor::colorWithRed(0.984, 0.961, 0.902, 1),
+                                                      UIColor::colorWithRed(0.984, 0.961, 0.902, 0)});
+        c->drawLinearGradient(*gradient, CGPoint{0, down ? 0 : height}, CGPoint{0, down ? height : 0}, 0);
+    }
+    UIImagePtr image = UIGraphicsGetImageFromCurrentImageContext();
+    UIGraphicsEndImageContext();
+    return image;
+}
 
 }  // namespace
 
@@ -69,10 +83,12 @@ void SurahOptionsHUD::buildViews() {
     }
     for (auto* b : {&btnHUDMatches, &btnHUDNote, &btnHUDBookmark, &btnHUDTranslation, &btnHUDEmail, &btnHUDSMS, &btnHUDCopy,
                     &btnHUDTweet, &btnHUDTallowmir, &btnHUDFacebook}) {
-        *b = std::make_shared<UIButton>(CGRectMake(0, 0, kButtonWidth, kButtonHeight));
+        *b = std::make_shared<PanelOptionButton>(CGRectMake(0, 0, 96, 66));
         (*b)->setFont(UIFont::fontWithName("Helvetica-Bold", 13));
         (*b)->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
         (*b)->setTitleColor(UIColor::colorWithRed(1, 1, 1, 0.35), UIControlStateDisabled);
+        (*b)->titleLabel()->setAdjustsFontSizeToFitWidth(true);  // "Unbookmark" beside the icon
+        (*b)->titleLabel()->setMinimumFontSize(9);
         UIButton* raw = b->get();
         (*b)->addTarget(this, [this, raw](UIControl*, UIEvent*) { ayahHudButtonPressed(raw); }, UIControlEventTouchUpInside);
         viewScrollHUD->addSubview(*b);
@@ -95,6 +111,13 @@ void SurahOptionsHUD::buildViews() {
     scrollHUDTranslation->addSubview(txtHUDTranslation);
     viewHUDTranslation->addSubview(btnHUDTranslationSwitcher);
     viewHUDTranslation->addSubview(scrollHUDTranslation);
+    imgSurahHUDFade = std::make_shared<UIImageView>(fadeImage(true, 12));
+    imgSurahHUDFadeBottom = std::make_shared<UIImageView>(fadeImage(false, 12));
+    for (const auto& fade : {imgSurahHUDFade, imgSurahHUDFadeBottom}) {
+        fade->setUserInteractionEnabled(false);
+        fade->setAlpha(0);
+        viewHUDTranslation->addSubview(fade);
+    }
 
     viewHUDNotesContainer = std::make_shared<UIView>(CGRectMake(10, 10, 300, 140));
     imgHUDNotesBG = std::make_shared<UIImageView>(CGRectMake(0, 0, 300, 140));
@@ -145,22 +168,25 @@ void SurahOptionsHUD::showDialControlForVerseCell(SurahVerseView* row, UITableVi
     screen_.setShowingDialControl(true);
     setupAyahHUD(table);
     showPage(0, false);
-    if (screen_.IsInLandscape()) prepareAyahHUDForLandscape();
-    else prepareAyahHUDForPortrait();
+    layOutForOrientation();
     btnHUDCancel->setAlpha(1);
     btnHUDCancel1->setAlpha(0);
     viewAyahDial->setHidden(false);
 
+    const bool popover = LumenoSDKAppDelegate::IsDeviceIPad();
     UIView::beginAnimations("ShowBottomAudioBar");
     UIView::setAnimationDuration(0.35);
     UIView::setAnimationCurve(UIViewAnimationCurveEaseInOut);
     table->setContentOffset(CGPoint{currTblOffset_.x, currTblOffset_.y + verseHUDPoint_.origin.y + extraTblOffset_});
     const int orientation = screen_.interfaceOrientation();
-    if (LumenoSDKAppDelegate* app = LumenoSDKAppDelegate::GetInstance())
+    LumenoSDKAppDelegate* app = LumenoSDKAppDelegate::GetInstance();
+    if (app && !popover) {
         app->showViewAboveTabBar(viewAyahDial, orientation, 0, 0, orientation == UIInterfaceOrientationPortrait ? 460 : 300);
+        layOutForOrientation();  // the slide ends with the panel over the whole screen
+    }
     UIView::commitAnimations();
-    if (screen_.IsInLandscape()) prepareAyahHUDForLandscape();
-    else prepareAyahHUDForPortrait();
+    layOutForOrientation();
+    if (popover) showInPopover();
 }
 
 void SurahOptionsHUD::hideDialControl() {
@@ -178,8 +204,11 @@ void SurahOptionsHUD::hideDialControl() {
         currTblOffset_.y -= extraTblOffset_;
         screen_.tblVerses->setContentOffset(currTblOffset_);
     }
-    if (LumenoSDKAppDelegate* app = LumenoSDKAppDelegate::GetInstance())
+    if (LumenoSDKAppDelegate::IsDeviceIPad()) {
+        if (UIPopoverController* popover = panelPopover()) popover->dismissPopoverAnimated(true);
+    } else if (LumenoSDKAppDelegate* app = LumenoSDKAppDelegate::GetInstance()) {
         app->hideViewAboveTabBar(viewAyahDial, screen_.interfaceOrientation(), 0);
+    }
     UIView::commitAnimations();
     showingDialControl_ = false;
     screen_.setShowingDialControl(false);
@@ -187,10 +216,12 @@ void SurahOptionsHUD::hideDialControl() {
 
 void SurahOptionsHUD::showPage(int page, bool animated) {
     currentHUDPage_ = page;
-    if (page == 0) imgHUDBGPage1->setAlpha(0);
     pgHUDCtl->setNumberOfPages(2);
     pgHUDCtl->setCurrentPage(page);
     viewScrollHUD->setContentOffset(CGPoint{page * viewScrollHUD->frame().size.width, 0}, animated);
+    if (animated) return;  // the scroll's end settles the page
+    if (page == 0) imgHUDBGPage1->setAlpha(0);
+    settleHUDPage();
 }
 
 void SurahOptionsHUD::setupAyahHUD(UITableView* table) {
@@ -222,6 +253,10 @@ void SurahOptionsHUD::setupAyahHUD(UITableView* table) {
     setButtonStates(table);
 }
 
+std::string SurahOptionsHUD::notePreviewText(int surah, int verse) {
+    return ChapterInfo::getBookmarkNote(userDb(), surah, verse);
+}
+
 void SurahOptionsHUD::refreshHUDButtons() { setButtonStates(screen_.tblVerses.get()); }
 
 void SurahOptionsHUD::setButtonStates(UITableView*) {
@@ -244,7 +279,7 @@ void SurahOptionsHUD::setButtonStates(UITableView*) {
     btnHUDBookmark->setBackgroundImage(stretched(bookmarked ? "hud-bookmark-on.png" : "hud-bookmark.png", 73, 0),
                                        UIControlStateNormal);
     if (hasNote) {
-        txtHUDNotesPreview->textView()->setText(ChapterInfo::getBookmarkNote(userDb(), screen_.iCurrentSurah(), verse));
+        txtHUDNotesPreview->textView()->setText(notePreviewText(screen_.iCurrentSurah(), verse));
         txtHUDNotesPreview->setHidden(false);
         viewEmptyNotesPlaceholder->setHidden(true);
     } else {
@@ -260,97 +295,6 @@ void SurahOptionsHUD::setButtonStates(UITableView*) {
     btnHUDCancel1->setBackgroundImage(stretched("short-button-t.png", 73, 0), UIControlStateHighlighted);
 }
 
-// ---- Layout ----
-
-// Frames of one orientation; the option buttons in the order Matches, Note, Bookmark,
-// Translation, Email, SMS, Copy, Share, Log.
-struct PanelLayout {
-    CGRect dial, background, scroll, notes, pageControl, done;
-    double translationY, translationHeight;
-    CGPoint buttons[9];
-};
-
-namespace {
-
-constexpr PanelLayout kPortrait{{0, 0, 320, 460}, {0, 154, 320, 306}, {0, 154, 320, 306}, {10, 10, 300, 140},
-                                {110, 424, 100, 30}, {230, 424, 80, 30}, 0, 230,
-                                {{0, 20}, {112, 20}, {224, 20}, {0, 94}, {112, 94}, {224, 94}, {0, 168}, {112, 168},
-                                 {224, 168}}};
-constexpr PanelLayout kLandscape{{0, 0, 480, 300}, {0, 90, 480, 217}, {0, 80, 480, 217}, {10, 5, 460, 70},
-                                 {190, 266, 100, 30}, {390, 266, 80, 30}, 15, 125,
-                                 {{0, 20}, {288, 20}, {384, 20}, {96, 20}, {192, 20}, {0, 94}, {96, 94}, {192, 94},
-                                  {288, 94}}};
-
-}  // namespace
-
-void SurahOptionsHUD::applyLayout(const PanelLayout& layout) {
-    viewAyahDial->setFrame(layout.dial);
-    imgHUDBG->setFrame(layout.background);
-    imgHUDBGPage1->setFrame(layout.background);
-    viewScrollHUD->setFrame(layout.scroll);
-    viewHUDNotesContainer->setFrame(layout.notes);
-    pgHUDCtl->setFrame(layout.pageControl);
-    btnHUDCancel->setFrame(layout.done);
-    btnHUDCancel1->setFrame(layout.done);
-    const double w = viewScrollHUD->frame().size.width;
-    viewHUDTranslation->setFrame(CGRectMake(w, layout.translationY, w, layout.translationHeight));
-    UIButton* const order[9] = {btnHUDMatches.get(), btnHUDNote.get(), btnHUDBookmark.get(), btnHUDTranslation.get(),
-                                btnHUDEmail.get(), btnHUDSMS.get(), btnHUDCopy.get(), btnHUDTweet.get(),
-                                btnHUDTallowmir.get()};
-    for (int i = 0; i < 9; ++i)
-        order[i]->setFrame(CGRectMake(layout.buttons[i].x, layout.buttons[i].y, kButtonWidth, kButtonHeight));
-    viewScrollHUD->setContentSize(CGSize{w * 2, viewScrollHUD->bounds().size.height});
-    viewScrollHUD->setContentOffset(CGPoint{currentHUDPage_ * w, 0}, false);
-    updateHUDTranslationLabel();
-}
-
-void SurahOptionsHUD::prepareAyahHUDForPortrait() { applyLayout(kPortrait); }
-
-void SurahOptionsHUD::prepareAyahHUDForLandscape() { applyLayout(kLandscape); }
-
-void SurahOptionsHUD::updateHUDTranslationLabel() {
-    const int trans = static_cast<int>(NSUserDefaults::standardUserDefaults().integerForKey("HUDTranslation"));
-    const std::string name = ChapterInfo::getTranslationFullNameForNumber(trans);
-    setTitles(*btnHUDTranslationSwitcher, name);
-    if (!imgDownArrowHUDTrans) {
-        imgDownArrowHUDTrans = std::make_shared<UIImageView>(UIImage::imageNamed("hud-arrow.png"));
-        btnHUDTranslationSwitcher->addSubview(imgDownArrowHUDTrans);
-    }
-    const CGSize sw = btnHUDTranslationSwitcher->frame().size;
-    const double titleWidth = btnHUDTranslationSwitcher->font() ? sizeWithFont(name, *btnHUDTranslationSwitcher->font()).width : 0;
-    imgDownArrowHUDTrans->setFrame(CGRectMake(std::trunc((sw.width - titleWidth) * 0.5) + titleWidth + 8,
-                                              std::trunc((sw.height - 9) * 0.5), 10, 9));
-    txtHUDTranslation->setTextAlignment(ChapterInfo::isTranslationRTL(trans) ? UITextAlignmentRight : UITextAlignmentLeft);
-    LumenoSDKAppDelegate* app = LumenoSDKAppDelegate::GetInstance();
-    const std::string text = ChapterInfo::getTranslationFor(app ? app->dbConnectionStatic() : nullptr, trans,
-                                                            screen_.iCurrentSurah(), screen_.iCurrentVerse());
-    txtHUDTranslation->setText(text);
-    const double width = scrollHUDTranslation->frame().size.width;
-    const double h = txtHUDTranslation->font()
-                         ? sizeWithFont(text, *txtHUDTranslation->font(), CGSize{width, 1000}, UILineBreakModeWordWrap).height
-                         : 0;
-    txtHUDTranslation->setFrame(CGRectMake(0, 0, width, h + 20));
-    scrollHUDTranslation->setContentSize(CGSize{viewScrollHUD->frame().size.width, h + 20});
-}
-
-void SurahOptionsHUD::pageHUDTapped() { showPage(pgHUDCtl->currentPage(), true); }
-
-void SurahOptionsHUD::scrollViewDidScroll(UIScrollView* scrollView) {
-    if (scrollView != viewScrollHUD.get()) return;
-    const double w = scrollView->frame().size.width;
-    const double t = w > 0 ? std::clamp(scrollView->contentOffset().x / w, 0.0, 1.0) : 0;
-    imgHUDBGPage1->setAlpha(t);
-    btnHUDCancel->setAlpha(1 - t);
-    btnHUDCancel1->setAlpha(t);
-}
-
-void SurahOptionsHUD::scrollViewDidEndDecelerating(UIScrollView* scrollView) {
-    if (scrollView != viewScrollHUD.get()) return;
-    const double w = scrollView->frame().size.width;
-    currentHUDPage_ = w > 0 && scrollView->contentOffset().x >= w / 2 ? 1 : 0;
-    pgHUDCtl->setCurrentPage(currentHUDPage_);
-}
-
 // ---- The panel's translation picker ----
 
 void SurahOptionsHUD::showTranslationPicker() {
@@ -358,18 +302,33 @@ void SurahOptionsHUD::showTranslationPicker() {
     pickTranslationView_->setDelegate(this);
     pickTranslationView_->setupNormalPicker();
     pickTranslationView_->viewWillAppear(false);
+    // On a tablet the list takes the panel's place in the popover.
+    if (UIPopoverController* popover = panelPopover()) {
+        popover->setContentViewController(pickTranslationView_, true);
+        return;
+    }
     const int orientation = screen_.interfaceOrientation();
     UIView::beginAnimations("ShowTranslationPicker");
     UIView::setAnimationDuration(0.3);
     if (LumenoSDKAppDelegate* app = LumenoSDKAppDelegate::GetInstance())
         app->showViewAboveTabBar(pickTranslationView_->viewPtr(), orientation, 0, 0,
                                  orientation == UIInterfaceOrientationPortrait ? 460 : 300);
+    // Like the panel, the list covers the whole screen, the header as well.
+    UIView& list = *pickTranslationView_->view();
+    if (UIView* parent = list.superview()) list.setFrame(parent->bounds());
     UIView::commitAnimations();
 }
 
 void SurahOptionsHUD::hideTranslationPicker() {
     if (!pickTranslationView_) return;
     std::shared_ptr<PickTranslationController> picker = pickTranslationView_;
+    if (UIPopoverController* popover = screen_.popoverView();
+        popover && popover->isPopoverVisible() && popover->contentViewController() == picker.get()) {
+        popover->setContentViewController(popoverContent_, true);
+        picker->setDelegate(nullptr);
+        pickTranslationView_.reset();
+        return;
+    }
     UIView::beginAnimations("HideTranslationPicker");
     UIView::setAnimationDuration(0.3);
     UIView::setAnimationDidStopSelector([this, picker](const std::string&, bool, void*) {

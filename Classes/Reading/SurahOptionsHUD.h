@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Classes/Bookmarks/DTNotePadView.h"
+#include "Classes/Reading/PanelOptionButton.h"
 #include "Classes/Reading/PickTranslationController.h"
 #include "platform/foundation/NSDate.h"
 #include "platform/services/MFMailComposeViewController.h"
@@ -26,6 +27,7 @@
 #include "platform/ui/hosting/UITableView.h"
 
 class SurahViewController;
+class UIPopoverController;
 class SurahVerseView;
 struct PanelLayout;
 
@@ -51,10 +53,12 @@ public:
     std::shared_ptr<UIView> viewAyahDial, viewHUDTranslation, viewHUDNotesContainer, viewEmptyNotesPlaceholder;
     std::shared_ptr<UIScrollView> viewScrollHUD, scrollHUDTranslation;
     std::shared_ptr<UIImageView> imgHUDBG, imgHUDBGPage1, imgHUDNotesBG, imgDownArrowHUDTrans;
+    // Fades over the top and the foot of the translation text, shown on the translation page.
+    std::shared_ptr<UIImageView> imgSurahHUDFade, imgSurahHUDFadeBottom;
     std::shared_ptr<UIPageControl> pgHUDCtl;
-    std::shared_ptr<UIButton> btnHUDMatches, btnHUDNote, btnHUDBookmark, btnHUDTranslation, btnHUDEmail, btnHUDSMS,
-        btnHUDCopy, btnHUDTweet, btnHUDTallowmir, btnHUDFacebook, btnHUDCancel, btnHUDCancel1,
-        btnHUDTranslationSwitcher, btnHUDNotesAddEdit;
+    std::shared_ptr<PanelOptionButton> btnHUDMatches, btnHUDNote, btnHUDBookmark, btnHUDTranslation, btnHUDEmail,
+        btnHUDSMS, btnHUDCopy, btnHUDTweet, btnHUDTallowmir, btnHUDFacebook;
+    std::shared_ptr<UIButton> btnHUDCancel, btnHUDCancel1, btnHUDTranslationSwitcher, btnHUDNotesAddEdit;
     std::shared_ptr<UILabel> txtHUDTranslation, lblHUDEmptyNotesPlaceHolder;
     std::shared_ptr<DTNotePadView> txtHUDNotesPreview;
 
@@ -70,8 +74,12 @@ public:
     void ayahHudButtonPressed(UIButton* button);
     void pageHUDTapped();
     void hudAddEditNotePressed();
+    // Page tracking of the page scroller: the page control, the two "Done" buttons, the
+    // light background and the fades follow the page.
     void scrollViewDidScroll(UIScrollView* scrollView) override;
+    void scrollViewDidEndDragging(UIScrollView* scrollView, bool willDecelerate) override;
     void scrollViewDidEndDecelerating(UIScrollView* scrollView) override;
+    void scrollViewDidEndScrollingAnimation(UIScrollView* scrollView) override;
 
     // ---- The panel's translation picker ----
     void showTranslationPicker();
@@ -114,6 +122,18 @@ private:
     void setButtonStates(UITableView* table);
     void showPage(int page, bool animated);
     void applyLayout(const PanelLayout& layout);
+    void layOutForOrientation();
+    // The panel's place: over the whole screen on a phone (its foot in the tab bar's place,
+    // the notes in the header's), at the pressed verse in the screen's popover on a tablet.
+    CGRect dialFrame(const PanelLayout& layout) const;
+    void showInPopover();
+    // The screen's popover while it shows the panel (tablet), else null.
+    UIPopoverController* panelPopover() const;
+    void settleHUDPage();
+    // The note editor for the verse (bookmarked, without a group, when the note is saved).
+    void openNoteEditor(int surah, int verse);
+    // What the notes area previews of the verse's note.
+    static std::string notePreviewText(int surah, int verse);
     void showSheet(int tag, const std::string& title, const std::vector<std::string>& choices);
     void showAlert(const std::string& title, const std::string& message, int tag = 0, bool withDelegate = false,
                    const std::string& cancel = "OK", const std::vector<std::string>& others = {});
@@ -136,5 +156,6 @@ private:
     std::shared_ptr<UIDialogView> lastDialog_;
     int dialogSurah_ = 0, dialogVerse_ = 0;
     std::shared_ptr<FacebookViewController> facebookScreen_;
+    std::shared_ptr<UIViewController> popoverContent_;  // holds the panel in the tablet's popover
     std::string pendingPost_;  // posted once the login started for it succeeds
 };

@@ -157,6 +157,9 @@ std::shared_ptr<UIView> buildSurahView(UIViewController& owner) {
     s.btnTopLeftOrnTop->addTarget(&s, left.second, UIControlEventTouchUpInside | UIControlEventTouchUpOutside);
     s.btnTopRightOrnTop->addTarget(&s, right.first, UIControlEventTouchDown);
     s.btnTopRightOrnTop->addTarget(&s, right.second, UIControlEventTouchUpInside | UIControlEventTouchUpOutside);
+    // Like the landscape buttons: the left ornament goes back a chapter, the right one forward.
+    s.btnTopLeftOrnTop->addTarget(&s, [&s](UIControl*, UIEvent*) { s.showPreviousSurahNow(); }, UIControlEventTouchUpInside);
+    s.btnTopRightOrnTop->addTarget(&s, [&s](UIControl*, UIEvent*) { s.showNextSurahNow(); }, UIControlEventTouchUpInside);
     nameGroup->addSubview(s.btnTopLeftOrnTop);
     nameGroup->addSubview(s.btnTopRightOrnTop);
 

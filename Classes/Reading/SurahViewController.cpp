@@ -21,6 +21,7 @@
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/hosting/UIBarButtonItem.h"
+#include "platform/ui/hosting/UITabBarController.h"
 
 namespace {
 
@@ -347,7 +348,12 @@ bool SurahViewController::isVerseLastAudioBookmark(int surah, int verse) const {
 
 void SurahViewController::updateBadge() {
     const int count = static_cast<int>(dictBookmarkedVerseMap_.size());
-    tabBarItem()->setBadgeValue(count > 0 ? std::optional<std::string>(stringWithFormat("%i", count)) : std::nullopt);
+    // The tab bar shows the item of the tab's own controller (the navigation controller the
+    // screen is pushed onto), not the screen's.
+    UIViewController* tab = this;
+    while (tab->parentViewController() && !dynamic_cast<UITabBarController*>(tab->parentViewController()))
+        tab = tab->parentViewController();
+    tab->tabBarItem()->setBadgeValue(count > 0 ? std::optional<std::string>(stringWithFormat("%i", count)) : std::nullopt);
 }
 
 void SurahViewController::addOrRemoveBookmarkForVerse(int verse, int group) {

@@ -21,6 +21,7 @@
 #include "Classes/Core/LumenoSDKAppDelegate.h"
 #include "Classes/GlyphEngine/ArabicFont.h"
 #include "Classes/GlyphEngine/ArabicVerseMeta.h"
+#include "Classes/Support/EventInterceptWindow.h"
 #include "Classes/Reading/TranslationMeta.h"
 #include "platform/foundation/NSDate.h"
 #include "platform/media/AVAudioPlayer.h"
@@ -54,7 +55,8 @@ class SurahViewController : public UIViewController,
                             public AVAudioSessionDelegate,
                             public MXAudioPlayerFadeOperationDelegate,
                             public UIPopoverControllerDelegate,
-                            public UIActionSheetDelegate {
+                            public UIActionSheetDelegate,
+                            public EventInterceptWindowDelegate {
 public:
     SurahViewController();
     ~SurahViewController() override;
@@ -142,6 +144,8 @@ public:
     }
     void updateBookmarkForVerse(int verse, int surah) override;
     void checkIdleTimeout();
+    // Follows two fingers on verse rows and logs a zoom past 100 points; never takes the event.
+    bool interceptEvent(UIEvent* event) override;
     const std::map<int, std::shared_ptr<Bookmark>>& bookmarkedVerseMap() const { return dictBookmarkedVerseMap_; }
 
     // ---- Entry points of the verse options panel, the note editor and the audio ----
@@ -443,6 +447,8 @@ private:
     std::optional<NSIndexPath> mouseLocation_;
     std::map<int, std::shared_ptr<Bookmark>> dictBookmarkedVerseMap_;
     std::optional<NSDate> dateLastActivity_;
+    float initialDistance_ = 0;  // between the two fingers when they landed; 0 none
+    bool pinchZoomBegan_ = false;
     std::shared_ptr<NSTimer> idleTimer_;
     std::shared_ptr<UIImageView> imgDownArrowReciter_, imgDownArrowTranslation_;
 

@@ -311,14 +311,14 @@ hold 180 290 0.7
 wait 1
 tap 48 280
 wait 1
-tap 160 174
+tap 160 195
 wait 1
 down 160 400
 move 160 312 1
 wait 0.3
 up
 wait 1
-tap 160 402
+tap 160 382
 wait 1
 shot panel-translation.png
 tap 269 438
@@ -427,6 +427,46 @@ void EndToEndTest::walkTheNewcomersFirstMinutes(bool window) {
 
 TEST_F(EndToEndTest, ANewcomerOpensChapter18BookmarksAndAnnotatesAVerseAndFindsItAllAgain) {
     walkTheNewcomersFirstMinutes(false);
+}
+
+// The verse options panel as a new reader meets it in portrait: the held verse shows between
+// the notes (in the header's place) and the panel, whose gold frame no control covers; a swipe
+// that starts on a button turns to the translation page, whose list of translations covers the
+// whole screen, the header's band at its top as well.
+TEST_F(EndToEndTest, TheVerseOptionsPanelShowsTheHeldVerseAndKeepsItsControlsInsideItsFrame) {
+    ASSERT_EQ(run("panel", "wait 1\ntap 160 300\nwait 1\ntap 160 461\nwait 1\nshot read.png\n"
+                           "hold 160 320 0.7\nwait 1\nshot panel.png\n"
+                           "drag 272 227 40 227 0.4\nwait 1\nshot page1.png\n"
+                           "tap 160 195\nwait 1\nshot list.png\nquit\n"),
+              0);
+    const Shot read = shot("read.png"), panel = shot("panel.png"), page1 = shot("page1.png"), list = shot("list.png");
+    ASSERT_TRUE(read.ok() && panel.ok() && page1.ok() && list.ok());
+    auto paper = [](Rgb c) { return c.r > 235 && c.g > 225 && c.b > 195; };
+    auto gold = [](Rgb c) { return c.r > 140 && c.g > 100 && c.r - c.b > 60; };
+    auto light = [](Rgb c) { return c.r > 200 && c.g > 190 && c.b > 160; };
+    // The panel (320 x 306) stands on the screen's foot; above it, under the 88-point header's
+    // place taken by the notes, the held verse 2 (the row at y 320 that went to the top).
+    EXPECT_GT(panel.share(0, 0, 320, 12, paper), 0.99) << "nothing of the header at the top";
+    EXPECT_GT(panel.share(70, 88, 310, 174, darkInk), 0.02) << "the held verse";
+    // Every point of the frame's edge band crosses a gold line: no control covers it.
+    int covered = 0;
+    auto crosses = [&](double x, double y, double dx, double dy) {
+        for (int i = 0; i < 10; ++i)
+            if (gold(panel.at(x + dx * i + 0.5, y + dy * i + 0.5))) return true;
+        return false;
+    };
+    for (double y = 174 + 50; y < 480 - 50; ++y) covered += !crosses(0, y, 1, 0) + !crosses(319, y, -1, 0);
+    for (double x = 50; x < 270; ++x) covered += !crosses(x, 479, 0, -1);
+    EXPECT_EQ(covered, 0);
+    EXPECT_GT(page1.share(60, 240, 260, 400, light), 0.5) << "the translation page";
+    // The translation list's top band is not the reading header's.
+    int same = 0;
+    for (double y = 0; y < 20; ++y)
+        for (double x = 0; x < 320; ++x) {
+            const Rgb a = list.at(x + 0.5, y + 0.5), b = read.at(x + 0.5, y + 0.5);
+            same += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) < 30;
+        }
+    EXPECT_LT(same, 320 * 20 / 2);
 }
 
 // The same walk through the SDL window: every action is an SDL event taken by the window's

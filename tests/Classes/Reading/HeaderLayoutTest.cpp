@@ -2,8 +2,10 @@
 // splash fade, and the tablet's popover pickers.
 
 #include "tests/Classes/Reading/ReadingFixture.h"
+#include "tests/support/ScreenPixels.h"
 #include "tests/support/ScreenTouches.h"
 
+#include "Classes/Audio/PickReciterController.h"
 #include "Classes/Reading/PickTranslationController.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/hosting/UIPopoverView.h"
@@ -11,6 +13,7 @@
 namespace {
 
 using screen_touches::displayCentre;
+using screen_touches::displayRect;
 
 class HeaderLayoutTest : public ReadingTest {
 protected:
@@ -60,6 +63,33 @@ TEST_F(HeaderLayoutTest, LandscapeHidesTheOptionStripAndShowsTheChapterButtons) 
     backend.advance(500);
     ASSERT_FALSE(screen->IsInLandscape());
     expectPortrait();
+}
+
+// In portrait the ornaments beside the chapter's name turn the chapter: the left one back, the
+// right one forward; a finger on one lights it up until it lifts.
+TEST_F(HeaderLayoutTest, OrnamentsBesideTheNameTurnTheChapterInPortrait) {
+    open(2, 100, 3);
+    finishSplash();
+    expectPortrait();
+    const CGRect right = displayRect(*screen->btnRightOrnament);
+    const screen_pixels::Pixels still = screen_pixels::grab(backend, right);
+    backend.touchDown(1, displayCentre(*screen->btnTopRightOrnTop));
+    backend.advance(50);
+    EXPECT_GT(screen_pixels::differing(still, screen_pixels::grab(backend, right)), 0.05) << "lit while touched";
+    backend.touchUp(1, displayCentre(*screen->btnTopRightOrnTop));
+    backend.advance(400);
+    EXPECT_EQ(screen->iCurrentSurah(), 3);
+    EXPECT_EQ(screen->imgSurahName->image(), UIImage::imageNamed("sname_3.png"));
+    EXPECT_LT(screen_pixels::differing(still, screen_pixels::grab(backend, right)), 0.01) << "back to its image";
+
+    backend.tap(displayCentre(*screen->btnTopLeftOrnTop));
+    backend.advance(400);
+    EXPECT_EQ(screen->iCurrentSurah(), 2);
+    open(1, 1, 3);
+    backend.tap(displayCentre(*screen->btnTopLeftOrnTop));
+    backend.advance(400);
+    EXPECT_EQ(screen->iCurrentSurah(), 114);
+    EXPECT_EQ(screen->imgSurahName->image(), UIImage::imageNamed("sname_114.png"));
 }
 
 // Started in landscape (the window opened turned): the first display already has the
@@ -161,6 +191,30 @@ TEST_F(TabletReadingTest, TheTranslationPickerOpensInAPopoverAtItsButton) {
     backend.tap(CGPointMake(100, 900));
     backend.advance(300);
     EXPECT_FALSE(first->isPopoverVisible());
+}
+
+// All eight reciters show in the reciter popover, the last one as well, and a tap on it chooses it.
+TEST_F(TabletReadingTest, TheReciterPopoverShowsEveryReciter) {
+    open(2, 5, 3);
+    backend.advance(500);
+    backend.tap(displayCentre(*screen->btnReciter));
+    backend.advance(300);
+    ASSERT_NE(screen->popoverView(), nullptr);
+    auto* picker = dynamic_cast<PickReciterController*>(screen->popoverView()->contentViewController());
+    ASSERT_NE(picker, nullptr);
+    UITableView& list = *picker->table;
+    ASSERT_EQ(list.numberOfRowsInSection(0), 8);
+    const CGRect shown = displayRect(list);
+    for (int row = 0; row < 8; ++row) {
+        const CGRect r = displayRect(list, list.rectForRowAtIndexPath(NSIndexPath::indexPathForRow(row, 0)));
+        EXPECT_TRUE(CGRectContainsRect(CGRectInset(shown, -0.5, -0.5), r)) << "row " << row;
+    }
+    // The legend under the list stays inside the popover too.
+    const CGRect box = displayRect(*screen->popoverView()->popoverView());
+    EXPECT_TRUE(CGRectContainsRect(box, displayRect(*picker->lblLegend1)));
+    backend.tap(displayCentre(list, list.rectForRowAtIndexPath(NSIndexPath::indexPathForRow(7, 0))));
+    backend.advance(500);
+    EXPECT_EQ(NSUserDefaults::standardUserDefaults().integerForKey("CurrentReciterv22"), picker->reciterCodes()[7]);
 }
 
 }  // namespace

@@ -3,10 +3,12 @@
 #include "tests/support/FirstRunScreens.h"
 
 #include <cmath>
+#include <filesystem>
 
 #include "Classes/Core/Language.h"
 #include "platform/foundation/NSFileManager.h"
 #include "platform/foundation/NSUserDefaults.h"
+#include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/BackendOptions.h"
@@ -62,6 +64,11 @@ void ReadingTest::TearDown() {
     window.reset();
     screen.reset();
     app.reset();
+    // The next case starts on a new user database and no stored settings.
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+        std::filesystem::remove(Paths::documents() + "/lumenodyn.db" + suffix);
+    NSUserDefaults& defaults = NSUserDefaults::standardUserDefaults();
+    for (const auto& [key, value] : defaults.storedValues()) defaults.removeObjectForKey(key);
     BackendOptions{}.apply();
     LumenoSDKAppDelegate::resetCachedFactsForTesting();
     RunLoop::main().resetForTesting();

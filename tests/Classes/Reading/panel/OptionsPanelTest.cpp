@@ -452,7 +452,7 @@ TEST_F(PanelTest, RotationIsRefusedWhileThePanelIsOpenAndOtherwiseRelaysTheScree
     EXPECT_EQ(topVerse(), top);
     // The panel opened in landscape takes the landscape layout.
     pressVerse(3);
-    EXPECT_EQ(hud().viewScrollHUD->frame(), CGRectMake(0, 80, 480, 217));
+    EXPECT_EQ(hud().viewScrollHUD->frame().size, CGSizeMake(480, 217));
     EXPECT_EQ(hud().btnHUDBookmark->frame(), CGRectMake(384, 20, 96, 66));
     hud().hideDialControl();
     // Laying out during the initial set-up leaves the table visible.
@@ -461,9 +461,9 @@ TEST_F(PanelTest, RotationIsRefusedWhileThePanelIsOpenAndOtherwiseRelaysTheScree
     EXPECT_FALSE(screen->IsInLandscape());
 }
 
-// Opened on a turned phone: the note strip spans the screen above the panel, with its
+// Opened on a turned phone: the note strip spans the screen in the header's place, with its
 // placeholder inside it.
-TEST_F(PanelTest, InLandscapeTheNoteStripSpansTheScreenAboveThePanel) {
+TEST_F(PanelTest, InLandscapeTheNoteStripSpansTheScreenInTheHeadersPlace) {
     open(2, 1, 3);
     backend.rotate(UIDeviceOrientationLandscapeLeft);
     backend.advance(1000);
@@ -481,7 +481,7 @@ TEST_F(PanelTest, InLandscapeTheNoteStripSpansTheScreenAboveThePanel) {
     // (The harness has no tab shell to turn the panel with the screen: its parts are checked
     // against the strip rather than on the display.)
     const CGRect strip = hud().viewHUDNotesContainer->bounds();
-    EXPECT_EQ(strip.size, CGSizeMake(460, 70));
+    EXPECT_EQ(strip.size, CGSizeMake(480, 44));
     for (const auto& part : hud().viewHUDNotesContainer->subviews()) EXPECT_EQ(part->frame(), strip);
     const CGRect placeholder = hud().lblHUDEmptyNotesPlaceHolder->convertRectToView(
         hud().lblHUDEmptyNotesPlaceHolder->bounds(), hud().viewHUDNotesContainer.get());

@@ -10,7 +10,10 @@
 #include "platform/services/MFMailComposeViewController.h"
 #include "platform/services/MFMessageComposeViewController.h"
 #include "platform/ui/UIApplication.h"
+#include "platform/ui/hosting/UINavigationController.h"
 #include "tests/Classes/Reading/ReadingFixture.h"
+#include "tests/support/ProgramTabs.h"
+#include "tests/support/ScreenTouches.h"
 
 class PanelTest : public ReadingTest {
 protected:
@@ -71,4 +74,58 @@ protected:
         return nullptr;
     }
     std::vector<std::string> opened;
+};
+
+// The reading screen pushed in the Quran tab of the program's tabs, its options panel over the
+// tab bar, as the program shows them; touches and pixels in display points.
+class TabbedPanelTest : public PanelTest {
+protected:
+    void SetUp() override {
+        PanelTest::SetUp();
+        nav = std::make_shared<UINavigationController>(std::make_shared<UIViewController>());
+        nav->setNavigationBarHidden(true);  // as the chapter index keeps it
+        tabs = programTabs(nav, 0);
+        window->setRootViewController(tabs);
+        openInTab(2, 1);
+        // The panel sits over the tab bar, under the dialogs it raises.
+        tabs->view()->addSubview(hud().viewAyahDial);
+    }
+    // Opens the chapter at the verse, the default translation 3 shown.
+    void openInTab(int surah, int verse) {
+        NSUserDefaults::standardUserDefaults().setInteger(3, "CurrentTranslationv22");
+        screen->setupBasicSurah(surah, verse, false);
+        if (screen->viewIsVisible()) {
+            screen->asyncSurahReload();
+        } else {
+            screen->setRequiresReload(true);
+            nav->pushViewController(screen, false);
+        }
+        settle();
+    }
+    void settle() {
+        backend.advance(600);
+        backend.runUntilIdle();
+    }
+    void tap(const UIView& view) {
+        backend.tap(screen_touches::displayCentre(view));
+        settle();
+    }
+    // A long press on the verse's Arabic row where it shows now; the finger is then taken
+    // away (cancelled), so no release selects the row that moved under it.
+    void hold(int verse) {
+        const CGRect row = screen_touches::displayRect(
+            *screen->tblVerses, screen->tblVerses->rectForRowAtIndexPath(NSIndexPath::indexPathForRow(screen->verseToRow(verse), 0)));
+        backend.touchDown(7, CGPointMake(CGRectGetMidX(row), row.origin.y + 20));
+        backend.advance(600);
+        backend.touchCancel(7);
+        settle();
+    }
+    // Scrolls the table so that the verse's Arabic row starts `y` points below the display's top.
+    void placeVerse(int verse, double y) {
+        const CGRect row = screen->tblVerses->rectForRowAtIndexPath(NSIndexPath::indexPathForRow(screen->verseToRow(verse), 0));
+        screen->tblVerses->setContentOffset(CGPointMake(0, row.origin.y - y));
+        settle();
+    }
+    std::shared_ptr<UINavigationController> nav;
+    std::shared_ptr<UITabBarController> tabs;
 };

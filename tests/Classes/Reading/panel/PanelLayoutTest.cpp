@@ -1,0 +1,186 @@
+// Where the verse options panel goes, read from the render: the held verse shows between the
+// notes area (in the header's place) and the panel, every control stays inside the panel's gold
+// frame, a swipe on a button turns the page, the notes area opens the note, the panel's
+// translation list covers the screen; on a tablet the panel opens in a popover at the verse.
+
+#include "tests/Classes/Reading/panel/PanelFixture.h"
+
+#include "Classes/Bookmarks/AddBookmarkNote.h"
+#include "platform/ui/hosting/UIPopoverView.h"
+#include "tests/support/ScreenPixels.h"
+
+namespace {
+
+using screen_pixels::Pixels;
+using screen_touches::displayCentre;
+using screen_touches::displayRect;
+
+bool darkInk(const HeadlessBackend::Pixel& p) { return p.r < 90 && p.g < 90 && p.b < 90; }
+// The panel's gold frame lines over its dark glass.
+bool gold(const HeadlessBackend::Pixel& p) { return p.r > 140 && p.g > 100 && p.r - p.b > 60; }
+bool light(const HeadlessBackend::Pixel& p) { return p.r > 200 && p.g > 190 && p.b > 160; }
+
+double share(const Pixels& pixels, bool (*test)(const HeadlessBackend::Pixel&)) {
+    int n = 0;
+    for (const auto& p : pixels) n += test(p) ? 1 : 0;
+    return pixels.empty() ? 0 : static_cast<double>(n) / pixels.size();
+}
+
+class PanelLayoutTest : public TabbedPanelTest {
+protected:
+    // Lines across the frame's edge band (the outer 10 points of the background), each of
+    // which must cross a gold line: none is covered by a control.
+    void expectFrameUnbroken(const char* where) {
+        const CGRect bg = displayRect(*hud().imgHUDBG);
+        backend.frame();
+        auto crossesGold = [&](CGPoint from, CGPoint step) {
+            for (int i = 0; i < 10; ++i)
+                if (gold(backend.pixelAt(CGPointMake(from.x + step.x * i + 0.5, from.y + step.y * i + 0.5)))) return true;
+            return false;
+        };
+        int broken = 0;
+        for (double y = bg.origin.y + 50; y < CGRectGetMaxY(bg) - 50; ++y) {
+            broken += crossesGold(CGPointMake(bg.origin.x, y), CGPointMake(1, 0)) ? 0 : 1;
+            broken += crossesGold(CGPointMake(CGRectGetMaxX(bg) - 1, y), CGPointMake(-1, 0)) ? 0 : 1;
+        }
+        for (double x = bg.origin.x + 50; x < CGRectGetMaxX(bg) - 50; ++x)
+            broken += crossesGold(CGPointMake(x, CGRectGetMaxY(bg) - 1), CGPointMake(0, -1)) ? 0 : 1;
+        EXPECT_EQ(broken, 0) << where << ": points of the frame covered";
+    }
+};
+
+TEST_F(PanelLayoutTest, TheHeldVerseShowsBetweenTheNotesAndThePanelWhoseControlsStayInsideItsFrame) {
+    for (bool landscape : {false, true}) {
+        SCOPED_TRACE(landscape ? "landscape" : "portrait");
+        if (landscape) {
+            backend.rotate(UIDeviceOrientationLandscapeLeft);
+            settle();
+            ASSERT_TRUE(screen->IsInLandscape());
+        }
+        placeVerse(3, 100);
+        hold(3);
+        ASSERT_TRUE(hud().showingDialControl());
+        const CGRect display = displayRect(*screen->viewSurahDisplay);
+        const CGRect panel = displayRect(*hud().imgHUDBG);
+        const CGRect screenRect = displayRect(*window);
+        // The panel's foot is the screen's; the verse moved to the display's top and shows
+        // down to the panel.
+        EXPECT_NEAR(CGRectGetMaxY(panel), CGRectGetMaxY(screenRect), 0.5);
+        const CGRect verse = displayRect(*screen->tblVerses, screen->tblVerses->rectForRowAtIndexPath(
+                                                                 NSIndexPath::indexPathForRow(screen->verseToRow(3), 0)));
+        EXPECT_NEAR(verse.origin.y, display.origin.y, 1);
+        EXPECT_GT(panel.origin.y - display.origin.y, 50);
+        const Pixels band = screen_pixels::grab(
+            backend, CGRectMake(70, display.origin.y, screenRect.size.width - 80, panel.origin.y - display.origin.y));
+        EXPECT_GT(share(band, darkInk), 0.02) << "the verse's Arabic";
+        // Above the verses the notes area, with nothing of the header showing at its top.
+        const Pixels top = screen_pixels::grab(backend, CGRectMake(0, 0, screenRect.size.width, 12));
+        EXPECT_GT(share(top, light), 0.99);
+        expectFrameUnbroken("buttons page");
+        // Laid out again while it is open (as a turn of the device does), it stays.
+        hud().prepareAyahHUDForPortrait();
+        if (landscape) hud().prepareAyahHUDForLandscape();
+        expectFrameUnbroken("laid out again");
+        tap(*hud().btnHUDCancel);
+        ASSERT_FALSE(hud().showingDialControl());
+    }
+}
+
+// A finger that lands on a button and moves sideways turns the page; the button does nothing.
+TEST_F(PanelLayoutTest, ASwipeStartingOnAButtonTurnsThePage) {
+    hold(1);
+    ASSERT_TRUE(hud().showingDialControl());
+    const CGRect panel = displayRect(*hud().imgHUDBG);
+    const CGRect middle = CGRectInset(panel, 60, 60);
+    EXPECT_LT(share(screen_pixels::grab(backend, middle), light), 0.1) << "the dark buttons page";
+    const CGPoint from = displayCentre(*hud().btnHUDBookmark);
+    backend.drag(from, CGPointMake(from.x - 220, from.y), 300, 12);
+    settle();
+    EXPECT_EQ(hud().lastDialog(), nullptr);
+    EXPECT_EQ(hud().currentHUDPage(), 1);
+    EXPECT_EQ(hud().pgHUDCtl->currentPage(), 1);
+    EXPECT_GT(share(screen_pixels::grab(backend, middle), light), 0.5) << "the light translation page";
+    // The sand "Done" of the translation page closes the panel.
+    tap(*hud().btnHUDCancel1);
+    EXPECT_FALSE(hud().showingDialControl());
+}
+
+// The notes area opens the verse's note. A verse held low on the screen, whose note would
+// cover it, stays at the top where the panel put it; one held high goes back.
+TEST_F(PanelLayoutTest, TheNotesAreaOpensTheNoteAndKeepsALowVerseAtTheTop) {
+    ASSERT_TRUE(ChapterInfo::insertBookmark(userDb(), 2, 5, false, 1, std::string("keep in mind")));
+    openInTab(2, 1);
+    const double displayHeight = screen->viewSurahDisplay->bounds().size.height;
+    for (double at : {displayHeight - 90, 10.0}) {
+        SCOPED_TRACE(at);
+        placeVerse(5, at);
+        const double before = screen->tblVerses->contentOffset().y;
+        hold(5);
+        ASSERT_TRUE(hud().showingDialControl());
+        EXPECT_FALSE(hud().txtHUDNotesPreview->isHidden());
+        tap(*hud().viewHUDNotesContainer);
+        auto* editor = dynamic_cast<AddBookmarkNote*>(tabs->modalViewController());
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->verse(), 5);
+        EXPECT_FALSE(hud().showingDialControl());
+        screen->dismissModalViewControllerAnimated(false);
+        settle();
+        const CGRect verse = screen->tblVerses->rectForRowAtIndexPath(NSIndexPath::indexPathForRow(screen->verseToRow(5), 0));
+        if (at > 100) EXPECT_NEAR(screen->tblVerses->contentOffset().y, verse.origin.y, 1);
+        else EXPECT_NEAR(screen->tblVerses->contentOffset().y, before, 1);
+    }
+}
+
+// On a tablet the panel opens in a popover pointing at the held verse, and works there.
+TEST_F(PanelTest, OnATabletThePanelOpensInAPopoverAtTheHeldVerse) {
+    useTablet();
+    screen = std::make_shared<CountingSurahViewController>();
+    open(2, 1, 3);
+    backend.advance(500);
+    const CGRect row = screen_touches::displayRect(
+        *screen->tblVerses, screen->tblVerses->rectForRowAtIndexPath(NSIndexPath::indexPathForRow(screen->verseToRow(4), 0)));
+    backend.touchDown(7, CGPointMake(CGRectGetMidX(row), row.origin.y + 20));
+    backend.advance(600);
+    backend.touchCancel(7);
+    backend.advance(600);
+    backend.runUntilIdle();
+    ASSERT_TRUE(hud().showingDialControl());
+    ASSERT_NE(screen->popoverView(), nullptr);
+    ASSERT_TRUE(screen->popoverView()->isPopoverVisible());
+    // The held verse went to the top; the popover hangs from it, across the middle of the screen.
+    const CGRect verse = displayRect(*screen->tblVerses, screen->tblVerses->rectForRowAtIndexPath(
+                                                             NSIndexPath::indexPathForRow(screen->verseToRow(4), 0)));
+    const CGRect box = displayRect(*screen->popoverView()->popoverView());
+    EXPECT_NEAR(verse.origin.y, displayRect(*screen->viewSurahDisplay).origin.y, 1);
+    EXPECT_GT(box.origin.y, verse.origin.y);
+    EXPECT_LT(box.origin.y, CGRectGetMaxY(verse) + 30);
+    EXPECT_NEAR(CGRectGetMidX(box), CGRectGetMidX(verse), 40);
+    // The whole panel is in the box, and its buttons answer there.
+    EXPECT_TRUE(CGRectContainsRect(CGRectInset(box, -0.5, -0.5), displayRect(*hud().imgHUDBG)));
+    backend.tap(displayCentre(*hud().btnHUDBookmark));
+    backend.advance(600);
+    ASSERT_NE(sheet(), nullptr);
+    EXPECT_EQ(sheet()->tag(), SurahOptionsHUD::kBookmarkGroupSheet);
+    answer(sheet()->cancelButtonIndex());
+    // The panel's translation list takes its place in the popover, and gives it back.
+    backend.tap(displayCentre(*hud().btnHUDTranslation));
+    backend.advance(800);
+    backend.tap(displayCentre(*hud().btnHUDTranslationSwitcher));
+    backend.advance(600);
+    ASSERT_NE(hud().pickTranslationView(), nullptr);
+    EXPECT_EQ(screen->popoverView()->contentViewController(), hud().pickTranslationView());
+    EXPECT_TRUE(CGRectContainsRect(CGRectInset(displayRect(*screen->popoverView()->popoverView()), -0.5, -0.5),
+                                   displayRect(*hud().pickTranslationView()->view())));
+    backend.tap(displayCentre(*hud().pickTranslationView()->btnBack));
+    backend.advance(600);
+    EXPECT_EQ(hud().pickTranslationView(), nullptr);
+    ASSERT_TRUE(screen->popoverView()->isPopoverVisible());
+    EXPECT_TRUE(CGRectContainsRect(CGRectInset(displayRect(*screen->popoverView()->popoverView()), -0.5, -0.5),
+                                   displayRect(*hud().imgHUDBG)));
+    backend.tap(displayCentre(*hud().btnHUDCancel1));
+    backend.advance(600);
+    EXPECT_FALSE(hud().showingDialControl());
+    EXPECT_FALSE(screen->popoverView()->isPopoverVisible());
+}
+
+}  // namespace
