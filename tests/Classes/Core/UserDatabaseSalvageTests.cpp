@@ -329,11 +329,12 @@ TEST_F(DamagedUserDatabase, ARebuildTheDiskHasNoRoomForKeepsOneCopyAndRunsOnceTh
     const std::string damaged = readFile(userDb());
     const uint64_t size = damaged.size();
 
-    // Room for a copy, not for the rebuild as well.
-    for (int start = 1; start <= 2; ++start) {
-        SCOPED_TRACE(start);
+    // Room for a copy and the new database, not for writing it over the file; then, the copy
+    // kept, room for less than the new database.
+    for (const double room : {2.6, 0.5}) {
+        SCOPED_TRACE(room);
         {
-            FullDisk disk(documents, size * 3 / 2);
+            FullDisk disk(documents, static_cast<uint64_t>(size * room));
             EXPECT_FALSE(startAgain());
             EXPECT_GT(disk.refusedWrites(), 0);
         }
