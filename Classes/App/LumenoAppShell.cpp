@@ -189,6 +189,12 @@ public:
     bool shouldAutorotateToInterfaceOrientation(UIInterfaceOrientation o) override {
         return o != UIInterfaceOrientationPortraitUpsideDown;
     }
+    // Shows that there is more below.
+    void viewDidAppear(bool) override {
+        auto* screen = static_cast<UIScrollView*>(view());
+        screen->layoutIfNeeded();
+        if (screen->contentSize().height > screen->bounds().size.height) screen->flashScrollIndicators();
+    }
 
 private:
     StartupFailure failure_;

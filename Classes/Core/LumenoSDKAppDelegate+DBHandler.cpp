@@ -300,7 +300,10 @@ bool LumenoSDKAppDelegate::initializeDatabase() {
     // Changes an earlier run left waiting for another program's lock go in with the steps.
     std::string journalError, journalAside;
     const std::optional<std::vector<UserChange>> waiting = PendingUserWrites::readJournal(&journalError, &journalAside);
-    if (!journalAside.empty()) keptChanges_.unreadableJournal = journalAside, keptChanges_.unreadableReason = journalError;
+    if (!journalAside.empty()) {
+        keptChanges_.unreadableJournal = journalAside;
+        keptChanges_.unreadableReason = journalError;
+    }
     for (const UserChange& change : waiting.value_or(std::vector<UserChange>{}))
         if (!change.apply(db)) return stepFailed("waiting changes");
     if (sqlite3_exec(db, "COMMIT TRANSACTION", nullptr, nullptr, nullptr) != SQLITE_OK) return stepFailed("commit");

@@ -9,6 +9,9 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <thread>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +22,7 @@
 #include <vector>
 
 #include "platform/foundation/NSUserDefaults.h"
+#include "tests/support/HeldDatabase.h"
 
 namespace fs = std::filesystem;
 
@@ -505,6 +509,61 @@ TEST_F(EndToEndTest, AHeadlessSearchIsWaitedForAndQuittingDuringItEndsCleanly) {
     EXPECT_GE(sqlite3_column_int(st, 0), 1);
     sqlite3_finalize(st);
     sqlite3_close(db);
+}
+
+}  // namespace
+
+namespace {
+
+// A desktop logout ends the reader with SIGTERM while a bookmark waits for another program's lock.
+TEST_F(EndToEndTest, ABookmarkWaitingForAnotherProgramsLockWhenTheReaderIsEndedIsStoredAtTheNextStart) {
+    if (!onPath("xvfb-run") || !onPath("Xvfb")) GTEST_SKIP() << "xvfb-run / Xvfb not installed";
+    // The tips and the notice of a chapter's first openings were seen before, the review
+    // prompt declined; a first start closes the update alert and opens chapter 1.
+    {
+        NSUserDefaults seen((work / "config" / "defaults.bin").string());
+        for (const char* key : {"TipsShown3.1", "Update3.1Shown", "DontNagMe"}) seen.setBool(true, key);
+        ASSERT_TRUE(seen.synchronize());
+    }
+    ASSERT_EQ(run("first", "wait 1\ntap 160 300\nwait 1\nquit\n"), 0);
+    // The window's reader reopens chapter 1 and marks when it shows and when verse 2 was
+    // bookmarked, then would wait long past the 30 seconds a change waits.
+    const fs::path script = work / "held.script", pidFile = work / "held.pid";
+    std::ofstream(script) << "wait 3\nshot started.png\nwait 1\nhold 160 320 0.7\nwait 1\n"
+                             "tap 272 207\nwait 1\ntap 160 221\nwait 2\nshot tapped.png\nwait 120\nquit\n";
+    const std::string command =
+        "env -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 LUMENO_CONFIG_DIR=" +
+        quoted(work / "config") + " LUMENO_CACHES_DIR=" + quoted(work / "caches") +
+        " xvfb-run -a -s '-screen 0 1024x768x24' sh -c '\"$0\" --window --script \"$1\" --shots \"$2\" --documents "
+        "\"$3\" & echo $! > \"$4\"; wait $!' " +
+        quoted(programPath()) + " " + quoted(script) + " " + quoted(work / "shots") + " " + quoted(documents) + " " +
+        quoted(pidFile) + " > " + quoted(work / "held.log") + " 2>&1";
+    std::thread reader([&] { (void)std::system(command.c_str()); });
+    // Polls (real time: the reader runs on the real clock) until a file appears.
+    auto appears = [](const fs::path& file) {
+        for (int i = 0; i < 1200 && !fs::exists(file); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return fs::exists(file);
+    };
+    std::unique_ptr<HeldDatabase> other;
+    if (appears(work / "shots" / "started.png")) other = std::make_unique<HeldDatabase>((documents / "lumenodyn.db").string());
+    const bool tapped = appears(work / "shots" / "tapped.png");
+    std::ifstream pidIn(pidFile);
+    pid_t pid = 0;
+    pidIn >> pid;
+    if (pid > 0) kill(pid, SIGTERM);
+    reader.join();
+    ASSERT_TRUE(other && other->holding());
+    ASSERT_TRUE(tapped);
+    other.reset();
+    EXPECT_TRUE(bookmarks().empty());
+    EXPECT_TRUE(fs::exists(documents / "lumenodyn.db.waiting"));
+
+    ASSERT_EQ(run("after", "wait 1\nquit\n"), 0);
+    EXPECT_EQ(bookmarks(), (std::vector<std::pair<int, int>>{{1, 2}}));
+    EXPECT_FALSE(fs::exists(documents / "lumenodyn.db.waiting"));
+    std::ifstream log(work / "after.log");
+    const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("Stored 1 changes that waited for the user database"), std::string::npos) << text;
 }
 
 }  // namespace

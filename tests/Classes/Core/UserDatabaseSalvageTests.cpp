@@ -320,6 +320,26 @@ TEST_F(DamagedUserDatabase, RowsOnDamagedPagesThatNoIndexNamesAreSaidToBeLost) {
     }
 }
 
+TEST_F(DamagedUserDatabase, BookmarksLostToDamageFoundWhileRunningAreSaidToBeLost) {
+    for (int verse = 1; verse <= 200; ++verse)
+        ASSERT_TRUE(ChapterInfo::insertBookmark(user(), 2, verse, false, 0, std::string(300, 'n')));
+    endRun();
+    ASSERT_TRUE(startAgain());
+    EXPECT_FALSE(app->salvageReport());
+    // The disk fails under the running reader: a leaf of the table and its whole index.
+    std::vector<long long> damaged = pages("bookmarks_surahverseaudio", "");
+    damaged.push_back(pages("bookmarks", "leaf").at(2));
+    for (long long page : damaged) damagePage(page);
+    sqlite3_db_release_memory(user());
+    (void)ChapterInfo::getAllBookmarks(user(), -1, -1);
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(delegate().repairsTold, 1);
+    ASSERT_TRUE(app->salvageReport());
+    EXPECT_LT(app->salvageReport()->bookmarksFound, 200);
+    EXPECT_TRUE(app->salvageReport()->bookmarksLost);
+    endRun();
+}
+
 TEST_F(DamagedUserDatabase, ARebuildTheDiskHasNoRoomForKeepsOneCopyAndRunsOnceThereIsRoom) {
     for (int verse = 1; verse <= 250; ++verse)
         ASSERT_TRUE(ChapterInfo::insertBookmark(user(), 2, verse, false, verse % 5, std::string(300, 'n')));
@@ -329,11 +349,12 @@ TEST_F(DamagedUserDatabase, ARebuildTheDiskHasNoRoomForKeepsOneCopyAndRunsOnceTh
     const std::string damaged = readFile(userDb());
     const uint64_t size = damaged.size();
 
-    // Room for a copy, not for the rebuild as well.
-    for (int start = 1; start <= 2; ++start) {
-        SCOPED_TRACE(start);
+    // Room for a copy and the new database, not for writing it over the file; then, the copy
+    // kept, room for less than the new database.
+    for (const double room : {2.6, 0.5}) {
+        SCOPED_TRACE(room);
         {
-            FullDisk disk(documents, size * 3 / 2);
+            FullDisk disk(documents, static_cast<uint64_t>(size * room));
             EXPECT_FALSE(startAgain());
             EXPECT_GT(disk.refusedWrites(), 0);
         }
