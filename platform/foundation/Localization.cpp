@@ -4,6 +4,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NSFileManager.h"
+#include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/StringUtils.h"
 
@@ -269,4 +270,11 @@ std::string localizedString(const std::string& key, const std::string& lang, con
         if (auto v = StringTable::load("en", table)->lookup(key))
             return *v;
     return fallback.empty() ? key : fallback;
+}
+
+std::string userLocalizedString(const std::string& key)
+{
+    auto languages = NSUserDefaults::standardUserDefaults().stringArrayForKey("AppleLanguages");
+    const std::string lang = languages && !languages->empty() ? languages->front().substr(0, 2) : "en";
+    return localizedString(key, lang, key);
 }

@@ -38,3 +38,6 @@ private:
 // Looks a key up in the language's table, then in English, then gives fallback (or the key).
 std::string localizedString(const std::string& key, const std::string& lang,
                             const std::string& fallback = {}, const std::string& table = "Localizable");
+// The key looked up in the language the user chose (the first of the user default
+// "AppleLanguages", English when none).
+std::string userLocalizedString(const std::string& key);

@@ -10,10 +10,13 @@
 #include "platform/services/MailComposeScreen.h"
 #include "platform/services/MessageComposeScreen.h"
 #include "platform/services/Outbox.h"
+#include "platform/services/URLOpener.h"
+#include "platform/ui/hosting/UIAlertView.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/hosting/UIBarButtonView.h"
 #include "platform/ui/hosting/UINavigationBar.h"
 #include "platform/ui/hosting/UITextField.h"
+#include "tests/platform/services/ServicesTestSupport.h"
 #include "tests/platform/ui/UITestSupport.h"
 
 namespace {
@@ -28,8 +31,19 @@ class Presenter : public UIViewController, public MFMailComposeViewControllerDel
   }
 };
 
+// The alert on screen, if any.
+UIAlertView* shownAlert(UIView& root) {
+  for (const auto& v : root.subviews()) {
+    if (auto* alert = dynamic_cast<UIAlertView*>(v.get()); alert && alert->isVisible()) return alert;
+    if (UIAlertView* inside = shownAlert(*v)) return inside;
+  }
+  return nullptr;
+}
+
+// A desktop without a mail program: no handler of mailto: links.
 class MailComposeScreenTest : public UITest {
  protected:
+  FakeDesktop desktop;
   std::shared_ptr<Presenter> presenter = std::make_shared<Presenter>();
   std::shared_ptr<MFMailComposeViewController> mail = std::make_shared<MFMailComposeViewController>();
   MailComposeScreen* screen = nullptr;
@@ -37,6 +51,8 @@ class MailComposeScreenTest : public UITest {
   void SetUp() override {
     UITest::SetUp();
     UIViewController::installPlatformHooks();
+    URLOpener::shared().resetForTesting();
+    desktop.outputs["xdg-mime"] = "";
     std::string ignored;
     (void)NSFileManager::defaultManager().removeItemAtPath(Outbox::folder(), &ignored);
     window->setRootViewController(presenter);
@@ -50,6 +66,11 @@ class MailComposeScreenTest : public UITest {
     screen = static_cast<MailComposeScreen*>(mail->topViewController());
   }
 
+  void TearDown() override {
+    URLOpener::shared().resetForTesting();
+    UITest::TearDown();
+  }
+
   void tapView(UIView* v) {
     ASSERT_NE(v, nullptr);
     CGRect r = v->convertRectToView(v->bounds(), nullptr);
@@ -58,7 +79,7 @@ class MailComposeScreenTest : public UITest {
   }
 };
 
-TEST_F(MailComposeScreenTest, ShowsTheMessageAndSendsWhatWasTyped) {
+TEST_F(MailComposeScreenTest, ShowsTheMessageAndKeepsWhatWasTypedInTheOutboxSayingWhere) {
   ASSERT_NE(screen, nullptr);
   EXPECT_EQ(screen->title(), "Check out this app");
   EXPECT_EQ(screen->subjectField()->text(), "Check out this app");
@@ -72,8 +93,14 @@ TEST_F(MailComposeScreenTest, ShowsTheMessageAndSendsWhatWasTyped) {
 
   screen->toField()->setText("friend@example.test, other@example.test");
   tapView(mail->navigationBar()->rightButton());
-  ASSERT_EQ(presenter->results, (std::vector<MFMailComposeResult>{MFMailComposeResultSent}));
+  ASSERT_EQ(presenter->results, (std::vector<MFMailComposeResult>{MFMailComposeResultSaved}));
   EXPECT_EQ(presenter->modalViewController(), nullptr);
+  EXPECT_EQ(desktop.count("xdg-open"), 0u);
+  UIAlertView* alert = shownAlert(*window);
+  ASSERT_NE(alert, nullptr) << "Send ended without a word";
+  EXPECT_EQ(alert->title(), "Mail Kept in the Outbox");
+  EXPECT_NE(alert->message().find(mail->writtenPath()), std::string::npos) << alert->message();
+  EXPECT_EQ(mail->writtenPath().rfind(Outbox::folder() + "/", 0), 0u);
   std::ifstream in(mail->writtenPath(), std::ios::binary);
   std::string raw{std::istreambuf_iterator<char>(in), {}};
   EXPECT_NE(raw.find("\r\nTo: friend@example.test, other@example.test\r\n"), std::string::npos);
