@@ -5,9 +5,11 @@
 
 #include "tests/support/PlaceholderScreens.h"
 #include "Classes/Core/ChapterInfo.h"
+#include "Classes/Core/Language.h"
 #include "Classes/Settings/SettingsSubView.h"
 #include "Classes/Settings/SettingsViewController.h"
 #include "platform/foundation/NSUserDefaults.h"
+#include "platform/foundation/Paths.h"
 #include "platform/ui/UIDevice.h"
 
 namespace {
@@ -92,17 +94,40 @@ TEST_F(SettingsTest, RowsOpenTheirPagesAndSwitchRowsOpenNothing) {
     }
 }
 
-TEST_F(SettingsTest, BackupShowsItsHint) {
-    launch();
-    SettingsViewController& page = openSettings();
-    tapRow(*page.myTableView, NSIndexPath{3, 0});
-    ASSERT_NE(page.shownAlert(), nullptr);
-    EXPECT_TRUE(page.shownAlert()->isVisible());
-    EXPECT_EQ(page.shownAlert()->title(), "Backup");
-    EXPECT_EQ(page.shownAlert()->numberOfButtons(), 1);
-    page.shownAlert()->clickButtonAtIndex(0);
-    settle();
-    EXPECT_EQ(nav->topViewController(), &page);
+TEST_F(SettingsTest, BackupHintNamesTheFileAndFolderOfTheUsersData) {
+    for (const char* language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        Language::setLanguage(language);
+        launch();
+        SettingsViewController& page = openSettings();
+        tapRow(*page.myTableView, NSIndexPath{3, 0});
+        ASSERT_NE(page.shownAlert(), nullptr);
+        EXPECT_TRUE(page.shownAlert()->isVisible());
+        EXPECT_EQ(page.shownAlert()->title(), Language::get("Backup", "Backup"));
+        const std::string hint = page.shownAlert()->message();
+        EXPECT_NE(hint.find(" lumenodyn.db "), std::string::npos) << hint;
+        EXPECT_NE(hint.find(" " + Paths::documents() + "."), std::string::npos) << hint;
+        for (const char* handheld : {"iTunes", "iPhone", "آيتونز"}) EXPECT_EQ(hint.find(handheld), std::string::npos) << hint;
+        EXPECT_EQ(page.shownAlert()->numberOfButtons(), 1);
+        page.shownAlert()->clickButtonAtIndex(0);
+        settle();
+        EXPECT_EQ(nav->topViewController(), &page);
+        window->setRootViewController(nullptr);
+        settle();
+    }
+}
+
+// Advice names what can be done on this computer, in every language.
+TEST_F(SettingsTest, SendingAdviceNamesNoHandheld) {
+    for (const char* language : {"en", "ar"}) {
+        Language::setLanguage(language);
+        for (const char* key : {"You need to setup an email account on your iPhone before using this feature",
+                                "Your device is not capable of sending SMS. An iPhone with iOS 4.0 or greater is required."}) {
+            const std::string text = Language::get(key, key);
+            for (const char* handheld : {"iPhone", "iOS", "آيفون"})
+                EXPECT_EQ(text.find(handheld), std::string::npos) << language << ": " << text;
+        }
+    }
 }
 
 TEST_F(SettingsTest, InstalledAudioAddsReciterRowsAndGaplessAudioNeedsNoUpgrade) {
