@@ -23,7 +23,6 @@ using screen_support::tr;
 using screen_support::userDb;
 
 constexpr int kRowSheetTag = 1;
-constexpr const char* kProductPage = "https://lumeno.app";
 
 LumenoSDKAppDelegate* app() { return LumenoSDKAppDelegate::GetInstance(); }
 
@@ -130,7 +129,7 @@ std::string BookmarksViewController::mailBodyForSelection() const {
             body += "<br><hr><br>";
         }
     }
-    body += stringWithFormat("<br><br><br><a href='%@'>%@</a><br><br>", kProductPage, mailHTMLText(tr("via Lumeno")));
+    body += "<br><br><br>" + mailStoreLink() + "<br><br>";
     return body;
 }
 

@@ -210,7 +210,7 @@ TEST_F(NoteEditorTest, MailBodyEscapesEveryInsertedText) {
     std::string body = editor->mailBody();
     EXPECT_EQ(body.rfind("Qur&#39;an <b>Surah 1, Verse 4</b>:<br><div dir='rtl'>" + arabic + "</div><br>", 0), 0u) << body;
     EXPECT_EQ(body.find("Translation"), std::string::npos);
-    EXPECT_NE(body.find("Notes:<br>a&lt;b&gt;&amp;&quot;c&quot;&lt;/div&gt;<br>d<br><br><br><br><a href="), std::string::npos)
+    EXPECT_NE(body.find("Notes:<br>a&lt;b&gt;&amp;&quot;c&quot;&lt;/div&gt;<br>d<br><br><br><br>via Lumeno<br>"), std::string::npos)
         << body;
     editor->dismissModalViewControllerAnimated(false);
     root->dismissModalViewControllerAnimated(false);
