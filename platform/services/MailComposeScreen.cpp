@@ -65,6 +65,8 @@ void MailComposeScreen::viewDidLoad() {
   bodyLabel_->setNumberOfLines(0);
   bodyLabel_->setLineBreakMode(UILineBreakModeWordWrap);
   bodyLabel_->setFont(UIFont::systemFontOfSize(15));
+  // An Arabic paragraph (a verse) runs from the right as the mail's dir='rtl' asks.
+  bodyLabel_->setTextAlignment(UITextAlignmentNatural);
   bodyScroll_->addSubview(bodyLabel_);
   refresh();
 }

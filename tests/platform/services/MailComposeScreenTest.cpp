@@ -18,6 +18,7 @@
 #include "platform/ui/hosting/UITextField.h"
 #include "tests/platform/services/ServicesTestSupport.h"
 #include "tests/platform/ui/UITestSupport.h"
+#include "tests/support/TextPicture.h"
 
 namespace {
 
@@ -105,6 +106,31 @@ TEST_F(MailComposeScreenTest, ShowsTheMessageAndKeepsWhatWasTypedInTheOutboxSayi
   std::string raw{std::istreambuf_iterator<char>(in), {}};
   EXPECT_NE(raw.find("\r\nTo: friend@example.test, other@example.test\r\n"), std::string::npos);
   EXPECT_NE(raw.find("\r\nSubject: Check out this app\r\n"), std::string::npos);
+}
+
+TEST_F(MailComposeScreenTest, AnArabicVerseInTheBodyRunsFromTheRight) {
+  mail->setMessageBody("<b>Surah 2. Al-Baqara, Verse 255</b>:<br><br><div dir='rtl'>"
+                       "اللَّهُ لَا إِلَٰهَ إِلَّا هُوَ الْحَيُّ الْقَيُّومُ لَا تَأْخُذُهُ سِنَةٌ وَلَا نَوْمٌ لَهُ مَا فِي السَّمَاوَاتِ"
+                       "</div><br><br>Allah - there is no deity except Him",
+                       true);
+  backend.advance(100);
+  UILabel& body = *screen->bodyLabel();
+  const CGRect frame = body.convertRectToView(body.bounds(), nullptr);
+  text_picture::Picture p(backend, frame);
+  const auto bands = p.inkBands(2);
+  ASSERT_GE(bands.size(), 4u);  // heading, two Arabic lines at least, translation
+  const auto heading = p.columnsWith(text_picture::darkInk, bands.front().first, bands.front().second);
+  const auto translation = p.columnsWith(text_picture::darkInk, bands.back().first, bands.back().second);
+  ASSERT_TRUE(heading && translation);
+  EXPECT_LT(heading->first, 4);
+  EXPECT_LT(translation->first, 4);
+  for (size_t i = 1; i + 1 < bands.size(); ++i) {
+    const auto line = p.columnsWith(text_picture::darkInk, bands[i].first, bands[i].second);
+    ASSERT_TRUE(line);
+    EXPECT_GT(line->second, p.width() - 6) << "Arabic line " << i << " is not at the right";
+  }
+  const auto last = p.columnsWith(text_picture::darkInk, bands[bands.size() - 2].first, bands[bands.size() - 2].second);
+  EXPECT_GT(last->first, 30) << "the short last Arabic line sits at the left";
 }
 
 TEST_F(MailComposeScreenTest, CancelAsksThenSavesOrDeletesTheDraft) {
