@@ -12,6 +12,7 @@
 #include "Classes/Reading/SurahViewController.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/TextPreview.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/text/StringDrawing.h"
@@ -31,6 +32,8 @@ void setTitles(UIButton& button, const std::string& title, bool disabledToo = fa
 }
 
 constexpr double kButtonWidth = 96, kButtonHeight = 66;
+// More than the notes preview can show.
+constexpr size_t kNotePreviewCharacters = 500;
 
 }  // namespace
 
@@ -244,7 +247,9 @@ void SurahOptionsHUD::setButtonStates(UITableView*) {
     btnHUDBookmark->setBackgroundImage(stretched(bookmarked ? "hud-bookmark-on.png" : "hud-bookmark.png", 73, 0),
                                        UIControlStateNormal);
     if (hasNote) {
-        txtHUDNotesPreview->textView()->setText(ChapterInfo::getBookmarkNote(userDb(), screen_.iCurrentSurah(), verse));
+        // The preview shows a few lines: a note of any length is cut before it is laid out.
+        txtHUDNotesPreview->textView()->setText(
+            previewOfText(ChapterInfo::getBookmarkNote(userDb(), screen_.iCurrentSurah(), verse), kNotePreviewCharacters));
         txtHUDNotesPreview->setHidden(false);
         viewEmptyNotesPlaceholder->setHidden(true);
     } else {
