@@ -34,6 +34,8 @@ constexpr const char* kTweetClients[][2] = {
     {"x-birdfeed:///post?text=test", "x-birdfeed://post?text=%@"},
 };
 
+constexpr const char* kTallowmirProbe = "tallowmirlog://1:1";
+
 }  // namespace
 
 std::string SurahOptionsHUD::arabicText(int surah, int verse) const {
@@ -383,7 +385,14 @@ bool SurahOptionsHUD::isTwitterInstalled() {
     return false;
 }
 
-bool SurahOptionsHUD::isTallowmirInstalled() { return UIApplication::sharedApplication().canOpenURL("tallowmirlog://1:1"); }
+bool SurahOptionsHUD::isTallowmirInstalled() { return UIApplication::sharedApplication().canOpenURL(kTallowmirProbe); }
+
+std::vector<std::string> SurahOptionsHUD::otherAppSchemes() {
+    auto scheme = [](const std::string& probe) { return probe.substr(0, probe.find(':')); };
+    std::vector<std::string> schemes{scheme(kTallowmirProbe)};
+    for (const auto& client : kTweetClients) schemes.push_back(scheme(client[0]));
+    return schemes;
+}
 
 void SurahOptionsHUD::mailComposeController(MFMailComposeViewController&, MFMailComposeResult result, const NSError* error) {
     if (result == MFMailComposeResultFailed)
