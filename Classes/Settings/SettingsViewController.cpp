@@ -18,6 +18,9 @@ namespace {
 
 enum Section { kLanguage = 0, kGeneral = 1, kBookmarking = 2, kBackup = 3, kRecitations = 4, kUpgrade = 5 };
 constexpr long kTopCornerTag = 9101;
+// A name or path kept whole and left to right inside a right-to-left sentence.
+std::string leftToRight(const std::string& text) { return "\u2066" + text + "\u2069"; }
+
 // The file's name, then its folder.
 constexpr const char* kBackupHint =
     "Your bookmarks and notes are kept in the file %@ in the folder %@. A copy of that file is your backup: to "
@@ -216,8 +219,8 @@ void SettingsViewController::didSelectRowAtIndexPath(UITableView* tableView, con
             upgradeAlert_ = false;
             alert_ = std::make_shared<UIAlertView>(
                 settingsText("Backup"),
-                stringWithFormat(settingsText(kBackupHint).c_str(), LumenoSDKAppDelegate::userDbFileName(),
-                                 str::deletingLastPathComponent(LumenoSDKAppDelegate::userDatabasePath())),
+                stringWithFormat(settingsText(kBackupHint).c_str(), leftToRight(LumenoSDKAppDelegate::userDbFileName()),
+                                 leftToRight(str::deletingLastPathComponent(LumenoSDKAppDelegate::userDatabasePath()))),
                 nullptr, settingsText("OK"), std::vector<std::string>{});
             alert_->show();
             break;

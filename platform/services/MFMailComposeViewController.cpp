@@ -130,8 +130,9 @@ void MFMailComposeViewController::handToDesktop() {
     finish(MFMailComposeResultSaved, nullptr);
     auto alert = std::make_shared<UIAlertView>(
         userLocalizedString("Mail Kept in the Outbox"),
+        // The path kept whole and left to right in a sentence of either direction.
         stringWithFormat(userLocalizedString("No mail program is set up on this computer. The message was saved as %@.").c_str(),
-                         writtenPath_),
+                         "\u2066" + writtenPath_ + "\u2069"),
         nullptr, userLocalizedString("OK"), std::vector<std::string>{});
     alert->showInView(presenter && presenter->isViewLoaded() ? presenter->view() : nullptr);
     return;

@@ -374,6 +374,6 @@ std::vector<TextLineFrame> lineFramesInWidth(const std::string& text, const UIFo
     std::lock_guard<std::recursive_mutex> lock(TextSystem::shared().lock());
     Laid laid = layoutText(text, font, width, 0, UILineBreakModeWordWrap, false);
     std::vector<TextLineFrame> frames;
-    for (const Line& l : laid.lines) frames.push_back({l.top, l.height, l.baseline});
+    for (const Line& l : laid.lines) frames.push_back({l.top, l.height, l.baseline, static_cast<size_t>(l.line->start_index)});
     return frames;
 }

@@ -85,10 +85,12 @@ std::string familyForText(const std::string& text, const UIFont& font);
 CGRect caretRectInRect(const std::string& text, size_t index, CGRect rect, const UIFont& font, UILineBreakMode mode,
                        UITextAlignment alignment);
 
-// The lines drawInRect would draw in `width` (word wrap): their tops, heights and baselines.
+// The lines drawInRect would draw in `width` (word wrap): their tops, heights and baselines,
+// and the byte of the text each starts at.
 struct TextLineFrame {
     double top = 0;
     double height = 0;
     double baseline = 0;
+    size_t start = 0;
 };
 std::vector<TextLineFrame> lineFramesInWidth(const std::string& text, const UIFont& font, CGFloat width);

@@ -196,11 +196,26 @@ double UITextView::estimatedHeight(const Block& block) const {
     return line * std::max(1.0, std::ceil(characters / perLine));
 }
 
-void UITextView::measure(Block& block) {
-    const std::string piece = blockText(block);
-    block.height = piece.empty() ? std::ceil(font_->lineHeight())
-                                 : sizeWithFont(piece, *font_, CGSizeMake(textWidth(), 1e6), UILineBreakModeWordWrap).height;
+// A block cut inside a paragraph gives its last line, which the text after the cut would have
+// filled, to the next block: the paragraph then wraps as it would laid out whole.
+void UITextView::measure(size_t index) {
+    Block& block = blocks_[index];
     block.measured = true;
+    const std::string piece = blockText(block);
+    std::vector<TextLineFrame> lines = lineFramesInWidth(piece, *font_, textWidth());
+    if (piece.empty() || lines.empty()) {
+        block.height = std::ceil(font_->lineHeight());
+        return;
+    }
+    if (!block.endsParagraph && index + 1 < blocks_.size() && lines.size() > 1 && lines.back().start > 0 &&
+        lines.back().start < piece.size() && str::isValidUtf8(piece) && piece.find('\0') == std::string::npos) {
+        Block& next = blocks_[index + 1];
+        block.end = next.start = block.start + lines.back().start;
+        next.measured = false;
+        next.height = estimatedHeight(next);
+        lines.pop_back();
+    }
+    block.height = lines.back().top + lines.back().height;
 }
 
 void UITextView::placeBlocks() {
@@ -224,10 +239,10 @@ size_t UITextView::blocksAwaitingLayout() const {
 void UITextView::measureVisible() {
     const double top = contentOffset().y - kInset, bottom = top + bounds().size.height;
     bool changed = false;
-    for (Block& block : blocks_) {
-        if (block.top > bottom) break;
-        if (block.measured || block.top + block.height < top) continue;
-        measure(block);
+    for (size_t i = 0; i < blocks_.size(); ++i) {
+        if (blocks_[i].top > bottom) break;
+        if (blocks_[i].measured || blocks_[i].top + blocks_[i].height < top) continue;
+        measure(i);
         changed = true;
         placeBlocks();
     }
@@ -242,11 +257,12 @@ void UITextView::measureInBackground() {
     const auto start = std::chrono::steady_clock::now();
     double shift = 0;
     const double viewTop = contentOffset().y - kInset;
-    for (Block& block : blocks_) {
-        if (block.measured) continue;
-        const double before = block.height;
-        measure(block);
-        if (block.top + before <= viewTop) shift += block.height - before;
+    for (size_t i = 0; i < blocks_.size(); ++i) {
+        if (blocks_[i].measured) continue;
+        const double before = blocks_[i].height;
+        const bool above = blocks_[i].top + before <= viewTop;
+        measure(i);
+        if (above) shift += blocks_[i].height - before;
         if (std::chrono::steady_clock::now() - start > std::chrono::duration<double>(kBackgroundBudgetSeconds)) break;
     }
     placeBlocks();
@@ -261,15 +277,14 @@ void UITextView::measureInBackground() {
 void UITextView::updateContentSize() {
     if (blocks_.empty()) splitBlocks(0);
     if (bounds().size.width != laidOutWidth_) {
+        // Lines break elsewhere: the blocks are cut anew.
         laidOutWidth_ = bounds().size.width;
-        for (Block& block : blocks_) {
-            block.measured = false;
-            block.height = estimatedHeight(block);
-        }
+        blocks_.clear();
+        splitBlocks(0);
     }
     if (text().size() <= kEagerBytes) {
-        for (Block& block : blocks_)
-            if (!block.measured) measure(block);
+        for (size_t i = 0; i < blocks_.size(); ++i)
+            if (!blocks_[i].measured) measure(i);
     }
     placeBlocks();
     applyContentSize();

@@ -97,7 +97,7 @@ private:
     std::string blockText(const Block& block) const { return text().substr(block.start, block.end - block.start); }
     double textWidth() const;
     double estimatedHeight(const Block& block) const;
-    void measure(Block& block);
+    void measure(size_t index);
     void placeBlocks();
     // Lays out the blocks in view now and schedules the rest.
     void measureVisible();

@@ -105,8 +105,9 @@ TEST_F(SettingsTest, BackupHintNamesTheFileAndFolderOfTheUsersData) {
         EXPECT_TRUE(page.shownAlert()->isVisible());
         EXPECT_EQ(page.shownAlert()->title(), Language::get("Backup", "Backup"));
         const std::string hint = page.shownAlert()->message();
-        EXPECT_NE(hint.find(" lumenodyn.db "), std::string::npos) << hint;
-        EXPECT_NE(hint.find(" " + Paths::documents() + "."), std::string::npos) << hint;
+        // Each kept whole, left to right, in a sentence of either direction.
+        EXPECT_NE(hint.find("\u2066lumenodyn.db\u2069"), std::string::npos) << hint;
+        EXPECT_NE(hint.find("\u2066" + Paths::documents() + "\u2069"), std::string::npos) << hint;
         for (const char* handheld : {"iTunes", "iPhone", "آيتونز"}) EXPECT_EQ(hint.find(handheld), std::string::npos) << hint;
         EXPECT_EQ(page.shownAlert()->numberOfButtons(), 1);
         page.shownAlert()->clickButtonAtIndex(0);

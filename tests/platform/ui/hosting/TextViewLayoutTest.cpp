@@ -107,4 +107,24 @@ TEST_F(TextViewLayoutTest, RulesLieUnderTheLinesOfText) {
             << "no rule under line " << i;
 }
 
+// A paragraph too long to lay out at once, with blanks and without: laid out a piece at a time
+// between frames, it takes the height it takes laid out whole.
+TEST_F(TextViewLayoutTest, ALongParagraphLaidOutPieceByPieceWrapsAsAWhole) {
+    struct Case {
+        std::string piece;
+        int times;
+    } cases[] = {{"a few words of a long paragraph, ", 1000}, {"بسماللهالرحمنالرحيم", 500}};
+    for (const Case& c : cases) {
+        std::string text;
+        for (int i = 0; i < c.times; ++i) text += c.piece;
+        SCOPED_TRACE(c.piece);
+        view->setText(text);
+        EXPECT_GT(view->blocksAwaitingLayout(), 0u);
+        for (int i = 0; i < 1000 && view->blocksAwaitingLayout() > 0; ++i) backend.advance(16);
+        ASSERT_EQ(view->blocksAwaitingLayout(), 0u);
+        const double whole = sizeWithFont(text, *view->font(), CGSizeMake(220 - 16, 1e7), UILineBreakModeWordWrap).height;
+        EXPECT_NEAR(view->contentSize().height, whole + 16, 2.0);
+    }
+}
+
 }  // namespace
