@@ -102,7 +102,7 @@ void BookmarksViewController::presentMovingGroups(Bookmark::List bookmarks) {
 
 void BookmarksViewController::showEmailNotSetup() {
     lastAlert_ = std::make_shared<UIAlertView>(
-        tr("Email Not Setup"), tr("You need to setup an email account on your iPhone before using this feature"), nullptr,
+        tr("Email Not Setup"), tr("Set up a mail program on this computer before using this feature."), nullptr,
         tr("OK"), std::vector<std::string>{});
     lastAlert_->show();
 }

@@ -304,7 +304,7 @@ void SurahOptionsHUD::actionSheetClickedButtonAtIndex(UIActionSheet* sheet, int 
 
 void SurahOptionsHUD::emailText(const std::string& html) {
     if (!MFMailComposeViewController::canSendMail()) {
-        showAlert(tr("Email Not Setup"), tr("You need to setup an email account on your iPhone before using this feature"), 0,
+        showAlert(tr("Email Not Setup"), tr("Set up a mail program on this computer before using this feature."), 0,
                   false, tr("OK"));
         return;
     }
@@ -317,7 +317,7 @@ void SurahOptionsHUD::emailText(const std::string& html) {
 void SurahOptionsHUD::smsText(const std::string& text) {
     if (!MFMessageComposeViewController::canSendText()) {
         showAlert(tr("Cannot Send SMS"),
-                  tr("Your device is not capable of sending SMS. An iPhone with iOS 4.0 or greater is required."), 0, false,
+                  tr("Text messages cannot be sent from this computer."), 0, false,
                   tr("OK"));
         return;
     }

@@ -304,6 +304,7 @@ TEST_F(BookmarksEditingTest, MailOfSelectedBookmarksEscapesTheirTexts) {
     settle();
     ASSERT_NE(list.lastAlert(), nullptr);
     EXPECT_EQ(list.lastAlert()->title(), "Email Not Setup");
+    EXPECT_EQ(list.lastAlert()->message(), "Set up a mail program on this computer before using this feature.");
     EXPECT_EQ(tabs->modalViewController(), nullptr);
 }
 

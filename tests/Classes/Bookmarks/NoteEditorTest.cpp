@@ -364,6 +364,7 @@ TEST_F(NoteEditorTest, AVeryLongArabicNoteOpensAtItsStartAndStaysWhole) {
     const std::string piece = "بسماللهالرحمنالرحيم";
     std::string note;
     for (size_t length = 0; length < 300000; length += str::utf16Length(piece)) note += piece;
+    (void)ChapterInfo::deleteBookmark(db(), 2, 255, false);
     ASSERT_TRUE(ChapterInfo::insertBookmark(db(), 2, 255, false, 0, note));
     openEditor(2, 255);
     UITextView& text = *editor->txtView->textView();
@@ -397,6 +398,7 @@ TEST_F(NoteEditorTest, AVeryLongArabicNoteOpensAtItsStartAndStaysWhole) {
     editor->donePressed();
     settle();
     EXPECT_EQ(ChapterInfo::getBookmarkNote(db(), 2, 255), note + "!");
+    EXPECT_TRUE(ChapterInfo::deleteBookmark(db(), 2, 255, false));
 }
 
 }  // namespace

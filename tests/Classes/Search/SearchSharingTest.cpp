@@ -87,6 +87,8 @@ TEST_F(SearchSharingTest, AHeldHitOffersMailAndTextAndTheReleaseOpensNothing) {
     settle();
     ASSERT_NE(screen.lastAlert(), nullptr);
     EXPECT_EQ(screen.lastAlert()->title(), "Cannot Send SMS");
+    // It speaks of this computer, not of a handheld.
+    EXPECT_EQ(screen.lastAlert()->message(), "Text messages cannot be sent from this computer.");
 }
 
 TEST_F(SearchSharingTest, TheMoreSheetMailsEveryHitAndMarksTheShownSearch) {

@@ -118,19 +118,6 @@ TEST_F(SettingsTest, BackupHintNamesTheFileAndFolderOfTheUsersData) {
     }
 }
 
-// Advice names what can be done on this computer, in every language.
-TEST_F(SettingsTest, SendingAdviceNamesNoHandheld) {
-    for (const char* language : {"en", "ar"}) {
-        Language::setLanguage(language);
-        for (const char* key : {"You need to setup an email account on your iPhone before using this feature",
-                                "Your device is not capable of sending SMS. An iPhone with iOS 4.0 or greater is required."}) {
-            const std::string text = Language::get(key, key);
-            for (const char* handheld : {"iPhone", "iOS", "آيفون"})
-                EXPECT_EQ(text.find(handheld), std::string::npos) << language << ": " << text;
-        }
-    }
-}
-
 TEST_F(SettingsTest, InstalledAudioAddsReciterRowsAndGaplessAudioNeedsNoUpgrade) {
     // Installed chapters stored as continuous audio.
     for (auto [surah, reciter] : {std::pair{18, 4}, std::pair{2, 2}}) {

@@ -351,6 +351,8 @@ class DesktopMailProgramTest : public ::testing::Test {
   void SetUp() override {
     unsetenv("LUMENO_MAIL_COMMAND");
     URLOpener::shared().resetForTesting();
+    std::error_code ignored;
+    std::filesystem::remove(received, ignored);
     const std::string program = home + "/stand-in-mail";
     write(program, "#!/bin/sh\nprintf '%s' \"$1\" > \"$HOME/received-mail.part\" && mv \"$HOME/received-mail.part\" \"$HOME/received-mail\"\n");
     std::filesystem::permissions(program, std::filesystem::perms::owner_all);
@@ -365,6 +367,10 @@ class DesktopMailProgramTest : public ::testing::Test {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setEnvironment("DISPLAY", ":0");
   }
   void TearDown() override {
+    std::error_code ignored;
+    for (const std::string& written : {home + "/stand-in-mail", home + "/.local/share/applications/stand-in-mail.desktop",
+                                       home + "/.config/mimeapps.list", received})
+      std::filesystem::remove(written, ignored);
     for (const auto& [name, value] : savedEnvironment) {
       if (value) setenv(name.c_str(), value->c_str(), 1);
       else unsetenv(name.c_str());

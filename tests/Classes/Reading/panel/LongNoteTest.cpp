@@ -17,7 +17,20 @@ std::string longArabicNote() {
     return note;
 }
 
-TEST_F(PanelTest, ALongNoteIsPreviewedByItsStart) {
+// The verse's bookmark is this test's alone: none before, none left after.
+class LongNoteTest : public PanelTest {
+protected:
+    void SetUp() override {
+        PanelTest::SetUp();
+        (void)ChapterInfo::deleteBookmark(app->dbConnection(), 2, 3, false);
+    }
+    void TearDown() override {
+        (void)ChapterInfo::deleteBookmark(app->dbConnection(), 2, 3, false);
+        PanelTest::TearDown();
+    }
+};
+
+TEST_F(LongNoteTest, ALongNoteIsPreviewedByItsStart) {
     const std::string note = longArabicNote();
     ASSERT_TRUE(ChapterInfo::insertBookmark(app->dbConnection(), 2, 3, false, 0, note));
     open(2, 1, 3);
