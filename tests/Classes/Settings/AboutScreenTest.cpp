@@ -77,8 +77,15 @@ TEST_F(AboutTest, ShowsVersionAndCreditsAndBackCloses) {
     AboutViewController& about = openAbout();
     EXPECT_EQ(about.lblVersion->text().rfind("Lumeno III v", 0), 0u);
     EXPECT_NE(about.lblVersion->text().find(" (Build "), std::string::npos);
+    // The build's number: the count of commits of the sources it was built from, which are these
+    // or (built before the last commits) fewer.
     if (auto count = sourceCommitCount()) {
-        EXPECT_TRUE(str::hasSuffix(about.lblVersion->text(), " (Build " + *count + ")")) << about.lblVersion->text();
+        const std::string text = about.lblVersion->text();
+        const size_t at = text.find(" (Build ");
+        ASSERT_NE(at, std::string::npos) << text;
+        const int number = std::atoi(text.c_str() + at + 8);
+        EXPECT_GT(number, 1) << text;
+        EXPECT_LE(number, std::atoi(count->c_str())) << text;
     }
     EXPECT_EQ(about.lblAbout->text(), "About");
     EXPECT_EQ(about.lblDevelopedBy->text(), "Developed by");
