@@ -80,8 +80,15 @@ void URLOpener::lookUpInBackground(std::vector<std::string> schemes) {
       asked.push_back(scheme);
     }
   }
+  stopping_ = false;
   lookUp_ = std::thread([this, asked] {
     for (const auto& scheme : asked) {
+      if (stopping_) {
+        std::lock_guard lock(mutex_);
+        pending_.erase(scheme);
+        answered_.notify_all();
+        continue;
+      }
       const bool handled = askDesktop(scheme);
       std::lock_guard lock(mutex_);
       desktopAnswers_[scheme] = handled;
@@ -95,7 +102,11 @@ void URLOpener::joinLookUp() {
   if (lookUp_.joinable()) lookUp_.join();
 }
 
-URLOpener::~URLOpener() { joinLookUp(); }
+// A program that ends waits for the question being asked, not for those after it.
+URLOpener::~URLOpener() {
+  stopping_ = true;
+  joinLookUp();
+}
 
 bool URLOpener::canOpenURL(const std::string& url) {
   std::string scheme;

@@ -4,6 +4,7 @@
 // scheme (`xdg-mime query default x-scheme-handler/<scheme>`). Local files, data and script
 // links are never opened.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
@@ -51,4 +52,5 @@ class URLOpener {
   std::map<std::string, bool> desktopAnswers_;
   std::set<std::string> pending_;  // being asked by the worker
   std::thread lookUp_;
+  std::atomic<bool> stopping_{false};
 };
