@@ -13,6 +13,7 @@
 #include "platform/services/ServiceSwitch.h"
 #include "platform/services/Outbox.h"
 #include "platform/services/URLOpener.h"
+#include "platform/ui/UIApplication.h"
 #include "platform/ui/hosting/UIAlertView.h"
 
 namespace {
@@ -121,7 +122,7 @@ void MFMailComposeViewController::runMailClient(std::vector<std::string> command
 // A mailto: link carries no HTML: the mail program gets the text, the Outbox keeps the whole
 // message.
 void MFMailComposeViewController::handToDesktop() {
-  URLOpener& opener = URLOpener::shared();
+  UIApplication& opener = UIApplication::sharedApplication();
   const std::string url = message_.mailtoURL(URLOpener::kMaxURLLength, "[...] " + writtenPath_);
   if (!opener.canOpenURL(url)) {
     NSLog("Mail: no mail program; the message is kept in %@", writtenPath_);

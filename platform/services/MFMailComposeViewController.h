@@ -2,8 +2,8 @@
 // The mail composer: a navigation controller whose screen shows the recipients, the subject
 // and the body, with Cancel (delete or save the draft) and Send. Sending writes the message to
 // the Outbox (MIME, HTML body kept) and hands it to the user's mail program: the configured mail
-// client command gets the file; else the desktop's handler of mailto: links gets the recipients,
-// the subject and the body as text. With neither the message stays in the Outbox (the result is
+// client command gets the file; else the application's link opener (the desktop's handler of
+// mailto: links) gets the recipients, the subject and the body as text. With neither the message stays in the Outbox (the result is
 // "saved") and an alert says where. The delegate hears the result; the presenter dismisses the
 // composer.
 //

@@ -53,6 +53,8 @@ class MailComposeScreenTest : public UITest {
     UITest::SetUp();
     UIViewController::installPlatformHooks();
     URLOpener::shared().resetForTesting();
+    UIApplication::sharedApplication().setURLHandlers([](const std::string& url) { return URLOpener::shared().openURL(url); },
+                                                      [](const std::string& url) { return URLOpener::shared().canOpenURL(url); });
     desktop.outputs["xdg-mime"] = "";
     std::string ignored;
     (void)NSFileManager::defaultManager().removeItemAtPath(Outbox::folder(), &ignored);
@@ -68,6 +70,7 @@ class MailComposeScreenTest : public UITest {
   }
 
   void TearDown() override {
+    UIApplication::sharedApplication().setURLHandlers(nullptr, nullptr);
     URLOpener::shared().resetForTesting();
     UITest::TearDown();
   }

@@ -15,6 +15,7 @@
 #include "platform/services/MFMessageComposeViewController.h"
 #include "platform/services/Outbox.h"
 #include "platform/services/URLOpener.h"
+#include "platform/ui/UIApplication.h"
 #include "platform/foundation/StringUtils.h"
 #include "tests/platform/services/ServicesTestSupport.h"
 
@@ -138,6 +139,13 @@ struct MailResult : MFMailComposeViewControllerDelegate {
   }
 };
 
+// Links opened by the application go to the desktop, as the program sets it up.
+void useDesktopOpener() {
+  URLOpener::shared().resetForTesting();
+  UIApplication::sharedApplication().setURLHandlers([](const std::string& url) { return URLOpener::shared().openURL(url); },
+                                                    [](const std::string& url) { return URLOpener::shared().canOpenURL(url); });
+}
+
 // The parts of a mailto: link, decoded.
 std::map<std::string, std::string> mailtoFields(const std::string& url) {
   std::map<std::string, std::string> fields;
@@ -163,11 +171,12 @@ class MailComposeTest : public ::testing::Test {
     std::string ignored;
     (void)NSFileManager::defaultManager().removeItemAtPath(Outbox::folder(), &ignored);
     unsetenv("LUMENO_MAIL_COMMAND");
-    URLOpener::shared().resetForTesting();
+    useDesktopOpener();
     desktop.outputs["xdg-mime"] = "mail-program.desktop\n";
   }
   void TearDown() override {
     unsetenv("LUMENO_MAIL_COMMAND");
+    UIApplication::sharedApplication().setURLHandlers(nullptr, nullptr);
     URLOpener::shared().resetForTesting();
   }
 };
@@ -350,7 +359,7 @@ class DesktopMailProgramTest : public ::testing::Test {
 
   void SetUp() override {
     unsetenv("LUMENO_MAIL_COMMAND");
-    URLOpener::shared().resetForTesting();
+    useDesktopOpener();
     std::error_code ignored;
     std::filesystem::remove(received, ignored);
     const std::string program = home + "/stand-in-mail";
@@ -375,6 +384,7 @@ class DesktopMailProgramTest : public ::testing::Test {
       if (value) setenv(name.c_str(), value->c_str(), 1);
       else unsetenv(name.c_str());
     }
+    UIApplication::sharedApplication().setURLHandlers(nullptr, nullptr);
     URLOpener::shared().resetForTesting();
   }
 
