@@ -117,7 +117,7 @@ void LumenoAppShell::showSlicedWarning() {
 
 void LumenoAppShell::tellAFriend() {
     if (!MFMailComposeViewController::canSendMail()) {
-        showAlert("Email Not Setup", "You need to setup an email account on your iPhone before using this feature", this);
+        showAlert("Email Not Setup", "Set up a mail program on this computer before using this feature.", this);
         return;
     }
     const std::string page = str::xmlEscape(reviewPageAddress());

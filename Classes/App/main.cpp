@@ -5,6 +5,7 @@
 // actions; "shot" commands write into the shots folder. With --window as well, the script
 // is played in the desktop window instead, as window events on the real clock.
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include "Classes/Audio/ManageSurahAudioController.h"
 #include "Classes/Bookmarks/BookmarksViewController.h"
 #include "Classes/Index/IndexViewController.h"
+#include "Classes/Reading/SurahOptionsHUD.h"
 #include "Classes/Search/SearchViewController.h"
 #include "Classes/Settings/MoreViewController.h"
 #include "Classes/Settings/SettingsViewController.h"
@@ -31,6 +33,7 @@
 #include "platform/foundation/QuotedText.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/StringUtils.h"
+#include "platform/foundation/TerminationSignals.h"
 #include "platform/media/AudioOutput.h"
 #include "platform/services/LocalNotificationScheduler.h"
 #include "platform/services/UILocalNotification.h"
@@ -162,6 +165,10 @@ int main(int argc, char** argv) {
     opener.registerSchemeHandler(callbackScheme, [&app](const std::string& url) { return app.openURLFromOutside(url); });
     app.setURLHandlers([&opener](const std::string& url) { return opener.openURL(url); },
                        [&opener](const std::string& url) { return opener.canOpenURL(url); });
+    // The desktop's answers take a while each; asked now, a first share does not wait for them.
+    std::vector<std::string> schemes = SurahOptionsHUD::otherAppSchemes();
+    schemes.insert(schemes.end(), {"mailto", "http", "https"});
+    opener.lookUpInBackground(std::move(schemes));
     LocalNotificationScheduler::shared().setDeliveryHandler(
         [&app](const UILocalNotification& n) { app.deliverLocalNotification(n); });
     instance.listen([&app](const std::string& url) {
@@ -179,18 +186,29 @@ int main(int argc, char** argv) {
         return 1;
     };
     int status = 0;
+    // SIGTERM and SIGINT end the program's loop as closing the window does; a main thread too
+    // busy to end it is cut short.
+    std::atomic<Backend*> running{nullptr};
+    TerminationSignals::install([&running] {
+        RunLoop::main().post([&running] {
+            if (Backend* backend = running.load()) backend->quit();
+        });
+    });
     if (options->headless) {
         AudioOutput::setShared(HeadlessAudioOutput::create());
         HeadlessBackend backend(*options);
+        running = &backend;
         backend.attach();
         app.launch(launch);
         status = play(backend);
+        running = nullptr;
     } else {
         SDLBackend backend(*options);
         if (!backend.open(&error)) {
             std::fprintf(stderr, "lumeno: %s\n", error.c_str());
             return 1;
         }
+        running = &backend;
         // Sound through the desktop's audio device; with none, playback keeps time silently.
         std::shared_ptr<AudioOutput> sound = SDLAudioOutput::create();
         AudioOutput::setShared(sound ? sound : std::shared_ptr<AudioOutput>(HeadlessAudioOutput::create()));
@@ -206,6 +224,7 @@ int main(int argc, char** argv) {
         } else {
             status = play(backend);
         }
+        running = nullptr;
     }
     instance.stop();
     MPRISPlayer::shared().stop();

@@ -304,7 +304,7 @@ std::string AddBookmarkNote::mailBody() const {
 void AddBookmarkNote::mailPressed() {
     if (!MFMailComposeViewController::canSendMail()) {
         lastAlert_ = std::make_shared<UIAlertView>(
-            tr("Email Not Setup"), tr("You need to setup an email account on your iPhone before using this feature"),
+            tr("Email Not Setup"), tr("Set up a mail program on this computer before using this feature."),
             nullptr, tr("OK"), std::vector<std::string>{});
         lastAlert_->show();
         return;

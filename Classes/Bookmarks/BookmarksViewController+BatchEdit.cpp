@@ -23,7 +23,6 @@ using screen_support::tr;
 using screen_support::userDb;
 
 constexpr int kRowSheetTag = 1;
-constexpr const char* kProductPage = "https://lumeno.app";
 
 LumenoSDKAppDelegate* app() { return LumenoSDKAppDelegate::GetInstance(); }
 
@@ -103,7 +102,7 @@ void BookmarksViewController::presentMovingGroups(Bookmark::List bookmarks) {
 
 void BookmarksViewController::showEmailNotSetup() {
     lastAlert_ = std::make_shared<UIAlertView>(
-        tr("Email Not Setup"), tr("You need to setup an email account on your iPhone before using this feature"), nullptr,
+        tr("Email Not Setup"), tr("Set up a mail program on this computer before using this feature."), nullptr,
         tr("OK"), std::vector<std::string>{});
     lastAlert_->show();
 }
@@ -130,7 +129,7 @@ std::string BookmarksViewController::mailBodyForSelection() const {
             body += "<br><hr><br>";
         }
     }
-    body += stringWithFormat("<br><br><br><a href='%@'>%@</a><br><br>", kProductPage, mailHTMLText(tr("via Lumeno")));
+    body += "<br><br><br>" + mailStoreLink() + "<br><br>";
     return body;
 }
 

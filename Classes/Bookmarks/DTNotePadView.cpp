@@ -53,6 +53,8 @@ void DTNotePadView::setup() {
     addSubview(textView_);
     textView_->setDelegate(this);
     textView_->setFont(UIFont::fontWithName("Helvetica-Bold", 15));
+    // A note in Arabic runs from the right, one in English from the left.
+    textView_->setTextAlignment(UITextAlignmentNatural);
     textView_->setOpaque(false);
     textView_->setBackgroundColor(UIColor::clearColor());
     textView_->setContentSizeChangeHandler([this](CGSize size) { contentSizeDidChange(size); });

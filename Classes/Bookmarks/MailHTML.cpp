@@ -1,11 +1,8 @@
 #include "Classes/Bookmarks/MailHTML.h"
 
+#include "Classes/App/LumenoAppShell.h"
 #include "Classes/Core/Language.h"
 #include "platform/foundation/StringUtils.h"
-
-namespace {
-constexpr const char* kStorePage = "https://lumeno.app/store";
-}
 
 std::string mailHTMLText(const std::string& text) {
     const std::string escaped = str::xmlEscape(text);
@@ -25,5 +22,7 @@ std::string mailHTMLText(const std::string& text) {
 }
 
 std::string mailStoreLink() {
-    return std::string("<a href='") + kStorePage + "'>" + mailHTMLText(Language::get("via Lumeno", "via Lumeno")) + "</a>";
+    const std::string words = mailHTMLText(Language::get("via Lumeno", "via Lumeno"));
+    const std::string page = LumenoAppShell::reviewPageAddress();
+    return page.empty() ? words : "<a href='" + str::xmlEscape(page) + "'>" + words + "</a>";
 }

@@ -35,6 +35,8 @@ constexpr const char* kTweetClients[][2] = {
     {"x-birdfeed:///post?text=test", "x-birdfeed://post?text=%@"},
 };
 
+constexpr const char* kTallowmirProbe = "tallowmirlog://1:1";
+
 }  // namespace
 
 std::string SurahOptionsHUD::arabicText(int surah, int verse) const {
@@ -320,7 +322,7 @@ void SurahOptionsHUD::actionSheetClickedButtonAtIndex(UIActionSheet* sheet, int 
 
 void SurahOptionsHUD::emailText(const std::string& html) {
     if (!MFMailComposeViewController::canSendMail()) {
-        showAlert(tr("Email Not Setup"), tr("You need to setup an email account on your iPhone before using this feature"), 0,
+        showAlert(tr("Email Not Setup"), tr("Set up a mail program on this computer before using this feature."), 0,
                   false, tr("OK"));
         return;
     }
@@ -333,7 +335,7 @@ void SurahOptionsHUD::emailText(const std::string& html) {
 void SurahOptionsHUD::smsText(const std::string& text) {
     if (!MFMessageComposeViewController::canSendText()) {
         showAlert(tr("Cannot Send SMS"),
-                  tr("Your device is not capable of sending SMS. An iPhone with iOS 4.0 or greater is required."), 0, false,
+                  tr("Text messages cannot be sent from this computer."), 0, false,
                   tr("OK"));
         return;
     }
@@ -401,7 +403,14 @@ bool SurahOptionsHUD::isTwitterInstalled() {
     return false;
 }
 
-bool SurahOptionsHUD::isTallowmirInstalled() { return UIApplication::sharedApplication().canOpenURL("tallowmirlog://1:1"); }
+bool SurahOptionsHUD::isTallowmirInstalled() { return UIApplication::sharedApplication().canOpenURL(kTallowmirProbe); }
+
+std::vector<std::string> SurahOptionsHUD::otherAppSchemes() {
+    auto scheme = [](const std::string& probe) { return probe.substr(0, probe.find(':')); };
+    std::vector<std::string> schemes{scheme(kTallowmirProbe)};
+    for (const auto& client : kTweetClients) schemes.push_back(scheme(client[0]));
+    return schemes;
+}
 
 void SurahOptionsHUD::mailComposeController(MFMailComposeViewController&, MFMailComposeResult result, const NSError* error) {
     if (result == MFMailComposeResultFailed)

@@ -15,6 +15,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/CGContext.h"
 #include "platform/graphics/CGGradient.h"
+#include "platform/foundation/TextPreview.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/text/UIFont.h"
@@ -45,6 +46,9 @@ UIImagePtr fadeImage(bool down, double height) {
     UIGraphicsEndImageContext();
     return image;
 }
+
+// More than the notes preview can show.
+constexpr size_t kNotePreviewCharacters = 500;
 
 }  // namespace
 
@@ -253,8 +257,9 @@ void SurahOptionsHUD::setupAyahHUD(UITableView* table) {
     setButtonStates(table);
 }
 
+// The preview shows a few lines: a note of any length is cut before it is laid out.
 std::string SurahOptionsHUD::notePreviewText(int surah, int verse) {
-    return ChapterInfo::getBookmarkNote(userDb(), surah, verse);
+    return previewOfText(ChapterInfo::getBookmarkNote(userDb(), surah, verse), kNotePreviewCharacters);
 }
 
 void SurahOptionsHUD::refreshHUDButtons() { setButtonStates(screen_.tblVerses.get()); }

@@ -4,12 +4,15 @@
 #include "Classes/Core/ChapterInfo.h"
 #include "Classes/Search/SavedSearchesViewController.h"
 #include "platform/foundation/Format.h"
+#include "platform/foundation/TextPreview.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/text/UIFont.h"
 
 namespace {
 
 using screen_support::tr;
+
+constexpr size_t kTitleCharacters = 200;
 
 UIColorPtr rgb(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
 
@@ -62,7 +65,8 @@ SavedSearchCell::SavedSearchCell(UITableViewCellStyle style, const std::string& 
 void SavedSearchCell::setSavedSearch(SavedSearch* search) {
     if (search != ThisSavedSearch_) {
         ThisSavedSearch_ = search;
-        lblTitle->setText(search ? search->strSearchText() : std::string());
+        // One line shows a few words: a search of any length is cut before it is laid out.
+        lblTitle->setText(search ? previewOfText(search->strSearchText(), kTitleCharacters) : std::string());
         btnEye->setBackgroundImage(UIImage::imageNamed("search-eye-t.png"), UIControlStateHighlighted);
         setAccessoryType(UITableViewCellAccessoryDisclosureIndicator);
         const std::string badge = search ? ChapterInfo::getTranslationAbbrNameForNumber(search->iTranslation()) : "";

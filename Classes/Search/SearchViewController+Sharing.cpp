@@ -138,7 +138,7 @@ bool SearchViewController::toggleMarkingOfCurrentSearch() {
 
 void SearchViewController::emailText(const std::string& html) {
     if (!MFMailComposeViewController::canSendMail()) {
-        showAlert(tr("Email Not Setup"), tr("You need to setup an email account on your iPhone before using this feature"));
+        showAlert(tr("Email Not Setup"), tr("Set up a mail program on this computer before using this feature."));
         return;
     }
     auto composer = std::make_shared<MFMailComposeViewController>();
@@ -150,7 +150,7 @@ void SearchViewController::emailText(const std::string& html) {
 void SearchViewController::smsText(const std::string& text) {
     if (!MFMessageComposeViewController::canSendText()) {
         showAlert(tr("Cannot Send SMS"),
-                  tr("Your device is not capable of sending SMS. An iPhone with iOS 4.0 or greater is required."));
+                  tr("Text messages cannot be sent from this computer."));
         return;
     }
     auto composer = std::make_shared<MFMessageComposeViewController>();

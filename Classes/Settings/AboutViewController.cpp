@@ -1,5 +1,7 @@
 #include "Classes/Settings/AboutViewController.h"
 
+#include "LumenoBuildNumber.h"
+
 #include "Classes/App/ShellScreens.h"
 #include "Classes/Core/Language.h"
 #include "Classes/Reference/SitePages.h"
@@ -13,9 +15,6 @@
 
 #ifndef LUMENO_VERSION
 #define LUMENO_VERSION "0"
-#endif
-#ifndef LUMENO_BUILD
-#define LUMENO_BUILD "0"
 #endif
 
 namespace {

@@ -4,8 +4,10 @@
 #include "Classes/Core/ChapterInfo.h"
 #include "Classes/Core/LumenoSDKAppDelegate.h"
 #include "Classes/Settings/SettingsSubView.h"
+#include "platform/foundation/Format.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSUserDefaults.h"
+#include "platform/foundation/StringUtils.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/text/UIFont.h"
 #include "platform/ui/UIImageView.h"
@@ -16,6 +18,13 @@ namespace {
 
 enum Section { kLanguage = 0, kGeneral = 1, kBookmarking = 2, kBackup = 3, kRecitations = 4, kUpgrade = 5 };
 constexpr long kTopCornerTag = 9101;
+// A name or path kept whole and left to right inside a right-to-left sentence.
+std::string leftToRight(const std::string& text) { return "\u2066" + text + "\u2069"; }
+
+// The file's name, then its folder.
+constexpr const char* kBackupHint =
+    "Your bookmarks and notes are kept in the file %@ in the folder %@. A copy of that file is your backup: to "
+    "restore it, put the copy back in that folder while Lumeno is closed.";
 
 SettingsViewController::InstalledAudioMaker& installedAudioMaker() {
     static SettingsViewController::InstalledAudioMaker maker;
@@ -210,9 +219,8 @@ void SettingsViewController::didSelectRowAtIndexPath(UITableView* tableView, con
             upgradeAlert_ = false;
             alert_ = std::make_shared<UIAlertView>(
                 settingsText("Backup"),
-                settingsText("Lumeno has File Sharing enabled via iTunes. Simply connect your iPhone with iTunes and "
-                             "backup the database present in the shared Lumeno Documents folder. You can then restore "
-                             "this file at any time on any device running Lumeno."),
+                stringWithFormat(settingsText(kBackupHint).c_str(), leftToRight(LumenoSDKAppDelegate::userDbFileName()),
+                                 leftToRight(str::deletingLastPathComponent(LumenoSDKAppDelegate::userDatabasePath()))),
                 nullptr, settingsText("OK"), std::vector<std::string>{});
             alert_->show();
             break;

@@ -31,11 +31,7 @@ void setTitleInEveryState(UIButton& button, const std::string& title) {
 }
 
 // The main bundle's strings, keyed by the English text.
-std::string tr(const std::string& english) {
-  auto languages = NSUserDefaults::standardUserDefaults().stringArrayForKey("AppleLanguages");
-  const std::string lang = languages && !languages->empty() ? languages->front().substr(0, 2) : "en";
-  return localizedString(english, lang, english);
-}
+std::string tr(const std::string& english) { return userLocalizedString(english); }
 
 NSUserDefaults& defaults() { return NSUserDefaults::standardUserDefaults(); }
 
@@ -119,7 +115,8 @@ void FacebookViewController::loadView() {
   lblCharCounter_->setBackgroundColor(UIColor::clearColor());
   root->addSubview(lblCharCounter_);
 
-  txtView_ = std::make_shared<UITextView>(CGRectMake(26, 66, 257, 87));
+  // Narrower than the sheet: no line, from the left or the right, runs under the clear button.
+  txtView_ = std::make_shared<UITextView>(CGRectMake(26, 66, 242, 87));
   txtView_->setFont(UIFont::fontWithName("Helvetica-Bold", 14));
   txtView_->setTextColor(UIColor::blackColor());
   txtView_->setBackgroundColor(UIColor::clearColor());
@@ -127,6 +124,9 @@ void FacebookViewController::loadView() {
   txtView_->setAutocapitalizationType(UITextAutocapitalizationTypeNone);
   txtView_->setKeyboardType(UIKeyboardTypeDefault);
   txtView_->setEnablesReturnKeyAutomatically(true);
+  // Ruled as the sheet behind it, each paragraph aligned by its direction.
+  txtView_->setTextAlignment(UITextAlignmentNatural);
+  txtView_->setRuleColor(UIColor::colorWithRed(0xe6 / 255.0, 0xd7 / 255.0, 0xb4 / 255.0, 1));
   txtView_->setDelegate(this);
   root->addSubview(txtView_);
 
@@ -158,9 +158,11 @@ void FacebookViewController::viewDidLoad() {
 
 void FacebookViewController::viewWillAppear(bool) {
   txtView_->setText(initMessage_);
-  txtView_->becomeFirstResponder();
   checkCharacterCount();
 }
+
+// The keyboard rises for a view on screen only.
+void FacebookViewController::viewDidAppear(bool) { txtView_->becomeFirstResponder(); }
 
 void FacebookViewController::viewWillDisappear(bool) {
   txtView_->setDelegate(nullptr);

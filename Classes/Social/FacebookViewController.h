@@ -52,6 +52,7 @@ class FacebookViewController : public UIViewController,
   void loadView() override;
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
+  void viewDidAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
   bool shouldAutorotateToInterfaceOrientation(UIInterfaceOrientation orientation) override;
 

@@ -4,6 +4,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NSFileManager.h"
+#include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/StringUtils.h"
 
@@ -290,4 +291,11 @@ std::string platformLocalizedString(const std::string& text)
 {
     const PlatformStringLookup& lookup = platformLookup();
     return lookup ? lookup(text, text) : text;
+}
+
+std::string userLocalizedString(const std::string& key)
+{
+    auto languages = NSUserDefaults::standardUserDefaults().stringArrayForKey("AppleLanguages");
+    const std::string lang = languages && !languages->empty() ? languages->front().substr(0, 2) : "en";
+    return localizedString(key, lang, key);
 }

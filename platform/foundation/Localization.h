@@ -45,3 +45,6 @@ std::string localizedString(const std::string& key, const std::string& lang,
 using PlatformStringLookup = std::function<std::string(const std::string& key, const std::string& fallback)>;
 void setPlatformStringLookup(PlatformStringLookup lookup);
 std::string platformLocalizedString(const std::string& text);
+// The key looked up in the language the user chose (the first of the user default
+// "AppleLanguages", English when none).
+std::string userLocalizedString(const std::string& key);

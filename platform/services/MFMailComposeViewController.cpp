@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "platform/foundation/Format.h"
+#include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/StringUtils.h"
@@ -10,6 +12,9 @@
 #include "platform/services/MailComposeScreen.h"
 #include "platform/services/ServiceSwitch.h"
 #include "platform/services/Outbox.h"
+#include "platform/services/URLOpener.h"
+#include "platform/ui/UIApplication.h"
+#include "platform/ui/hosting/UIAlertView.h"
 
 namespace {
 ServiceSwitch gMail("LUMENO_CAN_SEND_MAIL");
@@ -91,22 +96,52 @@ void MFMailComposeViewController::send() {
   }
   writtenPath_ = *path;
   auto command = mailClientCommand();
-  if (!command.empty()) {
-    bool placed = false;
-    for (auto& w : command) {
-      auto at = w.find("%f");
-      if (at != std::string::npos) {
-        w.replace(at, 2, *path);
-        placed = true;
-      }
+  if (command.empty()) handToDesktop();
+  else runMailClient(std::move(command));
+}
+
+void MFMailComposeViewController::runMailClient(std::vector<std::string> command) {
+  bool placed = false;
+  for (auto& w : command) {
+    auto at = w.find("%f");
+    if (at != std::string::npos) {
+      w.replace(at, 2, writtenPath_);
+      placed = true;
     }
-    if (!placed) command.push_back(*path);
-    if (!DesktopCommand::launch(command)) {
-      NSError error(MFMailComposeErrorDomain, MFMailComposeErrorCodeSendFailed,
-                    "The mail program " + command[0] + " could not be started");
-      finish(MFMailComposeResultFailed, &error);
-      return;
-    }
+  }
+  if (!placed) command.push_back(writtenPath_);
+  if (!DesktopCommand::launch(command)) {
+    NSError error(MFMailComposeErrorDomain, MFMailComposeErrorCodeSendFailed,
+                  "The mail program " + command[0] + " could not be started");
+    finish(MFMailComposeResultFailed, &error);
+    return;
+  }
+  finish(MFMailComposeResultSent, nullptr);
+}
+
+// A mailto: link carries no HTML: the mail program gets the text, the Outbox keeps the whole
+// message.
+void MFMailComposeViewController::handToDesktop() {
+  UIApplication& opener = UIApplication::sharedApplication();
+  const std::string url = message_.mailtoURL(URLOpener::kMaxURLLength, "[...] " + writtenPath_);
+  if (!opener.canOpenURL(url)) {
+    NSLog("Mail: no mail program; the message is kept in %@", writtenPath_);
+    // Shown over the presenter: the composer is dismissed with the result.
+    UIViewController* presenter = parentViewController();
+    finish(MFMailComposeResultSaved, nullptr);
+    auto alert = std::make_shared<UIAlertView>(
+        userLocalizedString("Mail Kept in the Outbox"),
+        // The path kept whole and left to right in a sentence of either direction.
+        stringWithFormat(userLocalizedString("No mail program is set up on this computer. The message was saved as %@.").c_str(),
+                         "\u2066" + writtenPath_ + "\u2069"),
+        nullptr, userLocalizedString("OK"), std::vector<std::string>{});
+    alert->showInView(presenter && presenter->isViewLoaded() ? presenter->view() : nullptr);
+    return;
+  }
+  if (!opener.openURL(url)) {
+    NSError error(MFMailComposeErrorDomain, MFMailComposeErrorCodeSendFailed, "The mail program could not be started");
+    finish(MFMailComposeResultFailed, &error);
+    return;
   }
   finish(MFMailComposeResultSent, nullptr);
 }

@@ -1,8 +1,11 @@
 #pragma once
 // The mail composer: a navigation controller whose screen shows the recipients, the subject
 // and the body, with Cancel (delete or save the draft) and Send. Sending writes the message to
-// the Outbox (MIME, HTML body kept) and, when a mail client command is configured, hands the
-// file to it. The delegate hears the result; the presenter dismisses the composer.
+// the Outbox (MIME, HTML body kept) and hands it to the user's mail program: the configured mail
+// client command gets the file; else the application's link opener (the desktop's handler of
+// mailto: links) gets the recipients, the subject and the body as text. With neither the message stays in the Outbox (the result is
+// "saved") and an alert says where. The delegate hears the result; the presenter dismisses the
+// composer.
 //
 // The mail client command comes from the environment variable LUMENO_MAIL_COMMAND or the user
 // default "MailClientCommand": words separated by spaces, "%f" standing for the message file
@@ -77,6 +80,8 @@ class MFMailComposeViewController : public UINavigationController {
  private:
   void finish(MFMailComposeResult result, const NSError* error);
   void takeFields();
+  void runMailClient(std::vector<std::string> command);
+  void handToDesktop();
 
   std::shared_ptr<MailComposeScreen> screen_;
   MailMessage message_;

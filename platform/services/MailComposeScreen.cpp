@@ -65,9 +65,16 @@ void MailComposeScreen::viewDidLoad() {
   bodyLabel_->setNumberOfLines(0);
   bodyLabel_->setLineBreakMode(UILineBreakModeWordWrap);
   bodyLabel_->setFont(UIFont::systemFontOfSize(15));
+  // An Arabic paragraph (a verse) runs from the right as the mail's dir='rtl' asks.
+  bodyLabel_->setTextAlignment(UITextAlignmentNatural);
+  bodyLabel_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
   bodyScroll_->addSubview(bodyLabel_);
   refresh();
 }
+
+// The body is laid out for the width the screen has when it shows and after each turn.
+void MailComposeScreen::viewWillAppear(bool) { refresh(); }
+void MailComposeScreen::didRotateFromInterfaceOrientation(UIInterfaceOrientation) { refresh(); }
 
 void MailComposeScreen::refresh() {
   if (!owner_) return;

@@ -20,6 +20,8 @@ class MailComposeScreen : public UIViewController, public UIActionSheetDelegate 
   void setOwner(MFMailComposeViewController* owner) { owner_ = owner; }
 
   void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
+  void didRotateFromInterfaceOrientation(UIInterfaceOrientation fromOrientation) override;
   // Shows the composer's current message.
   void refresh();
 

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <ctime>
 
+#include "platform/foundation/StringUtils.h"
+
 namespace {
 const char* kCRLF = "\r\n";
 
@@ -236,4 +238,58 @@ std::string MailMessage::serialize(double date, const std::string& tokenIn) cons
   }
   m += "--" + mixed + "--" + kCRLF;
   return m;
+}
+
+namespace {
+std::string mailtoAddresses(const std::vector<std::string>& list) {
+  std::string out;
+  for (const auto& address : list) {
+    if (!MailMessage::isValidAddress(address)) continue;
+    if (!out.empty()) out += ',';
+    const std::string escaped = str::percentEscapeComponent(address);
+    out += str::replaceAll(escaped, "%40", "@");
+  }
+  return out;
+}
+
+// The longest start of a percent-escaped text, at most `limit` long, that ends between two
+// characters.
+size_t escapedCut(const std::string& escaped, size_t limit) {
+  size_t at = 0, cut = 0;
+  while (at < escaped.size()) {
+    const bool triple = escaped[at] == '%';
+    const size_t next = at + (triple ? 3 : 1);
+    if (next > limit) break;
+    at = next;
+    // A continuation byte (%80-%BF) next means the character goes on.
+    const bool continues = at + 2 < escaped.size() && escaped[at] == '%' && (escaped[at + 1] == '8' ||
+                           escaped[at + 1] == '9' || escaped[at + 1] == 'A' || escaped[at + 1] == 'B');
+    if (!continues) cut = at;
+  }
+  return cut;
+}
+}  // namespace
+
+std::string MailMessage::mailtoURL(size_t maxLength, const std::string& cutNote) const {
+  std::string url = "mailto:" + mailtoAddresses(toRecipients);
+  char separator = '?';
+  auto add = [&](const char* name, const std::string& value) {
+    if (value.empty()) return;
+    url += separator + std::string(name) + "=" + value;
+    separator = '&';
+  };
+  add("cc", mailtoAddresses(ccRecipients));
+  add("bcc", mailtoAddresses(bccRecipients));
+  add("subject", str::percentEscapeComponent(subject));
+  std::string text = str::replaceAll(isHTML ? plainTextFromHTML(body) : body, "\r\n", "\n");
+  text = str::replaceAll(text, "\n", "\r\n");
+  std::string escaped = str::percentEscapeComponent(text);
+  const size_t overhead = url.size() + 6;  // "&body="
+  const size_t room = maxLength > overhead ? maxLength - overhead : 0;
+  if (escaped.size() > room) {
+    const std::string note = str::percentEscapeComponent("\r\n\r\n" + cutNote);
+    escaped = note.size() <= room ? escaped.substr(0, escapedCut(escaped, room - note.size())) + note : std::string();
+  }
+  add("body", escaped);
+  return url;
 }

@@ -6,8 +6,6 @@
 #include "platform/services/DesktopCommand.h"
 
 namespace {
-constexpr size_t kMaxURLLength = 32768;
-
 bool refusedScheme(const std::string& scheme) {
   return scheme == "file" || scheme == "data" || scheme == "javascript" || scheme == "vbscript" ||
          scheme == "about";
@@ -48,22 +46,66 @@ void URLOpener::unregisterSchemeHandler(const std::string& scheme) {
   handlers_.erase(s);
 }
 
-bool URLOpener::desktopHandles(const std::string& scheme) {
-  {
-    std::lock_guard lock(mutex_);
-    auto it = desktopAnswers_.find(scheme);
-    if (it != desktopAnswers_.end()) return it->second;
-  }
-  bool handled = false;
+bool URLOpener::askDesktop(const std::string& scheme) {
   std::string out;
   auto status = DesktopCommand::run({"xdg-mime", "query", "default", "x-scheme-handler/" + scheme}, &out, 5.0);
-  if (status && *status == 0) {
-    for (char c : out)
-      if (!std::isspace(static_cast<unsigned char>(c))) handled = true;
-  }
-  std::lock_guard lock(mutex_);
+  if (!status || *status != 0) return false;
+  for (char c : out)
+    if (!std::isspace(static_cast<unsigned char>(c))) return true;
+  return false;
+}
+
+bool URLOpener::desktopHandles(const std::string& scheme) {
+  std::unique_lock lock(mutex_);
+  answered_.wait(lock, [&] { return !pending_.count(scheme); });
+  auto it = desktopAnswers_.find(scheme);
+  if (it != desktopAnswers_.end()) return it->second;
+  lock.unlock();
+  const bool handled = askDesktop(scheme);
+  lock.lock();
   desktopAnswers_[scheme] = handled;
   return handled;
+}
+
+void URLOpener::lookUpInBackground(std::vector<std::string> schemes) {
+  joinLookUp();
+  std::vector<std::string> asked;
+  {
+    std::lock_guard lock(mutex_);
+    for (const auto& name : schemes) {
+      std::string scheme;
+      if (!schemeOf(name + ":", scheme) || refusedScheme(scheme) || handlers_.count(scheme) ||
+          desktopAnswers_.count(scheme) || !pending_.insert(scheme).second)
+        continue;
+      asked.push_back(scheme);
+    }
+  }
+  stopping_ = false;
+  lookUp_ = std::thread([this, asked] {
+    for (const auto& scheme : asked) {
+      if (stopping_) {
+        std::lock_guard lock(mutex_);
+        pending_.erase(scheme);
+        answered_.notify_all();
+        continue;
+      }
+      const bool handled = askDesktop(scheme);
+      std::lock_guard lock(mutex_);
+      desktopAnswers_[scheme] = handled;
+      pending_.erase(scheme);
+      answered_.notify_all();
+    }
+  });
+}
+
+void URLOpener::joinLookUp() {
+  if (lookUp_.joinable()) lookUp_.join();
+}
+
+// A program that ends waits for the question being asked, not for those after it.
+URLOpener::~URLOpener() {
+  stopping_ = true;
+  joinLookUp();
 }
 
 bool URLOpener::canOpenURL(const std::string& url) {
@@ -97,6 +139,7 @@ bool URLOpener::openURL(const std::string& url) {
 }
 
 void URLOpener::resetForTesting() {
+  joinLookUp();
   std::lock_guard lock(mutex_);
   handlers_.clear();
   desktopAnswers_.clear();

@@ -4,14 +4,22 @@
 // scheme (`xdg-mime query default x-scheme-handler/<scheme>`). Local files, data and script
 // links are never opened.
 
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 class URLOpener {
  public:
   static URLOpener& shared();
+  // Longer links are refused.
+  static constexpr size_t kMaxURLLength = 32768;
 
   using Handler = std::function<bool(const std::string& url)>;
   // Scheme without "://", compared case-insensitively.
@@ -22,15 +30,27 @@ class URLOpener {
   bool openURL(const std::string& url);
   bool canOpenURL(const std::string& url);
 
+  // Asks the desktop about these schemes on a worker thread (each answer takes the desktop a
+  // while), so that later questions on the main thread are answered at once. A question about
+  // a scheme still being asked waits for that answer.
+  void lookUpInBackground(std::vector<std::string> schemes);
+
   // Forgets handlers and the cached desktop answers (tests).
   void resetForTesting();
 
  private:
   URLOpener() = default;
+  ~URLOpener();
   static bool schemeOf(const std::string& url, std::string& scheme);
+  static bool askDesktop(const std::string& scheme);
   bool desktopHandles(const std::string& scheme);
+  void joinLookUp();
 
   std::mutex mutex_;
+  std::condition_variable answered_;
   std::map<std::string, Handler> handlers_;
   std::map<std::string, bool> desktopAnswers_;
+  std::set<std::string> pending_;  // being asked by the worker
+  std::thread lookUp_;
+  std::atomic<bool> stopping_{false};
 };

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -23,6 +24,7 @@ struct Line {
     double baseline = 0;  // from the top of the text
     double top = 0;
     double height = 0;
+    bool rightToLeft = false;  // the paragraph's direction
     PangoRectangle ink{};  // relative to the line origin, pango units
 };
 
@@ -82,6 +84,7 @@ void collectLines(Laid& laid, size_t maxLines) {
         if (laid.lines.size() >= maxLines) break;
         Line l;
         l.line = pango_layout_iter_get_line_readonly(iter);
+        l.rightToLeft = l.line->resolved_dir == PANGO_DIRECTION_RTL;
         PangoRectangle ink, logical, lineLogical;
         pango_layout_iter_get_line_extents(iter, &ink, &logical);
         pango_layout_line_get_extents(l.line, &l.ink, &lineLogical);
@@ -171,6 +174,7 @@ double alignedLeft(const Line& l, double boxLeft, double boxWidth, UITextAlignme
     switch (alignment) {
     case UITextAlignmentCenter: return boxLeft + (boxWidth - l.width) / 2;
     case UITextAlignmentRight: return boxLeft + boxWidth - l.width;
+    case UITextAlignmentNatural: return l.rightToLeft ? boxLeft + boxWidth - l.width : boxLeft;
     default: return boxLeft;
     }
 }
@@ -354,4 +358,34 @@ std::string familyForText(const std::string& text, const UIFont& font) {
     std::string family = pango_font_description_get_family(d) ? pango_font_description_get_family(d) : "";
     pango_font_description_free(d);
     return family;
+}
+
+CGRect caretRectInRect(const std::string& text, size_t index, CGRect rect, const UIFont& font, UILineBreakMode mode,
+                       UITextAlignment alignment) {
+    std::lock_guard<std::recursive_mutex> lock(TextSystem::shared().lock());
+    Laid laid = layoutInBox(text, font, rect.size, mode);
+    const double lineHeight = std::ceil(font.lineHeight());
+    if (laid.lines.empty()) return CGRectMake(0, 0, 0, lineHeight);
+    // The laid-out text is the prepared one: the index is taken in it, at a character's start.
+    const char* all = pango_layout_get_text(laid.layout.get());
+    const size_t length = std::strlen(all);
+    size_t at = std::min(index, length);
+    while (at > 0 && at < length && (static_cast<unsigned char>(all[at]) & 0xC0) == 0x80) --at;
+    int lineNumber = 0, x = 0;
+    pango_layout_index_to_line_x(laid.layout.get(), static_cast<int>(at), false, &lineNumber, &x);
+    if (lineNumber < 0 || static_cast<size_t>(lineNumber) >= laid.lines.size()) {
+        const Line& last = laid.lines.back();
+        return CGRectMake(0, last.top + last.height, 0, lineHeight);
+    }
+    const Line& l = laid.lines[static_cast<size_t>(lineNumber)];
+    const double boxWidth = rect.size.width > 0 ? rect.size.width : laid.width;
+    return CGRectMake(alignedLeft(l, 0, boxWidth, alignment) - l.left + x / double(PANGO_SCALE), l.top, 0, l.height);
+}
+
+std::vector<TextLineFrame> lineFramesInWidth(const std::string& text, const UIFont& font, CGFloat width) {
+    std::lock_guard<std::recursive_mutex> lock(TextSystem::shared().lock());
+    Laid laid = layoutText(text, font, width, 0, UILineBreakModeWordWrap, false);
+    std::vector<TextLineFrame> frames;
+    for (const Line& l : laid.lines) frames.push_back({l.top, l.height, l.baseline, static_cast<size_t>(l.line->start_index)});
+    return frames;
 }

@@ -27,6 +27,8 @@ enum UITextAlignment {
     UITextAlignmentLeft = 0,
     UITextAlignmentCenter,
     UITextAlignmentRight,
+    // Each paragraph by its direction (its first strong character): right to left ones right.
+    UITextAlignmentNatural,
 };
 
 enum UIBaselineAdjustment {
@@ -76,3 +78,19 @@ std::vector<std::string> linesOfText(const std::string& text, const UIFont& font
 int missingGlyphCount(const std::string& text, const UIFont& font);
 // Family of the face that shows the first character of the text (for checks of font selection).
 std::string familyForText(const std::string& text, const UIFont& font);
+
+// Where text laid out as drawInRect(rect, mode, alignment) lays it out puts a caret before the
+// byte at `index` (clamped to the text): x, and the top and height of that line, relative to
+// rect's origin. After a final line end the caret starts the line below.
+CGRect caretRectInRect(const std::string& text, size_t index, CGRect rect, const UIFont& font, UILineBreakMode mode,
+                       UITextAlignment alignment);
+
+// The lines drawInRect would draw in `width` (word wrap): their tops, heights and baselines,
+// and the byte of the text each starts at.
+struct TextLineFrame {
+    double top = 0;
+    double height = 0;
+    double baseline = 0;
+    size_t start = 0;
+};
+std::vector<TextLineFrame> lineFramesInWidth(const std::string& text, const UIFont& font, CGFloat width);

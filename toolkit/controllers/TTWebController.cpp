@@ -135,7 +135,7 @@ void TTWebController::stopAction() {
 void TTWebController::shareAction() {
   if (actionSheet_) actionSheet_->setDelegate(nullptr);
   actionSheet_ = std::make_shared<UIActionSheet>("", this, TTToolkitLocalizedString("Cancel"), "",
-                                                 std::vector<std::string>{TTToolkitLocalizedString("Open in Safari")});
+                                                 std::vector<std::string>{TTToolkitLocalizedString("Open in Web Browser")});
   actionSheet_->showInView(view());
 }
 

@@ -156,13 +156,12 @@ cairo_surface_t* HeadlessBackend::surface()
     return UIApplication::sharedApplication().compositor().displaySurface();
 }
 
-HeadlessBackend::Pixel HeadlessBackend::pixelAt(CGPoint p)
+namespace {
+HeadlessBackend::Pixel readPixel(cairo_surface_t* s, CGPoint p)
 {
-    cairo_surface_t* s = surface();
-    cairo_surface_flush(s);
     double scale = UIScreen::mainScreen().scale();
     int x = static_cast<int>(std::floor(p.x * scale)), y = static_cast<int>(std::floor(p.y * scale));
-    Pixel px;
+    HeadlessBackend::Pixel px;
     if (x < 0 || y < 0 || x >= cairo_image_surface_get_width(s) || y >= cairo_image_surface_get_height(s)) return px;
     const unsigned char* row = cairo_image_surface_get_data(s) + static_cast<size_t>(y) * cairo_image_surface_get_stride(s);
     uint32_t v = reinterpret_cast<const uint32_t*>(row)[x];
@@ -174,6 +173,24 @@ HeadlessBackend::Pixel HeadlessBackend::pixelAt(CGPoint p)
     px.b = un(v & 0xff);
     px.a = a;
     return px;
+}
+} // namespace
+
+HeadlessBackend::Pixel HeadlessBackend::pixelAt(CGPoint p)
+{
+    cairo_surface_t* s = surface();
+    cairo_surface_flush(s);
+    return readPixel(s, p);
+}
+
+std::vector<HeadlessBackend::Pixel> HeadlessBackend::pixelsIn(CGRect r)
+{
+    cairo_surface_t* s = surface();
+    cairo_surface_flush(s);
+    std::vector<Pixel> out;
+    for (double y = r.origin.y + 0.5; y < CGRectGetMaxY(r); y += 1)
+        for (double x = r.origin.x + 0.5; x < CGRectGetMaxX(r); x += 1) out.push_back(readPixel(s, CGPointMake(x, y)));
+    return out;
 }
 
 bool HeadlessBackend::screenshot(const std::string& path)

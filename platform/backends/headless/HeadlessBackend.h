@@ -75,6 +75,8 @@ public:
         int r = 0, g = 0, b = 0, a = 0;
     };
     Pixel pixelAt(CGPoint displayPoint);
+    // The pixels of a display rectangle, one a point, row by row, from one render.
+    std::vector<Pixel> pixelsIn(CGRect displayRect);
     [[nodiscard]] bool screenshot(const std::string& path) override;
 
 private:

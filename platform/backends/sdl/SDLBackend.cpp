@@ -39,6 +39,9 @@ bool SDLBackend::open(std::string* error)
 {
     // Touches and mouse stay separate; the translator drops SDL's copies.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // SIGTERM and SIGINT are the program's (TerminationSignals): SDL's handlers only queue a
+    // quit event, which a busy main thread never reads.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         if (error) *error = std::string("cannot start the display: ") + SDL_GetError();

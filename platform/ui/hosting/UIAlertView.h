@@ -31,6 +31,8 @@ public:
     const std::string& message() const { return messageLabel_->text(); }
     void setMessage(const std::string& message);
     void show();
+    // Over the interface that holds `view` (a controller about to go keeps the alert from it).
+    void showInView(UIView* view) { present(view); }
 
     void drawRect(CGRect rect) override;
 

@@ -1,46 +1,83 @@
 #include "platform/ui/hosting/UITextView.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/NSTimer.h"
+#include "platform/foundation/StringUtils.h"
+#include "platform/foundation/TextPreview.h"
 #include "platform/graphics/CGContext.h"
 #include "platform/ui/hosting/HostingViews.h"
 
 namespace {
 constexpr double kInset = 8;
-}
+// A long paragraph is laid out in pieces, so that no single layout grows with the text: cut
+// after a space in the second half of this many bytes, or, where there is none (a run without
+// blanks, which wraps between any two letters anyway), between two letters after fewer bytes,
+// as laying out such a run costs more the longer it is.
+constexpr size_t kBlockBytes = 4096;
+constexpr size_t kUnbrokenBlockBytes = 512;
+// Texts up to this size are laid out whole at once.
+constexpr size_t kEagerBytes = 16384;
+// Laying out the blocks out of view: this much of each frame's time, between frames.
+constexpr double kBackgroundBudgetSeconds = 0.004;
+constexpr double kBackgroundInterval = 0.016;
+}  // namespace
 
-// Draws the wrapped text and, while editing, the caret at the end of the text.
+// The part of the text in view: the rules (when asked for), the text of the blocks there and,
+// while editing, the caret at the insertion point. It covers the scroll view's bounds and moves
+// with them.
 class UITextView::ContentView : public UIView {
 public:
     explicit ContentView(UITextView& owner) : owner_(owner) { makeDecorationView(*this); }
     void drawRect(CGRect) override {
         CGContext* c = UIGraphicsGetCurrentContext();
         if (!c) return;
-        CGRect b = CGRectInset(bounds(), kInset, kInset);
         const UIFont& f = *owner_.font_;
-        if (owner_.textColor_) c->setFillColorWithColor(*owner_.textColor_);
-        drawInRect(*c, owner_.text(), b, f, UILineBreakModeWordWrap, owner_.alignment_);
-        if (owner_.editing_) {
-            // The caret after the text: the last line's width gives its place.
-            const std::string& t = owner_.text();
-            CGSize all = t.empty() ? CGSizeMake(0, std::ceil(f.lineHeight())) : sizeWithFont(t, f, CGSizeMake(b.size.width, 1e6), UILineBreakModeWordWrap);
-            size_t nl = t.rfind('\n');
-            std::string last = nl == std::string::npos ? t : t.substr(nl + 1);
-            double lw = sizeWithFont(last, f).width;
-            double lh = std::ceil(f.lineHeight());
-            double x = lw <= b.size.width ? lw : 0;
-            double y = std::max(0.0, all.height - lh);
-            if (!t.empty() && t.back() == '\n') {
-                x = 0;
-                y = all.height;
+        const double width = owner_.textWidth();
+        // Text coordinates (0 at the top of the first line) into this view's.
+        const double shift = kInset - frame().origin.y;
+        const double visibleTop = -shift, visibleBottom = bounds().size.height - shift;
+        double bottom = 0;
+        for (const Block& block : owner_.blocks_) {
+            bottom = block.top + block.height;
+            if (bottom < visibleTop || block.top > visibleBottom) continue;
+            const std::string piece = owner_.blockText(block);
+            const CGRect box = CGRectMake(kInset, shift + block.top, width, block.height);
+            if (owner_.ruleColor_) {
+                if (piece.empty()) rule(*c, box.origin.y + block.height);
+                for (const TextLineFrame& line : lineFramesInWidth(piece, f, width))
+                    rule(*c, box.origin.y + line.top + line.height);
             }
+            if (owner_.textColor_) c->setFillColorWithColor(*owner_.textColor_);
+            drawInRect(*c, piece, box, f, UILineBreakModeWordWrap, owner_.alignment_);
+        }
+        if (owner_.ruleColor_)
+            for (double y = bottom + std::ceil(f.lineHeight()); y < visibleBottom; y += std::ceil(f.lineHeight()))
+                rule(*c, shift + y);
+        if (owner_.editing_ && !owner_.blocks_.empty()) {
+            const Block& block = owner_.blocks_[owner_.blockHolding(owner_.buffer_.caret())];
+            const CGRect caret = caretRectInRect(owner_.blockText(block), owner_.buffer_.caret() - block.start,
+                                                 CGRectMake(0, 0, width, 0), f, UILineBreakModeWordWrap,
+                                                 owner_.alignment_);
+            const double x = std::clamp(std::floor(caret.origin.x), 0.0, std::max(0.0, width - 1));
             c->setRGBFillColor(0.26, 0.42, 0.95, 1);
-            c->fillRect(CGRectMake(b.origin.x + std::floor(x), b.origin.y + y, 2, lh));
+            c->fillRect(CGRectMake(kInset + x, shift + block.top + caret.origin.y, 2, caret.size.height));
         }
     }
 
 private:
+    void rule(CGContext& c, double y) {
+        const double at = std::floor(y) + 0.5;
+        c.setStrokeColorWithColor(*owner_.ruleColor_);
+        c.setLineWidth(1);
+        c.moveToPoint(kInset, at);
+        c.addLineToPoint(kInset + owner_.textWidth(), at);
+        c.strokePath();
+    }
+
     UITextView& owner_;
 };
 
@@ -55,6 +92,7 @@ UITextView::UITextView(CGRect frame) : UIScrollView(frame) {
 }
 
 UITextView::~UITextView() {
+    if (measuring_) measuring_->invalidate();
     if (isFirstResponder()) UIKeyboard::shared().inputDidResignFirstResponder(this);
 }
 
@@ -65,16 +103,23 @@ void UITextView::setDelegate(UITextViewDelegate* d) {
 
 void UITextView::setText(const std::string& text) {
     buffer_.setText(text);
+    splitBlocks(0);
     updateContentSize();
 }
 
 void UITextView::setFont(UIFontPtr font) {
     if (font) font_ = std::move(font);
+    laidOutWidth_ = -1;
     updateContentSize();
 }
 
 void UITextView::setTextColor(UIColorPtr c) {
     textColor_ = std::move(c);
+    content_->setNeedsDisplay();
+}
+
+void UITextView::setRuleColor(UIColorPtr color) {
+    ruleColor_ = std::move(color);
     content_->setNeedsDisplay();
 }
 
@@ -85,6 +130,7 @@ void UITextView::setTextAlignment(UITextAlignment a) {
 
 void UITextView::setSelectedRange(NSRange r) {
     buffer_.setSelectedRange(r);
+    content_->setNeedsDisplay();
     if (textDelegate_) textDelegate_->textViewDidChangeSelection(this);
 }
 
@@ -95,19 +141,163 @@ void UITextView::setFrame(CGRect frame) {
 
 void UITextView::layoutSubviews() {
     UIScrollView::layoutSubviews();
-    CGSize cs = contentSize();
-    content_->setFrame(CGRectMake(0, 0, bounds().size.width, cs.height));
+    placeContentView();
+}
+
+void UITextView::contentOffsetDidChange() {
+    if (blocks_.empty()) return;
+    measureVisible();
+    placeContentView();
+}
+
+void UITextView::placeContentView() {
+    const CGRect b = bounds();
+    const CGRect place = CGRectMake(0, b.origin.y, b.size.width, b.size.height);
+    if (content_->frame() == place) return;
+    content_->setFrame(place);
+    content_->setNeedsDisplay();
+}
+
+double UITextView::textWidth() const { return std::max(1.0, bounds().size.width - 2 * kInset); }
+
+void UITextView::splitBlocks(size_t from) {
+    const std::string& t = text();
+    size_t keep = 0;
+    while (keep < blocks_.size() && blocks_[keep].end < from) ++keep;
+    size_t at = keep == 0 ? 0 : blocks_[keep - 1].end + (blocks_[keep - 1].endsParagraph ? 1 : 0);
+    blocks_.resize(keep);
+    for (;;) {
+        size_t end = t.find('\n', at);
+        if (end == std::string::npos) end = t.size();
+        while (end - at > kUnbrokenBlockBytes) {
+            size_t cut = t.rfind(' ', std::min(end, at + kBlockBytes) - 1);
+            if (cut != std::string::npos && cut >= at + kUnbrokenBlockBytes / 2) {
+                if (end - at <= kBlockBytes) break;  // short enough to lay out whole
+                cut = cut >= at + kBlockBytes / 2 ? cut + 1
+                                                  : at + characterCut(std::string_view(t).substr(at, end - at), kBlockBytes);
+            } else {
+                cut = at + characterCut(std::string_view(t).substr(at, end - at), kUnbrokenBlockBytes);
+            }
+            if (cut <= at) break;
+            blocks_.push_back({at, cut, false, false, 0, 0});
+            at = cut;
+        }
+        blocks_.push_back({at, end, end < t.size(), false, 0, 0});
+        if (end >= t.size()) break;
+        at = end + 1;
+    }
+    for (size_t i = keep; i < blocks_.size(); ++i) blocks_[i].height = estimatedHeight(blocks_[i]);
+}
+
+double UITextView::estimatedHeight(const Block& block) const {
+    const double line = std::ceil(font_->lineHeight());
+    const double perLine = std::max(1.0, textWidth() / (0.5 * font_->pointSize()));
+    const double characters = static_cast<double>(str::utf16Length(std::string_view(text()).substr(block.start, block.end - block.start)));
+    return line * std::max(1.0, std::ceil(characters / perLine));
+}
+
+// A block cut inside a paragraph gives its last line, which the text after the cut would have
+// filled, to the next block: the paragraph then wraps as it would laid out whole.
+void UITextView::measure(size_t index) {
+    Block& block = blocks_[index];
+    block.measured = true;
+    const std::string piece = blockText(block);
+    std::vector<TextLineFrame> lines = lineFramesInWidth(piece, *font_, textWidth());
+    if (piece.empty() || lines.empty()) {
+        block.height = std::ceil(font_->lineHeight());
+        return;
+    }
+    if (!block.endsParagraph && index + 1 < blocks_.size() && lines.size() > 1 && lines.back().start > 0 &&
+        lines.back().start < piece.size() && str::isValidUtf8(piece) && piece.find('\0') == std::string::npos) {
+        Block& next = blocks_[index + 1];
+        block.end = next.start = block.start + lines.back().start;
+        next.measured = false;
+        next.height = estimatedHeight(next);
+        lines.pop_back();
+    }
+    block.height = lines.back().top + lines.back().height;
+}
+
+void UITextView::placeBlocks() {
+    double top = 0;
+    for (Block& block : blocks_) {
+        block.top = top;
+        top += block.height;
+    }
+}
+
+size_t UITextView::blockHolding(size_t byte) const {
+    auto after = std::upper_bound(blocks_.begin(), blocks_.end(), byte,
+                                  [](size_t b, const Block& block) { return b < block.start; });
+    return after == blocks_.begin() ? 0 : static_cast<size_t>(after - blocks_.begin()) - 1;
+}
+
+size_t UITextView::blocksAwaitingLayout() const {
+    return static_cast<size_t>(std::count_if(blocks_.begin(), blocks_.end(), [](const Block& b) { return !b.measured; }));
+}
+
+void UITextView::measureVisible() {
+    const double top = contentOffset().y - kInset, bottom = top + bounds().size.height;
+    bool changed = false;
+    for (size_t i = 0; i < blocks_.size(); ++i) {
+        if (blocks_[i].top > bottom) break;
+        if (blocks_[i].measured || blocks_[i].top + blocks_[i].height < top) continue;
+        measure(i);
+        changed = true;
+        placeBlocks();
+    }
+    if (changed) applyContentSize();
+    if (blocksAwaitingLayout() > 0 && !measuring_)
+        measuring_ = NSTimer::scheduledTimer(kBackgroundInterval, true, [this](NSTimer&) { measureInBackground(); });
+}
+
+// In text order, a frame's share at a time; a block above the view that changes height moves
+// the view with it, so what is shown stays put.
+void UITextView::measureInBackground() {
+    const auto start = std::chrono::steady_clock::now();
+    double shift = 0;
+    const double viewTop = contentOffset().y - kInset;
+    for (size_t i = 0; i < blocks_.size(); ++i) {
+        if (blocks_[i].measured) continue;
+        const double before = blocks_[i].height;
+        const bool above = blocks_[i].top + before <= viewTop;
+        measure(i);
+        if (above) shift += blocks_[i].height - before;
+        if (std::chrono::steady_clock::now() - start > std::chrono::duration<double>(kBackgroundBudgetSeconds)) break;
+    }
+    placeBlocks();
+    applyContentSize();
+    if (shift != 0) setContentOffset(CGPointMake(contentOffset().x, std::max(0.0, contentOffset().y + shift)));
+    if (blocksAwaitingLayout() == 0 && measuring_) {
+        measuring_->invalidate();
+        measuring_.reset();
+    }
 }
 
 void UITextView::updateContentSize() {
-    double w = bounds().size.width;
-    double textH = text().empty() ? std::ceil(font_->lineHeight())
-                                  : sizeWithFont(text(), *font_, CGSizeMake(std::max(1.0, w - 2 * kInset), 1e6), UILineBreakModeWordWrap).height;
-    if (!text().empty() && text().back() == '\n') textH += std::ceil(font_->lineHeight());
+    if (blocks_.empty()) splitBlocks(0);
+    if (bounds().size.width != laidOutWidth_) {
+        // Lines break elsewhere: the blocks are cut anew.
+        laidOutWidth_ = bounds().size.width;
+        blocks_.clear();
+        splitBlocks(0);
+    }
+    if (text().size() <= kEagerBytes) {
+        for (size_t i = 0; i < blocks_.size(); ++i)
+            if (!blocks_[i].measured) measure(i);
+    }
+    placeBlocks();
+    applyContentSize();
+    if (text().size() > kEagerBytes) measureVisible();
+}
+
+void UITextView::applyContentSize() {
+    const double w = bounds().size.width;
+    const double textH = blocks_.empty() ? std::ceil(font_->lineHeight()) : blocks_.back().top + blocks_.back().height;
     CGSize size = CGSizeMake(w, textH + 2 * kInset);
     CGSize old = contentSize();
     setContentSize(size);
-    content_->setFrame(CGRectMake(0, 0, w, size.height));
+    placeContentView();
     content_->setNeedsDisplay();
     if (old != size && onContentSize_) onContentSize_(size);
 }
@@ -141,7 +331,9 @@ void UITextView::didResignFirstResponder() {
 
 void UITextView::replace(NSRange range, const std::string& replacement) {
     if (textDelegate_ && !textDelegate_->shouldChangeTextInRange(this, range, replacement)) return;
+    const size_t from = str::utf16ToByteOffset(text(), static_cast<size_t>(std::max(0, range.location)));
     buffer_.replace(range, replacement);
+    splitBlocks(from);
     updateContentSize();
     // Keep the end of the text in view while typing at the end.
     if (buffer_.caret() == text().size()) {
@@ -174,6 +366,7 @@ bool UITextView::keyPressed(int key) {
     case KeyEscape: resignFirstResponder(); return true;
     default: return false;
     }
+    content_->setNeedsDisplay();
     if (textDelegate_) textDelegate_->textViewDidChangeSelection(this);
     return true;
 }

@@ -2,16 +2,23 @@
 // A scrolling, wrapping, editable text: typing from the keyboard panel or keys
 // (return inserts a line end), the delegate's questions and notices, and a
 // callback when the content size changes.
+//
+// The text is laid out in blocks (its paragraphs, long ones cut into pieces of a bounded
+// size), so no single layout grows with the text. A short text is laid out whole at once; in
+// a long one the blocks in view are laid out as they come into view and the others a few at a
+// time between frames, their heights estimated until then. Only the part in view is drawn.
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/text/StringDrawing.h"
 #include "platform/ui/hosting/TextEditBuffer.h"
 #include "platform/ui/hosting/UIKeyboard.h"
 #include "platform/ui/hosting/UIScrollView.h"
 
+class NSTimer;
 class UITextView;
 
 inline constexpr const char* UITextViewTextDidChangeNotification = "UITextViewTextDidChangeNotification";
@@ -40,6 +47,8 @@ public:
     void setTextColor(UIColorPtr c);
     UITextAlignment textAlignment() const { return alignment_; }
     void setTextAlignment(UITextAlignment a);
+    // Ruled paper: a rule of this colour under every line of text and on below it (none: no rules).
+    void setRuleColor(UIColorPtr color);
     bool isEditable() const { return editable_; }
     void setEditable(bool on) { editable_ = on; }
     NSRange selectedRange() const { return buffer_.selectedRange(); }
@@ -64,22 +73,52 @@ public:
     void setFrame(CGRect frame) override;
     void layoutSubviews() override;
 
+    // Blocks of the text not laid out yet (their heights are estimates), for tests.
+    size_t blocksAwaitingLayout() const;
+
 protected:
     void tapEnded(CGPoint location, UITouch* touch, UIEvent* event) override;
+    void contentOffsetDidChange() override;
 
 private:
     class ContentView;
+    // A piece of the text laid out on its own: [start, end) in bytes, without the line end
+    // that closes a paragraph. Top and height in the text's coordinates.
+    struct Block {
+        size_t start = 0, end = 0;
+        bool endsParagraph = false;
+        bool measured = false;
+        double top = 0, height = 0;
+    };
     void replace(NSRange range, const std::string& replacement);
+    // Cuts the text into blocks again from the block holding byte `from` on; those before keep
+    // their layout.
+    void splitBlocks(size_t from);
+    std::string blockText(const Block& block) const { return text().substr(block.start, block.end - block.start); }
+    double textWidth() const;
+    double estimatedHeight(const Block& block) const;
+    void measure(size_t index);
+    void placeBlocks();
+    // Lays out the blocks in view now and schedules the rest.
+    void measureVisible();
+    void measureInBackground();
+    size_t blockHolding(size_t byte) const;
     void updateContentSize();
+    void applyContentSize();
+    void placeContentView();
     TextEditBuffer buffer_;
     UIFontPtr font_;
     UIColorPtr textColor_;
     UITextAlignment alignment_ = UITextAlignmentLeft;
+    UIColorPtr ruleColor_;
     bool editable_ = true;
     bool editing_ = false;
     UITextViewDelegate* textDelegate_ = nullptr;
     std::function<void(CGSize)> onContentSize_;
     std::shared_ptr<ContentView> content_;
+    std::vector<Block> blocks_;
+    double laidOutWidth_ = -1;
+    std::shared_ptr<NSTimer> measuring_;
 };
 
 using UITextViewPtr = std::shared_ptr<UITextView>;

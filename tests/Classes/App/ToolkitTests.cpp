@@ -222,6 +222,6 @@ TEST_P(ToolkitTextsTest, TheWebPageScreenSpeaksTheInterfaceLanguage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ToolkitTextsTest,
-                         ::testing::Values(TextsCase{"en", "Loading...", "Close", "Cancel", "Open in Safari"},
+                         ::testing::Values(TextsCase{"en", "Loading...", "Close", "Cancel", "Open in Web Browser"},
                                            TextsCase{"ar", "جارٍ التحميل...", "إغلاق", "إلغاء", "افتح في المتصفح"}),
                          [](const auto& info) { return std::string(info.param.language); });

@@ -7,6 +7,7 @@
 #include "Classes/Core/ChapterInfo.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSUserDefaults.h"
+#include "platform/foundation/StringUtils.h"
 
 namespace {
 
@@ -287,11 +288,15 @@ TEST_F(BookmarksEditingTest, MailOfSelectedBookmarksEscapesTheirTexts) {
               std::string::npos)
         << body;
     EXPECT_EQ(body.find("Translation"), std::string::npos);
-    EXPECT_NE(body.find("</div><br><br><hr><br><br><br><br><a href='"), std::string::npos) << body;
+    // No program page is set by default: "via Lumeno" closes the mail without a link.
+    EXPECT_TRUE(str::hasSuffix(body, "</div><br><br><hr><br><br><br><br>via Lumeno<br><br>")) << body;
 
     NSUserDefaults::standardUserDefaults().setInteger(3, "CurrentTranslationv22");
+    NSUserDefaults::standardUserDefaults().setString("https://example.test/lumeno?a=1&b=2", "ReviewPageURL");
     body = list.mailBodyForSelection();
     EXPECT_NE(body.find("<b>Translation</b>:<br>"), std::string::npos);
+    EXPECT_TRUE(str::hasSuffix(body, "<a href='https://example.test/lumeno?a=1&amp;b=2'>via Lumeno</a><br><br>")) << body;
+    NSUserDefaults::standardUserDefaults().removeObjectForKey("ReviewPageURL");
 
     MFMailComposeViewController::setCanSendMailForTesting(false);
     list.btnMorePressed();
@@ -299,6 +304,7 @@ TEST_F(BookmarksEditingTest, MailOfSelectedBookmarksEscapesTheirTexts) {
     settle();
     ASSERT_NE(list.lastAlert(), nullptr);
     EXPECT_EQ(list.lastAlert()->title(), "Email Not Setup");
+    EXPECT_EQ(list.lastAlert()->message(), "Set up a mail program on this computer before using this feature.");
     EXPECT_EQ(tabs->modalViewController(), nullptr);
 }
 

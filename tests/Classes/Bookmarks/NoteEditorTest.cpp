@@ -233,7 +233,7 @@ TEST_F(NoteEditorTest, MailBodyEscapesEveryInsertedText) {
     std::string body = editor->mailBody();
     EXPECT_EQ(body.rfind("Qur&#39;an <b>Surah 1, Verse 4</b>:<br><div dir='rtl'>" + arabic + "</div><br>", 0), 0u) << body;
     EXPECT_EQ(body.find("Translation"), std::string::npos);
-    EXPECT_NE(body.find("Notes:<br>a&lt;b&gt;&amp;&quot;c&quot;&lt;/div&gt;<br>d<br><br><br><br><a href="), std::string::npos)
+    EXPECT_NE(body.find("Notes:<br>a&lt;b&gt;&amp;&quot;c&quot;&lt;/div&gt;<br>d<br><br><br><br>via Lumeno<br>"), std::string::npos)
         << body;
     editor->dismissModalViewControllerAnimated(false);
     root->dismissModalViewControllerAnimated(false);
@@ -398,6 +398,53 @@ TEST_F(NoteEditorTest, ANoteForAVerseWhoseBookmarkWentAwayIsNotReportedSaved) {
     EXPECT_FALSE(ChapterInfo::isBookmarked(db(), 2, 255));
     alert->dismissWithClickedButtonIndex(0, false);
     settle();
+}
+
+}  // namespace
+
+namespace {
+
+// A note of 300,000 Arabic letters without a blank: the editor opens on its start, drawn from
+// the right, lays out the rest a little at a time, and keeps the note whole.
+TEST_F(NoteEditorTest, AVeryLongArabicNoteOpensAtItsStartAndStaysWhole) {
+    const std::string piece = "بسماللهالرحمنالرحيم";
+    std::string note;
+    for (size_t length = 0; length < 300000; length += str::utf16Length(piece)) note += piece;
+    (void)ChapterInfo::deleteBookmark(db(), 2, 255, false);
+    ASSERT_TRUE(ChapterInfo::insertBookmark(db(), 2, 255, false, 0, note));
+    openEditor(2, 255);
+    UITextView& text = *editor->txtView->textView();
+    EXPECT_EQ(text.text(), note);
+    EXPECT_GT(text.blocksAwaitingLayout(), 0u) << "the whole note was laid out at once";
+
+    const CGRect frame = CGRectIntersection(text.convertRectToView(text.bounds(), nullptr), window->bounds());
+    const screen_pixels::Pixels pixels = screen_pixels::grab(backend, frame);
+    const int width = static_cast<int>(frame.size.width);
+    int rightmost = -1, inked = 0;
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        const auto& p = pixels[i];
+        if (p.r < 110 && p.g < 110 && p.b < 110) {
+            rightmost = std::max(rightmost, static_cast<int>(i % static_cast<size_t>(width)));
+            ++inked;
+        }
+    }
+    EXPECT_GT(inked, 500) << "the start of the note is not drawn";
+    EXPECT_GT(rightmost, width - 16) << "the Arabic does not run from the right";
+
+    // The rest is laid out between frames; the content then holds every line.
+    const double estimated = text.contentSize().height;
+    for (int i = 0; i < 200 && text.blocksAwaitingLayout() > 0; ++i) settle(100);
+    EXPECT_EQ(text.blocksAwaitingLayout(), 0u);
+    EXPECT_GT(text.contentSize().height, 10000);
+    EXPECT_GT(estimated, 0);
+
+    text.becomeFirstResponder();
+    text.insertText("!");
+    EXPECT_EQ(text.text(), note + "!");
+    editor->donePressed();
+    settle();
+    EXPECT_EQ(ChapterInfo::getBookmarkNote(db(), 2, 255), note + "!");
+    EXPECT_TRUE(ChapterInfo::deleteBookmark(db(), 2, 255, false));
 }
 
 }  // namespace

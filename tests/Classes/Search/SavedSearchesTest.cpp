@@ -8,6 +8,7 @@
 #include "Classes/Search/SavedSearchStore.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/graphics/UIImage.h"
+#include "platform/foundation/StringUtils.h"
 
 namespace {
 
@@ -179,6 +180,35 @@ TEST_F(SavedSearchesTest, TappingAnEntryRunsItInItsTranslationOnTheSearchScreen)
     EXPECT_EQ(nav->topViewController(), screen);
     EXPECT_EQ(screen->txtSearchBar->text(), "mercy");
     EXPECT_EQ(screen->strLastSearchedWord(), "mercy");
+}
+
+}  // namespace
+
+namespace {
+
+// A search of 100,000 characters in the history (a written-out passage): its row shows the
+// start of it on one line, and the history opens at once.
+TEST_F(SavedSearchesTest, AVeryLongSearchShowsTheStartOfItsTextInItsRow) {
+    defaults().setInteger(1, "FirstTimeInstall");
+    const std::string piece = "الرحمنالرحيم";
+    std::string passage;
+    for (size_t length = 0; length < 100000; length += str::utf16Length(piece)) passage += piece;
+    SavedSearch search;
+    search.setStrSearchText(passage);
+    search.setIHitCount(0);
+    search.setITranslation(3);
+    ASSERT_GT(ChapterInfo::addSavedSearch(db(), search), 0);
+    launch();
+    ASSERT_EQ(history->savedSearches().size(), 1u);
+    auto* cell = dynamic_cast<SavedSearchCell*>(history->tblSavedSearches->cellForRowAtIndexPath(NSIndexPath{0, 0}));
+    ASSERT_NE(cell, nullptr);
+    const std::string shown = cell->lblTitle->text();
+    ASSERT_TRUE(str::hasSuffix(shown, "\u2026")) << "the row holds the whole search";
+    const std::string start = shown.substr(0, shown.size() - 3);
+    EXPECT_EQ(passage.rfind(start, 0), 0u);
+    EXPECT_GE(str::utf16Length(start), 40u);  // more than the row's width shows
+    EXPECT_LE(str::utf16Length(start), 400u);
+    EXPECT_EQ(history->savedSearches()[0]->strSearchText(), passage);  // kept whole for running it
 }
 
 }  // namespace

@@ -73,7 +73,9 @@ TEST_F(SearchSharingTest, AHeldHitOffersMailAndTextAndTheReleaseOpensNothing) {
     auto* mail = dynamic_cast<MFMailComposeViewController*>(tabs->modalViewController());
     ASSERT_NE(mail, nullptr);
     EXPECT_NE(mail->message().body.find("<b>Surah 19, Verse 7</b>"), std::string::npos);
-    EXPECT_NE(mail->message().body.find("via Lumeno</a><br><br>"), std::string::npos);
+    // No program page is set by default: the words without a link to anyone's site.
+    EXPECT_NE(mail->message().body.find("<br><br><br>via Lumeno<br><br>"), std::string::npos) << mail->message().body;
+    EXPECT_EQ(mail->message().body.find("href"), std::string::npos);
     EXPECT_FALSE(screen.selectedCell());
     mail->cancel();
     settle();
@@ -85,6 +87,8 @@ TEST_F(SearchSharingTest, AHeldHitOffersMailAndTextAndTheReleaseOpensNothing) {
     settle();
     ASSERT_NE(screen.lastAlert(), nullptr);
     EXPECT_EQ(screen.lastAlert()->title(), "Cannot Send SMS");
+    // It speaks of this computer, not of a handheld.
+    EXPECT_EQ(screen.lastAlert()->message(), "Text messages cannot be sent from this computer.");
 }
 
 TEST_F(SearchSharingTest, TheMoreSheetMailsEveryHitAndMarksTheShownSearch) {

@@ -7,12 +7,22 @@
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/StringUtils.h"
+#include "platform/services/DesktopCommand.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/hosting/UINavigationController.h"
 #include "tests/platform/net/LoopbackHTTPServer.h"
 #include "toolkit/controllers/TTWebController.h"
 
 namespace {
+
+// The count of commits of the sources the program was built from, when they are a checkout.
+std::optional<std::string> sourceCommitCount() {
+    std::string out;
+    const char* source = std::getenv("LUMENO_SOURCE_DIR");
+    auto status = DesktopCommand::run({"git", "-C", source ? source : ".", "rev-list", "--count", "HEAD"}, &out);
+    if (!status || *status != 0) return std::nullopt;
+    return str::trim(out);
+}
 
 class AboutTest : public SettingsTest {
 protected:
@@ -67,6 +77,16 @@ TEST_F(AboutTest, ShowsVersionAndCreditsAndBackCloses) {
     AboutViewController& about = openAbout();
     EXPECT_EQ(about.lblVersion->text().rfind("Lumeno III v", 0), 0u);
     EXPECT_NE(about.lblVersion->text().find(" (Build "), std::string::npos);
+    // The build's number: the count of commits of the sources it was built from, which are these
+    // or (built before the last commits) fewer.
+    if (auto count = sourceCommitCount()) {
+        const std::string text = about.lblVersion->text();
+        const size_t at = text.find(" (Build ");
+        ASSERT_NE(at, std::string::npos) << text;
+        const int number = std::atoi(text.c_str() + at + 8);
+        EXPECT_GT(number, 1) << text;
+        EXPECT_LE(number, std::atoi(count->c_str())) << text;
+    }
     EXPECT_EQ(about.lblAbout->text(), "About");
     EXPECT_EQ(about.lblDevelopedBy->text(), "Developed by");
     EXPECT_EQ(about.lblAnalysis->text(), "Analysis and Interface");

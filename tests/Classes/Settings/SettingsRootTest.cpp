@@ -5,9 +5,11 @@
 
 #include "tests/support/PlaceholderScreens.h"
 #include "Classes/Core/ChapterInfo.h"
+#include "Classes/Core/Language.h"
 #include "Classes/Settings/SettingsSubView.h"
 #include "Classes/Settings/SettingsViewController.h"
 #include "platform/foundation/NSUserDefaults.h"
+#include "platform/foundation/Paths.h"
 #include "platform/ui/UIDevice.h"
 
 namespace {
@@ -92,17 +94,28 @@ TEST_F(SettingsTest, RowsOpenTheirPagesAndSwitchRowsOpenNothing) {
     }
 }
 
-TEST_F(SettingsTest, BackupShowsItsHint) {
-    launch();
-    SettingsViewController& page = openSettings();
-    tapRow(*page.myTableView, NSIndexPath{3, 0});
-    ASSERT_NE(page.shownAlert(), nullptr);
-    EXPECT_TRUE(page.shownAlert()->isVisible());
-    EXPECT_EQ(page.shownAlert()->title(), "Backup");
-    EXPECT_EQ(page.shownAlert()->numberOfButtons(), 1);
-    page.shownAlert()->clickButtonAtIndex(0);
-    settle();
-    EXPECT_EQ(nav->topViewController(), &page);
+TEST_F(SettingsTest, BackupHintNamesTheFileAndFolderOfTheUsersData) {
+    for (const char* language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        Language::setLanguage(language);
+        launch();
+        SettingsViewController& page = openSettings();
+        tapRow(*page.myTableView, NSIndexPath{3, 0});
+        ASSERT_NE(page.shownAlert(), nullptr);
+        EXPECT_TRUE(page.shownAlert()->isVisible());
+        EXPECT_EQ(page.shownAlert()->title(), Language::get("Backup", "Backup"));
+        const std::string hint = page.shownAlert()->message();
+        // Each kept whole, left to right, in a sentence of either direction.
+        EXPECT_NE(hint.find("\u2066lumenodyn.db\u2069"), std::string::npos) << hint;
+        EXPECT_NE(hint.find("\u2066" + Paths::documents() + "\u2069"), std::string::npos) << hint;
+        for (const char* handheld : {"iTunes", "iPhone", "آيتونز"}) EXPECT_EQ(hint.find(handheld), std::string::npos) << hint;
+        EXPECT_EQ(page.shownAlert()->numberOfButtons(), 1);
+        page.shownAlert()->clickButtonAtIndex(0);
+        settle();
+        EXPECT_EQ(nav->topViewController(), &page);
+        window->setRootViewController(nullptr);
+        settle();
+    }
 }
 
 TEST_F(SettingsTest, InstalledAudioAddsReciterRowsAndGaplessAudioNeedsNoUpgrade) {

@@ -13,12 +13,15 @@
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/hosting/UIAlertView.h"
+#include "platform/ui/hosting/UIKeyboard.h"
+#include "platform/ui/hosting/UITextView.h"
 #include "social/FBLoginDialog.h"
 #include "tests/Classes/Reading/panel/PanelFixture.h"
 #include "tests/support/DocsScreenshot.h"
 #include "tests/support/FakeSocialServer.h"
 #include "tests/support/ScreenPixels.h"
 #include "tests/support/ScreenTouches.h"
+#include "tests/support/TextPicture.h"
 
 namespace {
 
@@ -656,6 +659,51 @@ TEST_F(ProfilePictureTest, CancelWhileThePictureIsAwaitedClosesAtOnceAndStopsIt)
   EXPECT_EQ(shownAlert(), nullptr);
   EXPECT_FALSE(std::filesystem::exists(storedPicture()));
   closeScreen();
+}
+
+}  // namespace
+
+namespace {
+
+// The message as the user meets it: the keyboard up once the screen shows, typing taken at the
+// end, the Arabic verse running from the right on rules that lie under its lines.
+TEST_F(PostVerseTest, TheMessageTakesTypingAndShowsArabicFromTheRightOnItsRules) {
+  logIn();
+  open(2, 255, 3);
+  shareVerse(255, 0);
+  ASSERT_TRUE(post());
+  ASSERT_TRUE(waitFor([&] { return post()->hasLoggedIn(); }));
+  backend.advance(1000);
+  EXPECT_TRUE(UIKeyboard::shared().isVisible()) << "the keyboard did not rise";
+  const auto keys = backend.pixelAt(CGPointMake(160, 440));
+  EXPECT_FALSE(keys.r == 0xef && keys.g == 0xe2 && keys.b == 0xc2) << "the paper shows where the keyboard should be";
+
+  UITextView& message = *post()->txtView();
+  const std::string before = message.text();
+  ASSERT_TRUE(str::hasSuffix(before, "[2:255]")) << before;
+  backend.typeText(" ok");
+  EXPECT_EQ(message.text(), before + " ok");
+  EXPECT_EQ(post()->lblCharCounter()->text(), std::to_string(FacebookViewController::kMaxCharacters -
+                                                             static_cast<int>(str::utf16Length(before + " ok"))));
+
+  // The first lines of the verse, as drawn in the message's frame: each reaches the right
+  // margin, and no rule runs through their ink.
+  message.setContentOffset(CGPointMake(0, 0), false);
+  const CGRect frame = message.convertRectToView(message.bounds(), nullptr);
+  text_picture::Picture sheet(backend, frame);
+  const auto bands = sheet.inkBands(2);
+  ASSERT_GE(bands.size(), 2u);
+  for (size_t i = 0; i + 1 < bands.size(); ++i) {
+    const auto line = sheet.columnsWith(text_picture::darkInk, bands[i].first, bands[i].second);
+    ASSERT_TRUE(line);
+    EXPECT_GT(line->second, sheet.width() - 16) << "line " << i << " does not run from the right";
+  }
+  auto rule = [](const text_picture::Pixel& p) { return p.r == 0xe6 && p.g == 0xd7 && p.b == 0xb4; };
+  const std::vector<int> rules = sheet.rowsMostly(rule, 0.3);
+  ASSERT_FALSE(rules.empty()) << "the sheet is not ruled";
+  for (int r : rules)
+    for (const auto& band : bands)
+      EXPECT_FALSE(r >= band.first && r < band.second) << "a rule runs through the text at row " << r;
 }
 
 }  // namespace

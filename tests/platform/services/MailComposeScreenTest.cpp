@@ -10,11 +10,15 @@
 #include "platform/services/MailComposeScreen.h"
 #include "platform/services/MessageComposeScreen.h"
 #include "platform/services/Outbox.h"
+#include "platform/services/URLOpener.h"
+#include "platform/ui/hosting/UIAlertView.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/hosting/UIBarButtonView.h"
 #include "platform/ui/hosting/UINavigationBar.h"
 #include "platform/ui/hosting/UITextField.h"
+#include "tests/platform/services/ServicesTestSupport.h"
 #include "tests/platform/ui/UITestSupport.h"
+#include "tests/support/TextPicture.h"
 
 namespace {
 
@@ -28,8 +32,19 @@ class Presenter : public UIViewController, public MFMailComposeViewControllerDel
   }
 };
 
+// The alert on screen, if any.
+UIAlertView* shownAlert(UIView& root) {
+  for (const auto& v : root.subviews()) {
+    if (auto* alert = dynamic_cast<UIAlertView*>(v.get()); alert && alert->isVisible()) return alert;
+    if (UIAlertView* inside = shownAlert(*v)) return inside;
+  }
+  return nullptr;
+}
+
+// A desktop without a mail program: no handler of mailto: links.
 class MailComposeScreenTest : public UITest {
  protected:
+  FakeDesktop desktop;
   std::shared_ptr<Presenter> presenter = std::make_shared<Presenter>();
   std::shared_ptr<MFMailComposeViewController> mail = std::make_shared<MFMailComposeViewController>();
   MailComposeScreen* screen = nullptr;
@@ -37,6 +52,10 @@ class MailComposeScreenTest : public UITest {
   void SetUp() override {
     UITest::SetUp();
     UIViewController::installPlatformHooks();
+    URLOpener::shared().resetForTesting();
+    UIApplication::sharedApplication().setURLHandlers([](const std::string& url) { return URLOpener::shared().openURL(url); },
+                                                      [](const std::string& url) { return URLOpener::shared().canOpenURL(url); });
+    desktop.outputs["xdg-mime"] = "";
     std::string ignored;
     (void)NSFileManager::defaultManager().removeItemAtPath(Outbox::folder(), &ignored);
     window->setRootViewController(presenter);
@@ -50,6 +69,12 @@ class MailComposeScreenTest : public UITest {
     screen = static_cast<MailComposeScreen*>(mail->topViewController());
   }
 
+  void TearDown() override {
+    UIApplication::sharedApplication().setURLHandlers(nullptr, nullptr);
+    URLOpener::shared().resetForTesting();
+    UITest::TearDown();
+  }
+
   void tapView(UIView* v) {
     ASSERT_NE(v, nullptr);
     CGRect r = v->convertRectToView(v->bounds(), nullptr);
@@ -58,7 +83,7 @@ class MailComposeScreenTest : public UITest {
   }
 };
 
-TEST_F(MailComposeScreenTest, ShowsTheMessageAndSendsWhatWasTyped) {
+TEST_F(MailComposeScreenTest, ShowsTheMessageAndKeepsWhatWasTypedInTheOutboxSayingWhere) {
   ASSERT_NE(screen, nullptr);
   EXPECT_EQ(screen->title(), "Check out this app");
   EXPECT_EQ(screen->subjectField()->text(), "Check out this app");
@@ -72,12 +97,43 @@ TEST_F(MailComposeScreenTest, ShowsTheMessageAndSendsWhatWasTyped) {
 
   screen->toField()->setText("friend@example.test, other@example.test");
   tapView(mail->navigationBar()->rightButton());
-  ASSERT_EQ(presenter->results, (std::vector<MFMailComposeResult>{MFMailComposeResultSent}));
+  ASSERT_EQ(presenter->results, (std::vector<MFMailComposeResult>{MFMailComposeResultSaved}));
   EXPECT_EQ(presenter->modalViewController(), nullptr);
+  EXPECT_EQ(desktop.count("xdg-open"), 0u);
+  UIAlertView* alert = shownAlert(*window);
+  ASSERT_NE(alert, nullptr) << "Send ended without a word";
+  EXPECT_EQ(alert->title(), "Mail Kept in the Outbox");
+  EXPECT_NE(alert->message().find(mail->writtenPath()), std::string::npos) << alert->message();
+  EXPECT_EQ(mail->writtenPath().rfind(Outbox::folder() + "/", 0), 0u);
   std::ifstream in(mail->writtenPath(), std::ios::binary);
   std::string raw{std::istreambuf_iterator<char>(in), {}};
   EXPECT_NE(raw.find("\r\nTo: friend@example.test, other@example.test\r\n"), std::string::npos);
   EXPECT_NE(raw.find("\r\nSubject: Check out this app\r\n"), std::string::npos);
+}
+
+TEST_F(MailComposeScreenTest, AnArabicVerseInTheBodyRunsFromTheRight) {
+  mail->setMessageBody("<b>Surah 2. Al-Baqara, Verse 255</b>:<br><br><div dir='rtl'>"
+                       "اللَّهُ لَا إِلَٰهَ إِلَّا هُوَ الْحَيُّ الْقَيُّومُ لَا تَأْخُذُهُ سِنَةٌ وَلَا نَوْمٌ لَهُ مَا فِي السَّمَاوَاتِ"
+                       "</div><br><br>Allah - there is no deity except Him",
+                       true);
+  backend.advance(100);
+  UILabel& body = *screen->bodyLabel();
+  const CGRect frame = body.convertRectToView(body.bounds(), nullptr);
+  text_picture::Picture p(backend, frame);
+  const auto bands = p.inkBands(2);
+  ASSERT_GE(bands.size(), 4u);  // heading, two Arabic lines at least, translation
+  const auto heading = p.columnsWith(text_picture::darkInk, bands.front().first, bands.front().second);
+  const auto translation = p.columnsWith(text_picture::darkInk, bands.back().first, bands.back().second);
+  ASSERT_TRUE(heading && translation);
+  EXPECT_LT(heading->first, 4);
+  EXPECT_LT(translation->first, 4);
+  for (size_t i = 1; i + 1 < bands.size(); ++i) {
+    const auto line = p.columnsWith(text_picture::darkInk, bands[i].first, bands[i].second);
+    ASSERT_TRUE(line);
+    EXPECT_GT(line->second, p.width() - 6) << "Arabic line " << i << " is not at the right";
+  }
+  const auto last = p.columnsWith(text_picture::darkInk, bands[bands.size() - 2].first, bands[bands.size() - 2].second);
+  EXPECT_GT(last->first, 30) << "the short last Arabic line sits at the left";
 }
 
 TEST_F(MailComposeScreenTest, CancelAsksThenSavesOrDeletesTheDraft) {

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <optional>
+#include <thread>
 #include <iterator>
 #include <map>
 
@@ -10,6 +14,9 @@
 #include "platform/services/MFMailComposeViewController.h"
 #include "platform/services/MFMessageComposeViewController.h"
 #include "platform/services/Outbox.h"
+#include "platform/services/URLOpener.h"
+#include "platform/ui/UIApplication.h"
+#include "platform/foundation/StringUtils.h"
 #include "tests/platform/services/ServicesTestSupport.h"
 
 namespace {
@@ -132,6 +139,31 @@ struct MailResult : MFMailComposeViewControllerDelegate {
   }
 };
 
+// Links opened by the application go to the desktop, as the program sets it up.
+void useDesktopOpener() {
+  URLOpener::shared().resetForTesting();
+  UIApplication::sharedApplication().setURLHandlers([](const std::string& url) { return URLOpener::shared().openURL(url); },
+                                                    [](const std::string& url) { return URLOpener::shared().canOpenURL(url); });
+}
+
+// The parts of a mailto: link, decoded.
+std::map<std::string, std::string> mailtoFields(const std::string& url) {
+  std::map<std::string, std::string> fields;
+  EXPECT_EQ(url.rfind("mailto:", 0), 0u) << url;
+  const size_t query = url.find('?');
+  fields["to"] = str::percentUnescape(url.substr(7, query == std::string::npos ? std::string::npos : query - 7)).value_or("?");
+  if (query == std::string::npos) return fields;
+  for (const auto& pair : str::split(url.substr(query + 1), "&")) {
+    const size_t eq = pair.find('=');
+    EXPECT_NE(eq, std::string::npos) << pair;
+    if (eq == std::string::npos) continue;
+    EXPECT_EQ(fields.count(pair.substr(0, eq)), 0u) << "repeated " << pair;
+    fields[pair.substr(0, eq)] = str::percentUnescape(pair.substr(eq + 1)).value_or("<not UTF-8>");
+  }
+  return fields;
+}
+
+// The desktop has a handler of mailto: links unless a test says otherwise.
 class MailComposeTest : public ::testing::Test {
  protected:
   FakeDesktop desktop;
@@ -139,8 +171,14 @@ class MailComposeTest : public ::testing::Test {
     std::string ignored;
     (void)NSFileManager::defaultManager().removeItemAtPath(Outbox::folder(), &ignored);
     unsetenv("LUMENO_MAIL_COMMAND");
+    useDesktopOpener();
+    desktop.outputs["xdg-mime"] = "mail-program.desktop\n";
   }
-  void TearDown() override { unsetenv("LUMENO_MAIL_COMMAND"); }
+  void TearDown() override {
+    unsetenv("LUMENO_MAIL_COMMAND");
+    UIApplication::sharedApplication().setURLHandlers(nullptr, nullptr);
+    URLOpener::shared().resetForTesting();
+  }
 };
 
 const std::string kBody =
@@ -189,6 +227,52 @@ TEST_F(MailComposeTest, SentMailIsAParseableMimeFileWithItsHtmlBody) {
 
   mail.send();  // finished already: no second result
   EXPECT_EQ(result.results.size(), 1u);
+}
+
+TEST_F(MailComposeTest, DesktopMailProgramGetsRecipientsSubjectAndTextThroughAMailtoLink) {
+  MailResult result;
+  MFMailComposeViewController mail;
+  mail.setMailComposeDelegate(&result);
+  mail.setSubject("Sharing: Al-Fātiḥa & more?");
+  mail.setToRecipients({"friend@example.test", "-x@example.test", "bad\nBcc: x@example.test"});
+  mail.setCcRecipients({"copy@example.test"});
+  mail.setMessageBody(kBody, true);
+  mail.send();
+  ASSERT_EQ(result.results, (std::vector<MFMailComposeResult>{MFMailComposeResultSent}));
+  ASSERT_EQ(desktop.count("xdg-open"), 1u);
+  const auto& launch = desktop.calls.back();
+  ASSERT_EQ(launch.argv.size(), 2u);
+  EXPECT_FALSE(launch.waited);
+  auto fields = mailtoFields(launch.argv[1]);
+  EXPECT_EQ(fields["to"], "friend@example.test,-x@example.test");
+  EXPECT_EQ(fields["cc"], "copy@example.test");
+  EXPECT_EQ(fields["subject"], "Sharing: Al-Fātiḥa & more?");
+  EXPECT_EQ(fields.count("bcc"), 0u);
+  // The body as text with the mail's line ends; the HTML stays in the Outbox.
+  EXPECT_EQ(fields["body"].rfind("Surah 1. Al-Fatiha, Verse 1:\r\n\r\nبِسْمِ اللَّهِ", 0), 0u) << fields["body"];
+  EXPECT_NE(fields["body"].find("2 < 3 & a=b"), std::string::npos);
+  EXPECT_EQ(fields["body"].find("<b>"), std::string::npos);
+  EXPECT_NE(readFile(mail.writtenPath()).find("text/html"), std::string::npos);
+}
+
+TEST_F(MailComposeTest, ABodyTooLongForALinkIsCutBetweenLettersAndSaysWhereTheWholeIs) {
+  MailMessage message;
+  message.toRecipients = {"friend@example.test"};
+  std::string arabic;
+  for (int i = 0; i < 5000; ++i) arabic += "بسم ";
+  message.body = arabic;
+  for (size_t limit : {size_t(300), size_t(301), size_t(302), URLOpener::kMaxURLLength}) {
+    SCOPED_TRACE(limit);
+    const std::string url = message.mailtoURL(limit, "[...] /outbox/1.eml");
+    EXPECT_LE(url.size(), limit);
+    auto fields = mailtoFields(url);
+    ASSERT_TRUE(str::hasSuffix(fields["body"], "\r\n\r\n[...] /outbox/1.eml")) << fields["body"];
+    const std::string kept = fields["body"].substr(0, fields["body"].size() - 23);
+    EXPECT_EQ(arabic.rfind(kept, 0), 0u);
+    EXPECT_GT(kept.size(), 0u);
+  }
+  message.body = "short";
+  EXPECT_EQ(mailtoFields(message.mailtoURL(URLOpener::kMaxURLLength, "note"))["body"], "short");
 }
 
 TEST_F(MailComposeTest, MailClientGetsTheFileAndItsFailureIsReported) {
@@ -251,6 +335,90 @@ TEST_F(MailComposeTest, TextMessageLandsAsTextFile) {
   EXPECT_EQ(d.results, (std::vector<MessageComposeResult>{MessageComposeResultSent, MessageComposeResultCancelled}));
   EXPECT_EQ(readFile(sms.writtenPath()), "To: \n\nSurah 2, Verse 255:\n\nاللَّهُ لَا إِلَٰهَ إِلَّا هُوَ\n");
   EXPECT_TRUE(dropped.writtenPath().empty());
+}
+
+// A mail program of the test's own, made the handler of mailto: links in the sandbox's home as
+// a user's desktop would have it (a desktop entry and the default in mimeapps.list); the
+// desktop's own programs (xdg-mime, xdg-open) find it. It keeps the link it was started with.
+class DesktopMailProgramTest : public ::testing::Test {
+ protected:
+  const std::string home = std::getenv("HOME");
+  const std::string received = home + "/received-mail";
+  std::map<std::string, std::optional<std::string>> savedEnvironment;
+
+  void write(const std::string& path, const std::string& text) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+  }
+  void setEnvironment(const char* name, const char* value) {
+    const char* old = std::getenv(name);
+    savedEnvironment.emplace(name, old ? std::optional<std::string>(old) : std::nullopt);
+    if (value) setenv(name, value, 1);
+    else unsetenv(name);
+  }
+
+  void SetUp() override {
+    unsetenv("LUMENO_MAIL_COMMAND");
+    useDesktopOpener();
+    std::error_code ignored;
+    std::filesystem::remove(received, ignored);
+    const std::string program = home + "/stand-in-mail";
+    write(program, "#!/bin/sh\nprintf '%s' \"$1\" > \"$HOME/received-mail.part\" && mv \"$HOME/received-mail.part\" \"$HOME/received-mail\"\n");
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    write(home + "/.local/share/applications/stand-in-mail.desktop",
+          "[Desktop Entry]\nType=Application\nName=Stand-in mail\nExec=" + program +
+              " %u\nMimeType=x-scheme-handler/mailto;\n");
+    write(home + "/.config/mimeapps.list", "[Default Applications]\nx-scheme-handler/mailto=stand-in-mail.desktop\n");
+    // A plain desktop with a display: the opener then takes the handler of mailto: links.
+    for (const char* name : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID",
+                             "MATE_DESKTOP_SESSION_ID", "BROWSER", "XDG_CONFIG_HOME", "XDG_DATA_HOME"})
+      setEnvironment(name, nullptr);
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setEnvironment("DISPLAY", ":0");
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    for (const std::string& written : {home + "/stand-in-mail", home + "/.local/share/applications/stand-in-mail.desktop",
+                                       home + "/.config/mimeapps.list", received})
+      std::filesystem::remove(written, ignored);
+    for (const auto& [name, value] : savedEnvironment) {
+      if (value) setenv(name.c_str(), value->c_str(), 1);
+      else unsetenv(name.c_str());
+    }
+    UIApplication::sharedApplication().setURLHandlers(nullptr, nullptr);
+    URLOpener::shared().resetForTesting();
+  }
+
+  // What the mail program was started with; it runs on its own, so this waits for it a while.
+  std::optional<std::string> receivedLink() {
+    for (int i = 0; i < 1000; ++i) {
+      if (std::filesystem::exists(received)) return readFile(received);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return std::nullopt;
+  }
+};
+
+TEST_F(DesktopMailProgramTest, SendStartsTheDesktopsMailProgramWithTheMessage) {
+  if (!DesktopCommand::exists("xdg-open") || !DesktopCommand::exists("xdg-mime"))
+    GTEST_SKIP() << "the desktop's opener (xdg-utils) is not installed";
+  MailResult result;
+  MFMailComposeViewController mail;
+  mail.setMailComposeDelegate(&result);
+  mail.setSubject("Surah 2, Verse 255 — آية الكرسي");
+  mail.setToRecipients({"friend@example.test", "other@example.test"});
+  mail.setCcRecipients({"copy@example.test"});
+  mail.setMessageBody("<b>Verse</b>:<br><div dir='rtl'>اللَّهُ لَا إِلَٰهَ إِلَّا هُوَ</div>Allah - there is no deity", true);
+  mail.send();
+  ASSERT_EQ(result.results, (std::vector<MFMailComposeResult>{MFMailComposeResultSent}));
+  auto link = receivedLink();
+  ASSERT_TRUE(link.has_value()) << "the mail program was not started";
+  auto fields = mailtoFields(*link);
+  EXPECT_EQ(fields["to"], "friend@example.test,other@example.test");
+  EXPECT_EQ(fields["cc"], "copy@example.test");
+  EXPECT_EQ(fields["subject"], "Surah 2, Verse 255 — آية الكرسي");
+  EXPECT_NE(fields["body"].find("اللَّهُ لَا إِلَٰهَ إِلَّا هُوَ"), std::string::npos) << fields["body"];
+  EXPECT_NE(fields["body"].find("Allah - there is no deity"), std::string::npos);
+  EXPECT_EQ(fields["body"].find("<div"), std::string::npos);
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <mutex>
+#include <thread>
+
 #include "platform/services/URLOpener.h"
 #include "platform/services/UIPasteboard.h"
 #include "tests/platform/services/ServicesTestSupport.h"
@@ -74,6 +77,28 @@ TEST_F(URLOpenerTest, OtherSchemesAskTheDesktopOnce) {
   const auto& launch = desktop.calls.back();
   EXPECT_EQ(launch.argv, (std::vector<std::string>{"xdg-open", "http://example.test/a b"}));
   EXPECT_FALSE(launch.waited);
+}
+
+TEST_F(URLOpenerTest, SchemesLookedUpInTheBackgroundAreAnsweredWithoutAskingOnTheCallersThread) {
+  std::mutex lock;
+  std::vector<std::pair<std::string, std::thread::id>> asked;
+  DesktopCommand::setRunnerForTesting([&](const std::vector<std::string>& argv, bool, std::string* out) {
+    std::lock_guard guard(lock);
+    if (argv.size() == 4 && argv[0] == "xdg-mime") {
+      asked.emplace_back(argv[3], std::this_thread::get_id());
+      if (out) *out = argv[3] == "x-scheme-handler/mailto" ? "mail.desktop\n" : "";
+    }
+    return std::optional<int>(0);
+  });
+  opener.lookUpInBackground({"mailto", "twitter", "MAILTO", "file", "not a scheme", "lumeno"});
+  EXPECT_TRUE(opener.canOpenURL("mailto:friend@example.test"));
+  EXPECT_FALSE(opener.canOpenURL("twitter://post?message=test"));
+  EXPECT_TRUE(opener.canOpenURL("lumeno://2:255"));
+  std::lock_guard guard(lock);
+  ASSERT_EQ(asked.size(), 2u);  // once per scheme the desktop is asked about
+  EXPECT_EQ(asked[0].first, "x-scheme-handler/mailto");
+  EXPECT_EQ(asked[1].first, "x-scheme-handler/twitter");
+  for (const auto& a : asked) EXPECT_NE(a.second, std::this_thread::get_id());
 }
 
 TEST_F(URLOpenerTest, UnsafeOrMalformedLinksRunNothing) {

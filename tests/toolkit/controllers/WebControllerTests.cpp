@@ -181,7 +181,7 @@ TEST_F(WebControllerTest, OpenInBrowserHandsOverTheShownPageAndCancelDoesNothing
   UIActionSheet* sheet = web->actionSheet();
   ASSERT_NE(sheet, nullptr);
   ASSERT_EQ(sheet->numberOfButtons(), 2);
-  EXPECT_EQ(sheet->buttonTitleAtIndex(0), "Open in Safari");
+  EXPECT_EQ(sheet->buttonTitleAtIndex(0), "Open in Web Browser");
   EXPECT_EQ(sheet->buttonTitleAtIndex(sheet->cancelButtonIndex()), "Cancel");
   shoot("web-screen-sheet.png");
   sheet->clickButtonAtIndex(sheet->cancelButtonIndex());

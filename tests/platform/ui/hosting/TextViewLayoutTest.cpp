@@ -1,0 +1,130 @@
+// What a text view draws: each paragraph aligned by its direction, the caret at the insertion
+// point of wrapped text, and rules under its lines.
+
+#include <algorithm>
+
+#include "platform/graphics/UIColor.h"
+#include "platform/text/UIFont.h"
+#include "platform/ui/hosting/UIKeyboard.h"
+#include "platform/ui/hosting/UITextView.h"
+#include "tests/platform/ui/UITestSupport.h"
+#include "tests/support/TextPicture.h"
+
+namespace {
+
+using text_picture::caretBlue;
+using text_picture::darkInk;
+using text_picture::Picture;
+
+const std::string kEnglish = "The quick brown fox jumps over the lazy dog and on";
+const std::string kArabic = "اللَّهُ لَا إِلَٰهَ إِلَّا هُوَ الْحَيُّ الْقَيُّومُ لَا تَأْخُذُهُ سِنَةٌ";
+
+class TextViewLayoutTest : public UITest {
+protected:
+    void SetUp() override {
+        UITest::SetUp();
+        UIKeyboard::shared().reset();
+        view = std::make_shared<UITextView>(CGRectMake(0, 0, 220, 240));
+        view->setFont(UIFont::boldSystemFontOfSize(15));
+        window->addSubview(view);
+    }
+    void TearDown() override {
+        view.reset();
+        UIKeyboard::shared().reset();
+        UITest::TearDown();
+    }
+    Picture picture() { return Picture(backend, CGRectMake(0, 0, 220, 240)); }
+    std::shared_ptr<UITextView> view;
+};
+
+TEST_F(TextViewLayoutTest, TheCaretStandsAtTheInsertionPointOfWrappedText) {
+    view->setText(kEnglish);
+    backend.tap(CGPointMake(110, 100));
+    ASSERT_TRUE(view->isEditing());
+    backend.advance(600);  // the keyboard has risen
+    // At the end: just after the ink of the last line, not at that line's start.
+    Picture end = picture();
+    const std::vector<int> caretRows = end.rowsWith(caretBlue);
+    ASSERT_FALSE(caretRows.empty()) << "no caret drawn";
+    const auto bands = end.inkBands();
+    ASSERT_GE(bands.size(), 2u) << "the text does not wrap";
+    const auto caret = end.columnsWith(caretBlue, caretRows.front(), caretRows.back() + 1);
+    const auto lastLine = end.columnsWith(darkInk, bands.back().first, bands.back().second);
+    ASSERT_TRUE(caret && lastLine);
+    EXPECT_GE(caret->first, lastLine->second - 1);
+    EXPECT_LE(caret->first, lastLine->second + 6);
+    EXPECT_GE(caretRows.back(), bands.back().first) << "the caret is not on the last line";
+
+    // Three letters back: the caret stands before "d on", inside the last line's ink.
+    for (int i = 0; i < 3; ++i) backend.pressKey(UIResponder::KeyLeft);
+    backend.advance(600);
+    Picture moved = picture();
+    const auto movedCaret = moved.columnsWith(caretBlue, 0, moved.height());
+    ASSERT_TRUE(movedCaret);
+    EXPECT_GT(movedCaret->first, lastLine->first + 4);
+    EXPECT_LT(movedCaret->first, lastLine->second - 10);
+}
+
+TEST_F(TextViewLayoutTest, EachParagraphIsAlignedByItsDirection) {
+    view->setTextAlignment(UITextAlignmentNatural);
+    view->setText("Notes:\n" + kArabic + "\n1. one");
+    Picture p = picture();
+    const auto bands = p.inkBands(2);
+    ASSERT_GE(bands.size(), 4u);  // English, two Arabic lines at least, English
+    const auto first = p.columnsWith(darkInk, bands.front().first, bands.front().second);
+    const auto last = p.columnsWith(darkInk, bands.back().first, bands.back().second);
+    ASSERT_TRUE(first && last);
+    EXPECT_LT(first->first, 12);
+    EXPECT_LT(last->first, 12);
+    // The Arabic lines hug the right margin; the last, short one leaves the left side bare.
+    for (size_t i = 1; i + 1 < bands.size(); ++i) {
+        const auto line = p.columnsWith(darkInk, bands[i].first, bands[i].second);
+        ASSERT_TRUE(line);
+        EXPECT_GT(line->second, 220 - 14) << "line " << i;
+    }
+    const auto shortArabic = p.columnsWith(darkInk, bands[bands.size() - 2].first, bands[bands.size() - 2].second);
+    EXPECT_GT(shortArabic->first, 40);
+}
+
+TEST_F(TextViewLayoutTest, RulesLieUnderTheLinesOfText) {
+    view->setRuleColor(UIColor::colorWithRed(1, 0, 0, 1));
+    view->setTextAlignment(UITextAlignmentNatural);
+    view->setText(kArabic + "\nand English under it");
+    Picture p = picture();
+    auto red = [](const text_picture::Pixel& c) { return c.r > 200 && c.g < 80 && c.b < 80; };
+    const std::vector<int> rules = p.rowsMostly(red, 0.3);
+    const auto bands = p.inkBands(2);
+    ASSERT_GE(bands.size(), 3u);
+    ASSERT_GE(rules.size(), bands.size() + 2) << "rules go on below the text";
+    // No rule runs through a line's ink (a descender may reach it), and a rule lies between
+    // every two lines.
+    for (int rule : rules)
+        for (const auto& band : bands)
+            EXPECT_FALSE(rule >= band.first && rule < band.second - 1) << "rule " << rule << " through ink " << band.first;
+    for (size_t i = 0; i + 1 < bands.size(); ++i)
+        EXPECT_TRUE(std::any_of(rules.begin(), rules.end(),
+                                [&](int r) { return r >= bands[i].second && r < bands[i + 1].first; }))
+            << "no rule under line " << i;
+}
+
+// A paragraph too long to lay out at once, with blanks and without: laid out a piece at a time
+// between frames, it takes the height it takes laid out whole.
+TEST_F(TextViewLayoutTest, ALongParagraphLaidOutPieceByPieceWrapsAsAWhole) {
+    struct Case {
+        std::string piece;
+        int times;
+    } cases[] = {{"a few words of a long paragraph, ", 1000}, {"بسماللهالرحمنالرحيم", 500}};
+    for (const Case& c : cases) {
+        std::string text;
+        for (int i = 0; i < c.times; ++i) text += c.piece;
+        SCOPED_TRACE(c.piece);
+        view->setText(text);
+        EXPECT_GT(view->blocksAwaitingLayout(), 0u);
+        for (int i = 0; i < 1000 && view->blocksAwaitingLayout() > 0; ++i) backend.advance(16);
+        ASSERT_EQ(view->blocksAwaitingLayout(), 0u);
+        const double whole = sizeWithFont(text, *view->font(), CGSizeMake(220 - 16, 1e7), UILineBreakModeWordWrap).height;
+        EXPECT_NEAR(view->contentSize().height, whole + 16, 2.0);
+    }
+}
+
+}  // namespace

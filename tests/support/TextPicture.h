@@ -1,0 +1,79 @@
+#pragma once
+// A rectangle of a headless render read back point by point, with what text tests look for in
+// it: dark glyph ink, the text caret's blue, and rows of a given colour (rules).
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "platform/backends/headless/HeadlessBackend.h"
+
+namespace text_picture {
+
+using Pixel = HeadlessBackend::Pixel;
+
+inline bool darkInk(const Pixel& p) { return p.r < 110 && p.g < 110 && p.b < 110; }
+// The caret's blue (0.26, 0.42, 0.95).
+inline bool caretBlue(const Pixel& p) { return p.b > 200 && p.r < 110 && p.g > 70 && p.g < 150; }
+
+class Picture {
+public:
+    // A fresh frame's pixels of the rectangle (display points, one sample a point).
+    Picture(HeadlessBackend& backend, CGRect rect)
+        : left_(static_cast<int>(rect.origin.x)), top_(static_cast<int>(rect.origin.y)),
+          width_(static_cast<int>(rect.size.width)), height_(static_cast<int>(rect.size.height)) {
+        pixels_ = backend.pixelsIn(CGRectMake(left_, top_, width_, height_));
+    }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // In the picture's own coordinates.
+    const Pixel& at(int x, int y) const { return pixels_[static_cast<size_t>(y * width_ + x)]; }
+
+    // The rows (picture coordinates) in which some point passes the test.
+    std::vector<int> rowsWith(const std::function<bool(const Pixel&)>& test) const {
+        std::vector<int> rows;
+        for (int y = 0; y < height_; ++y)
+            for (int x = 0; x < width_; ++x)
+                if (test(at(x, y))) {
+                    rows.push_back(y);
+                    break;
+                }
+        return rows;
+    }
+    // The leftmost and rightmost column passing the test in rows [top, bottom), if any.
+    std::optional<std::pair<int, int>> columnsWith(const std::function<bool(const Pixel&)>& test, int top,
+                                                   int bottom) const {
+        int lo = width_, hi = -1;
+        for (int y = std::max(0, top); y < std::min(bottom, height_); ++y)
+            for (int x = 0; x < width_; ++x)
+                if (test(at(x, y))) lo = std::min(lo, x), hi = std::max(hi, x);
+        if (hi < 0) return std::nullopt;
+        return std::make_pair(lo, hi);
+    }
+    // Rows more than `share` of whose points pass the test (a rule across the picture).
+    std::vector<int> rowsMostly(const std::function<bool(const Pixel&)>& test, double share) const {
+        std::vector<int> rows;
+        for (int y = 0; y < height_; ++y) {
+            int n = 0;
+            for (int x = 0; x < width_; ++x) n += test(at(x, y)) ? 1 : 0;
+            if (n > share * width_) rows.push_back(y);
+        }
+        return rows;
+    }
+    // Bands of rows that hold some ink, [top, bottom), across gaps of at most `gap` bare rows
+    // (marks over Arabic letters stand a row or two apart from them).
+    std::vector<std::pair<int, int>> inkBands(int gap = 0) const {
+        std::vector<std::pair<int, int>> bands;
+        for (int y : rowsWith(darkInk)) {
+            if (!bands.empty() && y - bands.back().second <= gap) bands.back().second = y + 1;
+            else bands.emplace_back(y, y + 1);
+        }
+        return bands;
+    }
+
+private:
+    int left_, top_, width_, height_;
+    std::vector<Pixel> pixels_;
+};
+
+}  // namespace text_picture
