@@ -519,13 +519,13 @@ namespace {
 TEST_F(EndToEndTest, ABookmarkWaitingForAnotherProgramsLockWhenTheReaderIsEndedIsStoredAtTheNextStart) {
     if (!onPath("xvfb-run") || !onPath("Xvfb")) GTEST_SKIP() << "xvfb-run / Xvfb not installed";
     // The tips and the notice of a chapter's first openings were seen before, the review
-    // prompt declined; a first start closes the update alert and opens chapter 1.
+    // prompt declined; a first start opens chapter 1 at its top.
     {
         NSUserDefaults seen((work / "config" / "defaults.bin").string());
         for (const char* key : {"TipsShown3.1", "Update3.1Shown", "DontNagMe"}) seen.setBool(true, key);
         ASSERT_TRUE(seen.synchronize());
     }
-    ASSERT_EQ(run("first", "wait 1\ntap 160 300\nwait 1\nquit\n"), 0);
+    ASSERT_EQ(run("first", "wait 1\nquit\n"), 0);
     // The window's reader reopens chapter 1 and marks when it shows and when verse 2 was
     // bookmarked, then would wait long past the 30 seconds a change waits.
     const fs::path script = work / "held.script", pidFile = work / "held.pid";

@@ -123,7 +123,9 @@ TEST_F(TextViewLayoutTest, ALongParagraphLaidOutPieceByPieceWrapsAsAWhole) {
         for (int i = 0; i < 1000 && view->blocksAwaitingLayout() > 0; ++i) backend.advance(16);
         ASSERT_EQ(view->blocksAwaitingLayout(), 0u);
         const double whole = sizeWithFont(text, *view->font(), CGSizeMake(220 - 16, 1e7), UILineBreakModeWordWrap).height;
-        EXPECT_NEAR(view->contentSize().height, whole + 16, 2.0);
+        // A piece's ink may reach a point past its lines' metrics; a line broken short at a
+        // cut would add a whole line.
+        EXPECT_NEAR(view->contentSize().height, whole + 16, view->font()->lineHeight() / 2);
     }
 }
 
