@@ -11,6 +11,7 @@
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Thread.h"
+#include "platform/ui/ViewAnimator.h"
 #include "tests/support/FirstRunScreens.h"
 #include "tests/support/ScreenTouches.h"
 
@@ -50,14 +51,19 @@ void DownloadFlowTest::TearDown() {
     NSNotificationCenter::defaultCenter().removeObserver(this);
     if (shell && shell->isDownloading()) shell->cancelDownload();
     ShellTest::TearDown();
+    ViewAnimator::shared().resetForTesting();
     if (mirror) mirror->stop();
     LumenoSDKAppDelegate::setMirrorHosts("demo");
 }
 
 void DownloadFlowTest::startMirror(const std::string& failure) {
-    std::string error;
     DemoMirrorProcess::Options options;
     options.failure = failure;
+    startMirror(options);
+}
+
+void DownloadFlowTest::startMirror(const DemoMirrorProcess::Options& options) {
+    std::string error;
     mirror = DemoMirrorProcess::start(options, error);
     ASSERT_TRUE(mirror) << error;
     LumenoSDKAppDelegate::setMirrorHosts(mirror->host());
