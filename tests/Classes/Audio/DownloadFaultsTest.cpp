@@ -27,6 +27,7 @@
 #include "tests/support/FullDisk.h"
 #include "tests/support/HeldDatabase.h"
 #include "tests/support/ReadOnlyFolder.h"
+#include "toolkit/foundation/TTGlobal.h"
 
 namespace fs = std::filesystem;
 
@@ -353,6 +354,7 @@ TEST_F(DownloadFlowTest, AQuitWhileTheInstallationWaitsForAnotherProgramsLockEnd
     terminate();
     EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), 3);
     EXPECT_EQ(runningWorkerCount(), 0u);
+    EXPECT_EQ(TTNetworkActivityCount(), 0);  // the download's share of the indicator went with it
     held.release();
 
     launchProgram();

@@ -11,7 +11,6 @@
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Thread.h"
-#include "platform/ui/ViewAnimator.h"
 #include "tests/support/FirstRunScreens.h"
 #include "tests/support/ScreenTouches.h"
 
@@ -51,7 +50,6 @@ void DownloadFlowTest::TearDown() {
     NSNotificationCenter::defaultCenter().removeObserver(this);
     if (shell && shell->isDownloading()) shell->cancelDownload();
     ShellTest::TearDown();
-    ViewAnimator::shared().resetForTesting();
     if (mirror) mirror->stop();
     LumenoSDKAppDelegate::setMirrorHosts("demo");
 }
