@@ -11,6 +11,7 @@
 #include <random>
 #include <utility>
 
+#include "Classes/App/ShellScreens.h"
 #include "Classes/App/TabBarViewController.h"
 #include "Classes/Audio/ChapterAudioDownload.h"
 #include "Classes/Core/ChapterInfo.h"
@@ -118,6 +119,7 @@ void LumenoAppShell::downloadSurahAudioAlert(int surah) {
         return;
     }
     if (!downloadingAllSurahs_) beginBackgroundTask(1);
+    downloadAskedAt_ = readerPlace();
     fileSize_ = 0;
     lastDownloadProgress_ = 0;
     post("WillBeginDownloadingAudio");
@@ -216,7 +218,22 @@ void LumenoAppShell::setupSucceeded() {
         downloadAllSurahAudio();
         return;
     }
-    showSurahView(downloadingSurah_, -1, true, true);
+    // The reader went on to something else meanwhile: it stays there and hears of the chapter.
+    const int place = readerPlace();
+    if (place == downloadingSurah_ || (place != kElsewhere && place == downloadAskedAt_))
+        showSurahView(downloadingSurah_, -1, true, true);
+    else
+        showDownloadNotice(stringWithFormat(tr("The recitation of %@ has been downloaded and is ready to play.").c_str(),
+                                            ChapterInfo::getNameFromNumber(downloadingSurah_)));
+}
+
+int LumenoAppShell::readerPlace() const {
+    if (!tabBarController_ || tabBarController_->selectedIndex() != 0) return kElsewhere;
+    IndexScreen* index = getIndexViewController();
+    if (!index) return kElsewhere;
+    if (!index->IsShowingSurahView()) return kAtIndex;
+    ReadingScreen* reading = index->ThisSurahController();
+    return reading ? reading->shownSurah() : kElsewhere;
 }
 
 void LumenoAppShell::setupFailed() {
@@ -230,6 +247,20 @@ void LumenoAppShell::setupFailed() {
         showDownloadNotice(tr("Setup Failed\nThe disk is full: there is no space left in the cache folder to unpack "
                               "the downloaded audio."));
         break;
+    case InstallOutcome::databaseBusy: {
+        // The user can end the other program's hold and have the chapter fetched again.
+        const char* file = sqlite3_db_filename(dbConnection(), "main");
+        const std::string text = stringWithFormat(
+            tr("Setup Failed\nAnother program is using the data file %@, so the audio could not be stored. Close "
+               "that program or wait for it to finish, then try again.").c_str(),
+            str::quoteForMessage(file ? file : "", 400));
+        retryInstallSheet_ =
+            std::make_shared<UIActionSheet>(text, this, tr("OK"), "", std::vector<std::string>{tr("Try Again")});
+        retryInstallSheet_->setActionSheetStyle(UIActionSheetStyleBlackTranslucent);
+        retryInstallSheet_->setTag(kTagNotice);
+        if (tabBarController_) retryInstallSheet_->showInView(tabBarController_->view());
+        break;
+    }
     case InstallOutcome::documentsFull:
         showDownloadNotice(tr("Setup Failed\nThe disk is full: there is no space left in the Documents folder to "
                               "store the downloaded audio."));
@@ -260,6 +291,7 @@ void LumenoAppShell::downloadFailed() {
     downloaderObj_.reset();
     isDownloading_ = false;
     downloadingAllSurahs_ = false;
+    ChapterAudioDownload{downloadingSurah_, downloadingReciter()}.removeFoldersIfEmpty();
     const std::string chapter = ChapterInfo::getNameFromNumber(downloadingSurah_);
     // The folder is named where the user has to act on it.
     const std::string folder =
@@ -327,8 +359,10 @@ void LumenoAppShell::cancelDownload() {
         downloaderObj_->cancelDownload();
         downloaderObj_.reset();
         // Nothing can resume a partial archive: it goes at once.
+        const ChapterAudioDownload download{downloadingSurah_, downloadingReciter()};
         std::error_code error;
-        std::filesystem::remove(ChapterAudioDownload{downloadingSurah_, downloadingReciter()}.archivePath(), error);
+        std::filesystem::remove(download.archivePath(), error);
+        download.removeFoldersIfEmpty();
     }
     releaseTransferHolds();
     // The network indicator is off now unless other loads run.

@@ -209,6 +209,11 @@ void LumenoAppShell::actionSheetClickedButtonAtIndex(UIActionSheet* sheet, int b
         else if (buttonIndex == 1) requestDownloadServerSelection(-1);
         return;
     }
+    if (sheet == retryInstallSheet_.get()) {
+        retryInstallSheet_.reset();
+        if (buttonIndex == 0) downloadSurahAudioAlert(downloadingSurah_);  // "Try Again"
+        return;
+    }
     // "OK" on a failure notice ends the failed download as its timer would have.
     if (sheet == failedDownloadActionSheet_.get()) endFailedDownload();
 }

@@ -368,6 +368,7 @@ void LumenoAppShell::applicationWillTerminate(UIApplication&) {
 
 void LumenoAppShell::finalizeView() {
     defaults().synchronize();
+    releaseTransferHolds();  // a download under way ends with the program
     resetSleep();
     releaseSharedArabicFontLoader();
     closeDatabases();

@@ -147,6 +147,9 @@ private:
     std::string startupFailureFile_;
     std::shared_ptr<UIActionSheet> downloadServerActionSheet_;
     std::shared_ptr<UIActionSheet> failedDownloadActionSheet_;
+    // The notice of an installation kept out by another program's lock; "Try Again" fetches
+    // the chapter again.
+    std::shared_ptr<UIActionSheet> retryInstallSheet_;
     uint64_t dismissTimer_ = 0;
     std::shared_ptr<Downloader> downloaderObj_;
     // Why the archive file of the failed transfer could not be made (errno; 0 when it was).
@@ -164,6 +167,13 @@ private:
     // The ending steps of a failed transfer, run once whichever way its sheet closes.
     void endFailedDownload();
     std::shared_ptr<UIActionSheet> showDownloadNotice(const std::string& text);
+    // Where the reader is: kAtIndex for the chapter list, a chapter number for its reading
+    // screen, kElsewhere for any other screen.
+    static constexpr int kAtIndex = 0, kElsewhere = -1;
+    int readerPlace() const;
+    // Where the running download was asked for; the installed chapter opens playing only
+    // while the reader is still there, or reads that chapter.
+    int downloadAskedAt_ = kElsewhere;
     // The chapter offer (or, while a download runs, the cancel question), its title led by `reason`.
     void showDownloadOffer(int surah, const std::string& reason);
     std::shared_ptr<MFMailComposeViewController> mailComposer_;

@@ -111,7 +111,7 @@ void registerDefaultsOnce() {
             {"MirrorHost7", kDemoMirrorHost},
         });
         // Values the screens can follow; anything else reads as the default above.
-        constexpr double kMaxVerse = 286, kMaxOffset = 1e7;
+        constexpr double kMaxVerse = 286, kMaxOffset = 1e7, kLastReciter = 8;
         d.registerRanges({
             {"ArabicFontSize", {0, 4}},
             {"TranslationFontSize", {0, 4}},
@@ -119,7 +119,7 @@ void registerDefaultsOnce() {
             {"LastVerse", {1, kMaxVerse}},
             {"LastAudioSurah", {1, 114}},
             {"LastAudioVerse", {1, kMaxVerse}},
-            {"CurrentReciterv22", {1, 1000}},
+            {"CurrentReciterv22", {0, kLastReciter}},
             {"CurrentTranslationv22", {0, 1000}},
             {"CurrentTranslationPrimary", {0, 1000}},
             {"CurrentTranslationSecondary", {0, 1000}},

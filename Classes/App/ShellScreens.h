@@ -21,6 +21,8 @@ public:
     virtual void unregisterRemoteEvents() {}
     virtual void refreshSurahView() {}
     virtual void updateBookmarkForVerse(int verse, int surah) {}
+    // The chapter on the screen (1 to 114), 0 before one is set up.
+    virtual int shownSurah() const { return 0; }
 };
 
 // The root of tab 0.

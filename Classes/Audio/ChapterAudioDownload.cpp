@@ -32,6 +32,13 @@ void ChapterAudioDownload::removeLeftovers() {
         NSLog("Removed %@ audio download leftovers", std::to_string(removed));
 }
 
+void ChapterAudioDownload::removeFoldersIfEmpty() const {
+    // remove() takes an empty folder only; a folder still holding files stays.
+    std::error_code error;
+    for (const std::string& folder : {folderPath(), audioCachePath()})
+        if (std::filesystem::is_empty(folder, error)) std::filesystem::remove(folder, error);
+}
+
 std::string ChapterAudioDownload::archivePath() const { return extractionPath() + ".tar.gz"; }
 
 std::string ChapterAudioDownload::tarPath() const { return extractionPath() + ".tar"; }

@@ -26,6 +26,9 @@ struct ChapterAudioDownload {
 
     // caches/audio, where every download and installation keeps its files.
     static std::string audioCachePath();
+    // Removes the reciter's folder and caches/audio when nothing is left in them, so that a
+    // download that ended leaves nothing behind.
+    void removeFoldersIfEmpty() const;
     // Removes everything under caches/audio: call only when no download or installation runs.
     static void removeLeftovers();
 };

@@ -133,24 +133,44 @@ InstallOutcome unpack(const ChapterAudioDownload& download) {
     return InstallOutcome::installed;
 }
 
+// A chapter is stored whole or not at all: an archive lacking any of its clips is damaged.
+InstallOutcome checkComplete(const ChapterAudioDownload& download) {
+    int missing = 0;
+    std::string firstMissing;
+    for (const std::string& name : ChapterAudioInstaller::memberNames(download)) {
+        std::error_code error;
+        if (std::filesystem::is_regular_file(str::appendPathComponent(download.extractionPath(), name), error)) continue;
+        if (missing++ == 0) firstMissing = name;
+    }
+    if (missing == 0) return InstallOutcome::installed;
+    NSLog("[setupDownloadedSurahAudio] The archive lacks %@ of the chapter's clips, %@ the first.",
+          std::to_string(missing), firstMissing);
+    return fail("The archive is incomplete", download.surah, download.reciter, InstallOutcome::damagedArchive);
+}
+
 InstallOutcome store(sqlite3* db, const ChapterAudioDownload& download) {
     const int surah = download.surah, reciter = download.reciter;
     InstallTransaction transaction(db);
     const auto writeFailed = [&](const char* reason) {
         return fail(reason, surah, reciter, databaseFull(db) ? InstallOutcome::documentsFull : InstallOutcome::failed);
     };
-    if (!transaction.isOpen()) return writeFailed("Cannot begin the transaction");
+    if (!transaction.isOpen()) {
+        if (workersShouldStop()) return fail("Stopped as the program quits", surah, reciter, InstallOutcome::stopped);
+        const auto failure = DataStoreConnection::lastFailure();
+        if (failure && DataStoreConnection::isBusy(failure->code))
+            return fail("Another program holds the database", surah, reciter, InstallOutcome::databaseBusy);
+        return writeFailed("Cannot begin the transaction");
+    }
     const std::vector<std::string> names = ChapterAudioInstaller::memberNames(download);
     const int first = download.continuous() ? 1 : 0;
     std::vector<std::string> paths;
     for (const std::string& name : names) paths.push_back(str::appendPathComponent(download.extractionPath(), name));
     // Checking and compression, the slow parts, overlap the inserts.
     ClipPreparer preparer(std::move(paths));
-    bool stored = false;
     for (size_t i = 0; i < names.size(); ++i) {
         if (workersShouldStop()) return fail("Stopped as the program quits", surah, reciter, InstallOutcome::stopped);
         ClipPreparer::Clip clip = preparer.take(i);
-        if (!clip.found) continue;
+        if (!clip.found) return fail("A clip went missing", surah, reciter);
         if (!clip.fault.empty()) {
             NSLog("[setupDownloadedSurahAudio] %@ %@.", names[i], clip.fault);
             return fail("A clip is not audio", surah, reciter);
@@ -158,9 +178,7 @@ InstallOutcome store(sqlite3* db, const ChapterAudioDownload& download) {
         if (!clip.gzipped) return fail("A clip could not be compressed", surah, reciter);
         if (!storeClip(db, download, first + static_cast<int>(i), *clip.gzipped))
             return writeFailed("A clip could not be stored");
-        stored = true;
     }
-    if (!stored) return fail("The archive holds no clip of the chapter", surah, reciter);
     if (!markInstalled(db, download)) return writeFailed("The chapter could not be marked installed");
     if (!transaction.commit()) return writeFailed("The transaction could not be committed");
     return InstallOutcome::installed;
@@ -192,8 +210,11 @@ std::vector<std::string> ChapterAudioInstaller::memberNames(const ChapterAudioDo
         for (int part = 1; part <= ChapterInfo::getTotalPartsForChapter(download.surah); ++part)
             names.push_back(chapter + "-" + ChapterInfo::getTwoDigitNumberFromInt(part) + ".mp3");
     } else {
-        for (int verse = 0; verse <= ChapterInfo::getVersesFromNumber(download.surah); ++verse)
-            names.push_back(chapter + ChapterInfo::getThreeDigitNumberFromInt(verse) + ".mp3");
+        // Chapters 1 and 9 show no opening formula: verse v is clip v - 1, so the last number is unused.
+        const int verses = ChapterInfo::getVersesFromNumber(download.surah);
+        const int last = download.surah == 1 || download.surah == 9 ? verses - 1 : verses;
+        for (int clip = 0; clip <= last; ++clip)
+            names.push_back(chapter + ChapterInfo::getThreeDigitNumberFromInt(clip) + ".mp3");
     }
     return names;
 }
@@ -202,7 +223,9 @@ InstallOutcome ChapterAudioInstaller::install(sqlite3* db, const ChapterAudioDow
     if (!db) return fail("No database connection", download.surah, download.reciter);
     if (download.surah < 1 || download.surah > 114) return fail("No such chapter", download.surah, download.reciter);
     InstallOutcome outcome = unpack(download);
+    if (outcome == InstallOutcome::installed) outcome = checkComplete(download);
     if (outcome == InstallOutcome::installed) outcome = store(db, download);
     removeItem(download.extractionPath());
+    download.removeFoldersIfEmpty();
     return outcome;
 }

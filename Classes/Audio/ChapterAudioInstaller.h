@@ -14,8 +14,8 @@ class ChapterAudioInstaller {
 public:
     ChapterAudioInstaller() = delete;
 
-    // Installed when the archive was unpacked, every clip found decodes as MP3 audio, at least
-    // one was stored and the transaction committed. On any other outcome the transaction is
+    // Installed when the archive was unpacked, it holds every clip of the chapter, each decodes
+    // as MP3 audio, and the transaction committed. On any other outcome the transaction is
     // rolled back, so the database is as it was. Either way nothing of the download is left
     // in the caches folder.
     [[nodiscard]] static InstallOutcome install(sqlite3* db, const ChapterAudioDownload& download);
@@ -25,7 +25,8 @@ public:
     // free (the members are written out once more). `byFreeSpace` tells which bound applies.
     static long long unpackBound(const ChapterAudioDownload& download, bool* byFreeSpace = nullptr);
 
-    // The member names looked for, in the order they are stored: "CCC-PP.mp3" for parts 1 to
-    // the chapter's part count (continuous), else "CCCVVV.mp3" for verses 0 to the verse count.
+    // The members a chapter archive holds, in the order they are stored: "CCC-PP.mp3" for parts
+    // 1 to the chapter's part count (continuous), else "CCCVVV.mp3" for clips 0 to the verse
+    // count (to one less in chapters 1 and 9, whose verse v is clip v - 1).
     static std::vector<std::string> memberNames(const ChapterAudioDownload& download);
 };

@@ -5,10 +5,11 @@
 #include "platform/foundation/Format.h"
 
 std::string downloadSizeText(int bytes) {
+    // Unknown (0) shows dashes; any known size, however small, counts in whole kB.
     if (bytes <= 0) return "-- kB";
     const int k = bytes / 1024;
     if (k >= 1024) return stringWithFormat("%i MB", k / 1024);
-    return k > 0 ? stringWithFormat("%i kB", k) : "-- kB";
+    return stringWithFormat("%i kB", k);
 }
 
 std::string downloadProgressText(int surah, int bytes) {

@@ -182,10 +182,15 @@ void SurahViewController::playNextVerseForSelectedVerse(int verse) {
         return;
     }
     AVAudioPlayer& player = *CurrentAudioPlayer_;
+    const bool restart = newPlayer || canResetTime_;
+    // A player about to start opens the sound output first; without one nothing can be heard.
+    if ((isUsingContinuousPlayback_ ? restart : newPlayer) && !player.prepareToPlay()) {
+        soundOutputFailed();
+        return;
+    }
     player.setDelegate(this);
     IsInPlayMode_ = true;
     highlightForPlayingVerse(v, false);
-    const bool restart = newPlayer || canResetTime_;
     if (isUsingContinuousPlayback_ && restart) player.setCurrentTime(currentVerseBeginTime_);
     if (!isUsingContinuousPlayback_ && newPlayer) {
         (void)player.prepareToPlay();
@@ -210,6 +215,20 @@ void SurahViewController::playNextVerseForSelectedVerse(int verse) {
         btnPlay->setImage(UIImage::imageNamed("sound-on.png"), UIControlStateNormal);
         btnPlay->setImage(UIImage::imageNamed("sound-t.png"), UIControlStateHighlighted);
     }
+}
+
+void SurahViewController::soundOutputFailed() {
+    NSLog("ERROR - [%@] [AUDIO PLAYER] The sound output cannot be opened", nowText());
+    // Nothing was heard: no fade-out, and the installed chapter stays as it is.
+    CurrentAudioPlayer_->setDelegate(nullptr);
+    CurrentAudioPlayer_.reset();
+    stopPlaying();
+    const std::string title = "Cannot Play Audio";
+    const std::string message =
+        "The sound output cannot be opened. Check that a sound device is connected and free, then press play again.";
+    auto alert = std::make_shared<UIAlertView>(Language::get(title, title), Language::get(message, message), nullptr,
+                                               Language::get("OK", "OK"), std::vector<std::string>{});
+    alert->show();
 }
 
 void SurahViewController::checkContinuousPlayback() {

@@ -72,7 +72,9 @@ void SurahViewController::seekForward() {
     const double limit = isUsingContinuousPlayback_ ? nextVerseBeginTime_ : player.duration();
     const double position = std::max(0.0, std::min(player.currentTime() + kSeekStep, limit));
     player.setCurrentTime(position);
-    if (lblFFRR) lblFFRR->setText("+" + NSString::getTimeElapsedFrom(static_cast<float>(position - currentPlayingTime_)));
+    if (lblFFRR)
+        lblFFRR->setText(
+            std::string("+").append(NSString::getTimeElapsedFrom(static_cast<float>(position - currentPlayingTime_))));
     RunLoop::main().performAfterDelay(this, kSeekRepeat, [this] { seekForward(); }, kSeekForward);
 }
 
@@ -86,7 +88,9 @@ void SurahViewController::seekBackward() {
     const double floor = isUsingContinuousPlayback_ ? currentVerseBeginTime_ : 0.0;
     const double position = std::max(player.currentTime() - kSeekStep, floor);
     player.setCurrentTime(position);
-    if (lblFFRR) lblFFRR->setText("-" + NSString::getTimeElapsedFrom(static_cast<float>(currentPlayingTime_ - position)));
+    if (lblFFRR)
+        lblFFRR->setText(
+            std::string("-").append(NSString::getTimeElapsedFrom(static_cast<float>(currentPlayingTime_ - position))));
     RunLoop::main().performAfterDelay(this, kSeekRepeat, [this] { seekBackward(); }, kSeekBackward);
 }
 

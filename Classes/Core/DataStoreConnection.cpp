@@ -61,7 +61,7 @@ bool ownWriterBesides(sqlite3* db) {
 int waitForLock(void* connection, int attempt) {
     auto* db = static_cast<sqlite3*>(connection);
     const bool mainThread = NSThread::isMainThread();
-    if (!mainThread && stateFor(db).mainThreadWaiting.load() > 0) return 0;
+    if (!mainThread && (stateFor(db).mainThreadWaiting.load() > 0 || workersShouldStop())) return 0;
     const int limit = mainThread && !ownWriterBesides(db) ? DataStoreConnection::kMainThreadBusyTimeoutMs
                                                           : DataStoreConnection::kBusyTimeoutMs;
     const int waited = busyWaitedMs(attempt);

@@ -34,7 +34,8 @@ class DataStoreConnection {
 public:
     DataStoreConnection() = delete;
 
-    // How long a worker's statement waits for another connection's write lock before it fails.
+    // How long a worker's statement waits for another connection's write lock before it fails
+    // (at once while the program quits).
     static constexpr int kBusyTimeoutMs = 60000;
     // The main thread waits about a frame at most, so the window keeps drawing while another
     // program holds the lock (it waits as a worker does when the holder is this program's own

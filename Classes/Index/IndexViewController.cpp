@@ -246,7 +246,15 @@ void IndexViewController::showSurahView(int surah, int verse, bool play, bool an
     highlightVerse_ = verse;
     playSurah_ = play;
     auto* a = app();
-    if (a && (a->isDownloading() || a->downloadingAllSurahs())) playSurah_ = false;
+    const bool downloading = a && (a->isDownloading() || a->downloadingAllSurahs());
+    // A chapter without audio asked to play while another one downloads: the download flow
+    // asks whether to cancel that one, and nothing opens.
+    if (downloading && play && !a->settingUpSurah() && a->downloadingSurah() != surah &&
+        !chapterAudioInstalled(surah)) {
+        a->requestDownloadSurahAudioAlert(surah);
+        return;
+    }
+    if (downloading) playSurah_ = false;
     storeListOffset();
 
     if (playSurah_ && !chapterAudioInstalled(surah)) {

@@ -357,6 +357,7 @@ public:
 
     // ---- Properties ----
     int iCurrentSurah() const { return iCurrentSurah_; }
+    int shownSurah() const override { return iCurrentSurah_; }
     void setICurrentSurah(int surah) { iCurrentSurah_ = surah; }
     int iCurrentVerse() const { return iCurrentVerse_; }
     int selectedVerse() const { return selectedVerse_; }
@@ -459,6 +460,8 @@ private:
     void loadAudioBarViews();
     void setPauseButtonsSelected(bool selected);
     void deactivateAudioSession();
+    // Playback could not open the sound output: stop and say so.
+    void soundOutputFailed();
     void selectAndMarkVerse(int verse, bool animated, bool force);
     void playOptionsSheetClosed();
     // The repeat bubbles: their frames in the orientation's bar, their place in that bar (`dy`

@@ -86,10 +86,11 @@ int main() {
     const Bytes compressed = archive::gzip(chapterTar(ChapterAudioInstaller::memberNames(download)));
     const fs::path reference = root / "reference.tar.gz";
     writeFile(reference, compressed);
-    fs::create_directories(download.folderPath());
 
     std::vector<double> installTimes, tarTimes;
     for (int round = 0; round < kRounds; ++round) {
+        // As a download does: the folder is made for the archive, and the installation leaves none.
+        fs::create_directories(download.folderPath());
         writeFile(download.archivePath(), compressed);
         Clock::time_point start = Clock::now();
         if (ChapterAudioInstaller::install(db, download) != InstallOutcome::installed) {

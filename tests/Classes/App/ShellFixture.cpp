@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "platform/backends/headless/HeadlessAudioOutput.h"
 #include "platform/foundation/NSCalendar.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/LocalNotificationScheduler.h"
@@ -25,6 +26,7 @@ void ShellTest::SetUp() {
     BackendOptions{}.apply();
     backend = std::make_unique<HeadlessBackend>();
     backend->attach();
+    AudioOutput::setShared(HeadlessAudioOutput::create());  // as the headless program plays
     LocalNotificationScheduler::shared().setDesktopNotificationsEnabled(false);
     registerPlaceholderScreens();
 }
@@ -34,6 +36,7 @@ void ShellTest::TearDown() {
     LocalNotificationScheduler::shared().setDeliveryHandler(nullptr);
     UIApplication::sharedApplication().setDelegate(nullptr);
     shell.reset();
+    AudioOutput::setShared(nullptr);
     RunLoop::main().resetForTesting();
 }
 

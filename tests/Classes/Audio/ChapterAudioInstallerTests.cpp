@@ -39,6 +39,7 @@ TEST_F(InstallTest, AWholeChapterOfVerseClipsIsStoredAndItsFilesRemoved) {
     for (int verse = 0; verse <= 286; ++verse)
         ASSERT_EQ(ChapterInfo::getMP3Recitation(user(), 2, verse, 9), clips[static_cast<size_t>(verse)].data) << verse;
     EXPECT_FALSE(leftovers(d));
+    EXPECT_FALSE(fs::exists(ChapterAudioDownload::audioCachePath()));  // nor its folders
     EXPECT_EQ(fixture::scalar(user(), "SELECT count(*) FROM contrecitations"), 0);
 }
 
@@ -56,7 +57,6 @@ TEST_F(InstallTest, ContinuousPartsGoUnderTheHighQualityCodeAndReplaceVerseClips
         auto parts = allClips(d, 3000);
         ASSERT_EQ(parts.size(), 40u);
         EXPECT_EQ(parts[6].name, "002-07.mp3");
-        parts.erase(parts.begin() + 20);  // a missing part is skipped
         placeArchive(d, parts);
         app->setDownloadingReciter(c.reciter);
 
@@ -65,7 +65,7 @@ TEST_F(InstallTest, ContinuousPartsGoUnderTheHighQualityCodeAndReplaceVerseClips
         EXPECT_EQ(ChapterInfo::getContMP3Recitation(user(), 2, 40, c.code), parts.back().data);
         EXPECT_EQ(fixture::scalar(user(), "SELECT count(*) FROM contrecitationmp3s WHERE surah = 2 AND reciter = " +
                                               std::to_string(c.code)),
-                  39);
+                  40);
         EXPECT_EQ(fixture::scalar(user(), "SELECT count(*) FROM contrecitations WHERE surah = 2 AND reciter = " +
                                               std::to_string(c.code) + " AND ishq = " + std::to_string(c.ishq)),
                   1);
@@ -97,7 +97,7 @@ TEST_F(InstallTest, TheReciterIsTheOneOfTheDownloadAndAChapterMayBeFetchedAgain)
 }
 
 TEST_F(InstallTest, EveryFailureLeavesTheDatabaseAsItWasAndTheConnectionsFree) {
-    const ChapterAudioDownload d{1, 9};  // verse clips 001000.mp3 to 001007.mp3
+    const ChapterAudioDownload d{1, 9};  // verse clips 001000.mp3 to 001006.mp3
     app->setDownloadingReciter(9);
     ASSERT_TRUE(ChapterInfo::insertBookmark(user(), 1, 2, false, 0, std::string("kept")));
     ASSERT_TRUE(ChapterInfo::insertMP3Blob(user(), 1, 3, 9, archive::pattern(50, 1)));  // an earlier partial state
@@ -158,7 +158,7 @@ TEST_F(InstallTest, EveryFailureLeavesTheDatabaseAsItWasAndTheConnectionsFree) {
              placeArchive(d, withClip3(archive::Bytes(32 << 20, 0)));
          }, InstallOutcome::failed, [&] { app->setDownloadingExpectedBytes(0); }},
         {"no clip of the chapter", [&] { placeArchive(d, {{"002001.mp3", archive::mp3Clip(5, 5)}}); },
-         InstallOutcome::failed},
+         InstallOutcome::damagedArchive},
         {"the cache disk is full", [&] {
              placeArchive(d, clips);
              fullDisk.emplace(d.folderPath());
@@ -215,6 +215,49 @@ TEST_F(InstallTest, EveryFailureLeavesTheDatabaseAsItWasAndTheConnectionsFree) {
     placeArchive(d, clips);
     ASSERT_TRUE(app->setupDownloadedSurahAudio(1));
     EXPECT_EQ(ChapterInfo::getMP3Recitation(user(), 1, 3, 9), clips[3].data);
+}
+
+TEST_F(InstallTest, AnArchiveShortOfTheChaptersClipsIsRefusedAndNothingStored) {
+    const ChapterAudioDownload chapter18{18, 5};  // continuous: 12 parts
+    const ChapterAudioDownload chapter19{19, 5};
+    const ChapterAudioDownload verses{108, 9};    // verse by verse: the opening formula and 3 verses
+    const auto parts = allClips(chapter18);
+    ASSERT_EQ(parts.size(), 12u);
+    ASSERT_EQ(allClips(verses).size(), 4u);
+    const auto firstOf = [](std::vector<archive::Member> members, size_t n) {
+        members.erase(members.begin() + static_cast<std::ptrdiff_t>(n), members.end());
+        return members;
+    };
+    std::vector<archive::Member> halfOf19 = firstOf(parts, 6);
+    for (const archive::Member& m : firstOf(allClips(chapter19), 6)) halfOf19.push_back(m);
+    const struct {
+        const char* what;
+        ChapterAudioDownload download;
+        std::vector<archive::Member> members;
+    } cases[] = {
+        {"1 of 12 parts", chapter18, firstOf(parts, 1)},
+        {"6 of 12 parts", chapter18, firstOf(parts, 6)},
+        {"11 of 12 parts", chapter18, firstOf(parts, 11)},
+        {"the last 11 of 12 parts", chapter18, {parts.begin() + 1, parts.end()}},
+        {"half the parts named for chapter 19", chapter18, halfOf19},
+        {"3 of the 4 clips", verses, firstOf(allClips(verses), 3)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        app->setDownloadingReciter(c.download.reciter);
+        const std::string before = dump(user());
+        placeArchive(c.download, c.members);
+        EXPECT_FALSE(app->setupDownloadedSurahAudio(c.download.surah));
+        EXPECT_EQ(app->setupOutcome(), InstallOutcome::damagedArchive);
+        EXPECT_EQ(dump(user()), before);
+        EXPECT_FALSE(ChapterInfo::isSurahAudioInstalled(user(), c.download.surah, c.download.reciter));
+        EXPECT_FALSE(leftovers(c.download));
+    }
+    // The whole chapter installs.
+    placeArchive(chapter18, parts);
+    app->setDownloadingReciter(5);
+    EXPECT_TRUE(app->setupDownloadedSurahAudio(18));
+    EXPECT_EQ(fixture::scalar(user(), "SELECT count(*) FROM contrecitationmp3s WHERE surah = 18 AND reciter = 5"), 12);
 }
 
 TEST_F(InstallTest, TheUnpackingBoundFollowsTheExpectedSizeAndTheFreeSpace) {

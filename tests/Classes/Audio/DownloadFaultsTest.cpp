@@ -17,13 +17,17 @@
 #include "Classes/Audio/ChapterAudioDownload.h"
 #include "Classes/Core/ChapterInfo.h"
 #include "platform/backends/headless/HeadlessAudioOutput.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/Thread.h"
 #include "tests/Classes/Audio/ArchiveFixture.h"
 #include "tests/Classes/Audio/DownloadFlowFixture.h"
+#include "tests/Classes/Audio/PlaybackFixture.h"
 #include "tests/Classes/Core/DataStoreFixture.h"
 #include "tests/support/FullDisk.h"
+#include "tests/support/HeldDatabase.h"
 #include "tests/support/ReadOnlyFolder.h"
+#include "toolkit/foundation/TTGlobal.h"
 
 namespace fs = std::filesystem;
 
@@ -51,6 +55,14 @@ bool audioCacheEmpty() {
 
 std::string noticeTitle(UIActionSheet* notice) { return notice ? notice->title() : "(no notice)"; }
 
+std::string userDatabasePath() { return Paths::documents() + "/" + LumenoSDKAppDelegate::userDbFileName(); }
+
+// A sound device that cannot be opened.
+class NoSoundDevice : public AudioOutput {
+public:
+    std::shared_ptr<AudioStream> openStream(int, int, AudioStream::Source) override { return nullptr; }
+};
+
 }  // namespace
 
 TEST_F(DownloadFlowTest, LeftoversOfAKilledInstallationGoAtTheNextStartAndTheNextDownload) {
@@ -66,7 +78,12 @@ TEST_F(DownloadFlowTest, LeftoversOfAKilledInstallationGoAtTheNextStartAndTheNex
     EXPECT_FALSE(fs::exists(ChapterAudioDownload{18, 5}.tarPath()));
     ASSERT_TRUE(waitForDownloadEnd());
     EXPECT_TRUE(ChapterInfo::isSurahAudioInstalled(shell->dbConnection(), 112, kReciter));
-    EXPECT_TRUE(audioCacheEmpty());
+    // A successful installation leaves nothing, not even its folders, for the next start.
+    EXPECT_FALSE(fs::exists(ChapterAudioDownload::audioCachePath()));
+    terminate();
+    LogCapture log;
+    launchProgram();
+    EXPECT_FALSE(log.contains("audio download leftovers"));
 }
 
 TEST_F(DownloadFlowTest, AFullDiskIsNamedWithTheFolderItFilled) {
@@ -246,4 +263,102 @@ TEST_F(DownloadFlowTest, AQuitDuringTheInstallationLeavesTheChapterWholeOrAbsent
     EXPECT_TRUE((marked && parts == ChapterInfo::getTotalPartsForChapter(112)) || (!marked && parts == 0))
         << parts << " parts, installed " << marked;
     EXPECT_TRUE(audioCacheEmpty());
+}
+
+TEST_F(DownloadFlowTest, WithoutASoundDeviceThePlayerSaysSoStopsAndKeepsTheChapter) {
+    AudioOutput::setShared(std::make_shared<NoSoundDevice>());
+    struct Unset {
+        ~Unset() { AudioOutput::setShared(nullptr); }
+    } unset;
+    launchProgram();
+    sqlite3* user = shell->dbConnection();
+    const std::vector<uint8_t> clip = PlaybackTest::fixtureMP3("tone_1s_44k_mono.mp3");
+    ASSERT_FALSE(clip.empty());
+    const struct {
+        const char* what;
+        bool continuous;
+    } cases[] = {{"verse by verse", false}, {"continuous", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fixture::exec(user, "DELETE FROM recitations; DELETE FROM recitationmp3s; DELETE FROM contrecitations; "
+                            "DELETE FROM contrecitationmp3s");
+        if (c.continuous) {
+            ASSERT_TRUE(ChapterInfo::insertContMP3Blob(user, 112, 1, kReciter, clip));
+            ASSERT_TRUE(ChapterInfo::markContAudioAsInstalled(user, 112, kReciter, false));
+        } else {
+            for (int verse = 0; verse <= ChapterInfo::getVersesFromNumber(112); ++verse)
+                ASSERT_TRUE(ChapterInfo::insertMP3Blob(user, 112, verse, kReciter, clip));
+        }
+        markInstalled(112, 112, kReciter);
+        shell->showSurahView(112, 1, true, true);
+        settle(1500);
+        EXPECT_FALSE(reading().IsInPlayMode());
+        EXPECT_FALSE(reading().isShowingBubbles());
+        const std::vector<UIAlertView*> alerts = dialogs<UIAlertView>();
+        ASSERT_EQ(alerts.size(), 1u);
+        EXPECT_EQ(alerts[0]->title(), "Cannot Play Audio");
+        EXPECT_EQ(alerts[0]->message().rfind("The sound output cannot be opened.", 0), 0u) << alerts[0]->message();
+        // The chapter stays installed, and no download is offered.
+        EXPECT_EQ(sheet(1112), nullptr);
+        EXPECT_FALSE(shell->isDownloading());
+        EXPECT_TRUE(ChapterInfo::isSurahAudioInstalled(user, 112, kReciter));
+        alerts[0]->dismissWithClickedButtonIndex(0, false);
+        settle();
+    }
+}
+
+TEST_F(DownloadFlowTest, AnInstallationKeptOutByAnotherProgramsLockLeavesTheWindowAnsweringAndOffersToTryAgain) {
+    startMirror();
+    launchProgram();
+    auto held = std::make_unique<HeldDatabase>(userDatabasePath(), HeldDatabase::Kind::exclusive);
+    ASSERT_TRUE(held->holding());
+    shell->downloadSurahAudioAlert(112);
+    ASSERT_TRUE(waitFor([&] { return shell->settingUpSurah(); }, 60));
+    // The window's frames and timers go on at their real pace while the installer waits: no
+    // turn of the main loop takes long.
+    double longest = 0;
+    const auto started = std::chrono::steady_clock::now();
+    while (shell->settingUpSurah() && std::chrono::steady_clock::now() - started < std::chrono::seconds(120)) {
+        const auto before = std::chrono::steady_clock::now();
+        settle(100);
+        waitFor([] { return false; }, 0.1);
+        longest = std::max(longest, std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count());
+    }
+    ASSERT_TRUE(waitForDownloadEnd());
+    EXPECT_LT(longest, 1.5);
+    settle();
+    UIActionSheet* notice = sheet(kFailureNotice);
+    ASSERT_NE(notice, nullptr);
+    EXPECT_NE(notice->title().find("Another program is using the data file"), std::string::npos) << notice->title();
+    EXPECT_NE(notice->title().find(LumenoSDKAppDelegate::userDbFileName()), std::string::npos) << notice->title();
+    EXPECT_EQ(notice->buttonTitleAtIndex(0), "Try Again");
+    EXPECT_FALSE(ChapterInfo::isSurahAudioInstalled(shell->dbConnection(), 112, kReciter));
+
+    held->release();
+    tapSheetButton(*notice, 0);  // "Try Again", the lock gone
+    ASSERT_TRUE(waitForDownloadEnd());
+    EXPECT_EQ(count("WillBeginDownloadingAudio"), 2);
+    EXPECT_TRUE(ChapterInfo::isSurahAudioInstalled(shell->dbConnection(), 112, kReciter));
+}
+
+TEST_F(DownloadFlowTest, AQuitWhileTheInstallationWaitsForAnotherProgramsLockEndsSoonWithTheChapterAbsent) {
+    startMirror();
+    launchProgram();
+    HeldDatabase held(userDatabasePath(), HeldDatabase::Kind::exclusive);
+    ASSERT_TRUE(held.holding());
+    shell->downloadSurahAudioAlert(112);
+    ASSERT_TRUE(waitFor([&] { return shell->settingUpSurah(); }, 60));
+    waitFor([] { return false; }, 1);  // well into the wait
+
+    const auto started = std::chrono::steady_clock::now();
+    terminate();
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), 3);
+    EXPECT_EQ(runningWorkerCount(), 0u);
+    EXPECT_EQ(TTNetworkActivityCount(), 0);  // the download's share of the indicator went with it
+    held.release();
+
+    launchProgram();
+    sqlite3* user = shell->dbConnection();
+    EXPECT_FALSE(ChapterInfo::isSurahAudioInstalled(user, 112, kReciter));
+    EXPECT_EQ(fixture::scalar(user, "SELECT count(*) FROM contrecitationmp3s WHERE surah = 112"), 0);
 }

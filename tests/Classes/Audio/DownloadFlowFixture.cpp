@@ -55,9 +55,13 @@ void DownloadFlowTest::TearDown() {
 }
 
 void DownloadFlowTest::startMirror(const std::string& failure) {
-    std::string error;
     DemoMirrorProcess::Options options;
     options.failure = failure;
+    startMirror(options);
+}
+
+void DownloadFlowTest::startMirror(const DemoMirrorProcess::Options& options) {
+    std::string error;
     mirror = DemoMirrorProcess::start(options, error);
     ASSERT_TRUE(mirror) << error;
     LumenoSDKAppDelegate::setMirrorHosts(mirror->host());

@@ -23,6 +23,7 @@ protected:
 
     // Starts a mirror with the failure switch and points every mirror setting at it.
     void startMirror(const std::string& failure = "none");
+    void startMirror(const DemoMirrorProcess::Options& options);
     // Launches the program and lets its first screens settle.
     void launchProgram();
     void settle(double ms = 700);

@@ -14,8 +14,9 @@ TEST(DownloadProgressText, SizeInWholeKilobytesOrMegabytes) {
     const struct {
         int bytes;
         const char* text;
-    } cases[] = {{0, "-- kB"},          {-5, "-- kB"},        {500, "-- kB"},       {23 * 1024, "23 kB"},
-                 {1047552, "1023 kB"},  {1048000, "1023 kB"}, {1048576, "1 MB"},    {5767168, "5 MB"}};
+    } cases[] = {{0, "-- kB"},         {-5, "-- kB"},        {1, "0 kB"},       {500, "0 kB"},   {1023, "0 kB"},
+                 {1024, "1 kB"},       {23 * 1024, "23 kB"}, {1047552, "1023 kB"}, {1048000, "1023 kB"},
+                 {1048576, "1 MB"},    {5767168, "5 MB"}};
     for (const auto& c : cases) EXPECT_EQ(downloadSizeText(c.bytes), c.text) << c.bytes;
     EXPECT_EQ(downloadProgressText(1, 23 * 1024 + 7), "Downloading " + ChapterInfo::getNameFromNumber(1) + " (23 kB)");
 }

@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string quoted(const fs::path& p) { return "'" + p.string() + "'"; }
+std::string quoted(const fs::path& p) { return std::string("'").append(p.string()).append("'"); }
 
 // The colour at a point (in points) of a phone screenshot `width` points wide; false when unreadable.
 bool pixelOf(const fs::path& png, double width, double x, double y, int& r, int& g, int& b) {

@@ -428,13 +428,19 @@ TEST_F(IndexScreenTest, CurrentChapterButtonReopensTheChapterItNames) {
     EXPECT_EQ(reading().iCurrentSurah(), 5);
     EXPECT_FALSE(reading().globalShouldStartPlaying());
 
-    // While a download runs, asking to play opens the chapter without playing.
+    // While a download runs, asking to play another chapter without audio goes to the
+    // download flow (which asks whether to cancel the running one) and opens nothing; the
+    // chapter being downloaded opens without playing.
     showIndex();
     app->setDownloading(true, 3, 0);
     index->showSurahView(7, -1, true, true);
     settle();
-    EXPECT_EQ(app->offers.size(), 1u);
-    EXPECT_EQ(reading().iCurrentSurah(), 7);
+    EXPECT_EQ(app->offers, (std::vector<int>{7, 7}));
+    EXPECT_EQ(nav->topViewController(), index.get());
+    index->showSurahView(3, -1, true, true);
+    settle();
+    EXPECT_EQ(app->offers.size(), 2u);
+    EXPECT_EQ(reading().iCurrentSurah(), 3);
     EXPECT_FALSE(index->playSurah());
     app->setDownloading(false, 0, 0);
 }
