@@ -74,6 +74,12 @@ std::string Language::get(const std::string& key, const std::string& alter) {
     return table->lookup(key).value_or(alter);
 }
 
+void Language::resetForTesting() {
+    LanguageState& s = state();
+    std::lock_guard<std::mutex> guard(s.mutex);
+    s.initialized = false;
+}
+
 std::string Language::currentLanguage() {
     LanguageState& s = initializedState();
     std::lock_guard<std::mutex> guard(s.mutex);

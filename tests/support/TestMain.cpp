@@ -39,6 +39,7 @@ class FreshSandboxPerCase : public testing::EmptyTestEventListener {
         if (started_++ == 0)
             return;
         emptyTestSandbox();
+        setenv("LUMENO_SOURCE_DIR", LUMENO_SOURCE_DIR_PATH, 1);
         NSUserDefaults::standardUserDefaults().forgetStoredValues();
     }
     int started_ = 0;

@@ -83,6 +83,7 @@ void enterTestSandbox(const std::string& name)
 
 void emptyTestSandbox()
 {
+    dropOverrides();
     if (!sandboxRoot.empty())
         makeFolders();
 }

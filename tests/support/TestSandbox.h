@@ -12,6 +12,7 @@
 
 void enterTestSandbox(const std::string& name);
 
-// Empties the folders of the sandbox entered, keeping their names: the next test case of the
-// same process starts as if it had the process to itself.
+// Empties the folders of the sandbox entered, keeping their names, and drops the program's
+// settings from the environment again: the next test case of the same process starts as if it
+// had the process to itself.
 void emptyTestSandbox();

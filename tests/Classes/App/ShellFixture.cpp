@@ -27,6 +27,9 @@ void ShellTest::SetUp() {
     backend->attach();
     LocalNotificationScheduler::shared().setDesktopNotificationsEnabled(false);
     registerPlaceholderScreens();
+    // What an earlier case of the program left: the facts read once per run, this run's reminder.
+    LumenoSDKAppDelegate::resetCachedFactsForTesting();
+    LumenoSDKAppDelegate::resetReminderStateForTesting();
 }
 
 void ShellTest::TearDown() {
