@@ -41,7 +41,8 @@ endfunction()
 #   build tree, and LUMENO_SOURCE_DIR set (see tests/support/TestMain.cpp).
 #   Tests labelled "concurrency" also run under the thread sanitizer in CI; the
 #   target concurrency_tests builds just those. SERIAL cases run alone: they play on the
-#   real clock, where other tests' load would change what they see.
+#   real clock, where other tests' load would change what they see. Every program is
+#   listed in <build>/test-programs.txt (see tests/CMakeLists.txt).
 if(NOT TARGET concurrency_tests)
   add_custom_target(concurrency_tests)
 endif()
@@ -57,6 +58,9 @@ function(lumeno_test name)
   set(properties LABELS "${ARG_LABELS}")
   if(ARG_SERIAL)
     set(properties RUN_SERIAL TRUE ${properties})
+    set_property(GLOBAL APPEND PROPERTY LUMENO_TEST_PROGRAMS "${name} serial")
+  else()
+    set_property(GLOBAL APPEND PROPERTY LUMENO_TEST_PROGRAMS "${name}")
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST

@@ -31,6 +31,7 @@
 #include "platform/ui/hosting/UIAlertView.h"
 #include "platform/ui/hosting/UINavigationController.h"
 #include "platform/ui/hosting/UIScrollView.h"
+#include "toolkit/foundation/TTGlobal.h"
 
 namespace {
 
@@ -206,6 +207,8 @@ private:
 LumenoAppShell::LumenoAppShell() { initialize(); }
 
 LumenoAppShell::~LumenoAppShell() {
+    // The network activity count is the process's: a shell gone mid-download gives back its part.
+    if (showingNetworkActivity_) TTNetworkActivityEnded();
     RunLoop::main().cancelPreviousPerformRequests(this);
     if (dismissTimer_) RunLoop::main().cancelTimer(dismissTimer_);
     if (tabBarController_) tabBarController_->setLumenoApp(nullptr);

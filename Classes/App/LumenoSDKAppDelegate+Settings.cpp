@@ -2,6 +2,7 @@
 
 #include "social/FBEndpoints.h"
 #include "Classes/App/SiteLinks.h"
+#include "Classes/Core/Language.h"
 #include "Classes/Core/LumenoSDKAppDelegate.h"
 
 #include "Classes/GlyphEngine/ArabicFont.h"
@@ -20,6 +21,7 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -57,16 +59,28 @@ std::string environmentLanguage() {
 // Host and port of the demo mirror (tools/mirror) as scripts/start runs it.
 constexpr const char* kDemoMirrorHost = "127.0.0.1:8642";
 
-std::once_flag languageRegistered, registered;
+// The defaults are registered at the first use, and again at the first use after
+// resetCachedFactsForTesting (a test program run whole meets each language as a fresh start).
+struct Registration {
+    std::mutex lock;
+    bool done = false;
+};
+Registration languageRegistered, registered;
+
+template <typename Register>
+void registerOnce(Registration& registration, Register work) {
+    std::lock_guard<std::mutex> hold(registration.lock);
+    if (!std::exchange(registration.done, true)) work();
+}
 
 void registerLanguageOnce() {
-    std::call_once(languageRegistered, [] {
+    registerOnce(languageRegistered, [] {
         defaults().registerDefaults({{"AppleLanguages", Value(Value::Array{Value(environmentLanguage())})}});
     });
 }
 
 void registerDefaultsOnce() {
-    std::call_once(registered, [] {
+    registerOnce(registered, [] {
         NSUserDefaults& d = defaults();
         const bool arabic = LumenoSDKAppDelegate::IsLanguageArabic();
         d.registerDefaults({
@@ -210,6 +224,11 @@ int LumenoSDKAppDelegate::TranslationFontSize() {
 void LumenoSDKAppDelegate::ResetTranslationFontSize() { translationFontSize.reset(); }
 
 void LumenoSDKAppDelegate::resetCachedFactsForTesting() {
+    for (Registration* r : {&languageRegistered, &registered}) {
+        std::lock_guard<std::mutex> hold(r->lock);
+        r->done = false;
+    }
+    Language::resetForTesting();
     for (auto* c : {&arabicLanguage, &tablet, &retina, &os4, &os5}) c->reset();
     arabicFontSize.reset();
     translationFontSize.reset();

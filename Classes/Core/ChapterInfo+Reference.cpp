@@ -327,23 +327,9 @@ const Remark kRemarks[] = {
     {110, "last one from Mina on last Hajj", nullptr},
 };
 
-// Name-image offsets in points, for the chapter-name artwork; 13 unless listed.
-int nameOffset(int surah) {
-    switch (surah) {
-        case 1:
-            return 7;
-        case 2:
-            return 10;
-        case 11:
-            return 21;
-        case 51:
-            return 4;
-        case 114:
-            return 9;
-        default:
-            return 13;
-    }
-}
+// Name-image offset in points. The chapter-name images (tools/images) centre every name's ink
+// in its 94-point box, so one offset lines them all up.
+constexpr int kNameImageOffset = 13;
 
 bool validChapter(int surah) { return surah >= 1 && surah <= kQuranChapterCount; }
 
@@ -406,7 +392,7 @@ int ChapterInfo::getChronoOrderForChapter(int surah) { return validChapter(surah
 
 int ChapterInfo::getVersesFromNumber(int surah) { return validChapter(surah) ? kQuranVerseCounts[surah] : 0; }
 
-int ChapterInfo::getSurahNameOffsetForAlignment(int surah) { return validChapter(surah) ? nameOffset(surah) : 0; }
+int ChapterInfo::getSurahNameOffsetForAlignment(int surah) { return validChapter(surah) ? kNameImageOffset : 0; }
 
 bool ChapterInfo::isSajda(int surah, int verse) {
     return std::any_of(std::begin(kQuranSajdaVerses), std::end(kQuranSajdaVerses),

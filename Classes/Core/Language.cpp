@@ -84,6 +84,12 @@ void Language::setLookupObserver(LookupObserver observer) {
     s.observer = observer ? std::make_shared<const LookupObserver>(std::move(observer)) : nullptr;
 }
 
+void Language::resetForTesting() {
+    LanguageState& s = state();
+    std::lock_guard<std::mutex> guard(s.mutex);
+    s.initialized = false;
+}
+
 std::string Language::currentLanguage() {
     LanguageState& s = initializedState();
     std::lock_guard<std::mutex> guard(s.mutex);

@@ -376,6 +376,15 @@ std::map<std::string, Value> NSUserDefaults::storedValues() const
     return stored_;
 }
 
+void NSUserDefaults::forgetStoredValues()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    stored_.clear();
+    dirty_ = false;
+    loaded_ = false;
+    unreadable_ = false;
+}
+
 void NSUserDefaults::reload()
 {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -68,6 +68,9 @@ public:
 
     // Tests: drops both layers in memory and reads the file again.
     void reload();
+    // Tests: drops the stored layer in memory, changes not yet saved included, and reads the
+    // file again when next asked; the registered defaults stay.
+    void forgetStoredValues();
 
 private:
     void loadLocked() const;

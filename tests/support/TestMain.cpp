@@ -1,6 +1,8 @@
 // Entry point of every test program. CTest runs each test case in its own process and
 // several at once, so each process gets a sandbox of its own (see TestSandbox.h), named
-// after its case. LUMENO_SOURCE_DIR points at the sources (fixtures).
+// after its case. A program run whole empties its sandbox before every case after the first
+// and forgets the settings stored in memory, so a case never sees the files or settings an
+// earlier one left. LUMENO_SOURCE_DIR points at the sources (fixtures).
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -9,6 +11,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "platform/foundation/NSUserDefaults.h"
 #include "tests/support/TestSandbox.h"
 
 namespace {
@@ -30,6 +33,18 @@ std::string sandboxName(int argc, char** argv)
     return name;
 }
 
+class FreshSandboxPerCase : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo&) override
+    {
+        if (started_++ == 0)
+            return;
+        emptyTestSandbox();
+        setenv("LUMENO_SOURCE_DIR", LUMENO_SOURCE_DIR_PATH, 1);
+        NSUserDefaults::standardUserDefaults().forgetStoredValues();
+    }
+    int started_ = 0;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -37,5 +52,6 @@ int main(int argc, char** argv)
     enterTestSandbox(sandboxName(argc, argv));
     setenv("LUMENO_SOURCE_DIR", LUMENO_SOURCE_DIR_PATH, 1);
     testing::InitGoogleTest(&argc, argv);
+    testing::UnitTest::GetInstance()->listeners().Append(new FreshSandboxPerCase);
     return RUN_ALL_TESTS();
 }

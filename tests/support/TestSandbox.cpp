@@ -38,7 +38,34 @@ void point(const char* variable, const fs::path& dir)
 {
     std::error_code ec;
     fs::create_directories(dir, ec);
-    setenv(variable, dir.c_str(), 1);
+    const char* now = std::getenv(variable);
+    if (!now || dir != now)
+        setenv(variable, dir.c_str(), 1);
+}
+
+// The folders of this process's sandbox, by the variables that name them.
+struct Folder {
+    const char* variable;
+    const char* name;
+};
+constexpr Folder kFolders[] = {
+    {"LUMENO_DOCUMENTS_DIR", "Documents"}, {"LUMENO_CACHES_DIR", "Caches"}, {"LUMENO_CONFIG_DIR", "config"},
+    {"LUMENO_TEMP_DIR", "tmp"},            {"HOME", "home"},                {"TMPDIR", "tmpdir"},
+    {"XDG_RUNTIME_DIR", "runtime"},        {"XDG_CONFIG_HOME", "home/.config"},
+    {"XDG_CACHE_HOME", "home/.cache"},     {"XDG_DATA_HOME", "home/.local/share"},
+    {"XDG_STATE_HOME", "home/.local/state"},
+};
+
+fs::path sandboxRoot;
+
+// Every folder made afresh and empty, and the variables pointed at them.
+void makeFolders()
+{
+    std::error_code ec;
+    fs::remove_all(sandboxRoot, ec);
+    for (const Folder& folder : kFolders)
+        point(folder.variable, sandboxRoot / folder.name);
+    chmod((sandboxRoot / "runtime").c_str(), 0700);
 }
 
 } // namespace
@@ -50,16 +77,13 @@ void enterTestSandbox(const std::string& name)
     const fs::path program = fs::read_symlink("/proc/self/exe", ec);
     if (ec)
         return;
-    const fs::path root = program.parent_path().parent_path() / "test-home" / program.filename() / folderName(name);
-    fs::remove_all(root, ec);
-    point("LUMENO_DOCUMENTS_DIR", root / "Documents");
-    point("LUMENO_CACHES_DIR", root / "Caches");
-    point("LUMENO_CONFIG_DIR", root / "config");
-    point("LUMENO_TEMP_DIR", root / "tmp");
-    point("HOME", root / "home");
-    point("TMPDIR", root / "tmpdir");
-    point("XDG_RUNTIME_DIR", root / "runtime");
-    chmod((root / "runtime").c_str(), 0700);
-    for (const char* variable : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"})
-        unsetenv(variable);
+    sandboxRoot = program.parent_path().parent_path() / "test-home" / program.filename() / folderName(name);
+    makeFolders();
+}
+
+void emptyTestSandbox()
+{
+    dropOverrides();
+    if (!sandboxRoot.empty())
+        makeFolders();
 }

@@ -23,6 +23,15 @@
 namespace {
 TTNavigator* hooked = nullptr;  // the navigator the toolkit's hooks reach
 
+// Every hook but the one that makes a navigator again is cleared.
+void releaseHooks() {
+  auto& hooks = TTNavigatorHooks::shared();
+  auto startNavigator = std::move(hooks.startNavigator);
+  hooks = TTNavigatorHooks{};
+  hooks.startNavigator = std::move(startNavigator);
+  hooked = nullptr;
+}
+
 TTViewController* toolkitController(UIViewController* controller) { return dynamic_cast<TTViewController*>(controller); }
 }  // namespace
 
@@ -54,15 +63,10 @@ TTNavigator::TTNavigator(NSUserDefaults& defaults) : defaults_(defaults) {
 
 TTNavigator::~TTNavigator() {
   NSNotificationCenter::defaultCenter().removeObserver(this);
-  if (hooked == this) {
-    auto& hooks = TTNavigatorHooks::shared();
-    // Every hook but the one that makes a navigator again is cleared.
-    auto startNavigator = std::move(hooks.startNavigator);
-    hooks = TTNavigatorHooks{};
-    hooks.startNavigator = std::move(startNavigator);
-    hooked = nullptr;
-  }
+  if (hooked == this) releaseHooks();
 }
+
+void TTNavigator::releaseHooksForTesting() { releaseHooks(); }
 
 void TTNavigator::installHooks() {
   hooked = this;

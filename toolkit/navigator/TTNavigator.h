@@ -34,6 +34,9 @@ class TTNavigator {
   // Lets the toolkit make the process's navigator on its first use (a model view controller's
   // first model request, a link tap); `setUp` then runs once on it.
   static void startOnFirstUse(std::function<void(TTNavigator&)> setUp = nullptr);
+  // Tests: the toolkit's hooks let go of the navigator, as before its first use; the next use
+  // hooks the shared navigator again.
+  static void releaseHooksForTesting();
   // A navigator on its own settings store (the standard one for the process's navigator). The
   // toolkit's links and controller hooks go to the navigator made last.
   explicit TTNavigator(NSUserDefaults& defaults = NSUserDefaults::standardUserDefaults());

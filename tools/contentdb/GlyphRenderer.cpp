@@ -537,6 +537,9 @@ bool GlyphRenderer::measureStyle(int styleNumber, std::vector<GlyphImage>& image
         metrics.markOffsets[175 + index] = (inkBottom[from] + s - 1) / s - 1;
     }
     metrics.markOffsets[175 + 249 - 82] = static_cast<int>(std::lround(6.0 * style.charHeight / 26));
+    // The engine lowers the marks of the small waw by half a mark's height (they would cross it
+    // at the height of its ink): its offset is raised by as much, so they sit above it.
+    metrics.markOffsets[106 - 82] -= style.tashkilHeight / 2;
 
     return true;
 }

@@ -29,6 +29,9 @@ void ShellTest::SetUp() {
     AudioOutput::setShared(HeadlessAudioOutput::create());  // as the headless program plays
     LocalNotificationScheduler::shared().setDesktopNotificationsEnabled(false);
     registerPlaceholderScreens();
+    // What an earlier case of the program left: the facts read once per run, this run's reminder.
+    LumenoSDKAppDelegate::resetCachedFactsForTesting();
+    LumenoSDKAppDelegate::resetReminderStateForTesting();
 }
 
 void ShellTest::TearDown() {

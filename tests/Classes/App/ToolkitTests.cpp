@@ -13,6 +13,7 @@
 #include "toolkit/controllers/TTWebController.h"
 #include "toolkit/foundation/NSString+TTCategory.h"
 #include "toolkit/foundation/TTNavigatorHooks.h"
+#include "toolkit/navigator/TTNavigator.h"
 #include "toolkit/styledtext/TTStyledFrame.h"
 #include "toolkit/styledtext/TTStyledLinkNode.h"
 #include "toolkit/styledtext/TTStyledTextLabel.h"
@@ -45,6 +46,7 @@ class ToolkitTest : public ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
+        TTNavigator::releaseHooksForTesting();  // an earlier case may have started it
         server.route("/page", [](const HTTPRequestSeen&, LoopbackHTTPServer::Reply& r) {
             r.send(LoopbackHTTPServer::response(200, "OK", "<title>Recitation notes</title><p>Notes.</p>",
                                                 "Content-Type: text/html; charset=utf-8\r\n"));

@@ -257,6 +257,7 @@ TEST_F(DownloadFlowTest, AQuitDuringTheInstallationLeavesTheChapterWholeOrAbsent
     EXPECT_EQ(runningWorkerCount(), 0u);
 
     launchProgram();
+    EXPECT_FALSE(UIApplication::sharedApplication().isNetworkActivityIndicatorVisible());
     sqlite3* user = shell->dbConnection();
     const long long parts = fixture::scalar(user, "SELECT count(*) FROM contrecitationmp3s WHERE surah = 112");
     const bool marked = ChapterInfo::isSurahAudioInstalled(user, 112, kReciter);

@@ -31,6 +31,7 @@ TEST(Language, LooksTextsUpInTheChosenTableAndFallsBackOtherwise) {
     EXPECT_EQ(Language::get("Al-Kahf", "Al-Kahf"), "Al-Kahf");
     EXPECT_EQ(Language::currentLanguage(), "fr");
     EXPECT_EQ(defaults.stringForKey("PrefLang"), std::optional<std::string>("fr"));
+    unsetenv("LUMENO_BUNDLE_DIR");  // the program's own tables again
     Language::setLanguage("en");
 }
 

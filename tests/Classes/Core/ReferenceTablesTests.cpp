@@ -36,7 +36,6 @@ TEST(ChapterTable, AnswersAndFixedAnswersOutsideTheRange) {
         EXPECT_TRUE(offset >= 4 && offset <= 21) << surah;
     }
     EXPECT_EQ(total, 6236);
-    EXPECT_EQ(ChapterInfo::getSurahNameOffsetForAlignment(11), 21);
     EXPECT_EQ(ChapterInfo::getSurahNameOffsetForAlignment(115), 0);
 }
 

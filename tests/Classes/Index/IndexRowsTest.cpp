@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <tuple>
@@ -11,6 +12,8 @@
 #include "Classes/Index/SurahCellView.h"
 #include "IndexTestSupport.h"
 #include "platform/foundation/NSUserDefaults.h"
+#include "platform/graphics/UIColor.h"
+#include "tests/support/ScreenPixels.h"
 
 namespace {
 
@@ -115,6 +118,39 @@ TEST_F(IndexRowsTest, NamesAsImagesLayTheRowOutRightToLeftWithLatinDigits) {
     EXPECT_EQ(view->numberLabel()->textAlignment(), UITextAlignmentRight);
     EXPECT_GT(view->numberLabel()->frame().origin.x, view->verseCountLabel()->frame().origin.x);
     EXPECT_EQ(view->verseCountLabel()->textAlignment(), UITextAlignmentLeft);
+}
+
+// The calligraphic names, as drawn in their rows, stand in one column: the centre of each
+// name's ink is where the others' is.
+TEST_F(IndexRowsTest, NamesAsImagesLineUpOnTheirInk) {
+    NSUserDefaults::standardUserDefaults().setBool(true, "IndexInArabic");
+    FakeIndex index;
+    auto window = std::make_shared<UIWindow>();
+    window->setBackgroundColor(UIColor::whiteColor());
+    window->makeKeyAndVisible();
+    auto c = cell("SurahCell", 0, &index);
+    c->setFrame(CGRectMake(0, 100, 320, 45));
+    window->addSubview(c);
+    double first = 0;
+    for (int chapter = 1; chapter <= 114; ++chapter) {
+        c->setRow(chapter - 1);
+        const CGRect rowRect = c->convertRectToView(c->bounds(), nullptr);
+        const screen_pixels::Pixels pixels = screen_pixels::grab(backend, rowRect);
+        // The names' dark sepia ink; the labels' lighter sepia and the white are not.
+        const int width = static_cast<int>(rowRect.size.width);
+        int left = width, right = -1;
+        for (size_t i = 0; i < pixels.size(); ++i) {
+            const auto& p = pixels[i];
+            if (p.r < 130 && p.r - p.b > 40) {
+                left = std::min(left, static_cast<int>(i % width));
+                right = std::max(right, static_cast<int>(i % width));
+            }
+        }
+        ASSERT_LE(left, right) << "no name drawn for chapter " << chapter;
+        const double centre = (left + right + 1) / 2.0;
+        if (chapter == 1) first = centre;
+        EXPECT_NEAR(centre, first, 1.5) << "chapter " << chapter << "'s name ink spans " << left << "-" << right;
+    }
 }
 
 TEST_F(IndexRowsTest, QuarterRowsShowHizbNumbersAndFractionMarks) {

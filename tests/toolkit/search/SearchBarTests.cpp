@@ -10,14 +10,28 @@ namespace {
 
 class SearchBarTest : public ControllerTest {};
 
-TEST_F(SearchBarTest, HeightFollowsTheFontButNeverBelowABar) {
+// The system font whose line height (ascender - descender + 1) is the one asked for.
+UIFontPtr fontOfLineHeight(double line) {
+  double small = 1, large = 100;
+  for (int i = 0; i < 40; ++i) {
+    const double size = (small + large) / 2;
+    (tt::lineHeight(*UIFont::systemFontOfSize(size)) < line ? small : large) = size;
+  }
+  return UIFont::systemFontOfSize(large);
+}
+
+TEST_F(SearchBarTest, HeightFollowsTheFontsLineHeightButNeverBelowABar) {
   auto bar = std::make_shared<TTSearchBar>(CGRectMake(0, 0, 320, 44));
-  for (double size : {10.0, 14.0, 30.0, 40.0}) {
-    bar->setFont(UIFont::systemFontOfSize(size));
-    double line = tt::lineHeight(*bar->font());
-    CGSize fit = bar->sizeThatFits(CGSizeMake(250, 0));
+  const struct {
+    double line, height;
+  } cases[] = {{18, 44}, {30, 50}};
+  for (const auto& c : cases) {
+    UIFontPtr font = fontOfLineHeight(c.line);
+    ASSERT_NEAR(tt::lineHeight(*font), c.line, 0.01);
+    bar->setFont(font);
+    const CGSize fit = bar->sizeThatFits(CGSizeMake(250, 0));
     EXPECT_DOUBLE_EQ(fit.width, 250);
-    EXPECT_DOUBLE_EQ(fit.height, line + 20 < 44 ? 44 : line + 20) << "font " << size;
+    EXPECT_NEAR(fit.height, c.height, 0.01) << "line height " << c.line;
   }
 }
 

@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <optional>
+#include <vector>
+
 #include "platform/graphics/CGContext.h"
 #include "platform/ui/hosting/UIKeyboard.h"
 #include "toolkit/network/TTURLCache.h"
@@ -99,8 +103,10 @@ TEST_F(EmbeddedCellsTest, ALinkInARowIsPerformedInsteadOfSelectingTheRow)
     EXPECT_EQ(controller.selected.size(), 1u);
 }
 
-// Every kind of row on one table, kept as pictures in the test's temp folder.
-TEST_F(EmbeddedCellsTest, EveryKindOfRowDrawsSomething)
+// Every kind of row on one table, as the default style sheet draws it: each row's text in its
+// item's colour, the button and summary rows centred, and the heights the cells fix. The
+// pictures are kept in the test's temp folder.
+TEST_F(EmbeddedCellsTest, EveryKindOfRowShowsItsTextInItsColourAndPlace)
 {
     auto toggle = std::make_shared<UISwitch>();
     toggle->setOn(true);
@@ -116,31 +122,50 @@ TEST_F(EmbeddedCellsTest, EveryKindOfRowDrawsSomething)
     UIImagePtr picture = UIGraphicsGetImageFromCurrentImageContext();
     UIGraphicsEndImageContext();
     TTURLCache::sharedCache().storeImage(picture, "bundle://picture.png");
-    const std::vector<TTTableObject> rows = {
-        TTTableTextItem::itemWithText<TTTableTextItem>("Text item", "app://a"),
-        TTTableTextItem::itemWithText<TTTableLongTextItem>("Long text item in the plain font that wraps onto a second line of the row"),
-        TTTableTextItem::itemWithText<TTTableGrayTextItem>("Gray text item"),
-        TTTableTextItem::itemWithText<TTTableSummaryItem>("Summary item"),
-        TTTableTextItem::itemWithText<TTTableLink>("Link item", "app://b"),
-        TTTableTextItem::itemWithText<TTTableButton>("Button item", "app://c"),
-        TTTableCaptionItem::itemWithText<TTTableCaptionItem>("Caption item text", "Caption"),
-        TTTableCaptionItem::itemWithText<TTTableRightCaptionItem>("Right caption", "Value"),
-        TTTableCaptionItem::itemWithText<TTTableSubtextItem>("Sub-text item", "The caption under it"),
-        TTTableSubtitleItem::itemWithText<TTTableSubtitleItem>("Subtitle item", std::string("Its subtitle"), {}, nullptr),
-        TTTableMessageItem::itemWithTitle<TTTableMessageItem>("Message title", "Caption", "Message text over two lines", NSDate::date()),
-        TTTableCaptionItem::itemWithText<TTTableMoreButton>("Load more...", "20 of 114"),
-        TTTableImageItem::itemWithText<TTTableImageItem>("Image item", "bundle://picture.png", nullptr, nullptr),
-        TTTableImageItem::itemWithText<TTTableRightImageItem>("Right image", "bundle://picture.png", nullptr, nullptr),
-        TTTableStyledTextItem::itemWithText<TTTableStyledTextItem>(TTStyledText::textFromXHTML("Styled <b>bold</b> and <a href=\"app://x\">a link</a>")),
-        TTTableObject(TTStyledText::textFromXHTML("Bare <i>styled</i> text")),
-        TTTableActivityItem::itemWithText<TTTableActivityItem>("Activity item"),
-        TTTableControlItem::itemWithCaption<TTTableControlItem>("Switch", toggle),
-        TTTableControlItem::itemWithCaption<TTTableControlItem>("Field", field),
-        TTTableControlItem::itemWithCaption<TTTableControlItem>("Slider", std::make_shared<UISlider>(CGRectZero)),
-        TTTableControlItem::itemWithCaption<TTTableControlItem>("Notes", notes),
-        TTTableViewItem::itemWithCaption<TTTableViewItem>("View", swatch),
+
+    // The default style sheet's colours; what a row's darkest ink is, where its text decides it.
+    struct Colour {
+        int r, g, b;
     };
-    TTTableView& t = show(rows);
+    const Colour text{0, 0, 0}, link{87, 107, 149}, subText{79, 89, 105}, moreLink{36, 112, 216};
+    enum Place { Anywhere, Centred };
+    // The colour is the row's darkest ink, or (Shown) just one of its inks.
+    enum Ink { Darkest, Shown };
+    struct Row {
+        TTTableObject object;
+        std::optional<Colour> ink;
+        Place place = Anywhere;
+        double minHeight = 0, maxHeight = 1e9;
+        Ink measure = Darkest;
+    };
+    const std::vector<Row> rows = {
+        {TTTableTextItem::itemWithText<TTTableTextItem>("Text item", "app://a"), text},
+        {TTTableTextItem::itemWithText<TTTableLongTextItem>("Long text item in the plain font that wraps onto a second line of the row"), text},
+        {TTTableTextItem::itemWithText<TTTableGrayTextItem>("Gray text item"), subText},
+        {TTTableTextItem::itemWithText<TTTableSummaryItem>("Summary item"), subText, Centred},
+        {TTTableTextItem::itemWithText<TTTableLink>("Link item", "app://b"), link},
+        {TTTableTextItem::itemWithText<TTTableButton>("Button item", "app://c"), link, Centred},
+        {TTTableCaptionItem::itemWithText<TTTableCaptionItem>("Caption item text", "Caption"), text},
+        {TTTableCaptionItem::itemWithText<TTTableRightCaptionItem>("Right caption", "Value"), text, Anywhere, 44, 44},
+        {TTTableCaptionItem::itemWithText<TTTableSubtextItem>("Sub-text item", "The caption under it"), text},
+        {TTTableSubtitleItem::itemWithText<TTTableSubtitleItem>("Subtitle item", std::string("Its subtitle"), {}, nullptr), text},
+        {TTTableMessageItem::itemWithTitle<TTTableMessageItem>("Message title", "Caption", "Message text over two lines", NSDate::date()),
+         text, Anywhere, 90, 90},
+        {TTTableCaptionItem::itemWithText<TTTableMoreButton>("Load more...", "20 of 114"), moreLink, Anywhere, 66, 1e9, Shown},
+        {TTTableImageItem::itemWithText<TTTableImageItem>("Image item", "bundle://picture.png", nullptr, nullptr), text},
+        {TTTableImageItem::itemWithText<TTTableRightImageItem>("Right image", "bundle://picture.png", nullptr, nullptr), text},
+        {TTTableStyledTextItem::itemWithText<TTTableStyledTextItem>(TTStyledText::textFromXHTML("Styled <b>bold</b> and <a href=\"app://x\">a link</a>")), text},
+        {TTTableObject(TTStyledText::textFromXHTML("Bare <i>styled</i> text")), text},
+        {TTTableActivityItem::itemWithText<TTTableActivityItem>("Activity item"), std::nullopt, Anywhere, 44, 44},
+        {TTTableControlItem::itemWithCaption<TTTableControlItem>("Switch", toggle), text, Anywhere, 44},
+        {TTTableControlItem::itemWithCaption<TTTableControlItem>("Field", field), text, Anywhere, 44},
+        {TTTableControlItem::itemWithCaption<TTTableControlItem>("Slider", std::make_shared<UISlider>(CGRectZero)), text, Anywhere, 44},
+        {TTTableControlItem::itemWithCaption<TTTableControlItem>("Notes", notes), text, Anywhere, 44},
+        {TTTableViewItem::itemWithCaption<TTTableViewItem>("View", swatch), std::nullopt, Anywhere, 44, 44},
+    };
+    std::vector<TTTableObject> objects;
+    for (const Row& r : rows) objects.push_back(r.object);
+    TTTableView& t = show(objects);
     int shot = 0;
     for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
         CGRect rect = t.rectForRowAtIndexPath({0, row});
@@ -151,9 +176,34 @@ TEST_F(EmbeddedCellsTest, EveryKindOfRowDrawsSomething)
             backend.frame();
         }
         SCOPED_TRACE(row);
-        const CGRect onScreen = CGRectOffset(rect, 0, -t.contentOffset().y);
-        const auto ink = darkest(CGRectInset(onScreen, 2, 2));
-        EXPECT_LT(ink.r + ink.g + ink.b, 3 * 200);
+        const Row& r = rows[row];
+        EXPECT_GE(rect.size.height, r.minHeight);
+        EXPECT_LE(rect.size.height, r.maxHeight);
+        const CGRect onScreen = CGRectInset(CGRectOffset(rect, 0, -t.contentOffset().y), 2, 2);
+        const auto ink = darkest(onScreen);
+        // The ink's extent, and whether the expected colour is among it.
+        double left = 1e9, right = -1;
+        bool shown = false;
+        for (double y = onScreen.origin.y; y < CGRectGetMaxY(onScreen); y += 1)
+            for (double x = onScreen.origin.x; x < CGRectGetMaxX(onScreen); x += 1) {
+                const auto p = backend.pixelAt(CGPointMake(x + 0.5, y + 0.5));
+                if (p.r + p.g + p.b < 3 * 160) {
+                    left = std::min(left, x);
+                    right = std::max(right, x + 1);
+                }
+                shown = shown || (r.ink && colourNear(p, r.ink->r, r.ink->g, r.ink->b, 25));
+            }
+        if (!r.ink)
+            EXPECT_LT(ink.r + ink.g + ink.b, 3 * 200);  // something is drawn
+        else if (r.measure == Darkest)
+            EXPECT_TRUE(colourNear(ink, r.ink->r, r.ink->g, r.ink->b, 25));
+        else
+            EXPECT_TRUE(shown) << "no ink of colour " << r.ink->r << ", " << r.ink->g << ", " << r.ink->b;
+        if (r.place == Centred) {
+            // The text's ink is as far from the left edge as from the right.
+            ASSERT_LT(left, right);
+            EXPECT_NEAR((left + right) / 2, CGRectGetMidX(onScreen), 2) << left << "-" << right;
+        }
     }
     saveShot("table-rows-" + std::to_string(shot) + ".png");
 }
