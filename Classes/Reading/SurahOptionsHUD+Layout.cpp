@@ -170,7 +170,8 @@ void SurahOptionsHUD::updateHUDTranslationLabel() {
                          ? sizeWithFont(text, *txtHUDTranslation->font(), CGSize{width, 1000}, UILineBreakModeWordWrap).height
                          : 0;
     txtHUDTranslation->setFrame(CGRectMake(0, 0, width, h + 20));
-    scrollHUDTranslation->setContentSize(CGSize{viewScrollHUD->frame().size.width, h + 20});
+    // As wide as the text's scroller: the text scrolls up and down only.
+    scrollHUDTranslation->setContentSize(CGSize{width, h + 20});
 }
 
 void SurahOptionsHUD::pageHUDTapped() { showPage(pgHUDCtl->currentPage(), true); }

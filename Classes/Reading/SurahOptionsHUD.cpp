@@ -8,6 +8,7 @@
 #include "Classes/Core/ChapterInfo.h"
 #include "Classes/Core/Language.h"
 #include "Classes/Core/LumenoSDKAppDelegate.h"
+#include "Classes/Reading/PageTurning.h"
 #include "Classes/Reading/PanelOptionButton.h"
 #include "Classes/Reading/SurahVerseView.h"
 #include "Classes/Reading/SurahViewController.h"
@@ -101,7 +102,8 @@ void SurahOptionsHUD::buildViews() {
     btnHUDTranslationSwitcher->setTitleColor(UIColor::colorWithRed(0.35, 0.25, 0.12, 1), UIControlStateNormal);
     btnHUDTranslationSwitcher->addTarget(this, [this](UIControl*, UIEvent*) { showTranslationPicker(); },
                                          UIControlEventTouchUpInside);
-    scrollHUDTranslation = std::make_shared<UIScrollView>(CGRectMake(10, 40, 300, 186));
+    // A sideways swipe over the text turns back to the buttons.
+    scrollHUDTranslation = std::make_shared<PageTurning<UIScrollView>>(CGRectMake(10, 40, 300, 186));
     scrollHUDTranslation->setScrollsToTop(false);
     txtHUDTranslation = std::make_shared<UILabel>(CGRectMake(0, 0, 300, 40));
     txtHUDTranslation->setNumberOfLines(0);

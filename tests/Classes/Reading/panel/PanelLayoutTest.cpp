@@ -105,6 +105,28 @@ TEST_F(PanelLayoutTest, ASwipeStartingOnAButtonTurnsThePage) {
     EXPECT_FALSE(hud().showingDialControl());
 }
 
+// On the translation page a sideways swipe over the text turns back to the buttons (the text
+// itself never moves sideways), and an upward drag over a long text scrolls it.
+TEST_F(PanelLayoutTest, ASwipeOverTheTranslationTextTurnsBackAndADragScrollsIt) {
+    openInTab(2, 282);  // the longest verse
+    hold(282);
+    ASSERT_TRUE(hud().showingDialControl());
+    tap(*hud().btnHUDTranslation);
+    ASSERT_EQ(hud().currentHUDPage(), 1);
+    UIScrollView& text = *hud().scrollHUDTranslation;
+    const CGPoint centre = displayCentre(text);
+    backend.drag(centre, CGPointMake(centre.x, centre.y - 120), 300, 12);
+    settle();
+    EXPECT_GT(text.contentOffset().y, 50) << "the long text scrolls";
+    EXPECT_EQ(hud().currentHUDPage(), 1);
+    backend.drag(centre, CGPointMake(centre.x + 220, centre.y), 300, 12);
+    settle();
+    EXPECT_EQ(text.contentOffset().x, 0);
+    EXPECT_EQ(hud().currentHUDPage(), 0);
+    EXPECT_EQ(hud().pgHUDCtl->currentPage(), 0);
+    EXPECT_EQ(hud().viewScrollHUD->contentOffset().x, 0);
+}
+
 // The notes area opens the verse's note. A verse held low on the screen, whose note would
 // cover it, stays at the top where the panel put it; one held high goes back.
 TEST_F(PanelLayoutTest, TheNotesAreaOpensTheNoteAndKeepsALowVerseAtTheTop) {
