@@ -5,6 +5,8 @@
 
 #include "tests/Classes/Reading/panel/PanelFixture.h"
 
+#include <algorithm>
+
 #include "Classes/Bookmarks/AddBookmarkNote.h"
 #include "platform/ui/hosting/UIPopoverView.h"
 #include "tests/support/ScreenPixels.h"
@@ -47,6 +49,23 @@ protected:
             broken += crossesGold(CGPointMake(x, CGRectGetMaxY(bg) - 1), CGPointMake(0, -1)) ? 0 : 1;
         EXPECT_EQ(broken, 0) << where << ": points of the frame covered";
     }
+    // The arabesques in the frame's four corners, alike in the panel's picture, all show as
+    // much gold: no control lies over one.
+    void expectCornersShow(const char* where) {
+        const CGRect bg = displayRect(*hud().imgHUDBG);
+        constexpr double kBox = 24;  // from the frame's inner rule inwards
+        const CGPoint corners[4] = {{bg.origin.x + 12, bg.origin.y + 12},
+                                    {CGRectGetMaxX(bg) - 12 - kBox, bg.origin.y + 12},
+                                    {bg.origin.x + 12, CGRectGetMaxY(bg) - 12 - kBox},
+                                    {CGRectGetMaxX(bg) - 12 - kBox, CGRectGetMaxY(bg) - 12 - kBox}};
+        double shares[4], most = 0;
+        for (int i = 0; i < 4; ++i) {
+            shares[i] = share(screen_pixels::grab(backend, CGRectMake(corners[i].x, corners[i].y, kBox, kBox)), gold);
+            most = std::max(most, shares[i]);
+        }
+        EXPECT_GT(most, 0.1) << where;
+        for (int i = 0; i < 4; ++i) EXPECT_GT(shares[i], 0.8 * most) << where << ": corner " << i << " covered";
+    }
 };
 
 TEST_F(PanelLayoutTest, TheHeldVerseShowsBetweenTheNotesAndThePanelWhoseControlsStayInsideItsFrame) {
@@ -77,10 +96,12 @@ TEST_F(PanelLayoutTest, TheHeldVerseShowsBetweenTheNotesAndThePanelWhoseControls
         const Pixels top = screen_pixels::grab(backend, CGRectMake(0, 0, screenRect.size.width, 12));
         EXPECT_GT(share(top, light), 0.99);
         expectFrameUnbroken("buttons page");
+        expectCornersShow("buttons page");
         // Laid out again while it is open (as a turn of the device does), it stays.
         hud().prepareAyahHUDForPortrait();
         if (landscape) hud().prepareAyahHUDForLandscape();
         expectFrameUnbroken("laid out again");
+        expectCornersShow("laid out again");
         tap(*hud().btnHUDCancel);
         ASSERT_FALSE(hud().showingDialControl());
     }
