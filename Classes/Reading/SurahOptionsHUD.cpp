@@ -34,6 +34,9 @@ void setTitles(UIButton& button, const std::string& title, bool disabledToo = fa
     if (disabledToo) button.setTitle(title, UIControlStateDisabled);
 }
 
+// Sepia ink of the titles on the light translation page.
+UIColorPtr lightPageInk() { return UIColor::colorWithRed(0.35, 0.25, 0.12, 1); }
+
 // The light page's paper fading out over `height` points, downwards or upwards.
 UIImagePtr fadeImage(bool down, double height) {
     UIGraphicsBeginImageContextWithOptions(CGSize{4, height}, false, 0);
@@ -82,6 +85,8 @@ void SurahOptionsHUD::buildViews() {
         (*b)->setFont(UIFont::fontWithName("Helvetica-Bold", 13));
         (*b)->addTarget(this, [this](UIControl*, UIEvent*) { dialCancelledPressed(); }, UIControlEventTouchUpInside);
     }
+    // Dark letters on the sand button of the light translation page.
+    btnHUDCancel1->setTitleColor(lightPageInk(), UIControlStateNormal);
     for (auto* b : {&btnHUDMatches, &btnHUDNote, &btnHUDBookmark, &btnHUDTranslation, &btnHUDEmail, &btnHUDSMS, &btnHUDCopy,
                     &btnHUDTweet, &btnHUDTallowmir, &btnHUDFacebook}) {
         *b = std::make_shared<PanelOptionButton>(CGRectMake(0, 0, 96, 66));
@@ -99,7 +104,7 @@ void SurahOptionsHUD::buildViews() {
     viewHUDTranslation = std::make_shared<UIView>(CGRectMake(320, 0, 320, 230));
     btnHUDTranslationSwitcher = std::make_shared<UIButton>(CGRectMake(10, 6, 300, 30));
     btnHUDTranslationSwitcher->setFont(UIFont::fontWithName("Helvetica-Bold", 14));
-    btnHUDTranslationSwitcher->setTitleColor(UIColor::colorWithRed(0.35, 0.25, 0.12, 1), UIControlStateNormal);
+    btnHUDTranslationSwitcher->setTitleColor(lightPageInk(), UIControlStateNormal);
     btnHUDTranslationSwitcher->addTarget(this, [this](UIControl*, UIEvent*) { showTranslationPicker(); },
                                          UIControlEventTouchUpInside);
     // A sideways swipe over the text turns back to the buttons.

@@ -121,7 +121,9 @@ TEST_F(PanelLayoutTest, ASwipeStartingOnAButtonTurnsThePage) {
     EXPECT_EQ(hud().currentHUDPage(), 1);
     EXPECT_EQ(hud().pgHUDCtl->currentPage(), 1);
     EXPECT_GT(share(screen_pixels::grab(backend, middle), light), 0.5) << "the light translation page";
-    // The sand "Done" of the translation page closes the panel.
+    // The sand "Done" of the translation page reads in dark letters, and closes the panel.
+    const Pixels done = screen_pixels::grab(backend, CGRectInset(displayRect(*hud().btnHUDCancel1), 20, 8));
+    EXPECT_GT(share(done, [](const HeadlessBackend::Pixel& p) { return p.r + p.g + p.b < 330; }), 0.04);
     tap(*hud().btnHUDCancel1);
     EXPECT_FALSE(hud().showingDialControl());
 }
