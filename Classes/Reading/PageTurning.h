@@ -1,7 +1,7 @@
 #pragma once
-// A view of the verse options panel's pages that hands a finger moving sideways over it to the
-// paging scroller around it, so that the page turns under the finger instead of the view
-// taking the touch. A scroll view keeps a drag it has already begun.
+// A view of the verse options panel that hands a finger moving sideways over it to the paging
+// scroller around it (or the one it is given), so that the page turns under the finger instead
+// of the view taking the touch. A scroll view keeps a drag it has already begun.
 
 #include <cmath>
 #include <type_traits>
@@ -15,6 +15,9 @@ class PageTurning : public Base {
 public:
     using Base::Base;
 
+    // The scroller whose page turns, when it is not one around the view (it outlives the view).
+    void setPages(UIScrollView* pages) { pages_ = pages; }
+
     void touchesBegan(const UITouchSet& touches, UIEvent* event) override {
         paging_ = nullptr;
         if (!touches.empty()) start_ = (*touches.begin())->locationInView(nullptr);
@@ -26,7 +29,7 @@ public:
         if (touches.empty()) return;
         const CGPoint p = (*touches.begin())->locationInView(nullptr);
         const double dx = p.x - start_.x, dy = p.y - start_.y;
-        UIScrollView* pages = pagingAncestor();
+        UIScrollView* pages = pages_ ? pages_ : pagingAncestor();
         if (pages && !ownDrag() && std::fabs(dx) > kSideways && std::fabs(dx) > std::fabs(dy)) {
             Base::touchesCancelled(touches, event);
             paging_ = pages;
@@ -59,6 +62,7 @@ private:
         else return false;
     }
 
+    UIScrollView* pages_ = nullptr;
     UIScrollView* paging_ = nullptr;  // the scroller that has the finger while it turns the page
     CGPoint start_{};
 };

@@ -79,9 +79,11 @@ void SurahOptionsHUD::buildViews() {
     pgHUDCtl = std::make_shared<UIPageControl>(CGRectMake(110, 434, 100, 20));
     pgHUDCtl->setNumberOfPages(2);
     pgHUDCtl->addTarget(this, [this](UIControl*, UIEvent*) { pageHUDTapped(); }, UIControlEventValueChanged);
-    btnHUDCancel = std::make_shared<UIButton>(CGRectMake(230, 424, 80, 30));
-    btnHUDCancel1 = std::make_shared<UIButton>(CGRectMake(230, 424, 80, 30));
+    // A sideways swipe that starts on "Done" turns the page as well.
     for (auto* b : {&btnHUDCancel, &btnHUDCancel1}) {
+        auto done = std::make_shared<PageTurning<UIButton>>(CGRectMake(230, 424, 80, 30));
+        done->setPages(viewScrollHUD.get());
+        *b = done;
         (*b)->setFont(UIFont::fontWithName("Helvetica-Bold", 13));
         (*b)->addTarget(this, [this](UIControl*, UIEvent*) { dialCancelledPressed(); }, UIControlEventTouchUpInside);
     }
@@ -102,12 +104,12 @@ void SurahOptionsHUD::buildViews() {
     btnHUDFacebook->setHidden(true);  // the layout places no Facebook button; Share offers it
 
     viewHUDTranslation = std::make_shared<UIView>(CGRectMake(320, 0, 320, 230));
-    btnHUDTranslationSwitcher = std::make_shared<UIButton>(CGRectMake(10, 6, 300, 30));
+    // A sideways swipe over the translation's name or its text turns back to the buttons.
+    btnHUDTranslationSwitcher = std::make_shared<PageTurning<UIButton>>(CGRectMake(10, 6, 300, 30));
     btnHUDTranslationSwitcher->setFont(UIFont::fontWithName("Helvetica-Bold", 14));
     btnHUDTranslationSwitcher->setTitleColor(lightPageInk(), UIControlStateNormal);
     btnHUDTranslationSwitcher->addTarget(this, [this](UIControl*, UIEvent*) { showTranslationPicker(); },
                                          UIControlEventTouchUpInside);
-    // A sideways swipe over the text turns back to the buttons.
     scrollHUDTranslation = std::make_shared<PageTurning<UIScrollView>>(CGRectMake(10, 40, 300, 186));
     scrollHUDTranslation->setScrollsToTop(false);
     txtHUDTranslation = std::make_shared<UILabel>(CGRectMake(0, 0, 300, 40));

@@ -6,6 +6,7 @@
 #include "tests/Classes/Reading/panel/PanelFixture.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "Classes/Bookmarks/AddBookmarkNote.h"
 #include "platform/ui/hosting/UIPopoverView.h"
@@ -128,26 +129,37 @@ TEST_F(PanelLayoutTest, ASwipeStartingOnAButtonTurnsThePage) {
     EXPECT_FALSE(hud().showingDialControl());
 }
 
-// On the translation page a sideways swipe over the text turns back to the buttons (the text
-// itself never moves sideways), and an upward drag over a long text scrolls it.
-TEST_F(PanelLayoutTest, ASwipeOverTheTranslationTextTurnsBackAndADragScrollsIt) {
+// On the translation page a sideways swipe over the text, the translation's name or "Done"
+// turns back to the buttons (the text never moves sideways, the list of translations stays
+// shut, the panel open), and an upward drag over a long text scrolls it.
+TEST_F(PanelLayoutTest, ASwipeOverTheTranslationPageTurnsBackAndADragScrollsTheText) {
     openInTab(2, 282);  // the longest verse
     hold(282);
     ASSERT_TRUE(hud().showingDialControl());
-    tap(*hud().btnHUDTranslation);
-    ASSERT_EQ(hud().currentHUDPage(), 1);
     UIScrollView& text = *hud().scrollHUDTranslation;
-    const CGPoint centre = displayCentre(text);
-    backend.drag(centre, CGPointMake(centre.x, centre.y - 120), 300, 12);
-    settle();
-    EXPECT_GT(text.contentOffset().y, 50) << "the long text scrolls";
-    EXPECT_EQ(hud().currentHUDPage(), 1);
-    backend.drag(centre, CGPointMake(centre.x + 220, centre.y), 300, 12);
-    settle();
-    EXPECT_EQ(text.contentOffset().x, 0);
-    EXPECT_EQ(hud().currentHUDPage(), 0);
-    EXPECT_EQ(hud().pgHUDCtl->currentPage(), 0);
-    EXPECT_EQ(hud().viewScrollHUD->contentOffset().x, 0);
+    const std::pair<const UIView*, const char*> starts[] = {
+        {&text, "text"}, {hud().btnHUDTranslationSwitcher.get(), "name"}, {hud().btnHUDCancel1.get(), "Done"}};
+    for (const auto& [from, name] : starts) {
+        SCOPED_TRACE(name);
+        tap(*hud().btnHUDTranslation);
+        ASSERT_EQ(hud().currentHUDPage(), 1);
+        const CGPoint centre = displayCentre(*from);
+        if (from == &text) {
+            backend.drag(centre, CGPointMake(centre.x, centre.y - 120), 300, 12);
+            settle();
+            EXPECT_GT(text.contentOffset().y, 50) << "the long text scrolls";
+            EXPECT_EQ(hud().currentHUDPage(), 1);
+        }
+        backend.drag(centre, CGPointMake(centre.x + 120, centre.y), 300, 12);
+        settle();
+        settle();  // the page's snap runs out
+        EXPECT_EQ(text.contentOffset().x, 0);
+        EXPECT_EQ(hud().pickTranslationView(), nullptr);
+        EXPECT_TRUE(hud().showingDialControl());
+        EXPECT_EQ(hud().currentHUDPage(), 0);
+        EXPECT_EQ(hud().pgHUDCtl->currentPage(), 0);
+        EXPECT_EQ(hud().viewScrollHUD->contentOffset().x, 0);
+    }
 }
 
 // The notes area opens the verse's note. A verse held low on the screen, whose note would
