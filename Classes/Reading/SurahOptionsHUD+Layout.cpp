@@ -31,13 +31,14 @@ namespace {
 constexpr double kButtonWidth = 96, kButtonHeight = 66;
 // The notes area above the panel in the tablet's popover.
 constexpr double kPopoverNotesHeight = 80;
+// The width of the background's gold frame, the reach of the arabesques in its corners from
+// the background's edges, the least margin of a button's picture in its frame, and the room of
+// the icon at the left of the Note and Bookmark pictures.
+constexpr double kFrameWidth = 11, kCornerReach = 38, kButtonMargin = 4, kIconWidth = 16;
 // From the foot and the right edge of the panel's background to the "Done" button, which
-// stays inside the background's gold frame.
-constexpr double kDoneRight = 94, kDoneBottom = 44;
+// stays inside the background's gold frame and clear of its corner.
+constexpr double kDoneWidth = 80, kDoneRight = kCornerReach + kDoneWidth, kDoneBottom = 44;
 constexpr double kFadeHeight = 12;
-// The width of the background's gold frame, the least margin of a button's picture in its
-// frame, and the room of the icon at the left of the Note and Bookmark pictures.
-constexpr double kFrameWidth = 11, kButtonMargin = 4, kIconWidth = 16;
 
 constexpr PanelLayout kPortrait{{320, 460}, {0, 154, 320, 306}, {0, 154, 320, 306}, 0, 230,
                                 {{0, 20}, {112, 20}, {224, 20}, {0, 94}, {112, 94}, {224, 94}, {0, 168}, {112, 168},
@@ -80,7 +81,7 @@ void SurahOptionsHUD::applyLayout(const PanelLayout& layout) {
     viewHUDNotesContainer->setFrame(CGRectMake(0, 0, w, std::max(0.0, notesHeight)));
     const double foot = CGRectGetMaxY(background) - kDoneBottom;
     pgHUDCtl->setFrame(CGRectMake(std::floor(w / 2) - 50, foot, 100, 30));
-    btnHUDCancel->setFrame(CGRectMake(CGRectGetMaxX(background) - kDoneRight, foot, 80, 30));
+    btnHUDCancel->setFrame(CGRectMake(CGRectGetMaxX(background) - kDoneRight, foot, kDoneWidth, 30));
     btnHUDCancel1->setFrame(btnHUDCancel->frame());
 
     const double pageWidth = viewScrollHUD->frame().size.width;
@@ -90,9 +91,11 @@ void SurahOptionsHUD::applyLayout(const PanelLayout& layout) {
     scrollHUDTranslation->setFrame(text);
     imgSurahHUDFade->setFrame(CGRectMake(text.origin.x, text.origin.y, text.size.width, kFadeHeight));
     imgSurahHUDFadeBottom->setFrame(CGRectMake(text.origin.x, CGRectGetMaxY(text) - kFadeHeight, text.size.width, kFadeHeight));
-    // Each button draws inside the background's gold frame; the title keeps clear of the icon
-    // at the left of the Note and Bookmark pictures.
-    const CGRect inside = CGRectInset(shifted(background, -viewScrollHUD->frame().origin.y), kFrameWidth, kFrameWidth);
+    // Each button draws inside the background's gold frame, below the arabesques of its top
+    // corners; the title keeps clear of the icon at the left of the Note and Bookmark pictures.
+    CGRect inside = CGRectInset(shifted(background, -viewScrollHUD->frame().origin.y), kFrameWidth, kFrameWidth);
+    inside.origin.y += kCornerReach - kFrameWidth;
+    inside.size.height -= kCornerReach - kFrameWidth;
     PanelOptionButton* const order[9] = {btnHUDMatches.get(), btnHUDNote.get(), btnHUDBookmark.get(),
                                          btnHUDTranslation.get(), btnHUDEmail.get(), btnHUDSMS.get(),
                                          btnHUDCopy.get(), btnHUDTweet.get(), btnHUDTallowmir.get()};
@@ -170,7 +173,8 @@ void SurahOptionsHUD::updateHUDTranslationLabel() {
                          ? sizeWithFont(text, *txtHUDTranslation->font(), CGSize{width, 1000}, UILineBreakModeWordWrap).height
                          : 0;
     txtHUDTranslation->setFrame(CGRectMake(0, 0, width, h + 20));
-    scrollHUDTranslation->setContentSize(CGSize{viewScrollHUD->frame().size.width, h + 20});
+    // As wide as the text's scroller: the text scrolls up and down only.
+    scrollHUDTranslation->setContentSize(CGSize{width, h + 20});
 }
 
 void SurahOptionsHUD::pageHUDTapped() { showPage(pgHUDCtl->currentPage(), true); }

@@ -8,6 +8,7 @@
 #include "Classes/Core/ChapterInfo.h"
 #include "Classes/Core/Language.h"
 #include "Classes/Core/LumenoSDKAppDelegate.h"
+#include "Classes/Reading/PageTurning.h"
 #include "Classes/Reading/PanelOptionButton.h"
 #include "Classes/Reading/SurahVerseView.h"
 #include "Classes/Reading/SurahViewController.h"
@@ -33,6 +34,9 @@ void setTitles(UIButton& button, const std::string& title, bool disabledToo = fa
     button.setTitle(title, UIControlStateHighlighted);
     if (disabledToo) button.setTitle(title, UIControlStateDisabled);
 }
+
+// Sepia ink of the titles on the light translation page.
+UIColorPtr lightPageInk() { return UIColor::colorWithRed(0.35, 0.25, 0.12, 1); }
 
 // The light page's paper fading out over `height` points, downwards or upwards.
 UIImagePtr fadeImage(bool down, double height) {
@@ -79,12 +83,16 @@ void SurahOptionsHUD::buildViews() {
     pgHUDCtl = std::make_shared<UIPageControl>(CGRectMake(110, 434, 100, 20));
     pgHUDCtl->setNumberOfPages(2);
     pgHUDCtl->addTarget(this, [this](UIControl*, UIEvent*) { pageHUDTapped(); }, UIControlEventValueChanged);
-    btnHUDCancel = std::make_shared<UIButton>(CGRectMake(230, 424, 80, 30));
-    btnHUDCancel1 = std::make_shared<UIButton>(CGRectMake(230, 424, 80, 30));
+    // A sideways swipe that starts on "Done" turns the page as well.
     for (auto* b : {&btnHUDCancel, &btnHUDCancel1}) {
+        auto done = std::make_shared<PageTurning<UIButton>>(CGRectMake(230, 424, 80, 30));
+        done->setPages(viewScrollHUD.get());
+        *b = done;
         (*b)->setFont(UIFont::fontWithName("Helvetica-Bold", 13));
         (*b)->addTarget(this, [this](UIControl*, UIEvent*) { dialCancelledPressed(); }, UIControlEventTouchUpInside);
     }
+    // Dark letters on the sand button of the light translation page.
+    btnHUDCancel1->setTitleColor(lightPageInk(), UIControlStateNormal);
     for (auto* b : {&btnHUDMatches, &btnHUDNote, &btnHUDBookmark, &btnHUDTranslation, &btnHUDEmail, &btnHUDSMS, &btnHUDCopy,
                     &btnHUDTweet, &btnHUDTallowmir, &btnHUDFacebook}) {
         *b = std::make_shared<PanelOptionButton>(CGRectMake(0, 0, 96, 66));
@@ -100,12 +108,13 @@ void SurahOptionsHUD::buildViews() {
     btnHUDFacebook->setHidden(true);  // the layout places no Facebook button; Share offers it
 
     viewHUDTranslation = std::make_shared<UIView>(CGRectMake(320, 0, 320, 230));
-    btnHUDTranslationSwitcher = std::make_shared<UIButton>(CGRectMake(10, 6, 300, 30));
+    // A sideways swipe over the translation's name or its text turns back to the buttons.
+    btnHUDTranslationSwitcher = std::make_shared<PageTurning<UIButton>>(CGRectMake(10, 6, 300, 30));
     btnHUDTranslationSwitcher->setFont(UIFont::fontWithName("Helvetica-Bold", 14));
-    btnHUDTranslationSwitcher->setTitleColor(UIColor::colorWithRed(0.35, 0.25, 0.12, 1), UIControlStateNormal);
+    btnHUDTranslationSwitcher->setTitleColor(lightPageInk(), UIControlStateNormal);
     btnHUDTranslationSwitcher->addTarget(this, [this](UIControl*, UIEvent*) { showTranslationPicker(); },
                                          UIControlEventTouchUpInside);
-    scrollHUDTranslation = std::make_shared<UIScrollView>(CGRectMake(10, 40, 300, 186));
+    scrollHUDTranslation = std::make_shared<PageTurning<UIScrollView>>(CGRectMake(10, 40, 300, 186));
     scrollHUDTranslation->setScrollsToTop(false);
     txtHUDTranslation = std::make_shared<UILabel>(CGRectMake(0, 0, 300, 40));
     txtHUDTranslation->setNumberOfLines(0);

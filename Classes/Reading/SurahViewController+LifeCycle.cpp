@@ -331,7 +331,11 @@ void SurahViewController::updateReciterLabel() {
 
 void SurahViewController::refreshTheme() {
     if (!isViewLoaded()) return;
-    if (imgBG) imgBG->setImage(UIImage::imageNamed("sura-bg.png"));
+    // The paper widens to the right of its ruled verse-number column, which keeps its place.
+    if (imgBG) {
+        UIImagePtr paper = UIImage::imageNamed("sura-bg.png");
+        imgBG->setImage(paper ? paper->stretchableImageWithLeftCapWidth(159, 0) : nullptr);
+    }
     if (imgHeaderCover) {
         UIImagePtr cover = UIImage::imageNamed("sura-header-cover.png");
         imgHeaderCover->setImage(cover ? cover->stretchableImageWithLeftCapWidth(159, 0) : nullptr);

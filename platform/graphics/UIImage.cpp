@@ -135,8 +135,11 @@ struct Slice {
     double dst0, dstLen;  // points
 };
 
-// Up to three slices along one axis: fixed cap, one stretching point, fixed remainder.
-std::vector<Slice> slices(int cap, double sizePts, double scale, double dstLen) {
+// Up to three slices along one axis: fixed cap, one stretching point, fixed remainder. The
+// destination starts at dst0; onPixelEdge moves a point of the axis to the nearest edge of the
+// context's pixels.
+template <class Snap>
+std::vector<Slice> slices(int cap, double sizePts, double scale, double dst0, double dstLen, Snap onPixelEdge) {
     double total = sizePts * scale;
     if (cap <= 0) return {{0, total, 0, dstLen}};
     double endCap = sizePts - cap - 1;
@@ -144,7 +147,9 @@ std::vector<Slice> slices(int cap, double sizePts, double scale, double dstLen) 
     if (mid < 0) {  // too small for both caps: shrink them in proportion
         double k = (cap + endCap) > 0 ? dstLen / (cap + endCap) : 0;
         c0 = cap * k;
-        c1 = endCap * k;
+        // The caps meet on a pixel edge, so no half-covered pixel shows a seam between them.
+        c0 = std::clamp(onPixelEdge(dst0 + c0) - dst0, 0.0, dstLen);
+        c1 = dstLen - c0;
         mid = 0;
     }
     return {{0, cap * scale, 0, c0},
@@ -184,8 +189,19 @@ void UIImage::paintInto(cairo_t* cr, CGRect rect, cairo_filter_t filter, double 
         piece(surface_.get(), pixelWidth(), pixelHeight(), rect);
         return;
     }
-    auto cols = slices(leftCap_, sz.width, scale_, rect.size.width);
-    auto rows = slices(topCap_, sz.height, scale_, rect.size.height);
+    // A point of the destination moved to the nearest pixel corner (the context may scale,
+    // move or turn user space).
+    auto snapped = [cr](double x, double y) {
+        cairo_user_to_device(cr, &x, &y);
+        x = std::round(x);
+        y = std::round(y);
+        cairo_device_to_user(cr, &x, &y);
+        return CGPointMake(x, y);
+    };
+    auto cols = slices(leftCap_, sz.width, scale_, rect.origin.x, rect.size.width,
+                       [&](double x) { return snapped(x, rect.origin.y).x; });
+    auto rows = slices(topCap_, sz.height, scale_, rect.origin.y, rect.size.height,
+                       [&](double y) { return snapped(rect.origin.x, y).y; });
     for (const auto& r : rows) {
         for (const auto& c : cols) {
             if (c.srcLen <= 0 || r.srcLen <= 0) continue;

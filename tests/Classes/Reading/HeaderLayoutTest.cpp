@@ -5,6 +5,8 @@
 #include "tests/support/ScreenPixels.h"
 #include "tests/support/ScreenTouches.h"
 
+#include <vector>
+
 #include "Classes/Audio/PickReciterController.h"
 #include "Classes/Reading/PickTranslationController.h"
 #include "platform/ui/UIApplication.h"
@@ -215,6 +217,36 @@ TEST_F(TabletReadingTest, TheReciterPopoverShowsEveryReciter) {
     backend.tap(displayCentre(list, list.rectForRowAtIndexPath(NSIndexPath::indexPathForRow(7, 0))));
     backend.advance(500);
     EXPECT_EQ(NSUserDefaults::standardUserDefaults().integerForKey("CurrentReciterv22"), picker->reciterCodes()[7]);
+}
+
+
+// Below a short chapter's last verse the paper shows; on the wide screen, upright and turned,
+// it is ruled off where the verse-number column ends (60 points), as on the phone, and
+// nowhere else along the line.
+TEST_F(TabletReadingTest, ThePaperIsRuledAtTheEdgeOfTheVerseNumberColumn) {
+    for (bool landscape : {false, true}) {
+        SCOPED_TRACE(landscape ? "landscape" : "portrait");
+        if (landscape) backend.rotate(UIDeviceOrientationLandscapeLeft);
+        open(108, 1, 3);  // three short verses
+        backend.advance(500);
+        backend.runUntilIdle();
+        UITableView& table = *screen->tblVerses;
+        const CGRect last = displayRect(table, table.rectForRowAtIndexPath(NSIndexPath::indexPathForRow(screen->verseToRow(3) + 1, 0)));
+        const CGRect display = displayRect(*screen->viewSurahDisplay);
+        const double y = CGRectGetMaxY(last) + 10;
+        ASSERT_LT(y, CGRectGetMaxY(display) - 40) << "paper below the last verse";
+        const screen_pixels::Pixels line = screen_pixels::grab(backend, CGRectMake(0, y, display.size.width, 1));
+        // A rule is a point plainly darker than the paper a few points to its right.
+        std::vector<int> ruled;
+        for (size_t x = 0; x + 4 < line.size(); ++x) {
+            const auto& p = line[x];
+            const auto& q = line[x + 4];
+            if (q.r + q.g + q.b - (p.r + p.g + p.b) > 30) ruled.push_back(static_cast<int>(x));
+        }
+        ASSERT_FALSE(ruled.empty());
+        EXPECT_GE(ruled.front(), 52);
+        EXPECT_LT(ruled.back(), 60);
+    }
 }
 
 }  // namespace

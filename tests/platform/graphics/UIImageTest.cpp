@@ -334,4 +334,22 @@ TEST(UIImage, StretchableImageKeepsItsCaps) {
     EXPECT_EQ(base->stretchableImageWithLeftCapWidth(159, 152)->leftCapWidth(), 4);
 }
 
+
+// Drawn smaller than its two caps, a stretchable image shrinks them and leaves no seam where
+// they meet: a solid picture stays solid at every pixel, at either scale of the context.
+TEST(UIImage, AStretchableImageShrunkBelowItsCapsShowsNoSeam) {
+    UIImagePtr solid = solidImage(21, 21, 0.2, 0.1, 0.05)->stretchableImageWithLeftCapWidth(10, 10);
+    for (int scale : {1, 2}) {
+        SCOPED_TRACE(scale);
+        auto ctx = makeContext(30, 30, scale);
+        UIGraphicsPushContext(ctx.get());
+        solid->drawInRect(CGRectMake(0, 0, 15, 13));  // the caps meet at 7.5 and 6.5 points
+        UIGraphicsPopContext();
+        for (int i = 0; i < 13 * scale; ++i) {
+            EXPECT_EQ(pixelOf(*ctx, i, 3 * scale).a, 255) << "across, pixel " << i;
+            EXPECT_EQ(pixelOf(*ctx, 3 * scale, i).a, 255) << "down, pixel " << i;
+        }
+    }
+}
+
 }  // namespace

@@ -5,6 +5,9 @@
 
 #include "tests/Classes/Reading/panel/PanelFixture.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "Classes/Bookmarks/AddBookmarkNote.h"
 #include "platform/ui/hosting/UIPopoverView.h"
 #include "tests/support/ScreenPixels.h"
@@ -47,6 +50,23 @@ protected:
             broken += crossesGold(CGPointMake(x, CGRectGetMaxY(bg) - 1), CGPointMake(0, -1)) ? 0 : 1;
         EXPECT_EQ(broken, 0) << where << ": points of the frame covered";
     }
+    // The arabesques in the frame's four corners, alike in the panel's picture, all show as
+    // much gold: no control lies over one.
+    void expectCornersShow(const char* where) {
+        const CGRect bg = displayRect(*hud().imgHUDBG);
+        constexpr double kBox = 24;  // from the frame's inner rule inwards
+        const CGPoint corners[4] = {{bg.origin.x + 12, bg.origin.y + 12},
+                                    {CGRectGetMaxX(bg) - 12 - kBox, bg.origin.y + 12},
+                                    {bg.origin.x + 12, CGRectGetMaxY(bg) - 12 - kBox},
+                                    {CGRectGetMaxX(bg) - 12 - kBox, CGRectGetMaxY(bg) - 12 - kBox}};
+        double shares[4], most = 0;
+        for (int i = 0; i < 4; ++i) {
+            shares[i] = share(screen_pixels::grab(backend, CGRectMake(corners[i].x, corners[i].y, kBox, kBox)), gold);
+            most = std::max(most, shares[i]);
+        }
+        EXPECT_GT(most, 0.1) << where;
+        for (int i = 0; i < 4; ++i) EXPECT_GT(shares[i], 0.8 * most) << where << ": corner " << i << " covered";
+    }
 };
 
 TEST_F(PanelLayoutTest, TheHeldVerseShowsBetweenTheNotesAndThePanelWhoseControlsStayInsideItsFrame) {
@@ -77,10 +97,12 @@ TEST_F(PanelLayoutTest, TheHeldVerseShowsBetweenTheNotesAndThePanelWhoseControls
         const Pixels top = screen_pixels::grab(backend, CGRectMake(0, 0, screenRect.size.width, 12));
         EXPECT_GT(share(top, light), 0.99);
         expectFrameUnbroken("buttons page");
+        expectCornersShow("buttons page");
         // Laid out again while it is open (as a turn of the device does), it stays.
         hud().prepareAyahHUDForPortrait();
         if (landscape) hud().prepareAyahHUDForLandscape();
         expectFrameUnbroken("laid out again");
+        expectCornersShow("laid out again");
         tap(*hud().btnHUDCancel);
         ASSERT_FALSE(hud().showingDialControl());
     }
@@ -100,9 +122,44 @@ TEST_F(PanelLayoutTest, ASwipeStartingOnAButtonTurnsThePage) {
     EXPECT_EQ(hud().currentHUDPage(), 1);
     EXPECT_EQ(hud().pgHUDCtl->currentPage(), 1);
     EXPECT_GT(share(screen_pixels::grab(backend, middle), light), 0.5) << "the light translation page";
-    // The sand "Done" of the translation page closes the panel.
+    // The sand "Done" of the translation page reads in dark letters, and closes the panel.
+    const Pixels done = screen_pixels::grab(backend, CGRectInset(displayRect(*hud().btnHUDCancel1), 20, 8));
+    EXPECT_GT(share(done, [](const HeadlessBackend::Pixel& p) { return p.r + p.g + p.b < 330; }), 0.04);
     tap(*hud().btnHUDCancel1);
     EXPECT_FALSE(hud().showingDialControl());
+}
+
+// On the translation page a sideways swipe over the text, the translation's name or "Done"
+// turns back to the buttons (the text never moves sideways, the list of translations stays
+// shut, the panel open), and an upward drag over a long text scrolls it.
+TEST_F(PanelLayoutTest, ASwipeOverTheTranslationPageTurnsBackAndADragScrollsTheText) {
+    openInTab(2, 282);  // the longest verse
+    hold(282);
+    ASSERT_TRUE(hud().showingDialControl());
+    UIScrollView& text = *hud().scrollHUDTranslation;
+    const std::pair<const UIView*, const char*> starts[] = {
+        {&text, "text"}, {hud().btnHUDTranslationSwitcher.get(), "name"}, {hud().btnHUDCancel1.get(), "Done"}};
+    for (const auto& [from, name] : starts) {
+        SCOPED_TRACE(name);
+        tap(*hud().btnHUDTranslation);
+        ASSERT_EQ(hud().currentHUDPage(), 1);
+        const CGPoint centre = displayCentre(*from);
+        if (from == &text) {
+            backend.drag(centre, CGPointMake(centre.x, centre.y - 120), 300, 12);
+            settle();
+            EXPECT_GT(text.contentOffset().y, 50) << "the long text scrolls";
+            EXPECT_EQ(hud().currentHUDPage(), 1);
+        }
+        backend.drag(centre, CGPointMake(centre.x + 120, centre.y), 300, 12);
+        settle();
+        settle();  // the page's snap runs out
+        EXPECT_EQ(text.contentOffset().x, 0);
+        EXPECT_EQ(hud().pickTranslationView(), nullptr);
+        EXPECT_TRUE(hud().showingDialControl());
+        EXPECT_EQ(hud().currentHUDPage(), 0);
+        EXPECT_EQ(hud().pgHUDCtl->currentPage(), 0);
+        EXPECT_EQ(hud().viewScrollHUD->contentOffset().x, 0);
+    }
 }
 
 // The notes area opens the verse's note. A verse held low on the screen, whose note would
