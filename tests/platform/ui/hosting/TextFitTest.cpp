@@ -242,13 +242,19 @@ protected:
 };
 
 // A title longer than the room centred between the buttons moves off the middle into the room
-// the buttons leave, whole; a short one stays centred on the bar.
-TEST_F(TitleFitTest, LongTitleUsesTheRoomBesideTheButtons) {
+// the buttons leave and shrinks; one too long for a line even then takes two. Each shows whole; a
+// short one stays centred on the bar.
+TEST_F(TitleFitTest, LongTitleUsesTheRoomBesideTheButtonsAndShowsWhole) {
     struct Case {
         const char* title;
         bool centred;
-    } cases[] = {{"Settings", true}, {"Quranic Supplications", false}, {"Abdul Basit Abdus Samad", false}};
+        size_t lines;
+    } cases[] = {{"Settings", true, 1},
+                 {"Quranic Supplications", false, 1},
+                 {"Abdul Basit Abdus Samad", false, 1},
+                 {"Abdul Rahman Al-Sudais & Saud Al-Shuraim", false, 2}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
         auto root = std::make_shared<UIViewController>();
         root->setTitle("More");
         auto page = std::make_shared<UIViewController>();
@@ -258,16 +264,25 @@ TEST_F(TitleFitTest, LongTitleUsesTheRoomBesideTheButtons) {
         nav->pushViewController(page, false);
         backend.advance(50);
         UILabel* title = titleLabel(*nav);
-        ASSERT_NE(title, nullptr) << c.title;
+        ASSERT_NE(title, nullptr);
         const CGRect r = title->frame();
-        const double needed = std::ceil(sizeWithFont(c.title, *title->font()).width);
-        EXPECT_GE(r.size.width, needed) << c.title;
+        // The lines as drawn, at the size drawn: the whole title, nothing left out.
+        UIFontPtr font = title->fontForWidth(r.size.width);
+        const auto lines = linesOfText(c.title, *font, CGSizeMake(r.size.width, r.size.height),
+                                       title->numberOfLines() == 1 ? UILineBreakModeTailTruncation : UILineBreakModeWordWrap);
+        EXPECT_EQ(lines.size(), c.lines);
+        // Lines break at spaces or after hyphens: put together without spaces, they are the title.
+        auto unspaced = [](std::string t) {
+            t.erase(std::remove(t.begin(), t.end(), ' '), t.end());
+            return t;
+        };
+        std::string joined;
+        for (const std::string& line : lines) joined += unspaced(line);
+        EXPECT_EQ(joined, unspaced(c.title));
+        EXPECT_LE(sizeWithFont(c.title, *font, CGSizeMake(r.size.width, 1000)).height, r.size.height);
         if (c.centred) {
-            EXPECT_NEAR(CGRectGetMidX(r), 160, 1) << c.title;
+            EXPECT_NEAR(CGRectGetMidX(r), 160, 1);
         }
-        // Drawn whole: nothing is cut off.
-        EXPECT_EQ(linesOfText(c.title, *title->font(), CGSizeMake(r.size.width, 100), UILineBreakModeTailTruncation),
-                  std::vector<std::string>{c.title});
     }
 }
 
