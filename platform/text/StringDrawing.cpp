@@ -95,12 +95,9 @@ void collectLines(Laid& laid, size_t maxLines) {
         const double logicalBottom = logicalTop + logical.height / double(PANGO_SCALE);
         // A line spans its fonts' ascent and descent and, past them, its ink: the dots under Arabic
         // and the deep strokes of Nastaliq reach beyond the metrics of the face first chosen.
-        // Ink past the metrics gets a point of room, so its soft rim is not cut either.
         const bool inked = ink.height > 0;
-        double inkAbove = inked ? baseline - ink.y / double(PANGO_SCALE) : 0;
-        double inkBelow = inked ? (ink.y + ink.height) / double(PANGO_SCALE) - baseline : 0;
-        if (baseline - inkAbove < logicalTop) inkAbove += 1;
-        if (baseline + inkBelow > logicalBottom) inkBelow += 1;
+        const double inkAbove = inked ? baseline - ink.y / double(PANGO_SCALE) : 0;
+        const double inkBelow = inked ? (ink.y + ink.height) / double(PANGO_SCALE) - baseline : 0;
         if (laid.lines.empty()) firstTop = std::min(logicalTop, baseline - inkAbove);
         // Baselines on whole points, as glyphs are drawn on whole pixels: ink lands where measured.
         l.baseline = std::round(baseline - firstTop);

@@ -142,6 +142,16 @@ CGRect UILabel::textRectForBounds(CGRect bounds, long) const
     return CGRectMake(bounds.origin.x, bounds.origin.y + std::floor((bounds.size.height - h) / 2), bounds.size.width, h);
 }
 
+UIFontPtr UILabel::fontForWidth(double width) const
+{
+    UIFontPtr font = font_;
+    if (!font || numberOfLines_ != 1 || !adjustsFontSizeToFitWidth_) return font;
+    double minSize = std::max(1.0, minimumFontSize_);
+    while (sizeWithFont(text_, *font).width > width && font->pointSize() - 1 >= minSize)
+        font = font->fontWithSize(font->pointSize() - 1);
+    return font;
+}
+
 void UILabel::drawTextInRect(CGRect rect)
 {
     CGContext* ctx = UIGraphicsGetCurrentContext();
@@ -154,11 +164,7 @@ void UILabel::drawTextInRect(CGRect rect)
 
     UIFontPtr font = font_;
     if (numberOfLines_ == 1) {
-        if (adjustsFontSizeToFitWidth_) {
-            double minSize = std::max(1.0, minimumFontSize_);
-            while (sizeWithFont(text_, *font).width > rect.size.width && font->pointSize() - 1 >= minSize)
-                font = font->fontWithSize(font->pointSize() - 1);
-        }
+        font = fontForWidth(rect.size.width);
         double lineH = lineHeightOf(text_, *font);
         CGRect line = rect;
         if (font != font_) {

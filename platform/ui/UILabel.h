@@ -56,6 +56,9 @@ public:
     // Height of one line of the text with the font, from the ascent and descent of the scripts
     // the text is drawn in: a frame this high shows every dot and mark of a single line.
     double lineHeightForText() const;
+    // The font a single line is drawn with in a width: the label's, shrunk in whole points (not
+    // below minimumFontSize) until the text fits when it adjusts its size to fit.
+    UIFontPtr fontForWidth(double width) const;
 
 private:
     void changed();

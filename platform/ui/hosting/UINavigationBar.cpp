@@ -7,6 +7,10 @@
 #include "platform/ui/hosting/UIBarButtonView.h"
 
 namespace {
+constexpr double kTitleSize = 20;
+// Below this a long title takes two lines instead of shrinking further.
+constexpr double kTitleMinimumSize = 14;
+
 UIColorPtr tintFor(UIBarStyle style, const UIColorPtr& tint) {
     if (tint) return tint;
     if (style != UIBarStyleDefault) return UIColor::colorWithWhite(0.12, 1);
@@ -51,13 +55,13 @@ void UIBar::drawRect(CGRect) {
 UINavigationBar::UINavigationBar(CGRect frame) : UIBar(frame) {
     setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
     titleLabel_ = std::make_shared<UILabel>(CGRectZero);
-    titleLabel_->setFont(UIFont::boldSystemFontOfSize(20));
+    titleLabel_->setFont(UIFont::boldSystemFontOfSize(kTitleSize));
     titleLabel_->setTextColor(UIColor::whiteColor());
     titleLabel_->setShadowColor(UIColor::colorWithWhite(0, 0.5));
     titleLabel_->setShadowOffset(CGSizeMake(0, -1));
     titleLabel_->setTextAlignment(UITextAlignmentCenter);
     titleLabel_->setAdjustsFontSizeToFitWidth(true);
-    titleLabel_->setMinimumFontSize(14);
+    titleLabel_->setMinimumFontSize(kTitleMinimumSize);
     titleLabel_->setBackgroundColor(UIColor::clearColor());
     titleLabel_->setOpaque(false);
     addSubview(titleLabel_);
@@ -143,12 +147,17 @@ void UINavigationBar::layoutSubviews() {
     place(leftView, true);
     place(rightView, false);
     // The title is centred on the bar when it fits between the buttons; a longer one moves off the
-    // middle into the room the buttons leave, and only what does not fit there shrinks.
+    // middle into the room the buttons leave, shrinks, and at the smallest size takes two lines.
     double margin = std::max(left, b.size.width - right);
     CGRect titleRect = CGRectMake(margin, 0, std::max(0.0, b.size.width - 2 * margin), b.size.height);
-    const double textWidth = std::ceil(sizeWithFont(titleLabel_->text(), *titleLabel_->font()).width);
+    const std::string& title = titleLabel_->text();
+    const double room = std::max(0.0, right - left);
+    const bool twoLines = sizeWithFont(title, *UIFont::boldSystemFontOfSize(kTitleMinimumSize)).width > room;
+    titleLabel_->setNumberOfLines(twoLines ? 2 : 1);
+    titleLabel_->setLineBreakMode(twoLines ? UILineBreakModeWordWrap : UILineBreakModeTailTruncation);
+    titleLabel_->setFont(UIFont::boldSystemFontOfSize(twoLines ? kTitleMinimumSize : kTitleSize));
+    const double textWidth = std::ceil(sizeWithFont(title, *titleLabel_->font()).width);
     if (textWidth > titleRect.size.width) {
-        const double room = std::max(0.0, right - left);
         const double w = std::min(textWidth, room);
         const double x = std::clamp(std::floor((b.size.width - w) / 2), left, left + room - w);
         titleRect = CGRectMake(x, 0, w, b.size.height);

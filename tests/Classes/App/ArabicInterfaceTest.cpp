@@ -21,7 +21,6 @@
 #include "Classes/Search/SearchViewController.h"
 #include "Classes/Settings/MoreViewController.h"
 #include "Classes/Settings/SettingsViewController.h"
-#include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/MFMailComposeViewController.h"
 #include "platform/services/MFMessageComposeViewController.h"
@@ -48,10 +47,6 @@ class ArabicInterfaceTest : public ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
-        NSUserDefaults& d = NSUserDefaults::standardUserDefaults();
-        for (const auto& [key, value] : d.storedValues()) d.removeObjectForKey(key);
-        LumenoSDKAppDelegate::resetCachedFactsForTesting();
-        LumenoSDKAppDelegate::initialize();
         markFirstRunScreensSeen();
         MFMailComposeViewController::setCanSendMailForTesting(true);
         MFMessageComposeViewController::setCanSendTextForTesting(true);

@@ -2,9 +2,13 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 
+#include "Classes/Core/LumenoSDKAppDelegate.h"
 #include "platform/backends/headless/HeadlessAudioOutput.h"
 #include "platform/foundation/NSCalendar.h"
+#include "platform/foundation/NSUserDefaults.h"
+#include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/LocalNotificationScheduler.h"
 #include "platform/ui/BackendOptions.h"
@@ -19,6 +23,16 @@ void collectViews(UIView* root, std::vector<UIView*>& out) {
 }
 
 void ShellTest::SetUp() {
+    // Every case starts as a new reader would: no settings, nothing in Documents or the caches.
+    NSUserDefaults& defaults = NSUserDefaults::standardUserDefaults();
+    for (const auto& [key, value] : defaults.storedValues()) defaults.removeObjectForKey(key);
+    for (const std::string& folder : {Paths::documents(), Paths::caches()}) {
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+            std::filesystem::remove_all(entry.path(), error);
+    }
+    LumenoSDKAppDelegate::resetCachedFactsForTesting();
+    LumenoSDKAppDelegate::initialize();
     setenv("TZ", "UTC", 1);
     tzset();
     RunLoop::main().useVirtualClock();

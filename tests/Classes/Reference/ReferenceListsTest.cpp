@@ -3,6 +3,8 @@
 #include "tests/Classes/Settings/SettingsFixture.h"
 
 #include "Classes/Core/LumenoSDKAppDelegate.h"
+#include "Classes/Core/Language.h"
+#include "Classes/Reference/HowToUseController.h"
 #include "Classes/Reference/SajdaViewController.h"
 #include "Classes/Reference/SignCellView.h"
 #include "Classes/Reference/StopSignsViewController.h"
@@ -158,6 +160,50 @@ TEST_F(SettingsTest, InTheArabicInterfaceTheCountsUseArabicDigits) {
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(cell->detailTextLabel()->text(), "\u0661\u0669");
     LumenoSDKAppDelegate::ResetArabicCheck();
+}
+
+}  // namespace
+
+namespace {
+
+// True when the label draws its whole text on one line: at the size it is drawn, the measured text
+// fits the label's width.
+::testing::AssertionResult showsWhole(const UILabel& label) {
+    UIFontPtr font = label.fontForWidth(label.bounds().size.width);
+    const double width = sizeWithFont(label.text(), *font).width;
+    if (width <= label.bounds().size.width) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "\"" << label.text() << "\" needs " << width << " of "
+                                         << label.bounds().size.width << " points at " << font->pointSize();
+}
+
+// Titles and topics longer than their room shrink to show whole, in both interfaces.
+TEST_F(SettingsTest, LongTitlesAndTopicsShowWhole) {
+    for (const char* language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        Language::setLanguage(language);
+        launch();
+        auto* themes = dynamic_cast<SupplicationsViewController*>(openMenuRow(3));
+        ASSERT_NE(themes, nullptr);
+        ASSERT_TRUE(themes->lblTopLabel);
+        EXPECT_TRUE(showsWhole(*themes->lblTopLabel));
+        nav->popViewControllerAnimated(false);
+        settle();
+        openMenuRow(6);
+        auto* howToNav = dynamic_cast<UINavigationController*>(tabs->modalViewController());
+        ASSERT_NE(howToNav, nullptr);
+        auto* howTo = dynamic_cast<HowToUseController*>(howToNav->topViewController());
+        ASSERT_NE(howTo, nullptr);
+        for (int row = 0; row < howTo->table->numberOfRowsInSection(0); ++row) {
+            howTo->table->scrollToRowAtIndexPath(NSIndexPath{0, row}, UITableViewScrollPositionMiddle, false);
+            UITableViewCell* cell = howTo->table->cellForRowAtIndexPath(NSIndexPath{0, row});
+            ASSERT_NE(cell, nullptr);
+            cell->layoutIfNeeded();
+            EXPECT_TRUE(showsWhole(*cell->textLabel())) << row;
+        }
+        tabs->dismissModalViewControllerAnimated(false);
+        settle();
+    }
+    Language::setLanguage("en");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/Paths.h"
 #include "platform/ui/UIDevice.h"
+#include "tests/support/LabelInk.h"
 
 namespace {
 
@@ -176,6 +177,40 @@ TEST_F(SettingsTest, GaplessUpgradeRemovesVerseAudioAnnouncesAndOffersTheDownloa
     EXPECT_EQ(table.numberOfSections(), 4);
     EXPECT_FALSE(page.shownAlert()->isVisible());
     EXPECT_EQ(app->downloadOffers, std::vector<int>{114});
+}
+
+}  // namespace
+
+namespace {
+
+// The rows whose dots below the line the Arabic interface lost: every label shows its text's
+// whole ink, in both interfaces.
+TEST_F(SettingsTest, RowsShowTheWholeInkOfTheirTextsInBothInterfaces) {
+    for (const char* language : {"ar", "en"}) {
+        SCOPED_TRACE(language);
+        Language::setLanguage(language);
+        LumenoSDKAppDelegate::ResetArabicCheck();
+        launch();
+        UITableView& table = *openSettings().myTableView;
+        for (NSIndexPath row : {NSIndexPath{0, 0}, NSIndexPath{1, 1}, NSIndexPath{1, 3}, NSIndexPath{3, 0}}) {
+            table.scrollToRowAtIndexPath(row, UITableViewScrollPositionMiddle, false);
+            settle();
+            UITableViewCell* cell = table.cellForRowAtIndexPath(row);
+            ASSERT_NE(cell, nullptr);
+            for (UILabel* label : {cell->textLabel(), cell->detailTextLabel()}) {
+                if (label->text().empty()) continue;
+                SCOPED_TRACE(label->text());
+                label_ink::Ink ink = label_ink::inkOf(backend, *label, [&] {
+                    table.layoutIfNeeded();
+                    cell->layoutIfNeeded();
+                });
+                EXPECT_GT(ink.whole, 20);
+                EXPECT_EQ(ink.shown, ink.whole);
+            }
+        }
+    }
+    Language::setLanguage("en");
+    LumenoSDKAppDelegate::ResetArabicCheck();
 }
 
 }  // namespace

@@ -13,52 +13,15 @@
 #include "platform/ui/hosting/UISwitch.h"
 #include "platform/ui/hosting/UITableView.h"
 #include "tests/platform/ui/UITestSupport.h"
+#include "tests/support/LabelInk.h"
 #include "tests/platform/ui/hosting/HostingTestSupport.h"
 
 namespace {
 
-// A label's ink as shown, and the same text's whole ink: the label made 20 points taller above
-// and below (its text stays in place) and free to take as many lines as it needs, so that
-// nothing of it can be cut.
-struct Ink {
-    int shown = 0, whole = 0;
-};
-
 class TextFitTest : public UITest {
 protected:
     double scale() const override { return 2; }
-    Ink inkOf(UILabel& label, const std::function<void()>& layout) {
-        const CGRect frame = label.frame();
-        const std::string text = label.text();
-        const CGRect area = CGRectInset(label.convertRectToView(label.bounds(), nullptr), 0, -20);
-        auto render = [&] {
-            layout();
-            backend.frame();
-            std::vector<HeadlessBackend::Pixel> out;
-            for (double y = area.origin.y + 0.25; y < CGRectGetMaxY(area); y += 0.5)
-                for (double x = area.origin.x + 0.25; x < CGRectGetMaxX(area); x += 0.5)
-                    out.push_back(backend.pixelAt(CGPointMake(x, y)));
-            return out;
-        };
-        const long lines = label.numberOfLines();
-        auto shown = render();
-        label.setFrame(CGRectInset(frame, 0, -20));
-        label.setNumberOfLines(lines == 1 ? 1 : 0);
-        auto whole = render();
-        label.setText("");
-        auto none = render();
-        label.setText(text);
-        label.setFrame(frame);
-        label.setNumberOfLines(lines);
-        layout();
-        auto count = [&](const std::vector<HeadlessBackend::Pixel>& with) {
-            int n = 0;
-            for (size_t i = 0; i < with.size() && i < none.size(); ++i)
-                n += std::abs(with[i].r - none[i].r) + std::abs(with[i].g - none[i].g) + std::abs(with[i].b - none[i].b) > 60;
-            return n;
-        };
-        return {count(shown), count(whole)};
-    }
+    label_ink::Ink inkOf(UILabel& label, const std::function<void()>& layout) { return label_ink::inkOf(backend, label, layout); }
 };
 
 // One row of a settings table, in the cell styles the screens use.
@@ -114,7 +77,7 @@ TEST_F(TextFitTest, RowLabelsHoldTheWholeInkOfEveryScript) {
             std::vector<UILabel*> labels = {row.cell->textLabel()};
             if (*c.detail) labels.push_back(row.cell->detailTextLabel());
             for (UILabel* label : labels) {
-                Ink ink = inkOf(*label, layout);
+                label_ink::Ink ink = inkOf(*label, layout);
                 SCOPED_TRACE(std::string(label->text()) + (tableStyle == UITableViewStyleGrouped ? " grouped" : " plain"));
                 EXPECT_GT(ink.whole, 50);
                 EXPECT_EQ(ink.shown, ink.whole);
@@ -132,7 +95,7 @@ TEST_F(TextFitTest, WrappedArabicLabelShowsEveryLineItsHeightHolds) {
     // Two lines of this text need less than the 44 points: the whole text shows, in two lines.
     ASSERT_LE(sizeWithFont(label->text(), *label->font(), CGSizeMake(240, 1000)).height, 44);
     ASSERT_EQ(linesOfText(label->text(), *label->font(), CGSizeMake(240, 1000), UILineBreakModeWordWrap).size(), 2u);
-    Ink ink = inkOf(*label, [] {});
+    label_ink::Ink ink = inkOf(*label, [] {});
     EXPECT_GT(ink.whole, 100);
     EXPECT_EQ(ink.shown, ink.whole);
 }
@@ -242,13 +205,19 @@ protected:
 };
 
 // A title longer than the room centred between the buttons moves off the middle into the room
-// the buttons leave, whole; a short one stays centred on the bar.
-TEST_F(TitleFitTest, LongTitleUsesTheRoomBesideTheButtons) {
+// the buttons leave and shrinks; one too long for a line even then takes two. Each shows whole; a
+// short one stays centred on the bar.
+TEST_F(TitleFitTest, LongTitleUsesTheRoomBesideTheButtonsAndShowsWhole) {
     struct Case {
         const char* title;
         bool centred;
-    } cases[] = {{"Settings", true}, {"Quranic Supplications", false}, {"Abdul Basit Abdus Samad", false}};
+        size_t lines;
+    } cases[] = {{"Settings", true, 1},
+                 {"Quranic Supplications", false, 1},
+                 {"Abdul Basit Abdus Samad", false, 1},
+                 {"Abdul Rahman Al-Sudais & Saud Al-Shuraim", false, 2}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
         auto root = std::make_shared<UIViewController>();
         root->setTitle("More");
         auto page = std::make_shared<UIViewController>();
@@ -258,16 +227,25 @@ TEST_F(TitleFitTest, LongTitleUsesTheRoomBesideTheButtons) {
         nav->pushViewController(page, false);
         backend.advance(50);
         UILabel* title = titleLabel(*nav);
-        ASSERT_NE(title, nullptr) << c.title;
+        ASSERT_NE(title, nullptr);
         const CGRect r = title->frame();
-        const double needed = std::ceil(sizeWithFont(c.title, *title->font()).width);
-        EXPECT_GE(r.size.width, needed) << c.title;
+        // The lines as drawn, at the size drawn: the whole title, nothing left out.
+        UIFontPtr font = title->fontForWidth(r.size.width);
+        const auto lines = linesOfText(c.title, *font, CGSizeMake(r.size.width, r.size.height),
+                                       title->numberOfLines() == 1 ? UILineBreakModeTailTruncation : UILineBreakModeWordWrap);
+        EXPECT_EQ(lines.size(), c.lines);
+        // Lines break at spaces or after hyphens: put together without spaces, they are the title.
+        auto unspaced = [](std::string t) {
+            t.erase(std::remove(t.begin(), t.end(), ' '), t.end());
+            return t;
+        };
+        std::string joined;
+        for (const std::string& line : lines) joined += unspaced(line);
+        EXPECT_EQ(joined, unspaced(c.title));
+        EXPECT_LE(sizeWithFont(c.title, *font, CGSizeMake(r.size.width, 1000)).height, r.size.height);
         if (c.centred) {
-            EXPECT_NEAR(CGRectGetMidX(r), 160, 1) << c.title;
+            EXPECT_NEAR(CGRectGetMidX(r), 160, 1);
         }
-        // Drawn whole: nothing is cut off.
-        EXPECT_EQ(linesOfText(c.title, *title->font(), CGSizeMake(r.size.width, 100), UILineBreakModeTailTruncation),
-                  std::vector<std::string>{c.title});
     }
 }
 
