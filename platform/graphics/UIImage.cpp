@@ -142,9 +142,10 @@ std::vector<Slice> slices(int cap, double sizePts, double scale, double dstLen) 
     double endCap = sizePts - cap - 1;
     double c0 = cap, c1 = endCap, mid = dstLen - cap - endCap;
     if (mid < 0) {  // too small for both caps: shrink them in proportion
+        // They meet on a whole point: two edges sharing a pixel would let the background through.
         double k = (cap + endCap) > 0 ? dstLen / (cap + endCap) : 0;
-        c0 = cap * k;
-        c1 = endCap * k;
+        c0 = std::round(cap * k);
+        c1 = dstLen - c0;
         mid = 0;
     }
     return {{0, cap * scale, 0, c0},
