@@ -723,18 +723,7 @@ TEST_F(PostVerseTest, OnATurnedPhoneThePostScreenStandsUprightWithPostAboveTheKe
   backend.runUntilIdle();
   ASSERT_TRUE(screen->IsInLandscape());
   const UIInterfaceOrientation turned = screen->interfaceOrientation();
-  screen->tblVerses->scrollToRowAtIndexPath(NSIndexPath::indexPathForRow(screen->verseToRow(2), 0),
-                                            UITableViewScrollPositionTop, false);
-  backend.runUntilIdle();
-  backend.touchDown(7, Compositor::displayPointFromScreenPoint(pointInRow(2)));
-  backend.advance(600);
-  backend.touchCancel(7);
-  backend.advance(500);
-  backend.runUntilIdle();
-  ASSERT_TRUE(screen->showingDialControl());
-  press(hud().btnHUDTweet);
-  answer(0);
-  answer(0);
+  shareVerse(2, 0);
   ASSERT_TRUE(post());
   ASSERT_TRUE(waitFor([&] { return post()->hasLoggedIn(); }));
   backend.advance(1000);
