@@ -36,7 +36,7 @@ bool LumenoSDKAppDelegate::repairUserDatabase(const std::string& damage, std::st
     std::optional<SalvageReport> report =
         UserDatabaseSalvage::rebuild(db, path, Paths::bundleResource(userDbFileName()), error, systemError);
     if (!report) {
-        *error = damage + "; " + *error;
+        // The reason told is the rebuild's; the damage found is in the log above.
         NSLog("Error: the damaged user database could not be rebuilt: %@; the damaged file is kept as %@.", *error,
               *copy);
         return false;

@@ -159,6 +159,10 @@ void FacebookViewController::viewDidLoad() {
 void FacebookViewController::viewWillAppear(bool) {
   txtView_->setText(initMessage_);
   checkCharacterCount();
+  // Laid out upright only: on a turned phone the keyboard would cover Post and Cancel.
+  UIWindow* window = UIApplication::sharedApplication().keyWindow();
+  if (window && !shouldAutorotateToInterfaceOrientation(interfaceOrientation()))
+    UIViewController::rotateInterfaceTo(*window, UIInterfaceOrientationPortrait, 0);
 }
 
 // The keyboard rises for a view on screen only.
@@ -167,6 +171,12 @@ void FacebookViewController::viewDidAppear(bool) { txtView_->becomeFirstResponde
 void FacebookViewController::viewWillDisappear(bool) {
   txtView_->setDelegate(nullptr);
   showNetworkActivity(false);
+  // What lies beneath turns back with the device.
+  UIWindow* window = UIApplication::sharedApplication().keyWindow();
+  const UIDeviceOrientation device = UIDevice::currentDevice().orientation();
+  if (window && (device == UIDeviceOrientationLandscapeLeft || device == UIDeviceOrientationLandscapeRight) &&
+      !shouldAutorotateToInterfaceOrientation(static_cast<UIInterfaceOrientation>(device)))
+    UIViewController::rotateInterfaceTo(*window, static_cast<UIInterfaceOrientation>(device), 0);
 }
 
 bool FacebookViewController::shouldAutorotateToInterfaceOrientation(UIInterfaceOrientation orientation) {

@@ -36,6 +36,8 @@ void MessageComposeScreen::viewDidLoad() {
   bodyLabel_->setNumberOfLines(0);
   bodyLabel_->setLineBreakMode(UILineBreakModeWordWrap);
   bodyLabel_->setFont(UIFont::systemFontOfSize(15));
+  // An Arabic paragraph (a verse) runs from the right.
+  bodyLabel_->setTextAlignment(UITextAlignmentNatural);
   bodyLabel_->setBackgroundColor(UIColor::whiteColor());
   view()->addSubview(bodyLabel_);
   refresh();

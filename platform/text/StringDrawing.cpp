@@ -374,9 +374,18 @@ CGRect caretRectInRect(const std::string& text, size_t index, CGRect rect, const
         const Line& last = laid.lines.back();
         return CGRectMake(0, last.top + last.height, 0, lineHeight);
     }
+    // The strong cursor follows the paragraph's direction: the end of a right-to-left paragraph
+    // is at its left. Its x is in the layout's coordinates; the line's own start there is taken off.
+    PangoRectangle strong, lineInLayout;
+    pango_layout_get_cursor_pos(laid.layout.get(), static_cast<int>(at), &strong, nullptr);
+    PangoLayoutIter* iter = pango_layout_get_iter(laid.layout.get());
+    for (int i = 0; i < lineNumber; ++i) pango_layout_iter_next_line(iter);
+    pango_layout_iter_get_line_extents(iter, nullptr, &lineInLayout);
+    pango_layout_iter_free(iter);
     const Line& l = laid.lines[static_cast<size_t>(lineNumber)];
     const double boxWidth = rect.size.width > 0 ? rect.size.width : laid.width;
-    return CGRectMake(alignedLeft(l, 0, boxWidth, alignment) - l.left + x / double(PANGO_SCALE), l.top, 0, l.height);
+    return CGRectMake(alignedLeft(l, 0, boxWidth, alignment) + (strong.x - lineInLayout.x) / double(PANGO_SCALE),
+                      l.top, 0, l.height);
 }
 
 std::vector<TextLineFrame> lineFramesInWidth(const std::string& text, const UIFont& font, CGFloat width) {

@@ -290,8 +290,11 @@ void UITextField::drawRect(CGRect) {
     } else {
         // Long text scrolls so the caret stays in view.
         double full = std::ceil(sizeWithFont(shown, *font_).width);
-        double before = std::ceil(sizeWithFont(displayText().substr(0, secure_ ? 0 : buffer_.caret()), *font_).width);
-        if (secure_) before = full;
+        // The caret's place in the text laid out on one line (the end of Arabic is at its left).
+        double before = secure_ ? full
+                                : std::ceil(caretRectInRect(shown, buffer_.caret(), CGRectZero, *font_,
+                                                            UILineBreakModeClip, UITextAlignmentLeft)
+                                                .origin.x);
         double shift = 0;
         if (editing_ && before > tr.size.width - 2) shift = before - tr.size.width + 2;
         c->saveGState();

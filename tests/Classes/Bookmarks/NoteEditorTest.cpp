@@ -119,6 +119,31 @@ TEST_F(NoteEditorTest, RulingFollowsTheTextAndTheKeyboardShortensOnlyTheTextView
     EXPECT_EQ(pad->textView()->frame(), CGRectMake(24, 0, 296, 200));
 }
 
+// Under the verse the paper carries the pad's ruling alone: the backdrop draws no lines of its
+// own between them.
+TEST_F(NoteEditorTest, ThePadShowsOnlyItsOwnRuling) {
+    (void)ChapterInfo::deleteBookmark(db(), 1, 2, false);
+    ASSERT_TRUE(ChapterInfo::insertBookmark(db(), 1, 2, false, 0, std::string("x")));
+    openEditor(1, 2);
+    ASSERT_FALSE(UIKeyboard::shared().isVisible());
+    const CGRect pad = editor->txtView->convertRectToView(editor->txtView->bounds(), nullptr);
+    // The pad's ruling: its lines view sits 8 points down; a rule 24 points into it, then every 19.
+    constexpr double step = 19;
+    const double first = pad.origin.y + 8 + 24;
+    int rules = 0;
+    // (Past the fade the verse area casts on the pad's top.)
+    for (double y = pad.origin.y + 6; y < CGRectGetMaxY(pad); y += 1) {
+        const auto p = backend.pixelAt(CGPointMake(300, y));
+        if (p.r >= 240) continue;
+        ++rules;
+        const double fromRule = std::fmod(y - first + 2 * step, step);
+        EXPECT_TRUE(y >= first - 1 && (fromRule <= 1 || fromRule >= step - 1))
+            << "a line at " << y << " off the pad's ruling";
+    }
+    EXPECT_GE(rules, static_cast<int>((CGRectGetMaxY(pad) - first) / step) - 1);
+    EXPECT_TRUE(ChapterInfo::deleteBookmark(db(), 1, 2, false));
+}
+
 TEST_F(NoteEditorTest, NewNoteOpensWithTheKeyboardAndDoneStoresTheText) {
     ASSERT_TRUE(ChapterInfo::insertBookmark(db(), 2, 255, false, 0, std::nullopt));
     openEditor(2, 255);

@@ -361,6 +361,9 @@ TEST_F(DamagedUserDatabase, ARebuildTheDiskHasNoRoomForKeepsOneCopyAndRunsOnceTh
         const StartupFailure& failure = app->startupFailure();
         EXPECT_EQ(failure.cause, StartupFailure::Cause::NoRoomToRebuild);
         EXPECT_EQ(failure.file, documents);
+        // The reason shown is the disk's, not the list of damaged pages (that goes to the log).
+        EXPECT_FALSE(failure.detail.empty());
+        EXPECT_EQ(failure.detail.find("database main"), std::string::npos) << failure.detail;
         // One copy, the same at the second start; the database file as it was.
         EXPECT_EQ(damagedCopies(), std::vector<std::string>{"lumenodyn.damaged-" + today() + ".db"});
         EXPECT_EQ(failure.keptCopy, documents + "/" + damagedCopies().at(0));

@@ -707,3 +707,36 @@ TEST_F(PostVerseTest, TheMessageTakesTypingAndShowsArabicFromTheRightOnItsRules)
 }
 
 }  // namespace
+
+namespace {
+
+// The post screen is laid out upright: opened on a turned phone it turns the interface
+// upright, so that Post stays above the keyboard, and a touch on it posts; closed, the
+// interface turns back with the phone.
+TEST_F(PostVerseTest, OnATurnedPhoneThePostScreenStandsUprightWithPostAboveTheKeyboard) {
+  logIn();
+  open(2, 1, 3);
+  backend.advance(1000);
+  backend.runUntilIdle();
+  backend.rotate(UIDeviceOrientationLandscapeLeft);
+  backend.advance(1000);
+  backend.runUntilIdle();
+  ASSERT_TRUE(screen->IsInLandscape());
+  const UIInterfaceOrientation turned = screen->interfaceOrientation();
+  shareVerse(2, 0);
+  ASSERT_TRUE(post());
+  ASSERT_TRUE(waitFor([&] { return post()->hasLoggedIn(); }));
+  backend.advance(1000);
+  ASSERT_TRUE(UIKeyboard::shared().isVisible());
+
+  backend.tap(screen_touches::displayCentre(*post()->btnSend()));
+  ASSERT_TRUE(waitFor([&] { return post() == nullptr; })) << "Post was not pressed";
+  EXPECT_EQ(posts().size(), 1u);
+  // The reading screen turns back with the phone.
+  backend.advance(1000);
+  backend.runUntilIdle();
+  EXPECT_TRUE(screen->IsInLandscape());
+  EXPECT_EQ(screen->interfaceOrientation(), turned);
+}
+
+}  // namespace

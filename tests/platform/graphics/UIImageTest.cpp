@@ -334,7 +334,6 @@ TEST(UIImage, StretchableImageKeepsItsCaps) {
     EXPECT_EQ(base->stretchableImageWithLeftCapWidth(159, 152)->leftCapWidth(), 4);
 }
 
-
 // Drawn smaller than its two caps, a stretchable image shrinks them and leaves no seam where
 // they meet: a solid picture stays solid at every pixel, at either scale of the context.
 TEST(UIImage, AStretchableImageShrunkBelowItsCapsShowsNoSeam) {
@@ -349,6 +348,23 @@ TEST(UIImage, AStretchableImageShrunkBelowItsCapsShowsNoSeam) {
             EXPECT_EQ(pixelOf(*ctx, i, 3 * scale).a, 255) << "across, pixel " << i;
             EXPECT_EQ(pixelOf(*ctx, 3 * scale, i).a, 255) << "down, pixel " << i;
         }
+    }
+}
+
+// Drawn shorter than its two caps, an opaque image stays opaque: no row where the squeezed caps
+// meet lets what lies behind show through.
+TEST(UIImage, AStretchableImageSqueezedBelowItsCapsLeavesNoSeam) {
+    UIImagePtr panel = solidImage(320, 306, 0.2, 0.1, 0.05)->stretchableImageWithLeftCapWidth(159, 152);
+    for (double scale : {1.0, 2.0}) {
+        auto ctx = makeContext(480, 217, scale);
+        ctx->setRGBFillColor(1, 1, 1, 1);
+        ctx->fillRect(CGRectMake(0, 0, 480, 217));
+        UIGraphicsPushContext(ctx.get());
+        panel->drawInRect(CGRectMake(0, 0, 480, 217));
+        UIGraphicsPopContext();
+        for (int y = 0; y < static_cast<int>(217 * scale); ++y)
+            ASSERT_TRUE(near(pixelOf(*ctx, static_cast<int>(20 * scale), y), Rgba{51, 26, 13, 255}))
+                << "scale " << scale << " row " << y << describe(pixelOf(*ctx, static_cast<int>(20 * scale), y));
     }
 }
 

@@ -111,13 +111,12 @@ TEST_F(MailComposeScreenTest, ShowsTheMessageAndKeepsWhatWasTypedInTheOutboxSayi
   EXPECT_NE(raw.find("\r\nSubject: Check out this app\r\n"), std::string::npos);
 }
 
-TEST_F(MailComposeScreenTest, AnArabicVerseInTheBodyRunsFromTheRight) {
-  mail->setMessageBody("<b>Surah 2. Al-Baqara, Verse 255</b>:<br><br><div dir='rtl'>"
-                       "اللَّهُ لَا إِلَٰهَ إِلَّا هُوَ الْحَيُّ الْقَيُّومُ لَا تَأْخُذُهُ سِنَةٌ وَلَا نَوْمٌ لَهُ مَا فِي السَّمَاوَاتِ"
-                       "</div><br><br>Allah - there is no deity except Him",
-                       true);
-  backend.advance(100);
-  UILabel& body = *screen->bodyLabel();
+const std::string kVerse =
+    "اللَّهُ لَا إِلَٰهَ إِلَّا هُوَ الْحَيُّ الْقَيُّومُ لَا تَأْخُذُهُ سِنَةٌ وَلَا نَوْمٌ لَهُ مَا فِي السَّمَاوَاتِ";
+
+// A body drawn as a heading, an Arabic verse and its translation: the English lines start at
+// the left, the Arabic ones end at the right.
+void expectTheVerseFromTheRight(HeadlessBackend& backend, UILabel& body) {
   const CGRect frame = body.convertRectToView(body.bounds(), nullptr);
   text_picture::Picture p(backend, frame);
   const auto bands = p.inkBands(2);
@@ -134,6 +133,24 @@ TEST_F(MailComposeScreenTest, AnArabicVerseInTheBodyRunsFromTheRight) {
   }
   const auto last = p.columnsWith(text_picture::darkInk, bands[bands.size() - 2].first, bands[bands.size() - 2].second);
   EXPECT_GT(last->first, 30) << "the short last Arabic line sits at the left";
+}
+
+TEST_F(MailComposeScreenTest, AnArabicVerseInTheBodyRunsFromTheRight) {
+  mail->setMessageBody("<b>Surah 2. Al-Baqara, Verse 255</b>:<br><br><div dir='rtl'>" + kVerse +
+                           "</div><br><br>Allah - there is no deity except Him",
+                       true);
+  backend.advance(100);
+  expectTheVerseFromTheRight(backend, *screen->bodyLabel());
+}
+
+TEST_F(MailComposeScreenTest, AnArabicVerseInATextMessageRunsFromTheRight) {
+  presenter->dismissModalViewControllerAnimated(false);
+  backend.advance(100);
+  auto sms = std::make_shared<MFMessageComposeViewController>();
+  sms->setBody("Surah 2, Verse 255:\n" + kVerse + "\n\nAllah - there is no deity except Him");
+  presenter->presentModalViewController(sms, false);
+  backend.advance(500);
+  expectTheVerseFromTheRight(backend, *static_cast<MessageComposeScreen*>(sms->topViewController())->bodyLabel());
 }
 
 TEST_F(MailComposeScreenTest, CancelAsksThenSavesOrDeletesTheDraft) {

@@ -469,14 +469,7 @@ TEST_F(PanelTest, InLandscapeTheNoteStripSpansTheScreenInTheHeadersPlace) {
     backend.advance(1000);
     backend.runUntilIdle();
     ASSERT_TRUE(screen->IsInLandscape());
-    screen->tblVerses->scrollToRowAtIndexPath(NSIndexPath::indexPathForRow(screen->verseToRow(3), 0),
-                                              UITableViewScrollPositionTop, false);
-    backend.runUntilIdle();
-    backend.touchDown(7, Compositor::displayPointFromScreenPoint(pointInRow(3)));
-    backend.advance(600);
-    backend.touchCancel(7);
-    backend.advance(500);
-    backend.runUntilIdle();
+    pressVerse(3);
     ASSERT_TRUE(screen->showingDialControl());
     // (The harness has no tab shell to turn the panel with the screen: its parts are checked
     // against the strip rather than on the display.)

@@ -44,14 +44,14 @@ protected:
             has);
     }
     SurahOptionsHUD& hud() { return screen->optionsHUD(); }
-    // Long press on a verse's Arabic row; the panel view goes on screen in the tab bar's place.
-    // The finger is then taken away (cancelled) so that no release selects the row that has
-    // moved under it.
+    // Long press on a verse's Arabic row (where the display shows it, upright or turned); the
+    // panel view goes on screen in the tab bar's place. The finger is then taken away
+    // (cancelled) so that no release selects the row that has moved under it.
     void pressVerse(int verse) {
         screen->tblVerses->scrollToRowAtIndexPath(NSIndexPath::indexPathForRow(screen->verseToRow(verse), 0),
                                                   UITableViewScrollPositionTop, false);
         backend.runUntilIdle();
-        backend.touchDown(7, pointInRow(verse));
+        backend.touchDown(7, Compositor::displayPointFromScreenPoint(pointInRow(verse)));
         backend.advance(600);
         backend.touchCancel(7);
         backend.advance(500);

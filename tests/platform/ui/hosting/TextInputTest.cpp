@@ -5,6 +5,7 @@
 #include "platform/ui/hosting/UITextField.h"
 #include "platform/ui/hosting/UIViewController.h"
 #include "tests/platform/ui/UITestSupport.h"
+#include "tests/support/TextPicture.h"
 
 namespace {
 
@@ -164,6 +165,27 @@ TEST_F(TextInputTest, LandscapeKeyboardIsShorter) {
     const auto on = backend.pixelAt(CGPointMake(5, 320 - 162 + 3));
     EXPECT_NE(above.r + above.g + above.b, on.r + on.g + on.b);
     EXPECT_TRUE(f->isFirstResponder());
+}
+
+// Arabic typed into a field runs leftwards: the caret after it stands at its left end, the one
+// before it at its right.
+TEST_F(TextInputTest, TheCaretFollowsArabicTextLeftwards) {
+    backend.tap(CGPointMake(160, 55));
+    ASSERT_TRUE(field->isEditing());
+    backend.typeText("الرحمن الرحيم");
+    const CGRect frame = field->convertRectToView(field->bounds(), nullptr);
+    text_picture::Picture end(backend, frame);
+    const auto ink = end.columnsWith(text_picture::darkInk, 0, end.height());
+    const auto caret = end.columnsWith(text_picture::caretBlue, 0, end.height());
+    ASSERT_TRUE(ink && caret);
+    EXPECT_LE(caret->first, ink->first + 1) << "caret at " << caret->first << ", text from " << ink->first;
+    EXPECT_GE(caret->first, ink->first - 6) << "caret at " << caret->first << ", text from " << ink->first;
+
+    backend.pressKey(UIResponder::KeyHome);
+    text_picture::Picture start(backend, frame);
+    const auto startCaret = start.columnsWith(text_picture::caretBlue, 0, start.height());
+    ASSERT_TRUE(startCaret);
+    EXPECT_GE(startCaret->first, ink->second - 3) << "caret at " << startCaret->first << ", text to " << ink->second;
 }
 
 }  // namespace

@@ -65,6 +65,33 @@ TEST_F(TextViewLayoutTest, TheCaretStandsAtTheInsertionPointOfWrappedText) {
     EXPECT_LT(movedCaret->first, lastLine->second - 10);
 }
 
+// The end of a right-to-left paragraph is its left end; its start, the right margin.
+TEST_F(TextViewLayoutTest, TheCaretOfRightToLeftTextStandsWhereItsLettersFlow) {
+    view->setTextAlignment(UITextAlignmentNatural);
+    view->setText("English first\n" + kArabic);
+    backend.tap(CGPointMake(110, 200));
+    ASSERT_TRUE(view->isEditing());
+    backend.advance(600);
+    Picture end = picture();
+    const auto bands = end.inkBands(2);
+    ASSERT_GE(bands.size(), 3u);
+    const auto lastLine = end.columnsWith(darkInk, bands.back().first, bands.back().second);
+    const auto caret = end.columnsWith(caretBlue, 0, end.height());
+    ASSERT_TRUE(caret && lastLine);
+    EXPECT_GT(lastLine->first, 40) << "the last Arabic line is not short";
+    EXPECT_GE(caret->first, lastLine->first - 6) << "caret at " << caret->first;
+    EXPECT_LE(caret->first, lastLine->first + 1) << "caret at " << caret->first;
+
+    // At the start of the Arabic paragraph: at the right margin, on its first line.
+    backend.pressKey(UIResponder::KeyHome);
+    for (size_t i = 0; i < std::string("English first\n").size(); ++i) backend.pressKey(UIResponder::KeyRight);
+    backend.advance(600);
+    Picture start = picture();
+    const auto startCaret = start.columnsWith(caretBlue, 0, start.height());
+    ASSERT_TRUE(startCaret);
+    EXPECT_GT(startCaret->first, 220 - 16) << "caret at " << startCaret->first;
+}
+
 TEST_F(TextViewLayoutTest, EachParagraphIsAlignedByItsDirection) {
     view->setTextAlignment(UITextAlignmentNatural);
     view->setText("Notes:\n" + kArabic + "\n1. one");
