@@ -239,13 +239,7 @@ void SurahViewController::btnReciterPressed() {
     stopIfPlaying();
     auto picker = std::make_shared<PickReciterController>();
     picker->setSurah(iCurrentSurah_);
-    UIButton* anchor = pickerAnchor(btnReciter.get());
-    if (LumenoSDKAppDelegate::IsDeviceIPad() && anchor && anchor->window()) {
-        createPopoverViewWithController(picker).presentPopoverFromRect(anchor->bounds(), anchor,
-                                                                       UIPopoverArrowDirectionAny, true);
-        return;
-    }
-    presentModalViewController(picker, true);
+    presentHeaderPicker(picker, btnReciter.get(), imgDownArrowReciter_.get());
 }
 
 void SurahViewController::btnTranslatorPressed() {
@@ -254,13 +248,26 @@ void SurahViewController::btnTranslatorPressed() {
     saveCurrentSurahAndVerse();
     didRecentlyChangeTrans_ = true;
     auto picker = std::make_shared<PickTranslationController>("SurahOptions");
-    UIButton* anchor = pickerAnchor(btnTranslation.get());
-    if (LumenoSDKAppDelegate::IsDeviceIPad() && anchor && anchor->window()) {
-        createPopoverViewWithController(picker).presentPopoverFromRect(anchor->bounds(), anchor,
-                                                                       UIPopoverArrowDirectionAny, true);
+    presentHeaderPicker(picker, btnTranslation.get(), imgDownArrowTranslation_.get());
+}
+
+void SurahViewController::presentHeaderPicker(const std::shared_ptr<UIViewController>& picker, UIButton* button,
+                                              UIView* arrow) {
+    UIButton* anchor = pickerAnchor(button);
+    if (!LumenoSDKAppDelegate::IsDeviceIPad() || !anchor || !anchor->window()) {
+        presentModalViewController(picker, true);
         return;
     }
-    presentModalViewController(picker, true);
+    // The header's buttons are wider than their names: the arrow points at the name drawn, the
+    // popover clears the whole button.
+    CGRect rect = anchor->bounds();
+    if (anchor == button) {
+        anchor->layoutIfNeeded();
+        CGRect name = anchor->titleLabel()->frame();
+        if (arrow && arrow->superview() == anchor) name = CGRectUnion(name, arrow->frame());
+        if (name.size.width > 0) rect = CGRect{{name.origin.x, rect.origin.y}, {name.size.width, rect.size.height}};
+    }
+    createPopoverViewWithController(picker).presentPopoverFromRect(rect, anchor, UIPopoverArrowDirectionAny, true);
 }
 
 void SurahViewController::surahNameButtonPressed() {

@@ -440,6 +440,8 @@ private:
     std::shared_ptr<UIActionSheet> landscapeOptionsSheet_;
     // The button a picker's popover points at: the chapter name in landscape.
     UIButton* pickerAnchor(UIButton* portraitButton) const;
+    // A header picker: on a tablet in a popover at the button's name (with its arrow), else over the screen.
+    void presentHeaderPicker(const std::shared_ptr<UIViewController>& picker, UIButton* button, UIView* arrow);
     bool ignoreProcessingScrollEvents_ = false;
     bool deceleratingTable_ = false;
     bool previouslyDragging_ = false;

@@ -8,6 +8,7 @@
 
 #include "Classes/Audio/VerseClipFiles.h"
 #include "Classes/Core/ChapterInfo.h"
+#include "Classes/Reference/UpdateViewController.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/media/AVAudioSession.h"
@@ -70,6 +71,24 @@ TEST_F(Playback, ChapterOnePlaysTheClipStoredUnderTheVerseBefore) {
     openAndPlay(1, 1);
     ASSERT_TRUE(screen->CurrentAudioPlayer());
     EXPECT_NEAR(screen->CurrentAudioPlayer()->duration(), 1.5, 0.01) << "verse 1 plays clip 0";
+}
+
+// A chapter opened to play (as a finished download opens it) that brings the update notice up
+// plays once the notice is closed.
+TEST_F(Playback, AChapterOpenedToPlayUnderTheUpdateNoticePlaysWhenTheNoticeCloses) {
+    installPerVerse(112, 2);
+    open(1, 1, 3);
+    NSUserDefaults::standardUserDefaults().setBool(false, "Update3.1Shown");
+    screen->setupBasicSurah(112, -1, true);
+    screen->asyncSurahReload();
+    run(600);
+    auto* notice = dynamic_cast<UpdateViewController*>(screen->modalViewController());
+    ASSERT_NE(notice, nullptr);
+    backend.tap(screen_touches::screenCentre(*notice->btnBack, notice->btnBack->bounds()));
+    run(800);
+    EXPECT_EQ(screen->modalViewController(), nullptr);
+    EXPECT_TRUE(screen->IsInPlayMode());
+    EXPECT_EQ(playingRows().size(), 1u);
 }
 
 TEST_F(Playback, NothingInstalledStartsTheDownloadInsteadOfPlaying) {

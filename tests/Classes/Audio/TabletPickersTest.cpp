@@ -111,6 +111,31 @@ TEST_F(TabletPickers, EachPickerOpensInAPopoverAtItsButtonAndClosesWithItsChoice
     }
 }
 
+TEST_F(TabletPickers, TheReciterAndTranslationPopoversPointAtTheNameTapped) {
+    open(112, 1, 3);
+    run(400);
+    for (UIButton* button : {screen->btnReciter.get(), screen->btnTranslation.get()}) {
+        SCOPED_TRACE(button->titleForState(UIControlStateNormal));
+        // The name as drawn: its text and the small arrow beside it.
+        CGRect name = onScreen(*button->titleLabel());
+        for (const auto& child : button->subviews())
+            if (dynamic_cast<UIImageView*>(child.get()) && !child->isHidden()) name = CGRectUnion(name, onScreen(*child));
+        ASSERT_GT(name.size.width, 0);
+        backend.tap(CGPointMake(name.origin.x + name.size.width / 2, name.origin.y + name.size.height / 2));
+        run(600);
+        UIPopoverController* popover = shownPopover();
+        ASSERT_TRUE(popover);
+        const UIPopoverView& box = *popover->popoverView();
+        ASSERT_EQ(box.arrowDirection(), UIPopoverArrowDirectionUp);
+        const double tip = onScreen(box).origin.x + box.arrowOffset();
+        EXPECT_GE(tip, name.origin.x);
+        EXPECT_LE(tip, name.origin.x + name.size.width);
+        backend.tap(CGPointMake(5, 900));
+        run(600);
+        ASSERT_EQ(shownPopover(), nullptr);
+    }
+}
+
 TEST_F(TabletPickers, ATapOutsideClosesThePickerAndAnotherOneCanOpen) {
     installPerVerse(112, 2);
     openAndPlay(112, 1);
