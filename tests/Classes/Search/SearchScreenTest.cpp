@@ -15,6 +15,7 @@
 #include "platform/foundation/Value.h"
 #include "platform/text/StringDrawing.h"
 #include "platform/ui/hosting/UISegmentedControl.h"
+#include "tests/support/ScreenTouches.h"
 
 // Drawing starts the text libraries' own font-loading threads, which lock inside those
 // libraries where the thread sanitizer cannot see it. Only reports in them are quiet.
@@ -93,6 +94,21 @@ TEST_F(SearchScreenTest, TheHistoryTakesWhatTheReaderSearchedNotEveryPause) {
     settle();
     EXPECT_EQ(historyTexts().front(), "Moses");
     EXPECT_EQ(historyTexts().size(), 4u);
+}
+
+// Back to the history while the search bar still edits: the history it shows lists the search.
+TEST_F(SearchScreenTest, GoingBackToTheHistoryWhileEditingListsTheSearchThere) {
+    SearchViewController& screen = launchIntoSearch();
+    screen.txtSearchBar->becomeFirstResponder();
+    search(screen, "Zechariah");
+    ASSERT_TRUE(historyTexts().empty());
+    backend.tap(screen_touches::displayCentre(*screen.btnSavedSearches));
+    settle();
+    waitForHistory();
+    ASSERT_EQ(nav->topViewController(), history.get());
+    ASSERT_FALSE(history->savedSearches().empty());
+    EXPECT_EQ(history->savedSearches()[0]->strSearchText(), "Zechariah");
+    EXPECT_EQ(history->tblSavedSearches->numberOfRowsInSection(0), 1);
 }
 
 TEST_F(SearchScreenTest, ArabicWithVowelMarksFindsTheArabicTextGroupedByChapter) {
