@@ -30,7 +30,7 @@ void SearchTest::SetUp() {
     RunLoop::main().useVirtualClock();
     RunLoop::main().resetForTesting();
     UIApplication::sharedApplication().resetForTesting();
-    UIScreen::mainScreen().configure(UIUserInterfaceIdiomPhone, scale());
+    UIScreen::mainScreen().configure(idiom(), scale());
     UIImage::clearNamedCache();
     UIView::setAnimationsEnabled(true);
     backend.attach();

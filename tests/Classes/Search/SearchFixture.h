@@ -37,6 +37,7 @@ public:
 class SearchTest : public ::testing::Test {
 protected:
     virtual double scale() const { return 1; }
+    virtual UIUserInterfaceIdiom idiom() const { return UIUserInterfaceIdiomPhone; }
     void SetUp() override;
     void TearDown() override;
 

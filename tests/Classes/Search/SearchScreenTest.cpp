@@ -274,6 +274,39 @@ TEST_F(SearchScreenTest, ManyHitsEndTheCountLineWithTheLimitNote) {
     EXPECT_EQ(screen.lblResultsTitle->text(), "1 result in 1 Surah");
 }
 
+// Each translation snippet reads on its row's one line, its trailing "…" included, on a
+// phone and on a tablet, in portrait and landscape.
+class SearchSnippetTest : public SearchTest, public ::testing::WithParamInterface<UIUserInterfaceIdiom> {
+protected:
+    UIUserInterfaceIdiom idiom() const override { return GetParam(); }
+};
+
+TEST_P(SearchSnippetTest, EachSnippetFitsItsRowOnOneLine) {
+    SearchViewController& screen = launchIntoSearch();
+    search(screen, "forgiv*");
+    for (UIDeviceOrientation orientation : {UIDeviceOrientationPortrait, UIDeviceOrientationLandscapeLeft}) {
+        backend.rotate(orientation);
+        settle();
+        waitForSearch(screen);
+        SCOPED_TRACE(orientation == UIDeviceOrientationPortrait ? "portrait" : "landscape");
+        int shown = 0;
+        for (UITableViewCell* cell : screen.tblSearchResults->visibleCells()) {
+            auto* row = dynamic_cast<SearchViewCell*>(cell);
+            if (!row || !row->cellView()->ThisSearchResult()) continue;
+            const auto& label = *row->cellView()->lblTranslationHighlighted;
+            if (label.isHidden() || !label.text()) continue;
+            label.text()->setWidth(label.bounds().size.width);
+            EXPECT_LT(label.text()->height(), 1.5 * label.font()->lineHeight())
+                << row->cellView()->ThisSearchResult()->VerseText();
+            ++shown;
+        }
+        EXPECT_GE(shown, 3);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, SearchSnippetTest, ::testing::Values(UIUserInterfaceIdiomPhone, UIUserInterfaceIdiomPad),
+                         [](const auto& info) { return info.param == UIUserInterfaceIdiomPad ? "Tablet" : "Phone"; });
+
 // Both lines of the count line show whole beside the segment control, in portrait and landscape,
 // in either interface language: each fits the label's width on one line and the two its height.
 TEST_F(SearchScreenTest, TheCountLineWithTheLimitNoteReadsWhole) {
