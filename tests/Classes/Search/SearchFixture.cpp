@@ -113,6 +113,16 @@ void SearchTest::waitForSearch(SearchViewController& screen) {
     settle();
 }
 
+void SearchTest::inEachOrientation(SearchViewController& screen, const std::function<void(bool portrait)>& check) {
+    for (UIDeviceOrientation orientation : {UIDeviceOrientationPortrait, UIDeviceOrientationLandscapeLeft}) {
+        backend.rotate(orientation);
+        settle();
+        waitForSearch(screen);
+        SCOPED_TRACE(orientation == UIDeviceOrientationPortrait ? "portrait" : "landscape");
+        check(orientation == UIDeviceOrientationPortrait);
+    }
+}
+
 void SearchTest::waitForHistory() {
     EXPECT_TRUE(RunLoop::main().runUntil([this] { return !history->isSettingUp() && !history->isReflecting(); }, 20))
         << "the history never finished";

@@ -284,11 +284,7 @@ protected:
 TEST_P(SearchSnippetTest, EachSnippetFitsItsRowOnOneLine) {
     SearchViewController& screen = launchIntoSearch();
     search(screen, "forgiv*");
-    for (UIDeviceOrientation orientation : {UIDeviceOrientationPortrait, UIDeviceOrientationLandscapeLeft}) {
-        backend.rotate(orientation);
-        settle();
-        waitForSearch(screen);
-        SCOPED_TRACE(orientation == UIDeviceOrientationPortrait ? "portrait" : "landscape");
+    inEachOrientation(screen, [&](bool) {
         int shown = 0;
         for (UITableViewCell* cell : screen.tblSearchResults->visibleCells()) {
             auto* row = dynamic_cast<SearchViewCell*>(cell);
@@ -301,7 +297,7 @@ TEST_P(SearchSnippetTest, EachSnippetFitsItsRowOnOneLine) {
             ++shown;
         }
         EXPECT_GE(shown, 3);
-    }
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, SearchSnippetTest, ::testing::Values(UIUserInterfaceIdiomPhone, UIUserInterfaceIdiomPad),
@@ -312,16 +308,13 @@ INSTANTIATE_TEST_SUITE_P(Devices, SearchSnippetTest, ::testing::Values(UIUserInt
 TEST_F(SearchScreenTest, TheCountLineWithTheLimitNoteReadsWhole) {
     SearchViewController& screen = launchIntoSearch();
     search(screen, "forgiv*");
-    for (UIDeviceOrientation orientation : {UIDeviceOrientationPortrait, UIDeviceOrientationLandscapeLeft}) {
-        backend.rotate(orientation);
-        settle();
-        waitForSearch(screen);
+    inEachOrientation(screen, [&](bool) {
         for (const char* language : {"en", "ar"}) {
             defaults().setArray({Value(language)}, "AppleLanguages");
             LumenoSDKAppDelegate::ResetArabicCheck();
             screen.checkLandscape();
             settle();
-            SCOPED_TRACE(std::string(language) + (orientation == UIDeviceOrientationPortrait ? " portrait" : " landscape"));
+            SCOPED_TRACE(language);
             const UILabel& title = *screen.lblResultsTitle;
             const std::vector<std::string> lines = str::split(title.text(), "\n");
             ASSERT_EQ(lines.size(), 2u) << title.text();
@@ -336,7 +329,7 @@ TEST_F(SearchScreenTest, TheCountLineWithTheLimitNoteReadsWhole) {
                       sizeWithFont(title.text(), *title.font(), CGSizeMake(shown.size.width, 1000)).height)
                 << "the label keeps every line";
         }
-    }
+    });
     backend.rotate(UIDeviceOrientationPortrait);
     settle();
     waitForSearch(screen);
