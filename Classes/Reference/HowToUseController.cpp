@@ -83,6 +83,9 @@ void HowToUseController::closeModal() { dismissModalViewControllerAnimated(true)
 
 UITableViewCellPtr HowToUseController::cellForRowAtIndexPath(UITableView*, const NSIndexPath& indexPath) {
     auto cell = std::make_shared<UITableViewCell>(UITableViewCellStyleDefault, "");
+    // The longest title shrinks a little to read whole on a phone.
+    cell->textLabel()->setAdjustsFontSizeToFitWidth(true);
+    cell->textLabel()->setMinimumFontSize(12);
     cell->textLabel()->setText(referenceText(topic(indexPath.row).title));
     return cell;
 }

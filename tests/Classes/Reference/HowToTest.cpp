@@ -9,6 +9,7 @@
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/StringUtils.h"
+#include "platform/text/StringDrawing.h"
 #include "platform/ui/UIApplication.h"
 #include "tests/support/DocsScreenshot.h"
 #include "toolkit/controllers/TTWebController.h"
@@ -110,6 +111,34 @@ TEST_F(SettingsTest, HowToTextsFollowTheInterfaceLanguage) {
     EXPECT_EQ(howTo.alert()->title(), "غيّر الترجمة");
     EXPECT_NE(howTo.alert()->message(), HowToUseController::topic(1).text);
     EXPECT_EQ(howTo.alert()->buttonTitleAtIndex(0), "موافق");
+    Language::setLanguage("en");
+}
+
+// On a phone in portrait every topic's title reads whole in its row, in either language.
+TEST_F(SettingsTest, HowToTitlesReadWholeInTheirRows) {
+    launch();
+    openMenuRow(6);
+    auto* howToNav = dynamic_cast<UINavigationController*>(tabs->modalViewController());
+    ASSERT_NE(howToNav, nullptr);
+    auto* howTo = dynamic_cast<HowToUseController*>(howToNav->topViewController());
+    ASSERT_NE(howTo, nullptr);
+    for (const char* language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        Language::setLanguage(language);
+        UITableView& table = *howTo->table;
+        table.reloadData();
+        for (int row = 0; row < 14; ++row) {
+            SCOPED_TRACE(row);
+            table.scrollToRowAtIndexPath(NSIndexPath{0, row}, UITableViewScrollPositionMiddle, false);
+            settle();
+            UITableViewCell* cell = table.cellForRowAtIndexPath(NSIndexPath{0, row});
+            ASSERT_NE(cell, nullptr);
+            const UILabel& label = *cell->textLabel();
+            const double size = label.adjustsFontSizeToFitWidth() ? label.minimumFontSize() : label.font()->pointSize();
+            EXPECT_LE(sizeWithFont(label.text(), *label.font()->fontWithSize(size)).width, label.bounds().size.width)
+                << label.text();
+        }
+    }
     Language::setLanguage("en");
 }
 
