@@ -18,13 +18,23 @@ namespace {
 
 // Offered by the More menu; an article is one of our pages, shown in the web page screen over
 // the list.
-TEST_F(SettingsTest, HowToTopicsAnswerInAnAlertOrShowOurArticleInTheWebPageScreen) {
-    launch();
-    openMenuRow(6);
-    auto* howToNav = dynamic_cast<UINavigationController*>(tabs->modalViewController());
-    ASSERT_NE(howToNav, nullptr);
-    auto* howTo = dynamic_cast<HowToUseController*>(howToNav->topViewController());
-    ASSERT_NE(howTo, nullptr);
+// The list as the More menu opens it, over the tabs in its own navigation controller.
+class HowToTest : public SettingsTest {
+protected:
+    void openHowTo() {
+        launch();
+        openMenuRow(6);
+        howToNav = dynamic_cast<UINavigationController*>(tabs->modalViewController());
+        ASSERT_NE(howToNav, nullptr);
+        howTo = dynamic_cast<HowToUseController*>(howToNav->topViewController());
+        ASSERT_NE(howTo, nullptr);
+    }
+    UINavigationController* howToNav = nullptr;
+    HowToUseController* howTo = nullptr;
+};
+
+TEST_F(HowToTest, HowToTopicsAnswerInAnAlertOrShowOurArticleInTheWebPageScreen) {
+    ASSERT_NO_FATAL_FAILURE(openHowTo());
     EXPECT_EQ(howTo->title(), "How to Use Lumeno");
     EXPECT_EQ(howToNav->navigationBar()->topItem()->title(), "How to Use Lumeno");
     UITableView& table = *howTo->table;
@@ -115,13 +125,8 @@ TEST_F(SettingsTest, HowToTextsFollowTheInterfaceLanguage) {
 }
 
 // On a phone in portrait every topic's title reads whole in its row, in either language.
-TEST_F(SettingsTest, HowToTitlesReadWholeInTheirRows) {
-    launch();
-    openMenuRow(6);
-    auto* howToNav = dynamic_cast<UINavigationController*>(tabs->modalViewController());
-    ASSERT_NE(howToNav, nullptr);
-    auto* howTo = dynamic_cast<HowToUseController*>(howToNav->topViewController());
-    ASSERT_NE(howTo, nullptr);
+TEST_F(HowToTest, HowToTitlesReadWholeInTheirRows) {
+    ASSERT_NO_FATAL_FAILURE(openHowTo());
     for (const char* language : {"en", "ar"}) {
         SCOPED_TRACE(language);
         Language::setLanguage(language);
