@@ -26,6 +26,9 @@ TabScreenLayout TabScreenLayout::make(double titleInset) {
     layout.title->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
     layout.title->setTextAlignment(UITextAlignmentCenter);
     layout.title->setFont(UIFont::fontWithName("Helvetica-Bold", 18));
+    // A long title ("Quranic Supplications") shrinks between the buttons rather than being cut.
+    layout.title->setAdjustsFontSizeToFitWidth(true);
+    layout.title->setMinimumFontSize(13);
     layout.title->setBackgroundColor(UIColor::clearColor());
     layout.title->setTextColor(UIColor::colorWithRed(0.33, 0.24, 0.10, 1));
     layout.title->setShadowColor(UIColor::colorWithWhite(1, 0.6));

@@ -9,9 +9,9 @@
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/StringUtils.h"
-#include "platform/text/StringDrawing.h"
 #include "platform/ui/UIApplication.h"
 #include "tests/support/DocsScreenshot.h"
+#include "tests/support/LabelFit.h"
 #include "toolkit/controllers/TTWebController.h"
 
 namespace {
@@ -138,10 +138,7 @@ TEST_F(HowToTest, HowToTitlesReadWholeInTheirRows) {
             settle();
             UITableViewCell* cell = table.cellForRowAtIndexPath(NSIndexPath{0, row});
             ASSERT_NE(cell, nullptr);
-            const UILabel& label = *cell->textLabel();
-            const double size = label.adjustsFontSizeToFitWidth() ? label.minimumFontSize() : label.font()->pointSize();
-            EXPECT_LE(sizeWithFont(label.text(), *label.font()->fontWithSize(size)).width, label.bounds().size.width)
-                << label.text();
+            EXPECT_TRUE(label_fit::readsWhole(*cell->textLabel())) << cell->textLabel()->text();
         }
     }
     Language::setLanguage("en");
