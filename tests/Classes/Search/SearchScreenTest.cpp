@@ -303,6 +303,23 @@ TEST_P(SearchSnippetTest, EachSnippetFitsItsRowOnOneLine) {
 INSTANTIATE_TEST_SUITE_P(Devices, SearchSnippetTest, ::testing::Values(UIUserInterfaceIdiomPhone, UIUserInterfaceIdiomPad),
                          [](const auto& info) { return info.param == UIUserInterfaceIdiomPad ? "Tablet" : "Phone"; });
 
+// The segment control names where the hits come from, both titles whole ("En: Saheeh" too),
+// in portrait and landscape.
+TEST_F(SearchScreenTest, TheSegmentTitlesReadWhole) {
+    SearchViewController& screen = launchIntoSearch();
+    search(screen, "Zechariah");
+    inEachOrientation(screen, [&](bool) {
+        const UISegmentedControl& segment = *screen.segmentSelector;
+        ASSERT_EQ(segment.numberOfSegments(), 2);
+        EXPECT_EQ(segment.titleForSegmentAtIndex(1), ChapterInfo::getTranslationNameForNumber(3));
+        for (int i = 0; i < 2; ++i) {
+            const std::string title = segment.titleForSegmentAtIndex(i);
+            EXPECT_LE(sizeWithFont(title, *segment.titleFontForSegmentAtIndex(i)).width, segment.titleWidthForSegment())
+                << title;
+        }
+    });
+}
+
 // Both lines of the count line show whole beside the segment control, in portrait and landscape,
 // in either interface language: each fits the label's width on one line and the two its height.
 TEST_F(SearchScreenTest, TheCountLineWithTheLimitNoteReadsWhole) {
