@@ -2,6 +2,7 @@
 // sections, each holding its name, gloss, explanation, example caption, verse and listen button.
 #include "Classes/Reference/TajweedInfoViewController.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Classes/Bookmarks/TabScreenLayout.h"
@@ -11,6 +12,7 @@ namespace {
 
 constexpr double kHeaderHeight = 56;    // name and gloss
 constexpr double kExampleHeight = 136;  // caption, verse and button under the explanation
+constexpr double kCanvasTop = 28, kCanvasHeight = 64;  // the verse canvas within those
 
 std::shared_ptr<UILabel> clearLabel(CGRect frame, const char* font, double size, UIColorPtr color) {
     auto label = std::make_shared<UILabel>(frame);
@@ -57,7 +59,7 @@ void buildSection(TajweedInfoViewController& c, int i, double width) {
     c.lblExample[i]->setClipsToBounds(true);
     section->addSubview(c.lblExample[i]);
 
-    c.img[i] = std::make_shared<VerseCanvas>(CGRectMake(12, exampleTop + 28, width - 24, 64));
+    c.img[i] = std::make_shared<VerseCanvas>(CGRectMake(12, exampleTop + kCanvasTop, width - 24, kCanvasHeight));
     c.img[i]->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleTopMargin);
     c.img[i]->setBackgroundColor(UIColor::clearColor());
     c.img[i]->setOpaque(false);
@@ -93,6 +95,28 @@ std::shared_ptr<UIView> buildTajweedView(TajweedInfoViewController& c) {
 }
 
 }  // namespace
+
+void TajweedInfoViewController::fitExampleVerses() {
+    if (!fontLoader_) return;
+    for (int i = 0; i < kRuleCount; ++i) {
+        if (!viewInfo[i] || !web[i] || !lblExample[i] || !img[i]) continue;
+        const Rule& rule = rules()[i];
+        const std::vector<uint8_t>& bytes = dictVerseData_[rule.number];
+        const CGRect canvas = img[i]->frame();
+        const int lines = bytes.empty() ? 0
+                                        : fontLoader_->getHeightOfVerseImage(
+                                              rule.verse, isLastVerse(rule), bytes, 0, static_cast<int>(bytes.size()) - 1,
+                                              static_cast<int>(canvas.size.width - 8), false);
+        const double canvasHeight = std::max<double>(kCanvasHeight, lines);
+        const double exampleTop = viewInfo[i]->bounds().size.height - kExampleHeight - (canvasHeight - kCanvasHeight);
+        CGRect r = web[i]->frame();
+        web[i]->setFrame(CGRectMake(r.origin.x, kHeaderHeight, r.size.width, exampleTop - kHeaderHeight));
+        r = lblExample[i]->frame();
+        lblExample[i]->setFrame(CGRectMake(r.origin.x, exampleTop + 4, r.size.width, r.size.height));
+        img[i]->setFrame(CGRectMake(canvas.origin.x, exampleTop + kCanvasTop, canvas.size.width, canvasHeight));
+        img[i]->setNeedsDisplay();
+    }
+}
 
 void TajweedInfoViewController::registerInterface() {
     if (UIViewController::hasInterface("Tajweed")) return;

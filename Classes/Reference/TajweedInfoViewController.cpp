@@ -104,11 +104,21 @@ void TajweedInfoViewController::viewDidLoad() {
     for (const Rule& rule : kRules)
         dictVerseData_[rule.number] = content ? ChapterInfo::getVerseData(content, rule.surah, rule.verse) : Blob{};
     fontLoader_ = std::make_unique<ArabicFont>(LumenoSDKAppDelegate::IsDeviceRetina() ? 5 : 0, true, content);
+    fitExampleVerses();
     lastPlayingType_ = -1;
 
     const double top = topForScrollTarget(scrollToView_);
     if (viewScroll && top >= 0) viewScroll->setContentOffset(CGPointMake(0, top), false);
     rethemeUI();
+}
+
+bool TajweedInfoViewController::isLastVerse(const Rule& rule) {
+    return rule.verse == ChapterInfo::getVersesFromNumber(rule.surah);
+}
+
+void TajweedInfoViewController::didRotateFromInterfaceOrientation(UIInterfaceOrientation from) {
+    UIViewController::didRotateFromInterfaceOrientation(from);
+    fitExampleVerses();
 }
 
 void TajweedInfoViewController::viewWillDisappear(bool) {
@@ -148,8 +158,7 @@ void TajweedInfoViewController::drawArabicVerseInCanvas(CGContext* context, Vers
         if (it == dictVerseData_.end() || it->second.empty()) return;
         const std::vector<uint8_t>& bytes = it->second;
         const double w = canvas->frame().size.width;
-        const bool isLastVerse = rule.verse == ChapterInfo::getVersesFromNumber(rule.surah);
-        fontLoader_->drawVerseImageFromBytes(*context, rule.verse, isLastVerse, bytes, 0,
+        fontLoader_->drawVerseImageFromBytes(*context, rule.verse, isLastVerse(rule), bytes, 0,
                                              static_cast<int>(bytes.size()) - 1, static_cast<int>(w),
                                              static_cast<int>(w - 8));
         return;

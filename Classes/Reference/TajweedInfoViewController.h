@@ -77,6 +77,7 @@ public:
     bool shouldAutorotateToInterfaceOrientation(UIInterfaceOrientation o) override {
         return o == UIInterfaceOrientationPortrait;
     }
+    void didRotateFromInterfaceOrientation(UIInterfaceOrientation from) override;
     void btnBackPressed();
     void rethemeUI();
     void drawArabicVerseInCanvas(CGContext* context, VerseCanvas* canvas) override;
@@ -97,6 +98,10 @@ public:
     void fadeOperationFinished(const std::shared_ptr<AVAudioPlayer>& player) override;
 
 private:
+    // Each example canvas as tall as its verse's lines at the canvas's width, taking that room
+    // from the explanation above it, so a verse that wraps shows whole in a section of fixed height.
+    void fitExampleVerses();
+    static bool isLastVerse(const Rule& rule);
     // Index in rules() of a rule number; -1 for none.
     static int indexOfRule(int ruleNumber);
     // The idle look on every button, then the rule's own button idle too.

@@ -146,8 +146,9 @@ void SearchCellView::btnCollapsePressed() {
 
 void SearchCellView::makeRowParts() {
     const double w = frame().size.width, h = frame().size.height;
-    constexpr unsigned flexible = UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight |
-                                  UIViewAutoresizingFlexibleRightMargin;
+    // The labels keep their right margin on a wider row: a snippet is cut to the row's width less 78
+    // points, so the label stays wider than that on a tablet too.
+    constexpr unsigned flexible = UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight;
     lblTranslationHighlighted =
         std::make_shared<TTStyledTextLabel>(CGRectMake(55, std::floor((h - 20) / 2), std::floor(w - 62), 20));
     lblTranslationHighlighted->setAutoresizingMask(flexible);

@@ -19,7 +19,7 @@ using search_parts::listSpinner;
 constexpr double kTopBarHeight = TabScreenLayout::kTopBarHeight;
 constexpr double kCountLineHeight = 34;
 constexpr double kKeyBarHeight = 44;
-constexpr double kSegmentWidth = 116;
+constexpr double kSegmentWidth = 120;
 constexpr unsigned kFlexibleSize = UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight;
 
 std::shared_ptr<UILabel> clearLabel(CGRect frame, const char* font, double size, UIColorPtr color) {

@@ -405,6 +405,8 @@ void SearchViewController::viewWillDisappear(bool) {
     auto& center = NSNotificationCenter::defaultCenter();
     center.removeObserver(this, UIKeyboardWillShowNotification);
     center.removeObserver(this, UIKeyboardWillHideNotification);
+    // Editing ends before the screen that comes back loads, so the history it shows holds this search.
+    if (txtSearchBar && txtSearchBar->isFirstResponder()) txtSearchBar->resignFirstResponder();
     if (tblSearchResults) {
         usePrevOffset_ = true;
         currTblOffset_ = tblSearchResults->contentOffset();

@@ -84,6 +84,24 @@ int UISegmentedControl::segmentAt(CGPoint p) const {
     return std::clamp(i, 0, numberOfSegments() - 1);
 }
 
+double UISegmentedControl::titleWidthForSegment() const {
+    if (segments_.empty()) return 0;
+    return (bounds().size.width - 1) / segments_.size() - 8;
+}
+
+UIFontPtr UISegmentedControl::titleFontForSegmentAtIndex(int index) const {
+    constexpr double kSmallest = 9;
+    const double size = style_ == UISegmentedControlStyleBar ? 12 : 13;
+    UIFontPtr font = UIFont::boldSystemFontOfSize(size);
+    if (index < 0 || index >= numberOfSegments()) return font;
+    const double room = titleWidthForSegment();
+    if (room <= 0) return font;
+    for (double smaller = size - 0.5; smaller >= kSmallest && sizeWithFont(segments_[index].title, *font).width > room;
+         smaller -= 0.5)
+        font = UIFont::boldSystemFontOfSize(smaller);
+    return font;
+}
+
 void UISegmentedControl::touchesBegan(const UITouchSet& touches, UIEvent*) {
     if (!isEnabled()) return;
     pressed_ = segmentAt((*touches.begin())->locationInView(this));
@@ -134,7 +152,7 @@ void UISegmentedControl::drawRect(CGRect) {
             CGSize is = s.image->size();
             s.image->drawInRect(CGRectMake(std::floor(CGRectGetMidX(r) - is.width / 2), std::floor(CGRectGetMidY(r) - is.height / 2), is.width, is.height));
         } else {
-            auto font = UIFont::boldSystemFontOfSize(bar ? 12 : 13);
+            auto font = titleFontForSegmentAtIndex(static_cast<int>(i));
             double th = std::ceil(font->lineHeight());
             if (on || bar) c->setRGBFillColor(1, 1, 1, s.enabled ? 1 : 0.5);
             else c->setRGBFillColor(0.3, 0.3, 0.35, s.enabled ? 1 : 0.5);

@@ -33,6 +33,10 @@ public:
     bool isEnabledForSegmentAtIndex(int segment) const;
     using UIControl::setEnabled;
     int segmentAt(CGPoint p) const;
+    // Room for a segment's title, and the font it is drawn in: the style's, made smaller (down
+    // to 9 points, then cut) when the title is wider than that room.
+    double titleWidthForSegment() const;
+    UIFontPtr titleFontForSegmentAtIndex(int index) const;
     void touchesBegan(const UITouchSet& touches, UIEvent* event) override;
     void touchesEnded(const UITouchSet& touches, UIEvent* event) override;
     void drawRect(CGRect rect) override;

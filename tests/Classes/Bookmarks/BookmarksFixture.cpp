@@ -33,6 +33,11 @@ void BookmarksTest::SetUp() {
     UIApplication::sharedApplication().setStatusBarHidden(true);
     LumenoSDKAppDelegate::resetCachedFactsForTesting();
     ASSERT_TRUE(std::filesystem::exists(Paths::bundleResource("lumeno.db"))) << "content database not built";
+    // Each case starts on a new user database and no stored settings.
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        std::filesystem::remove(Paths::documents() + "/lumenodyn.db" + suffix);
+    NSUserDefaults& defaults = NSUserDefaults::standardUserDefaults();
+    for (const auto& [key, value] : defaults.storedValues()) defaults.removeObjectForKey(key);
     app = std::make_unique<RecordingAppDelegate>();
     ASSERT_TRUE(app->createEditableCopyOfDatabaseIfNeeded());
     ASSERT_TRUE(app->initializeDatabase());

@@ -11,19 +11,30 @@
 #include "platform/foundation/StringUtils.h"
 #include "platform/ui/UIApplication.h"
 #include "tests/support/DocsScreenshot.h"
+#include "tests/support/LabelFit.h"
 #include "toolkit/controllers/TTWebController.h"
 
 namespace {
 
 // Offered by the More menu; an article is one of our pages, shown in the web page screen over
 // the list.
-TEST_F(SettingsTest, HowToTopicsAnswerInAnAlertOrShowOurArticleInTheWebPageScreen) {
-    launch();
-    openMenuRow(6);
-    auto* howToNav = dynamic_cast<UINavigationController*>(tabs->modalViewController());
-    ASSERT_NE(howToNav, nullptr);
-    auto* howTo = dynamic_cast<HowToUseController*>(howToNav->topViewController());
-    ASSERT_NE(howTo, nullptr);
+// The list as the More menu opens it, over the tabs in its own navigation controller.
+class HowToTest : public SettingsTest {
+protected:
+    void openHowTo() {
+        launch();
+        openMenuRow(6);
+        howToNav = dynamic_cast<UINavigationController*>(tabs->modalViewController());
+        ASSERT_NE(howToNav, nullptr);
+        howTo = dynamic_cast<HowToUseController*>(howToNav->topViewController());
+        ASSERT_NE(howTo, nullptr);
+    }
+    UINavigationController* howToNav = nullptr;
+    HowToUseController* howTo = nullptr;
+};
+
+TEST_F(HowToTest, HowToTopicsAnswerInAnAlertOrShowOurArticleInTheWebPageScreen) {
+    ASSERT_NO_FATAL_FAILURE(openHowTo());
     EXPECT_EQ(howTo->title(), "How to Use Lumeno");
     EXPECT_EQ(howToNav->navigationBar()->topItem()->title(), "How to Use Lumeno");
     UITableView& table = *howTo->table;
@@ -110,6 +121,26 @@ TEST_F(SettingsTest, HowToTextsFollowTheInterfaceLanguage) {
     EXPECT_EQ(howTo.alert()->title(), "غيّر الترجمة");
     EXPECT_NE(howTo.alert()->message(), HowToUseController::topic(1).text);
     EXPECT_EQ(howTo.alert()->buttonTitleAtIndex(0), "موافق");
+    Language::setLanguage("en");
+}
+
+// On a phone in portrait every topic's title reads whole in its row, in either language.
+TEST_F(HowToTest, HowToTitlesReadWholeInTheirRows) {
+    ASSERT_NO_FATAL_FAILURE(openHowTo());
+    for (const char* language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        Language::setLanguage(language);
+        UITableView& table = *howTo->table;
+        table.reloadData();
+        for (int row = 0; row < 14; ++row) {
+            SCOPED_TRACE(row);
+            table.scrollToRowAtIndexPath(NSIndexPath{0, row}, UITableViewScrollPositionMiddle, false);
+            settle();
+            UITableViewCell* cell = table.cellForRowAtIndexPath(NSIndexPath{0, row});
+            ASSERT_NE(cell, nullptr);
+            EXPECT_TRUE(label_fit::readsWhole(*cell->textLabel())) << cell->textLabel()->text();
+        }
+    }
     Language::setLanguage("en");
 }
 

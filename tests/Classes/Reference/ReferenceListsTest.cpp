@@ -2,6 +2,9 @@
 
 #include "tests/Classes/Settings/SettingsFixture.h"
 
+#include <functional>
+
+#include "Classes/Core/Language.h"
 #include "Classes/Core/LumenoSDKAppDelegate.h"
 #include "Classes/Core/Language.h"
 #include "Classes/Reference/HowToUseController.h"
@@ -12,6 +15,7 @@
 #include "Classes/Reference/SupplicationsViewController.h"
 #include "Classes/Search/SearchViewCell.h"
 #include "platform/foundation/Value.h"
+#include "tests/support/LabelFit.h"
 
 namespace {
 
@@ -148,6 +152,34 @@ TEST_F(SettingsTest, SupplicationThemesListTheirCountsAndOpenTheirVerses) {
     protection.setIsection(9);
     protection.view();
     EXPECT_EQ(sectionsOf(protection)[4], (std::pair<int, std::vector<int>>{12, {64, 101}}));
+}
+
+// Every label of the top bar of the reference screens the More menu opens reads whole, in
+// either interface language.
+TEST_F(SettingsTest, TheReferenceScreensBarTitlesReadWhole) {
+    launch();
+    for (const char* language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        Language::setLanguage(language);
+        for (int row = 0; row < 4; ++row) {
+            SCOPED_TRACE(row);
+            UIViewController* screen = openMenuRow(row);
+            ASSERT_NE(screen, menu.get());
+            std::vector<const UILabel*> labels;
+            std::function<void(const UIView&)> collect = [&](const UIView& view) {
+                if (auto* label = dynamic_cast<const UILabel*>(&view); label && !label->text().empty() && !label->isHidden())
+                    labels.push_back(label);
+                for (const auto& child : view.subviews()) collect(*child);
+            };
+            for (const auto& child : screen->view()->subviews())
+                if (child->frame().origin.y < 1 && child->frame().size.height <= 44) collect(*child);
+            EXPECT_GE(labels.size(), 2u) << "the title and the back button's";
+            for (const UILabel* label : labels) EXPECT_TRUE(label_fit::readsWhole(*label)) << label->text();
+            nav->popViewControllerAnimated(false);
+            settle();
+        }
+    }
+    Language::setLanguage("en");
 }
 
 TEST_F(SettingsTest, InTheArabicInterfaceTheCountsUseArabicDigits) {

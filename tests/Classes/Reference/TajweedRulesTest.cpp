@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 
+#include "Classes/Core/ChapterInfo.h"
 #include "Classes/Core/LumenoSDKAppDelegate.h"
 #include "Classes/Reference/TajweedInfoViewController.h"
 #include "platform/backends/headless/HeadlessAudioOutput.h"
@@ -104,6 +105,34 @@ TEST_F(SettingsTest, AnExampleThatEndsItsChapterIsDrawnAsALastVerse) {
             EXPECT_NE(shown, engine(false)) << "the verse's end takes its final form";
         }
     }
+}
+
+// On a phone in portrait, where 106:4 takes two lines, every example shows all its lines, in
+// either interface language, with the listen button below them.
+TEST_F(SettingsTest, EachExampleVerseShowsAllItsLines) {
+    for (bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic ? "arabic" : "english");
+        useArabicInterface(arabic);
+        TajweedInfoViewController page("Tajweed", 0, true);
+        page.view()->setFrame(CGRectMake(0, 0, 320, 436));
+        settle();
+        ASSERT_NE(page.fontLoader(), nullptr);
+        for (int i = 0; i < TajweedInfoViewController::kRuleCount; ++i) {
+            const auto& rule = TajweedInfoViewController::rules()[i];
+            SCOPED_TRACE(rule.surah * 1000 + rule.verse);
+            const auto& bytes = page.verseData().at(rule.number);
+            const CGRect canvas = page.img[i]->frame();
+            const int w = static_cast<int>(canvas.size.width);
+            const int needed = page.fontLoader()->getHeightOfVerseImage(
+                rule.verse, rule.verse == ChapterInfo::getVersesFromNumber(rule.surah), bytes, 0,
+                static_cast<int>(bytes.size()) - 1, w - 8, false);
+            EXPECT_LE(needed, canvas.size.height);
+            EXPECT_LE(CGRectGetMaxY(canvas), page.btnListen[i]->frame().origin.y);
+            EXPECT_LE(CGRectGetMaxY(page.btnListen[i]->frame()), page.viewInfo[i]->bounds().size.height);
+            EXPECT_LE(CGRectGetMaxY(page.web[i]->frame()), page.lblExample[i]->frame().origin.y);
+        }
+    }
+    useArabicInterface(false);
 }
 
 TEST_F(SettingsTest, InTheArabicInterfaceTheGlossesCarryTheRuleNames) {

@@ -30,7 +30,7 @@ void SearchTest::SetUp() {
     RunLoop::main().useVirtualClock();
     RunLoop::main().resetForTesting();
     UIApplication::sharedApplication().resetForTesting();
-    UIScreen::mainScreen().configure(UIUserInterfaceIdiomPhone, scale());
+    UIScreen::mainScreen().configure(idiom(), scale());
     UIImage::clearNamedCache();
     UIView::setAnimationsEnabled(true);
     backend.attach();
@@ -111,6 +111,16 @@ void SearchTest::settle(double ms) {
 void SearchTest::waitForSearch(SearchViewController& screen) {
     EXPECT_TRUE(RunLoop::main().runUntil([&screen] { return !screen.loadingResults(); }, 20)) << "the search never ended";
     settle();
+}
+
+void SearchTest::inEachOrientation(SearchViewController& screen, const std::function<void(bool portrait)>& check) {
+    for (UIDeviceOrientation orientation : {UIDeviceOrientationPortrait, UIDeviceOrientationLandscapeLeft}) {
+        backend.rotate(orientation);
+        settle();
+        waitForSearch(screen);
+        SCOPED_TRACE(orientation == UIDeviceOrientationPortrait ? "portrait" : "landscape");
+        check(orientation == UIDeviceOrientationPortrait);
+    }
 }
 
 void SearchTest::waitForHistory() {

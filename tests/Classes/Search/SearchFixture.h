@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +38,7 @@ public:
 class SearchTest : public ::testing::Test {
 protected:
     virtual double scale() const { return 1; }
+    virtual UIUserInterfaceIdiom idiom() const { return UIUserInterfaceIdiomPhone; }
     void SetUp() override;
     void TearDown() override;
 
@@ -51,6 +53,8 @@ protected:
     // Types a query as one change and waits for its search to be shown.
     void search(SearchViewController& screen, const std::string& text);
     void settle(double ms = 700);
+    // Turns the device to portrait, then landscape, and runs check after the search made for each.
+    void inEachOrientation(SearchViewController& screen, const std::function<void(bool portrait)>& check);
     // Waits (in real time, bounded) until the screen's worker has handed its results over.
     void waitForSearch(SearchViewController& screen);
     void waitForHistory();

@@ -15,6 +15,7 @@
 #include "platform/foundation/Value.h"
 #include "platform/text/StringDrawing.h"
 #include "platform/ui/hosting/UISegmentedControl.h"
+#include "tests/support/ScreenTouches.h"
 
 // Drawing starts the text libraries' own font-loading threads, which lock inside those
 // libraries where the thread sanitizer cannot see it. Only reports in them are quiet.
@@ -93,6 +94,21 @@ TEST_F(SearchScreenTest, TheHistoryTakesWhatTheReaderSearchedNotEveryPause) {
     settle();
     EXPECT_EQ(historyTexts().front(), "Moses");
     EXPECT_EQ(historyTexts().size(), 4u);
+}
+
+// Back to the history while the search bar still edits: the history it shows lists the search.
+TEST_F(SearchScreenTest, GoingBackToTheHistoryWhileEditingListsTheSearchThere) {
+    SearchViewController& screen = launchIntoSearch();
+    screen.txtSearchBar->becomeFirstResponder();
+    search(screen, "Zechariah");
+    ASSERT_TRUE(historyTexts().empty());
+    backend.tap(screen_touches::displayCentre(*screen.btnSavedSearches));
+    settle();
+    waitForHistory();
+    ASSERT_EQ(nav->topViewController(), history.get());
+    ASSERT_FALSE(history->savedSearches().empty());
+    EXPECT_EQ(history->savedSearches()[0]->strSearchText(), "Zechariah");
+    EXPECT_EQ(history->tblSavedSearches->numberOfRowsInSection(0), 1);
 }
 
 TEST_F(SearchScreenTest, ArabicWithVowelMarksFindsTheArabicTextGroupedByChapter) {
@@ -258,21 +274,64 @@ TEST_F(SearchScreenTest, ManyHitsEndTheCountLineWithTheLimitNote) {
     EXPECT_EQ(screen.lblResultsTitle->text(), "1 result in 1 Surah");
 }
 
+// Each translation snippet reads on its row's one line, its trailing "…" included, on a
+// phone and on a tablet, in portrait and landscape.
+class SearchSnippetTest : public SearchTest, public ::testing::WithParamInterface<UIUserInterfaceIdiom> {
+protected:
+    UIUserInterfaceIdiom idiom() const override { return GetParam(); }
+};
+
+TEST_P(SearchSnippetTest, EachSnippetFitsItsRowOnOneLine) {
+    SearchViewController& screen = launchIntoSearch();
+    search(screen, "forgiv*");
+    inEachOrientation(screen, [&](bool) {
+        int shown = 0;
+        for (UITableViewCell* cell : screen.tblSearchResults->visibleCells()) {
+            auto* row = dynamic_cast<SearchViewCell*>(cell);
+            if (!row || !row->cellView()->ThisSearchResult()) continue;
+            const auto& label = *row->cellView()->lblTranslationHighlighted;
+            if (label.isHidden() || !label.text()) continue;
+            label.text()->setWidth(label.bounds().size.width);
+            EXPECT_LT(label.text()->height(), 1.5 * label.font()->lineHeight())
+                << row->cellView()->ThisSearchResult()->VerseText();
+            ++shown;
+        }
+        EXPECT_GE(shown, 3);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, SearchSnippetTest, ::testing::Values(UIUserInterfaceIdiomPhone, UIUserInterfaceIdiomPad),
+                         [](const auto& info) { return info.param == UIUserInterfaceIdiomPad ? "Tablet" : "Phone"; });
+
+// The segment control names where the hits come from, both titles whole ("En: Saheeh" too),
+// in portrait and landscape.
+TEST_F(SearchScreenTest, TheSegmentTitlesReadWhole) {
+    SearchViewController& screen = launchIntoSearch();
+    search(screen, "Zechariah");
+    inEachOrientation(screen, [&](bool) {
+        const UISegmentedControl& segment = *screen.segmentSelector;
+        ASSERT_EQ(segment.numberOfSegments(), 2);
+        EXPECT_EQ(segment.titleForSegmentAtIndex(1), ChapterInfo::getTranslationNameForNumber(3));
+        for (int i = 0; i < 2; ++i) {
+            const std::string title = segment.titleForSegmentAtIndex(i);
+            EXPECT_LE(sizeWithFont(title, *segment.titleFontForSegmentAtIndex(i)).width, segment.titleWidthForSegment())
+                << title;
+        }
+    });
+}
+
 // Both lines of the count line show whole beside the segment control, in portrait and landscape,
 // in either interface language: each fits the label's width on one line and the two its height.
 TEST_F(SearchScreenTest, TheCountLineWithTheLimitNoteReadsWhole) {
     SearchViewController& screen = launchIntoSearch();
     search(screen, "forgiv*");
-    for (UIDeviceOrientation orientation : {UIDeviceOrientationPortrait, UIDeviceOrientationLandscapeLeft}) {
-        backend.rotate(orientation);
-        settle();
-        waitForSearch(screen);
+    inEachOrientation(screen, [&](bool) {
         for (const char* language : {"en", "ar"}) {
             defaults().setArray({Value(language)}, "AppleLanguages");
             LumenoSDKAppDelegate::ResetArabicCheck();
             screen.checkLandscape();
             settle();
-            SCOPED_TRACE(std::string(language) + (orientation == UIDeviceOrientationPortrait ? " portrait" : " landscape"));
+            SCOPED_TRACE(language);
             const UILabel& title = *screen.lblResultsTitle;
             const std::vector<std::string> lines = str::split(title.text(), "\n");
             ASSERT_EQ(lines.size(), 2u) << title.text();
@@ -287,7 +346,7 @@ TEST_F(SearchScreenTest, TheCountLineWithTheLimitNoteReadsWhole) {
                       sizeWithFont(title.text(), *title.font(), CGSizeMake(shown.size.width, 1000)).height)
                 << "the label keeps every line";
         }
-    }
+    });
     backend.rotate(UIDeviceOrientationPortrait);
     settle();
     waitForSearch(screen);
