@@ -105,6 +105,13 @@ protected:
         settle();
     }
     IndexViewController& indexScreen() const { return *dynamic_cast<IndexViewController*>(shell->getIndexViewController()); }
+    SurahViewController& openChapterPastTheFirstDialogs(int surah) {
+        settle(3500);
+        closeDialogs();
+        LumenoSDKAppDelegate::GetInstance()->showSurahView(surah, 1, false, false);
+        settle(1500);
+        return *indexScreen().thisSurahController();
+    }
 
     std::set<std::string> names_;
     std::set<std::string> asked_;
@@ -255,11 +262,7 @@ TEST_F(ArabicInterfaceTest, EveryScreenOnTheWayLooksItsTextsUpInArabic) {
 // tall as the English caption's capitals in the same place.
 TEST_F(ArabicInterfaceTest, SmallReadingCaptionsStandAsTallInArabicAsInEnglish) {
     ASSERT_TRUE(launch());
-    settle(3500);
-    closeDialogs();
-    LumenoSDKAppDelegate::GetInstance()->showSurahView(2, 1, false, false);
-    settle(1500);
-    SurahViewController& reading = *indexScreen().thisSurahController();
+    SurahViewController& reading = openChapterPastTheFirstDialogs(2);
     ASSERT_TRUE(reading.viewTajweedBar);
     const std::vector<std::pair<std::string, UIButton*>> captions = {
         {"reciter", reading.btnReciter.get()},         {"Qalqala", reading.btnTajweedQalqala.get()},
@@ -285,6 +288,19 @@ TEST_F(ArabicInterfaceTest, SmallReadingCaptionsStandAsTallInArabicAsInEnglish) 
         EXPECT_GT(height, 0) << name;
         EXPECT_GE(arabic.at(name), height) << name;
     }
+}
+
+// Both tabs that count bookmarks write their counts in the interface's digits.
+TEST_F(ArabicInterfaceTest, TabBadgesCountInArabicDigits) {
+    ASSERT_TRUE(launch());
+    SurahViewController& reading = openChapterPastTheFirstDialogs(2);
+    reading.addOrRemoveBookmarkForVerse(3);
+    reading.addOrRemoveBookmarkForVerse(5);
+    settle();
+    EXPECT_EQ(tab(0)->tabBarItem()->badgeValue(), std::optional<std::string>("٢"));
+    tapTab(1);
+    settle();
+    EXPECT_EQ(tab(1)->tabBarItem()->badgeValue(), std::optional<std::string>("٢"));
 }
 
 }  // namespace
