@@ -2,6 +2,7 @@
 
 #include "social/FBEndpoints.h"
 #include "Classes/App/SiteLinks.h"
+#include "Classes/Core/ChapterInfo.h"
 #include "Classes/Core/Language.h"
 #include "Classes/Core/LumenoSDKAppDelegate.h"
 
@@ -177,6 +178,11 @@ bool LumenoSDKAppDelegate::IsLanguageArabic() {
         auto languages = defaults().stringArrayForKey("AppleLanguages");
         return languages && !languages->empty() && str::hasPrefix(languages->front(), "ar");
     });
+}
+
+std::string LumenoSDKAppDelegate::InterfaceNumber(int n) {
+    const std::string text = std::to_string(n);
+    return IsLanguageArabic() ? ChapterInfo::getArabicNumbersFrom(text) : text;
 }
 
 void LumenoSDKAppDelegate::ResetArabicCheck() { arabicLanguage.reset(); }

@@ -46,6 +46,7 @@ public:
     std::string titleForHeaderInSection(UITableView* tableView, int section) override;
     UITableViewCellPtr cellForRowAtIndexPath(UITableView* tableView, const NSIndexPath& indexPath) override;
     std::optional<NSIndexPath> willSelectRowAtIndexPath(UITableView* tableView, const NSIndexPath& indexPath) override;
+    bool canEditRowAtIndexPath(UITableView*, const NSIndexPath&) override { return true; }
     void commitEditingStyle(UITableView* tableView, UITableViewCellEditingStyle style, const NSIndexPath& indexPath) override;
 
     // Main thread: the worker of a chapter's deletion has ended.

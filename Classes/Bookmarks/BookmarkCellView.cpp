@@ -32,7 +32,6 @@ bool translationShown(int t) { return t != 0 && t != 27 && t != 38 && t != 1000;
 
 using verse_row::clearLabel;
 using verse_row::kAllStates;
-using verse_row::shownNumber;
 
 }  // namespace
 
@@ -135,9 +134,10 @@ void BookmarkCellView::layoutHeader() {
     place(*btnVerseCounter, CGRectMake(rightToLeft ? 45 : w - 89, 1, 35, 43), rightToLeft ? right : left);
     place(*lblSurahNumLabel, CGRectMake(rightToLeft ? w - 99 : 55, 0, 40, h), rightToLeft ? left : right);
     lblSurahNumLabel->setTextAlignment(rightToLeft ? UITextAlignmentRight : UITextAlignmentLeft);
-    lblSurahNumLabel->setText(shownNumber(surah));
+    lblSurahNumLabel->setText(LumenoSDKAppDelegate::InterfaceNumber(surah));
     lblEngSurahLabel->setText(ChapterInfo::getNameFromNumber(surah));
-    btnVerseCounter->setTitle(shownNumber(static_cast<int>(ThisBookmark_->AllBookmarks().size())), UIControlStateDisabled);
+    btnVerseCounter->setTitle(LumenoSDKAppDelegate::InterfaceNumber(static_cast<int>(ThisBookmark_->AllBookmarks().size())),
+                              UIControlStateDisabled);
     imgCollapseArrow->setTransform(CGAffineTransformIdentity);
     if (ThisBookmark_->IsSectionCollapsed()) imgCollapseArrow->setTransform(CGAffineTransformMakeRotation(-M_PI / 2));
 }
@@ -197,7 +197,7 @@ void BookmarkCellView::layoutRow() {
     const int t = currentTranslation();
     const bool showTranslation = translationShown(t);
 
-    const std::string number = shownNumber(bookmark.verse());
+    const std::string number = LumenoSDKAppDelegate::InterfaceNumber(bookmark.verse());
     for (unsigned state : kAllStates) btnVerse->setTitle(number, state);
     refreshMeta();
 

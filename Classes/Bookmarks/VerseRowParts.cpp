@@ -2,19 +2,11 @@
 
 #include <cmath>
 
-#include "Classes/Core/ChapterInfo.h"
-#include "Classes/Core/LumenoSDKAppDelegate.h"
-#include "platform/foundation/Format.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/text/UIFont.h"
 
 namespace verse_row {
-
-std::string shownNumber(int n) {
-    std::string text = stringWithFormat("%i", n);
-    return LumenoSDKAppDelegate::IsLanguageArabic() ? ChapterInfo::getArabicNumbersFrom(text) : text;
-}
 
 std::shared_ptr<UILabel> clearLabel(CGRect frame, const char* font, double size) {
     auto label = std::make_shared<UILabel>(frame);

@@ -171,6 +171,8 @@ public:
     // stored hosts, so the registered demo mirror applies again.
     static void setMirrorHosts(const std::string& host);
     static bool IsLanguageArabic();
+    // A number as the interface shows it: Arabic-Indic digits in the Arabic interface.
+    static std::string InterfaceNumber(int n);
     static void ResetArabicCheck();
     static bool IsDeviceIPad();
     static bool IsDeviceRetina();

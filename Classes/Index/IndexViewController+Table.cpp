@@ -18,8 +18,7 @@ constexpr double kHeaderHeight = 23;
 }  // namespace
 
 std::string IndexViewController::juzNumber(int juz) {
-    return LumenoSDKAppDelegate::IsLanguageArabic() ? ChapterInfo::getArabicNumbersFrom(std::to_string(juz))
-                                                    : std::to_string(juz);
+    return LumenoSDKAppDelegate::InterfaceNumber(juz);
 }
 
 std::string IndexViewController::juzCaption(const std::string& juz) {

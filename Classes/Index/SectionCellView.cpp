@@ -12,11 +12,6 @@
 
 namespace {
 
-std::string number(int n) {
-    return LumenoSDKAppDelegate::IsLanguageArabic() ? ChapterInfo::getArabicNumbersFrom(std::to_string(n))
-                                                    : std::to_string(n);
-}
-
 UIColorPtr quarterMarkColor() { return UIColor::colorWithRed(102 / 255.0, 82 / 255.0, 46 / 255.0, 1); }
 
 }  // namespace
@@ -51,13 +46,12 @@ void SectionCellView::applyTextStyle() {
 }
 
 std::string SectionCellView::markTitle() const {
-    if (sectionNumber % 4 == 1) return number(hezbVal);
+    if (sectionNumber % 4 == 1) return LumenoSDKAppDelegate::InterfaceNumber(hezbVal);
     static const int numerators[4] = {3, 0, 1, 1};  // by quarter number modulo 4
     static const int denominators[4] = {4, 0, 4, 2};
     const int m = hezbnum;
-    if (LumenoSDKAppDelegate::IsLanguageArabic())
-        return stringWithFormat("%@/%@", number(numerators[m]), number(denominators[m]));
-    return stringWithFormat("%i/%i", numerators[m], denominators[m]);
+    return stringWithFormat("%@/%@", LumenoSDKAppDelegate::InterfaceNumber(numerators[m]),
+                            LumenoSDKAppDelegate::InterfaceNumber(denominators[m]));
 }
 
 void SectionCellView::setRow(int row, bool) {

@@ -22,12 +22,6 @@ bool coloredTranslationFlag = true;
 
 UIColorPtr rgb(int r, int g, int b, double a = 1) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, a); }
 
-// A number as the interface shows it: Arabic-Indic digits in the Arabic interface.
-std::string interfaceNumber(int n) {
-    std::string text = stringWithFormat("%i", n);
-    return LumenoSDKAppDelegate::IsLanguageArabic() ? ChapterInfo::getArabicNumbersFrom(text) : text;
-}
-
 UIImagePtr image(const char* name) { return UIImage::imageNamed(name); }
 
 }  // namespace
@@ -286,7 +280,7 @@ void SurahVerseView::updateVerseNumberColumn() {
             btnJuzHizb_->setTitleEdgeInsets(UIEdgeInsets{23, 1, 0, 0});
         }
         place(btnJuzHizb_);
-        btnJuzHizb_->setTitle(interfaceNumber(ChapterInfo::juzFrom(surah, verse)), UIControlStateNormal);
+        btnJuzHizb_->setTitle(LumenoSDKAppDelegate::InterfaceNumber(ChapterInfo::juzFrom(surah, verse)), UIControlStateNormal);
         t += 45;
     } else if (ChapterInfo::isSajda(surah, verse)) {
         if (!btnSajda_) {
@@ -308,7 +302,7 @@ void SurahVerseView::updateVerseNumberColumn() {
                                                "sura-marks-12.png"};
         btnHizb_->setBackgroundImage(image(kQuarterImages[((q % 4) + 4) % 4]), UIControlStateDisabled);
         const int hizb = q - 1 < 1 ? 1 : static_cast<int>((q - 1) * 0.25) + 1;
-        btnHizb_->setTitle(interfaceNumber(hizb), UIControlStateNormal);
+        btnHizb_->setTitle(LumenoSDKAppDelegate::InterfaceNumber(hizb), UIControlStateNormal);
         t += 43;
     }
 
@@ -321,7 +315,7 @@ void SurahVerseView::updateVerseNumberColumn() {
     const double badgeX = (static_cast<int>(viewIconFloat_->frame().size.width) - 44) / 2;
     btnAyahNum_->setFrame(CGRect{{badgeX, static_cast<double>(t)}, {44, 44}});
     imgBookmarkedNote_->setFrame(CGRect{{badgeX + 44 - 2, t + std::floor((44 - 20) * 0.5)}, {19, 20}});
-    btnAyahNum_->setTitle(interfaceNumber(verse), UIControlStateNormal);
+    btnAyahNum_->setTitle(LumenoSDKAppDelegate::InterfaceNumber(verse), UIControlStateNormal);
     maxAyahColumnHeight_ = t + 44;
 }
 

@@ -10,7 +10,6 @@
 #include "Classes/Reading/SurahVerseView.h"
 #include "Classes/Reading/SurahViewCell.h"
 #include "Classes/Reading/SurahViewController.h"
-#include "platform/foundation/Format.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/text/UIFont.h"
@@ -98,9 +97,7 @@ void SurahViewController::updateFastScrollPreview(CGPoint p) {
         }
     }
     iVerseToJumpTo_ = std::clamp(iVerseToJumpTo_, 1, count);
-    std::string number = stringWithFormat("%i", iVerseToJumpTo_);
-    if (LumenoSDKAppDelegate::IsLanguageArabic()) number = ChapterInfo::getArabicNumbersFrom(number);
-    if (lblFastScrollVerse) lblFastScrollVerse->setText(number);
+    if (lblFastScrollVerse) lblFastScrollVerse->setText(LumenoSDKAppDelegate::InterfaceNumber(iVerseToJumpTo_));
     if (!isShowingFastScrollView_) showFastScrollPreview(p);
 }
 

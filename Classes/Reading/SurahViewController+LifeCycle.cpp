@@ -1,6 +1,7 @@
 // View life cycle, the notifications observed, rotation and the header.
 
 #include "Classes/Audio/PickReciterController.h"
+#include "Classes/Core/CaptionFont.h"
 #include "Classes/Core/ChapterInfo.h"
 #include "Classes/Core/Language.h"
 #include "Classes/Reading/SurahViewCell.h"
@@ -291,6 +292,7 @@ void SurahViewController::updateTranslationLabel() {
     if (!isViewLoaded() || viewUnloaded_ || !btnTranslation) return;
     const std::string title =
         ChapterInfo::getTranslationNameForNumber(static_cast<int>(defaults().integerForKey("CurrentTranslationv22")));
+    btnTranslation->setFont(captionFont(title, "Helvetica-Bold", 13));
     btnTranslation->setTitle(title, UIControlStateNormal);
     btnTranslation->setTitle(title, UIControlStateHighlighted);
     const double width = btnTranslation->font() ? sizeWithFont(title, *btnTranslation->font()).width : 0;
@@ -303,6 +305,7 @@ void SurahViewController::updateReciterLabel() {
     currentReciter_ = ChapterInfo::getResolvedReciterCode(
         db, static_cast<int>(defaults().integerForKey("CurrentReciterv22")), iCurrentSurah_);
     const std::string title = ChapterInfo::getReciterShortNameFromNumber(currentReciter_);
+    btnReciter->setFont(captionFont(title, "Helvetica-Bold", 13));
     btnReciter->setTitle(title, UIControlStateNormal);
     btnReciter->setTitle(title, UIControlStateHighlighted);
     // Kept at the right end as the button widens in landscape.

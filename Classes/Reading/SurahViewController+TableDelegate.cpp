@@ -8,14 +8,6 @@
 #include "Classes/Reading/SurahViewController.h"
 #include "platform/foundation/Format.h"
 
-namespace {
-
-std::string interfaceDigits(const std::string& text) {
-    return LumenoSDKAppDelegate::IsLanguageArabic() ? ChapterInfo::getArabicNumbersFrom(text) : text;
-}
-
-}  // namespace
-
 int SurahViewController::surahInfoRowCount() const {
     return ChapterInfo::getAltNameFromNumber(iCurrentSurah_).empty() ? 5 : 7;
 }
@@ -97,18 +89,18 @@ UITableViewCellPtr SurahViewController::surahInfoCell(UITableView* tableView, in
     std::string value;
     switch (k) {
     case 0:
-        value = arabic ? stringWithFormat("%@ %@", ChapterInfo::getNameFromNumber(s), interfaceDigits(stringWithFormat("%i", s)))
+        value = arabic ? stringWithFormat("%@ %@", ChapterInfo::getNameFromNumber(s), LumenoSDKAppDelegate::InterfaceNumber(s))
                        : stringWithFormat("%@ %@", stringWithFormat("%i", s), ChapterInfo::getNameFromNumber(s));
         break;
     case 1: value = ChapterInfo::getMeaningFromNumber(s); break;
     case 2: value = ChapterInfo::getAltNameFromNumber(s); break;
     case 3: value = ChapterInfo::getAltMeaningFromNumber(s); break;
     case 4: {
-        const std::string count = stringWithFormat("%i", ChapterInfo::getVersesFromNumber(s));
-        value = arabic ? interfaceDigits(count) : stringWithFormat("%@ %@", count, Language::get("ayas", "ayas"));
+        const std::string count = LumenoSDKAppDelegate::InterfaceNumber(ChapterInfo::getVersesFromNumber(s));
+        value = arabic ? count : stringWithFormat("%@ %@", count, Language::get("ayas", "ayas"));
         break;
     }
-    case 5: value = interfaceDigits(stringWithFormat("%i", ChapterInfo::getChronoOrderForChapter(s))); break;
+    case 5: value = LumenoSDKAppDelegate::InterfaceNumber(ChapterInfo::getChronoOrderForChapter(s)); break;
     case 6:
         value = ChapterInfo::getCityFromNumber(s);
         cell->lblExplanation()->setText(ChapterInfo::getExtraChronoFromNumber(s).value_or(""));

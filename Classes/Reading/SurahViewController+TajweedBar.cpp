@@ -2,12 +2,12 @@
 
 #include "Classes/Core/Language.h"
 #include "Classes/GlyphEngine/ArabicFont.h"
+#include "Classes/Core/CaptionFont.h"
 #include "Classes/Reading/SurahViewController.h"
 #include "Classes/Reference/TajweedInfoViewController.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIImage.h"
-#include "platform/text/UIFont.h"
 
 #include <cmath>
 
@@ -45,7 +45,6 @@ void SurahViewController::setupTajweedBar() {
         viewTajweedBar->addSubview(imgNoteCover);
         for (const TajweedRule& rule : kRules) {
             auto button = std::make_shared<UIButton>(CGRectMake(0, 2, 54, kBarHeight - 4));
-            button->setFont(UIFont::fontWithName("Helvetica-Bold", 11));
             const RGB8 c = ArabicFont::colorOf(rule.color);
             button->setTitleColor(UIColor::colorWithRed(c.r / 255.0, c.g / 255.0, c.b / 255.0, 1), UIControlStateNormal);
             UIButton* raw = button.get();
@@ -62,6 +61,7 @@ void SurahViewController::setupTajweedBar() {
     }
     for (const TajweedRule& rule : kRules) {
         const std::string title = Language::get(rule.title, rule.title);
+        (this->*rule.button)->setFont(captionFont(title, "Helvetica-Bold", 11));
         (this->*rule.button)->setTitle(title, UIControlStateNormal);
         (this->*rule.button)->setTitle(title, UIControlStateHighlighted);
     }

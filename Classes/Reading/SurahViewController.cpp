@@ -355,7 +355,8 @@ void SurahViewController::updateBadge() {
     UIViewController* tab = this;
     while (tab->parentViewController() && !dynamic_cast<UITabBarController*>(tab->parentViewController()))
         tab = tab->parentViewController();
-    tab->tabBarItem()->setBadgeValue(count > 0 ? std::optional<std::string>(stringWithFormat("%i", count)) : std::nullopt);
+    tab->tabBarItem()->setBadgeValue(count > 0 ? std::optional<std::string>(LumenoSDKAppDelegate::InterfaceNumber(count))
+                                               : std::nullopt);
 }
 
 void SurahViewController::addOrRemoveBookmarkForVerse(int verse, int group) {

@@ -19,7 +19,6 @@ namespace {
 constexpr double kLongPressSeconds = 0.7;
 using verse_row::clearLabel;
 using verse_row::kAllStates;
-using verse_row::shownNumber;
 using screen_support::stretched;
 
 UIColorPtr rgb(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
@@ -106,11 +105,11 @@ void SearchCellView::layoutHeader() {
 
     if (btnVerseCounter) {
         place(*btnVerseCounter, CGRectMake(mirrored ? 45 : w - 45, 1, 35, 43), mirrored ? left : right);
-        btnVerseCounter->setTitle(shownNumber(section.SectionResultCount()), UIControlStateDisabled);
+        btnVerseCounter->setTitle(LumenoSDKAppDelegate::InterfaceNumber(section.SectionResultCount()), UIControlStateDisabled);
     }
     place(*lblSurahNumLabel, CGRectMake(mirrored ? w - 55 : 55, 0, 40, h), mirrored ? right : left);
     lblSurahNumLabel->setTextAlignment(mirrored ? UITextAlignmentRight : UITextAlignmentLeft);
-    lblSurahNumLabel->setText(shownNumber(surah));
+    lblSurahNumLabel->setText(LumenoSDKAppDelegate::InterfaceNumber(surah));
 
     imgSurahLabel->setHidden(!namesAsImages);
     lblEngSurahLabel->setHidden(namesAsImages);
@@ -186,7 +185,7 @@ void SearchCellView::layoutRow() {
     if (!btnVerse) makeRowParts();
     const SearchResult& hit = *ThisSearchResult_;
     const double w = frame().size.width, h = frame().size.height;
-    const std::string number = shownNumber(hit.verse());
+    const std::string number = LumenoSDKAppDelegate::InterfaceNumber(hit.verse());
     for (unsigned state : kAllStates) btnVerse->setTitle(number, state);
 
     if (hit.translator() != 0) {

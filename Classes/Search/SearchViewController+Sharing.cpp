@@ -25,11 +25,6 @@ int currentTranslation() {
     return static_cast<int>(NSUserDefaults::standardUserDefaults().integerForKey("CurrentTranslationv22"));
 }
 
-std::string shownNumber(int n) {
-    std::string text = stringWithFormat("%i", n);
-    return LumenoSDKAppDelegate::IsLanguageArabic() ? ChapterInfo::getArabicNumbersFrom(text) : text;
-}
-
 void showSheet(UIActionSheet& sheet, UIView* fallback) {
     LumenoSDKAppDelegate* app = LumenoSDKAppDelegate::GetInstance();
     if (app && app->tabBarController()) sheet.showFromTabBar(app->tabBarController()->tabBar());
@@ -83,10 +78,8 @@ void SearchViewController::tapAndHoldRow(SearchViewCell* cell) {
     }
     tblSearchResults->selectRowAtIndexPath(*selectedCell_, false, UITableViewScrollPositionNone);
     currTblOffset_ = tblSearchResults->contentOffset();
-    const std::string title = LumenoSDKAppDelegate::IsLanguageArabic()
-                                  ? stringWithFormat("%@ %@, %@ %@", tr("Sura"), shownNumber(hit->surah()), tr("Aya"),
-                                                     shownNumber(hit->verse()))
-                                  : stringWithFormat("%@ %i, %@ %i", tr("Sura"), hit->surah(), tr("Aya"), hit->verse());
+    const std::string title = stringWithFormat("%@ %@, %@ %@", tr("Sura"), LumenoSDKAppDelegate::InterfaceNumber(hit->surah()),
+                                               tr("Aya"), LumenoSDKAppDelegate::InterfaceNumber(hit->verse()));
     actionSheet_ = std::make_shared<UIActionSheet>(title, this, tr("Cancel"), "",
                                                    std::vector<std::string>{tr("Email"), tr("SMS")});
     actionSheet_->setTag(kHitSheetTag);

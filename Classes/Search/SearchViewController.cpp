@@ -36,11 +36,6 @@ constexpr const char* kLongHelpTail =
     "\n\ngood -bad\nPut a minus before a word to exclude results containing it\n\ngood OR bad\nUse OR to find verses "
     "containing any of the two words";
 
-std::string shownCount(int n) {
-    std::string text = stringWithFormat("%i", n);
-    return LumenoSDKAppDelegate::IsLanguageArabic() ? ChapterInfo::getArabicNumbersFrom(text) : text;
-}
-
 }  // namespace
 
 SearchViewController::SearchViewController(const std::string& nibName) : UIViewController(nibName) {
@@ -247,7 +242,7 @@ void SearchViewController::applyResultTexts() {
     if (totalSurahs_ > 0) {
         if (btnMore) btnMore->setHidden(false);
         if (lblResultsTitle) lblResultsTitle->setAlpha(1);
-        setResultsTitle(arabic ? shownCount(totalVerses_) + " " + hitsWord + " " + shownCount(totalSurahs_) + " " +
+        setResultsTitle(arabic ? LumenoSDKAppDelegate::InterfaceNumber(totalVerses_) + " " + hitsWord + " " + LumenoSDKAppDelegate::InterfaceNumber(totalSurahs_) + " " +
                                      chaptersWord + limitNote
                                : stringWithFormat("%i %@ %i %@%@", totalVerses_, hitsWord, totalSurahs_, chaptersWord,
                                                   limitNote));

@@ -19,6 +19,12 @@ void UILabel::changed()
     setNeedsDisplay();
 }
 
+void UILabel::boundsSizeChanged(CGSize oldSize)
+{
+    UIView::boundsSizeChanged(oldSize);
+    setNeedsDisplay();
+}
+
 void UILabel::setText(const std::string& text)
 {
     if (text == text_) return;

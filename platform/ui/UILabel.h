@@ -60,6 +60,11 @@ public:
     // below minimumFontSize) until the text fits when it adjusts its size to fit.
     UIFontPtr fontForWidth(double width) const;
 
+protected:
+    // The text is laid out to the bounds (wrapped, truncated, aligned): a new size draws it again,
+    // whatever the content mode.
+    void boundsSizeChanged(CGSize oldSize) override;
+
 private:
     void changed();
     void drawLines(CGContext& ctx, CGRect rect, const UIFont& font);

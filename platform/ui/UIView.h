@@ -197,6 +197,9 @@ protected:
     // The superview's bounds changed size: applies the autoresizing mask. Views that
     // place themselves in their superview by other rules override it.
     virtual void autoresizeWithOldSuperviewSize(CGSize oldSize);
+    // The bounds changed size: the subviews follow their masks, layout is asked for, and drawing
+    // too in the redraw content mode.
+    virtual void boundsSizeChanged(CGSize oldSize);
 
 private:
     friend class UIWindow;
@@ -204,7 +207,6 @@ private:
     void detachFromSuperview();
     void propagateWindowChange(UIWindow* newWindow, bool willPhase);
     void resizeSubviewsWithOldSize(CGSize oldSize);
-    void boundsSizeChanged(CGSize oldSize);
     CGAffineTransform transformToSuperview(bool presentation) const;
 
     CGRect bounds_{};

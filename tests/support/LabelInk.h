@@ -5,6 +5,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -21,32 +22,40 @@ struct Ink {
     int shown = 0, whole = 0;
 };
 
+// Every device pixel of a display area, row by row, read from the display image as it stands.
+inline std::vector<HeadlessBackend::Pixel> devicePixels(HeadlessBackend& backend, CGRect area) {
+    cairo_surface_t* s = backend.surface();
+    cairo_surface_flush(s);
+    const double scale = UIScreen::mainScreen().scale();
+    const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    std::vector<HeadlessBackend::Pixel> out;
+    for (int y = static_cast<int>(area.origin.y * scale); y < static_cast<int>(CGRectGetMaxY(area) * scale); ++y)
+        for (int x = static_cast<int>(area.origin.x * scale); x < static_cast<int>(CGRectGetMaxX(area) * scale); ++x) {
+            HeadlessBackend::Pixel p;
+            if (x >= 0 && y >= 0 && x < w && y < h) {
+                const uint32_t v = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride)[x];
+                p.r = static_cast<int>((v >> 16) & 0xff), p.g = static_cast<int>((v >> 8) & 0xff), p.b = static_cast<int>(v & 0xff);
+            }
+            out.push_back(p);
+        }
+    return out;
+}
+
+inline bool differs(const HeadlessBackend::Pixel& a, const HeadlessBackend::Pixel& b) {
+    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 60;
+}
+
 // layout() lays the screen out again after the label changed (a table's row, say).
 inline Ink inkOf(HeadlessBackend& backend, UILabel& label, const std::function<void()>& layout = [] {}) {
     const CGRect frame = label.frame();
     const std::string text = label.text();
     const long lines = label.numberOfLines();
     const CGRect area = CGRectInset(label.convertRectToView(label.bounds(), nullptr), 0, -20);
-    // One frame each, read from the display image as it stands (every device pixel of the area).
     auto render = [&] {
         layout();
-        cairo_surface_t* s = backend.surface();
-        cairo_surface_flush(s);
-        const double scale = UIScreen::mainScreen().scale();
-        const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
-        const int stride = cairo_image_surface_get_stride(s);
-        const unsigned char* data = cairo_image_surface_get_data(s);
-        std::vector<HeadlessBackend::Pixel> out;
-        for (int y = static_cast<int>(area.origin.y * scale); y < static_cast<int>(CGRectGetMaxY(area) * scale); ++y)
-            for (int x = static_cast<int>(area.origin.x * scale); x < static_cast<int>(CGRectGetMaxX(area) * scale); ++x) {
-                HeadlessBackend::Pixel p;
-                if (x >= 0 && y >= 0 && x < w && y < h) {
-                    const uint32_t v = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride)[x];
-                    p.r = static_cast<int>((v >> 16) & 0xff), p.g = static_cast<int>((v >> 8) & 0xff), p.b = static_cast<int>(v & 0xff);
-                }
-                out.push_back(p);
-            }
-        return out;
+        return devicePixels(backend, area);
     };
     const auto shown = render();
     label.setFrame(CGRectInset(frame, 0, -20));
@@ -61,10 +70,29 @@ inline Ink inkOf(HeadlessBackend& backend, UILabel& label, const std::function<v
     auto count = [&](const std::vector<HeadlessBackend::Pixel>& with) {
         int n = 0;
         for (size_t i = 0; i < with.size() && i < none.size(); ++i)
-            n += std::abs(with[i].r - none[i].r) + std::abs(with[i].g - none[i].g) + std::abs(with[i].b - none[i].b) > 60;
+            n += differs(with[i], none[i]);
         return n;
     };
     return {count(shown), count(whole)};
+}
+
+// The height in device pixels of the tallest unbroken upright stroke of a view's text (an alef,
+// a capital's stem): how large its letters look, whatever dots and tails lie around them.
+// show(false) takes the text away, show(true) puts it back.
+inline int tallestStroke(HeadlessBackend& backend, UIView& view, const std::function<void(bool)>& show) {
+    const CGRect area = view.convertRectToView(view.bounds(), nullptr);
+    const int w = static_cast<int>(area.size.width * UIScreen::mainScreen().scale());
+    show(false);
+    const auto none = devicePixels(backend, area);
+    show(true);
+    const auto with = devicePixels(backend, area);
+    int tallest = 0;
+    for (int x = 0; x < w; ++x)
+        for (size_t i = x, run = 0; i < with.size(); i += w) {
+            run = differs(with[i], none[i]) ? run + 1 : 0;
+            tallest = std::max(tallest, static_cast<int>(run));
+        }
+    return tallest;
 }
 
 }  // namespace label_ink

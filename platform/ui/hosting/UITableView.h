@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Localization.h"
 #include "platform/ui/hosting/NSIndexPath.h"
 #include "platform/ui/hosting/UIScrollView.h"
 #include "platform/ui/hosting/UITableViewCell.h"
@@ -41,7 +42,8 @@ public:
     // Empty: no title.
     virtual std::string titleForHeaderInSection(UITableView* tableView, int section) { return {}; }
     virtual std::string titleForFooterInSection(UITableView* tableView, int section) { return {}; }
-    virtual bool canEditRowAtIndexPath(UITableView* tableView, const NSIndexPath& indexPath) { return true; }
+    // Only a source that deletes or inserts rows answers true: a table offers no editing otherwise.
+    virtual bool canEditRowAtIndexPath(UITableView* tableView, const NSIndexPath& indexPath) { return false; }
     virtual void commitEditingStyle(UITableView* tableView, UITableViewCellEditingStyle style, const NSIndexPath& indexPath) {}
     // Titles of the section index at the right edge; empty: no index.
     virtual std::vector<std::string> sectionIndexTitlesForTableView(UITableView* tableView) { return {}; }
@@ -75,7 +77,7 @@ public:
         return UITableViewCellEditingStyleDelete;
     }
     virtual std::string titleForDeleteConfirmationButtonForRowAtIndexPath(UITableView* tableView, const NSIndexPath& indexPath) {
-        return "Delete";
+        return platformLocalizedString("Delete");
     }
     virtual bool shouldIndentWhileEditingRowAtIndexPath(UITableView* tableView, const NSIndexPath& indexPath) { return true; }
     virtual void willBeginEditingRowAtIndexPath(UITableView* tableView, const NSIndexPath& indexPath) {}

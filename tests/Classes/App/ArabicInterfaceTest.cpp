@@ -30,6 +30,7 @@
 #include "platform/ui/hosting/UISearchBar.h"
 #include "tests/Classes/App/ShellFixture.h"
 #include "tests/support/FirstRunScreens.h"
+#include "tests/support/LabelInk.h"
 #include "tests/support/ScreenTouches.h"
 
 namespace {
@@ -104,6 +105,13 @@ protected:
         settle();
     }
     IndexViewController& indexScreen() const { return *dynamic_cast<IndexViewController*>(shell->getIndexViewController()); }
+    SurahViewController& openChapterPastTheFirstDialogs(int surah) {
+        settle(3500);
+        closeDialogs();
+        LumenoSDKAppDelegate::GetInstance()->showSurahView(surah, 1, false, false);
+        settle(1500);
+        return *indexScreen().thisSurahController();
+    }
 
     std::set<std::string> names_;
     std::set<std::string> asked_;
@@ -247,6 +255,52 @@ TEST_F(ArabicInterfaceTest, EveryScreenOnTheWayLooksItsTextsUpInArabic) {
     std::string found;
     for (const auto& [key, screen] : english_) found += "\n  " + screen + ": \"" + key + "\"";
     EXPECT_TRUE(english_.empty()) << "shown in English:" << found;
+}
+
+// The small captions of the reading screen (the reciter's name over the verses, the Tajweed rules
+// at their foot) are read in Arabic as easily as in English: an Arabic caption's alef stands as
+// tall as the English caption's capitals in the same place.
+TEST_F(ArabicInterfaceTest, SmallReadingCaptionsStandAsTallInArabicAsInEnglish) {
+    ASSERT_TRUE(launch());
+    SurahViewController& reading = openChapterPastTheFirstDialogs(2);
+    ASSERT_TRUE(reading.viewTajweedBar);
+    const std::vector<std::pair<std::string, UIButton*>> captions = {
+        {"reciter", reading.btnReciter.get()},         {"Qalqala", reading.btnTajweedQalqala.get()},
+        {"Iqlab", reading.btnTajweedIqlab.get()},      {"Idgham", reading.btnTajweedIdgham.get()},
+        {"Ikhfa", reading.btnTajweedIkhfa.get()},      {"Ghunna", reading.btnTajweedGhunna.get()}};
+    auto strokes = [&] {
+        reading.setupTajweedBar();
+        reading.updateReciterLabel();
+        settle();
+        std::map<std::string, int> tallest;
+        for (const auto& [name, button] : captions) {
+            const std::string title = button->currentTitle();
+            tallest[name] = label_ink::tallestStroke(*backend, *button, [&](bool shown) {
+                button->setTitle(shown ? title : "", UIControlStateNormal);
+            });
+        }
+        return tallest;
+    };
+    const auto arabic = strokes();
+    Language::setLanguage("en");
+    const auto english = strokes();
+    for (const auto& [name, height] : english) {
+        EXPECT_GT(height, 0) << name;
+        EXPECT_GE(arabic.at(name), height) << name;
+    }
+}
+
+// Both tabs that count bookmarks write their counts in the interface's digits.
+TEST_F(ArabicInterfaceTest, TabBadgesCountInArabicDigits) {
+    ASSERT_TRUE(launch());
+    SurahViewController& reading = openChapterPastTheFirstDialogs(2);
+    reading.addOrRemoveBookmarkForVerse(3);
+    reading.addOrRemoveBookmarkForVerse(5);
+    settle();
+    EXPECT_EQ(tab(0)->tabBarItem()->badgeValue(), std::optional<std::string>("٢"));
+    tapTab(1);
+    settle();
+    EXPECT_EQ(tab(1)->tabBarItem()->badgeValue(), std::optional<std::string>("٢"));
 }
 
 }  // namespace

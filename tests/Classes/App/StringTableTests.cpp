@@ -116,3 +116,16 @@ TEST(StringTableTest, ChapterRemarksReadWellInBothInterfaces) {
     EXPECT_EQ(ChapterInfo::getExtraChronoFromNumber(110), "آخر ما نزل، بمنى في حجة الوداع");
     Language::setLanguage("en");
 }
+
+// The two Arabic commentaries are Arabic works: the Arabic interface names them in Arabic, in the
+// pickers and on the reading screen's translation button alike.
+TEST(StringTableTest, ArabicCommentariesAreNamedInArabicInTheArabicInterface) {
+    Language::setLanguage("ar");
+    for (int trans : {27, 38}) {
+        EXPECT_TRUE(isArabicScript(ChapterInfo::getTranslationNameForNumber(trans))) << trans;
+        EXPECT_TRUE(isArabicScript(ChapterInfo::getTranslationFullNameForNumber(trans))) << trans;
+    }
+    Language::setLanguage("en");
+    EXPECT_EQ(ChapterInfo::getTranslationFullNameForNumber(27), "Arabic: Tafsir Al-Muyassar");
+    EXPECT_EQ(ChapterInfo::getTranslationNameForNumber(38), "Jalalayn");
+}

@@ -233,6 +233,33 @@ TEST_F(RedrawTest, LabelDrawsItsTextInItsColourAndRedrawsOnChange)
     EXPECT_GE(fit.height, 20);
 }
 
+// A truncated line widened by its superview (a list row as the screen turns) shows more of its
+// text, whatever its content mode.
+TEST_F(RedrawTest, ALabelWidenedByItsSuperviewTruncatesItsTextAnew)
+{
+    auto row = addView(*window, CGRectMake(0, 10, 160, 30));
+    row->setAutoresizesSubviews(true);
+    auto label = addView<UILabel>(*row, CGRectMake(10, 0, 140, 30));
+    label->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
+    label->setContentMode(UIViewContentModeRight);
+    label->setTextAlignment(UITextAlignmentRight);
+    label->setLineBreakMode(UILineBreakModeTailTruncation);
+    label->setText("In the name of Allah, the Entirely Merciful");
+    auto leftmostInk = [&] {
+        backend.frame();
+        for (int x = 0; x < 320; ++x)
+            for (int y = 10; y < 40; ++y)
+                if (!isColor(backend.pixelAt(CGPointMake(x + 0.5, y + 0.5)), {255, 255, 255}, 60)) return x;
+        return 320;
+    };
+    const int narrow = leftmostInk();
+    ASSERT_LT(narrow, 40);
+    row->setFrame(CGRectMake(0, 10, 320, 30));
+    EXPECT_EQ(label->frame().size.width, 300);
+    // The text still starts near the label's left edge: the line was laid out for the new width.
+    EXPECT_LT(leftmostInk(), 40);
+}
+
 TEST_F(RedrawTest, LandscapeTurnsTheDisplayAndItsInput)
 {
     addView(*window, CGRectMake(0, 0, 320, 10), UIColor::redColor());  // screen top edge

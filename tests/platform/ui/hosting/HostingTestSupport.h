@@ -43,6 +43,7 @@ public:
         return p;
     }
     void didDeselectRowAtIndexPath(UITableView*, const NSIndexPath& p) override { calls.push_back(stringWithFormat("didDeselect %i", p.row)); }
+    bool canEditRowAtIndexPath(UITableView*, const NSIndexPath&) override { return true; }
     void commitEditingStyle(UITableView* tv, UITableViewCellEditingStyle style, const NSIndexPath& p) override {
         calls.push_back(stringWithFormat("commit %i %i", static_cast<int>(style), p.row));
         if (style == UITableViewCellEditingStyleDelete) {

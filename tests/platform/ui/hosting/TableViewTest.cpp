@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
 #include "tests/platform/ui/UITestSupport.h"
 #include "tests/platform/ui/hosting/HostingTestSupport.h"
@@ -306,13 +307,36 @@ TEST_F(TableViewTest, EditingDeletesThroughTheConfirmationButton) {
 TEST_F(TableViewTest, SwipeOffersDeleteOutsideEditing) {
     source.sections = {NumberSource::range(10)};
     table->reloadData();
+    setPlatformStringLookup([](const std::string& key, const std::string& fallback) { return key == "Delete" ? "حذف" : fallback; });
     backend.swipe(CGPointMake(250, 44 * 1 + 20), CGPointMake(150, 44 * 1 + 22));
+    setPlatformStringLookup(nullptr);
     UITableViewCell* cell = table->cellForRowAtIndexPath({0, 1});
     EXPECT_TRUE(cell->showingDeleteConfirmation());
+    // The button's word is the interface language's.
+    ASSERT_NE(cell->deleteConfirmationButton(), nullptr);
+    EXPECT_EQ(cell->deleteConfirmationButton()->titleForState(UIControlStateNormal), "حذف");
     EXPECT_TRUE(std::find(source.calls.begin(), source.calls.end(), "didSelect 1") == source.calls.end());
     backend.tap(CGPointMake(100, 300));  // elsewhere: the offer goes
     EXPECT_FALSE(cell->showingDeleteConfirmation());
     EXPECT_EQ(table->numberOfRowsInSection(0), 10);
+}
+
+// A list whose rows cannot be deleted (a picker, a menu) offers no Delete on a sideways swipe,
+// however the source is otherwise made.
+TEST_F(TableViewTest, SwipeOffersNothingWhereRowsCannotBeDeleted) {
+    struct Picker : UITableViewDataSource {
+        int numberOfRowsInSection(UITableView*, int) override { return 10; }
+        UITableViewCellPtr cellForRowAtIndexPath(UITableView*, const NSIndexPath&) override {
+            return std::make_shared<UITableViewCell>(UITableViewCellStyleDefault, "Row");
+        }
+    } picker;
+    table->setDataSource(&picker);
+    table->reloadData();
+    backend.swipe(CGPointMake(250, 44 * 1 + 20), CGPointMake(150, 44 * 1 + 22));
+    UITableViewCell* cell = table->cellForRowAtIndexPath({0, 1});
+    ASSERT_NE(cell, nullptr);
+    EXPECT_FALSE(cell->showingDeleteConfirmation());
+    table->setDataSource(&source);
 }
 
 TEST_F(TableViewTest, MultipleSelectionWhileEditing) {
