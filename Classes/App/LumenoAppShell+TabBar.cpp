@@ -57,8 +57,9 @@ void LumenoAppShell::showHideTabBar(int orientation, double speed, bool animateM
     const bool animated = speed != 0;
     if (animated) {
         beginSlide(id, speed);
-        UIView::setAnimationDidStopSelector([this](const std::string& animationID, bool finished, void* context) {
-            showHideTabBarAnimationFinished(animationID, finished, context);
+        UIView::setAnimationDidStopSelector([this, alive = std::weak_ptr<bool>(lifetime_)](
+                                                const std::string& animationID, bool finished, void* context) {
+            if (!alive.expired()) showHideTabBarAnimationFinished(animationID, finished, context);
         });
     }
     CGRect f = bar->frame();
@@ -122,8 +123,9 @@ void LumenoAppShell::hideViewAboveTabBar(const std::shared_ptr<UIView>& view, in
         UIView::setAnimationCurve(UIViewAnimationCurveEaseOut);
         // The view is held until the slide ends, so the context stays valid.
         UIView::setAnimationDidStopSelector(
-            [this, keep = view](const std::string& animationID, bool finished, void* context) {
-                showHideTabBarAnimationFinished(animationID, finished, context);
+            [this, keep = view, alive = std::weak_ptr<bool>(lifetime_)](const std::string& animationID, bool finished,
+                                                                          void* context) {
+                if (!alive.expired()) showHideTabBarAnimationFinished(animationID, finished, context);
             });
     }
     CGRect f = view->frame();

@@ -137,6 +137,8 @@ public:
     static constexpr double kDatabaseRetrySeconds = 1;
 
 private:
+    // Expires with the shell: a slide's end that comes after it is ignored.
+    std::shared_ptr<bool> lifetime_ = std::make_shared<bool>(true);
     void showStartupError(UIApplication& app);
     void waitForDatabase();
     // Sets an unusable user database aside and starts on a new one.

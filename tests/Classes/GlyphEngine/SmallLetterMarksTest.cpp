@@ -60,6 +60,7 @@ protected:
                   SQLITE_OK);
     }
     void TearDown() override {
+        ChapterInfo::finalizeStatements();  // the store keeps its fixed queries on this connection
         if (db) sqlite3_close(db);
         UIGraphicsSetScreenScale(1.0);
     }
