@@ -14,6 +14,7 @@
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/hosting/UINavigationController.h"
+#include "platform/ui/hosting/UITableViewSectionViews.h"
 
 namespace {
 
@@ -131,19 +132,28 @@ int ManageSurahAudioController::numberOfRowsInSection(UITableView*, int) {
 
 std::string ManageSurahAudioController::titleForHeaderInSection(UITableView*, int) { return tr("Installed Chapters"); }
 
+std::shared_ptr<UIView> ManageSurahAudioController::viewForHeaderInSection(UITableView* tableView, int section) {
+    if (!LumenoSDKAppDelegate::IsLanguageArabic()) return nullptr;  // the table's own title view
+    return UITableViewSectionViews::makeTitleView(titleForHeaderInSection(tableView, section), UITableViewStyleGrouped,
+                                                  false, UITextAlignmentRight);
+}
+
 UITableViewCellPtr ManageSurahAudioController::cellForRowAtIndexPath(UITableView* tableView, const NSIndexPath& indexPath) {
     static const std::string identifier = "InstalledChapter";
     UITableViewCellPtr cell = tableView->dequeueReusableCellWithIdentifier(identifier);
     if (!cell) cell = std::make_shared<UITableViewCell>(UITableViewCellStyleDefault, identifier);
     const std::vector<int> chapters = installedChapters();
+    const bool arabic = LumenoSDKAppDelegate::IsLanguageArabic();
     std::string text;
     if (indexPath.row >= 0 && indexPath.row < static_cast<int>(chapters.size())) {
         const int surah = chapters[static_cast<size_t>(indexPath.row)];
-        text = LumenoSDKAppDelegate::IsLanguageArabic()
+        text = arabic
                    ? stringWithFormat("%@ %@", ChapterInfo::getArabicNumbersFrom(std::to_string(surah)),
                                       ChapterInfo::getNameFromNumber(surah))
                    : stringWithFormat("%i %@", surah, ChapterInfo::getNameFromNumber(surah));
     }
+    // Arabic rows read from the right, their number first, as the other Arabic lists do.
+    cell->textLabel()->setTextAlignment(arabic ? UITextAlignmentRight : UITextAlignmentLeft);
     cell->textLabel()->setText(text);
     return cell;
 }

@@ -14,7 +14,7 @@ namespace {
 // The plain header: a grey gradient bar with a bold white title.
 class PlainHeader : public UIView {
 public:
-    explicit PlainHeader(std::string title) : title_(std::move(title)) {
+    PlainHeader(std::string title, UITextAlignment alignment) : title_(std::move(title)), alignment_(alignment) {
         // Pinned over the rows: nothing of them shows through.
         setOpaque(true);
         setContentMode(UIViewContentModeRedraw);
@@ -35,18 +35,20 @@ public:
         CGSize s = sizeWithFont(title_, *font);
         double y = (b.size.height - s.height) / 2;
         c->setRGBFillColor(0.3, 0.35, 0.4, 1);
-        drawInRect(*c, title_, CGRectMake(12, y + 1, b.size.width - 24, s.height), *font, UILineBreakModeTailTruncation, UITextAlignmentLeft);
+        drawInRect(*c, title_, CGRectMake(12, y + 1, b.size.width - 24, s.height), *font, UILineBreakModeTailTruncation, alignment_);
         c->setRGBFillColor(1, 1, 1, 1);
-        drawInRect(*c, title_, CGRectMake(12, y, b.size.width - 24, s.height), *font, UILineBreakModeTailTruncation, UITextAlignmentLeft);
+        drawInRect(*c, title_, CGRectMake(12, y, b.size.width - 24, s.height), *font, UILineBreakModeTailTruncation, alignment_);
     }
 
 private:
     std::string title_;
+    UITextAlignment alignment_;
 };
 }  // namespace
 
-std::shared_ptr<UIView> makeTitleView(const std::string& title, UITableViewStyle style, bool footer) {
-    if (style == UITableViewStylePlain && !footer) return std::make_shared<PlainHeader>(title);
+std::shared_ptr<UIView> makeTitleView(const std::string& title, UITableViewStyle style, bool footer,
+                                      UITextAlignment headerAlignment) {
+    if (style == UITableViewStylePlain && !footer) return std::make_shared<PlainHeader>(title, headerAlignment);
     auto label = std::make_shared<UILabel>(CGRectZero);
     label->setText(title);
     label->setBackgroundColor(UIColor::clearColor());
@@ -59,6 +61,7 @@ std::shared_ptr<UIView> makeTitleView(const std::string& title, UITableViewStyle
     } else {
         label->setFont(UIFont::boldSystemFontOfSize(17));
         label->setTextColor(UIColor::colorWithRed(0.3, 0.34, 0.42, 1));
+        label->setTextAlignment(headerAlignment);
     }
     label->setShadowColor(UIColor::whiteColor());
     label->setShadowOffset(CGSizeMake(0, 1));

@@ -7,12 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/text/StringDrawing.h"
 #include "platform/ui/UIView.h"
 #include "platform/ui/hosting/UIHostingTypes.h"
 
 namespace UITableViewSectionViews {
 
-std::shared_ptr<UIView> makeTitleView(const std::string& title, UITableViewStyle style, bool footer);
+// A header's title is drawn with headerAlignment; a footer's is centred.
+std::shared_ptr<UIView> makeTitleView(const std::string& title, UITableViewStyle style, bool footer,
+                                      UITextAlignment headerAlignment = UITextAlignmentLeft);
 
 class IndexStrip : public UIView {
 public:

@@ -1,14 +1,17 @@
 // The installed-audio manager over chapters fetched from the demo mirror, reached through More
 // and Settings: deleting a row behind the progress HUD, the database compacted, the index's
-// sound marks following.
+// sound marks following; rows and header starting at the side the interface language reads from.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "Classes/Audio/ManageSurahAudioController.h"
 #include "Classes/Core/ChapterInfo.h"
 #include "Classes/Core/DataStoreConnection.h"
+#include "Classes/Core/Language.h"
 #include "Classes/Core/LumenoSDKAppDelegate.h"
 #include "Classes/Settings/MoreViewController.h"
 #include "Classes/Settings/SettingsViewController.h"
@@ -18,6 +21,7 @@
 #include "platform/ui/hosting/UINavigationController.h"
 #include "tests/Classes/Audio/DownloadFlowFixture.h"
 #include "tests/support/DocsScreenshot.h"
+#include "tests/support/ScreenPixels.h"
 #include "tests/support/ScreenTouches.h"
 
 #include <sqlite3.h>
@@ -32,6 +36,30 @@ int pragma(sqlite3* db, const char* name) {
         value = sqlite3_column_int(statement, 0);
     sqlite3_finalize(statement);
     return value;
+}
+
+// The display columns of a label that its text inks (true), against the same label emptied; one a
+// point from the label's left edge.
+std::vector<bool> inkColumns(HeadlessBackend& backend, UILabel& label) {
+    const CGRect area = screen_touches::displayRect(label);
+    const std::string text = label.text();
+    const screen_pixels::Pixels shown = screen_pixels::grab(backend, area);
+    label.setText("");
+    const screen_pixels::Pixels none = screen_pixels::grab(backend, area);
+    label.setText(text);
+    backend.frame();
+    std::vector<bool> ink(static_cast<size_t>(std::ceil(area.size.width)));
+    for (size_t i = 0; i < shown.size() && i < none.size(); ++i)
+        if (screen_pixels::distance(shown[i], none[i]) > 60) ink[i % ink.size()] = true;
+    return ink;
+}
+
+int firstInk(const std::vector<bool>& ink) {
+    return static_cast<int>(std::find(ink.begin(), ink.end(), true) - ink.begin());
+}
+
+int lastInk(const std::vector<bool>& ink) {
+    return static_cast<int>(ink.rend() - std::find(ink.rbegin(), ink.rend(), true)) - 1;
 }
 
 class ManageSurahAudioTest : public DownloadFlowTest {
@@ -170,5 +198,97 @@ TEST_F(ManageSurahAudioTest, DeletingTheLastChapterGoesBackAndArabicRowsUseArabi
     settle();
     EXPECT_NE(tab(3)->topViewController(), &screen);
 }
+
+// The interface language chosen in the settings, then a new start.
+struct InterfaceLanguage {
+    const char* code;
+    bool rightToLeft;
+};
+
+class ManageSurahAudioLanguageTest : public ManageSurahAudioTest, public testing::WithParamInterface<InterfaceLanguage> {
+protected:
+    void SetUp() override {
+        ManageSurahAudioTest::SetUp();
+        Language::setLanguage(GetParam().code);
+        LumenoSDKAppDelegate::ResetArabicCheck();
+    }
+    void TearDown() override {
+        ManageSurahAudioTest::TearDown();
+        Language::setLanguage("en");
+        LumenoSDKAppDelegate::ResetArabicCheck();
+    }
+};
+
+// Rows and their header start at the side the language reads from, and a row's chapter number
+// comes first: drawn where the number alone stands at that side of the row.
+TEST_P(ManageSurahAudioLanguageTest, RowsAndHeaderStartAtTheSideTheLanguageReadsFrom) {
+    const bool rtl = GetParam().rightToLeft;
+    startMirror();
+    launchProgram();
+    install({1, 114});
+    ManageSurahAudioController& screen = openManager();
+    for (UIDeviceOrientation orientation : {UIDeviceOrientationPortrait, UIDeviceOrientationLandscapeLeft}) {
+        SCOPED_TRACE(orientation == UIDeviceOrientationPortrait ? "portrait" : "landscape");
+        backend->rotate(orientation);
+        settle();
+        UITableView& table = *screen.myTableView;
+        // The reading side's edge of a label's ink, from that edge of the label.
+        auto indent = [rtl](UILabel& label, const std::vector<bool>& ink) {
+            return rtl ? label.bounds().size.width - 1 - lastInk(ink) : firstInk(ink);
+        };
+
+        UIView* header = table.headerViewForSection(0);
+        ASSERT_NE(header, nullptr);
+        ASSERT_FALSE(header->subviews().empty());
+        auto* title = dynamic_cast<UILabel*>(header->subviews().front().get());
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->text(), Language::get("Installed Chapters", "Installed Chapters"));
+        const std::vector<bool> titleInk = inkColumns(*backend, *title);
+        ASSERT_LT(firstInk(titleInk), static_cast<int>(titleInk.size()));
+        EXPECT_LE(indent(*title, titleInk), 3);
+
+        const int chapters[] = {1, 114};
+        for (int row = 0; row < 2; ++row) {
+            SCOPED_TRACE(row);
+            UITableViewCell* cell = table.cellForRowAtIndexPath({0, row});
+            ASSERT_NE(cell, nullptr);
+            UILabel& label = *cell->textLabel();
+            const std::string number = std::to_string(chapters[row]);
+            EXPECT_EQ(label.text(), (rtl ? ChapterInfo::getArabicNumbersFrom(number) : number) + " " +
+                                        ChapterInfo::getNameFromNumber(chapters[row]));
+            const std::vector<bool> rowInk = inkColumns(*backend, label);
+            ASSERT_LT(firstInk(rowInk), static_cast<int>(rowInk.size()));
+            EXPECT_LE(indent(label, rowInk), 3);
+
+            // The number alone, set by hand at the reading side of the same label.
+            const std::string text = label.text();
+            const UITextAlignment alignment = label.textAlignment();
+            label.setText(text.substr(0, text.find(' ')));
+            label.setTextAlignment(rtl ? UITextAlignmentRight : UITextAlignmentLeft);
+            const std::vector<bool> numberInk = inkColumns(*backend, label);
+            label.setText(text);
+            label.setTextAlignment(alignment);
+            backend->frame();
+            const int from = firstInk(numberInk), to = lastInk(numberInk);
+            ASSERT_LT(from, static_cast<int>(numberInk.size()));
+            EXPECT_EQ(std::vector<bool>(rowInk.begin() + from, rowInk.begin() + to + 1),
+                      std::vector<bool>(numberInk.begin() + from, numberInk.begin() + to + 1));
+            // The rest of the row's ink, the name, lies beyond the number, past a space.
+            int beyond = 0, elsewhere = 0;
+            for (int x = 0; x < static_cast<int>(rowInk.size()); ++x) {
+                if (!rowInk[static_cast<size_t>(x)] || (x >= from && x <= to)) continue;
+                ++((rtl ? x < from - 2 : x > to + 2) ? beyond : elsewhere);
+            }
+            EXPECT_GT(beyond, 0);
+            EXPECT_EQ(elsewhere, 0);
+        }
+    }
+    backend->rotate(UIDeviceOrientationPortrait);
+    settle();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ManageSurahAudioLanguageTest,
+                         testing::Values(InterfaceLanguage{"en", false}, InterfaceLanguage{"ar", true}),
+                         [](const testing::TestParamInfo<InterfaceLanguage>& info) { return std::string(info.param.code); });
 
 }  // namespace
