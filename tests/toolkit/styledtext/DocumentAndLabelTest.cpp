@@ -11,6 +11,7 @@
 #include "platform/services/UIPasteboard.h"
 #include "platform/services/URLOpener.h"
 #include "platform/text/StringDrawing.h"
+#include "platform/text/TextSystem.h"
 #include "tests/platform/graphics/Pixels.h"
 #include "tests/platform/ui/UITestSupport.h"
 #include "tests/toolkit/styledtext/TreeDump.h"
@@ -97,6 +98,9 @@ TEST(StyledNodeTest, LinksOpenTheirURLAndOnlyThen) {
 }
 
 TEST(StyledTextDocumentTest, ImagesAtHandAreAppliedWhenADelegateIsSet) {
+    // The text system takes its fonts from the real bundle once per process: it starts before
+    // the bundle folder is pointed elsewhere, so later cases lay text out in the same fonts.
+    (void)TextSystem::shared();
     const std::filesystem::path bundle = std::filesystem::path(testOutputDir()) / "doc-bundle";
     std::filesystem::create_directories(bundle);
     setenv("LUMENO_BUNDLE_DIR", bundle.c_str(), 1);
