@@ -18,6 +18,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/StringUtils.h"
 #include "platform/graphics/UIImage.h"
+#include "platform/ui/BackendOptions.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UIWindow.h"
@@ -502,18 +503,29 @@ TEST_F(NoteEditorTest, EveryLineOfANoteStandsOnItsRule) {
         std::string note;
         bool landscape;
         bool toTheEnd;  // scrolled to the end of the note
+        bool tablet;
     } cases[] = {
-        {"english", kEnglishNote, false, false},
-        {"arabic", kArabicNote, false, false},
-        {"english-landscape", kEnglishNote, true, false},
-        {"arabic-landscape", kArabicNote, true, false},
-        {"wrapped", wrapped, false, false},
-        {"long-end", longNote, false, true},
+        {"english", kEnglishNote, false, false, false},
+        {"arabic", kArabicNote, false, false, false},
+        {"english-landscape", kEnglishNote, true, false, false},
+        {"arabic-landscape", kArabicNote, true, false, false},
+        {"wrapped", wrapped, false, false, false},
+        {"long-end", longNote, false, true, false},
+        {"tablet-arabic", kArabicNote, false, false, true},  // the last: the window stays a tablet's
     };
     ASSERT_TRUE(ChapterInfo::insertBookmark(db(), 2, 255, false, 0, std::nullopt));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(ChapterInfo::insertBookmarkNote(db(), 2, 255, c.note));
+        if (c.tablet) {
+            BackendOptions tablet;
+            tablet.idiom = UIUserInterfaceIdiomPad;
+            tablet.apply();
+            LumenoSDKAppDelegate::resetCachedFactsForTesting();
+            window = std::make_shared<UIWindow>();
+            window->makeKeyAndVisible();
+            window->setRootViewController(root);
+        }
         openEditor(2, 255);
         if (c.landscape) backend.rotate(UIDeviceOrientationLandscapeLeft);
         settle();
