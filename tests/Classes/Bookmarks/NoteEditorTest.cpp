@@ -18,7 +18,6 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/StringUtils.h"
 #include "platform/graphics/UIImage.h"
-#include "platform/ui/BackendOptions.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UIWindow.h"
@@ -27,6 +26,7 @@
 #include "tests/support/HeldDatabase.h"
 #include "tests/support/ScreenPixels.h"
 #include "tests/support/ScreenTouches.h"
+#include "tests/support/TabletWindow.h"
 #include "tests/support/TextPicture.h"
 
 namespace {
@@ -518,12 +518,7 @@ TEST_F(NoteEditorTest, EveryLineOfANoteStandsOnItsRule) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(ChapterInfo::insertBookmarkNote(db(), 2, 255, c.note));
         if (c.tablet) {
-            BackendOptions tablet;
-            tablet.idiom = UIUserInterfaceIdiomPad;
-            tablet.apply();
-            LumenoSDKAppDelegate::resetCachedFactsForTesting();
-            window = std::make_shared<UIWindow>();
-            window->makeKeyAndVisible();
+            window = makeTabletWindow();
             window->setRootViewController(root);
         }
         openEditor(2, 255);
