@@ -7,6 +7,12 @@
 #include "platform/ui/UIWindow.h"
 #include "platform/ui/hosting/UIKeyboard.h"
 
+namespace {
+// The lines view's top in the pad.
+constexpr double kLinesTop = 8;
+constexpr double kTextInset = 8;
+}  // namespace
+
 LinesView::LinesView(CGRect frame) : UIView(frame) {
     setUserInteractionEnabled(false);
     setOpaque(false);
@@ -53,6 +59,10 @@ void DTNotePadView::setup() {
     addSubview(textView_);
     textView_->setDelegate(this);
     textView_->setFont(UIFont::fontWithName("Helvetica-Bold", 15));
+    // Lines of text as far apart as the rules, the first one ending on the first rule.
+    textView_->setLineHeight(LinesView::kLineStep);
+    textView_->setTextContainerInset(
+        UIEdgeInsets{kLinesTop + LinesView::kFirstLine - LinesView::kLineStep, kTextInset, kTextInset, kTextInset});
     // A note in Arabic runs from the right, one in English from the left.
     textView_->setTextAlignment(UITextAlignmentNatural);
     textView_->setOpaque(false);
@@ -63,7 +73,7 @@ void DTNotePadView::setup() {
     auto& center = NSNotificationCenter::defaultCenter();
     center.addObserver(this, UIKeyboardWillShowNotification, [this] { liftMainViewWhenKeybordAppears(); });
     center.addObserver(this, UIKeyboardWillHideNotification, [this] { returnMainViewToInitialposition(); });
-    linesView_->setFrame(CGRectMake(0, 8, f.size.width, f.size.height));
+    linesView_->setFrame(CGRectMake(0, kLinesTop, f.size.width, f.size.height));
 }
 
 void DTNotePadView::textViewDidBeginEditing(UITextView*) {

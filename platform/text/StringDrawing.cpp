@@ -111,10 +111,53 @@ void collectLines(Laid& laid, size_t maxLines) {
     pango_layout_iter_free(iter);
 }
 
+// On ruled lines, Arabic letters with their marks stacked over and under them (about 1.5 em of
+// ink in the Naskh face) fit between two rules as Latin letters do.
+constexpr double kRuledArabicScale = 0.75;
+
+void scaleArabic(const std::string& s, PangoAttrList* attrs) {
+    auto scale = [&](size_t start, size_t end) {
+        PangoAttribute* a = pango_attr_scale_new(kRuledArabicScale);
+        a->start_index = static_cast<guint>(start);
+        a->end_index = static_cast<guint>(end);
+        pango_attr_list_insert(attrs, a);
+    };
+    size_t runStart = std::string::npos;
+    for (const char* p = s.c_str(); p < s.c_str() + s.size(); p = g_utf8_next_char(p)) {
+        const size_t at = static_cast<size_t>(p - s.c_str());
+        const GUnicodeScript script = g_unichar_get_script(g_utf8_get_char(p));
+        // Marks belong to the letter they sit on.
+        const bool arabic = script == G_UNICODE_SCRIPT_ARABIC ||
+                            (script == G_UNICODE_SCRIPT_INHERITED && runStart != std::string::npos);
+        if (arabic && runStart == std::string::npos) runStart = at;
+        if (!arabic && runStart != std::string::npos) {
+            scale(runStart, at);
+            runStart = std::string::npos;
+        }
+    }
+    if (runStart != std::string::npos) scale(runStart, s.size());
+}
+
+// Ruled lines: each line `pitch` tall, its baseline as high over the line's bottom as the face's
+// descent or the line's ink reaches down, whichever is deeper.
+void ruleLines(Laid& laid, double pitch, const UIFont& font) {
+    double top = 0;
+    for (Line& l : laid.lines) {
+        const double inkBelow = l.ink.height > 0 ? (l.ink.y + l.ink.height) / double(PANGO_SCALE) : 0;
+        const double below = std::max(std::ceil(-font.descender() - 1e-6), std::ceil(inkBelow - 1e-6));
+        l.top = top;
+        l.height = pitch;
+        l.baseline = top + pitch - below;
+        top += pitch;
+    }
+    laid.height = top;
+}
+
 // The one layout routine behind measuring and drawing. width <= 0: unbounded; height <= 0: unbounded.
 // singleLine: line ends become spaces and the text never wraps (truncated or clipped to width instead).
+// linePitch > 0: ruled lines (see drawInRect).
 Laid layoutText(const std::string& text, const UIFont& font, double width, double height, UILineBreakMode mode,
-                bool singleLine) {
+                bool singleLine, double linePitch = 0) {
     TextSystem& ts = TextSystem::shared();
     Laid laid;
     laid.layout.reset(pango_layout_new(ts.context()));
@@ -122,12 +165,11 @@ Laid layoutText(const std::string& text, const UIFont& font, double width, doubl
     std::string s = prepareText(text, singleLine);
     pango_layout_set_font_description(layout, font.description());
     pango_layout_set_text(layout, s.c_str(), static_cast<int>(s.size()));
-    if (looksUrdu(s)) {
-        PangoAttrList* attrs = pango_attr_list_new();
-        pango_attr_list_insert(attrs, pango_attr_language_new(pango_language_from_string("ur")));
-        pango_layout_set_attributes(layout, attrs);
-        pango_attr_list_unref(attrs);
-    }
+    PangoAttrList* attrs = pango_attr_list_new();
+    if (looksUrdu(s)) pango_attr_list_insert(attrs, pango_attr_language_new(pango_language_from_string("ur")));
+    if (linePitch > 0) scaleArabic(s, attrs);
+    pango_layout_set_attributes(layout, attrs);
+    pango_attr_list_unref(attrs);
     pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT);
     bool bounded = width > 0;
     if (singleLine) {
@@ -144,6 +186,7 @@ Laid layoutText(const std::string& text, const UIFont& font, double width, doubl
         pango_layout_set_wrap(layout, mode == UILineBreakModeCharacterWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
     }
     collectLines(laid, SIZE_MAX);
+    if (linePitch > 0) ruleLines(laid, linePitch, font);
     if (height <= 0 || laid.lines.empty()) return laid;
     size_t fit = 0;
     for (const auto& l : laid.lines) {
@@ -159,12 +202,13 @@ Laid layoutText(const std::string& text, const UIFont& font, double width, doubl
             pango_layout_set_height(layout, static_cast<int>((last.top + last.height) * PANGO_SCALE) + 1);
         }
         collectLines(laid, fit);
+        if (linePitch > 0) ruleLines(laid, linePitch, font);
     }
     return laid;
 }
 
-Laid layoutInBox(const std::string& text, const UIFont& font, CGSize box, UILineBreakMode mode) {
-    return layoutText(text, font, box.width, box.height, mode, false);
+Laid layoutInBox(const std::string& text, const UIFont& font, CGSize box, UILineBreakMode mode, double linePitch = 0) {
+    return layoutText(text, font, box.width, box.height, mode, false, linePitch);
 }
 
 double alignedLeft(const Line& l, double boxLeft, double boxWidth, UITextAlignment alignment) {
@@ -265,9 +309,9 @@ CGSize drawAtPoint(const std::string& text, CGPoint point, CGFloat width, const 
 }
 
 CGSize drawInRect(CGContext& context, const std::string& text, CGRect rect, const UIFont& font, UILineBreakMode mode,
-                  UITextAlignment alignment) {
+                  UITextAlignment alignment, CGFloat linePitch) {
     std::lock_guard<std::recursive_mutex> lock(TextSystem::shared().lock());
-    Laid laid = layoutInBox(text, font, rect.size, mode);
+    Laid laid = layoutInBox(text, font, rect.size, mode, linePitch);
     drawLaid(context, laid, rect, alignment, mode == UILineBreakModeClip);
     return laid.size();
 }
@@ -358,10 +402,10 @@ std::string familyForText(const std::string& text, const UIFont& font) {
 }
 
 CGRect caretRectInRect(const std::string& text, size_t index, CGRect rect, const UIFont& font, UILineBreakMode mode,
-                       UITextAlignment alignment) {
+                       UITextAlignment alignment, CGFloat linePitch) {
     std::lock_guard<std::recursive_mutex> lock(TextSystem::shared().lock());
-    Laid laid = layoutInBox(text, font, rect.size, mode);
-    const double lineHeight = std::ceil(font.lineHeight());
+    Laid laid = layoutInBox(text, font, rect.size, mode, linePitch);
+    const double lineHeight = linePitch > 0 ? linePitch : std::ceil(font.lineHeight());
     if (laid.lines.empty()) return CGRectMake(0, 0, 0, lineHeight);
     // The laid-out text is the prepared one: the index is taken in it, at a character's start.
     const char* all = pango_layout_get_text(laid.layout.get());
@@ -384,13 +428,16 @@ CGRect caretRectInRect(const std::string& text, size_t index, CGRect rect, const
     pango_layout_iter_free(iter);
     const Line& l = laid.lines[static_cast<size_t>(lineNumber)];
     const double boxWidth = rect.size.width > 0 ? rect.size.width : laid.width;
+    // On ruled lines the caret stays off the rule above.
+    const double offRule = linePitch > 0 ? 1 : 0;
     return CGRectMake(alignedLeft(l, 0, boxWidth, alignment) + (strong.x - lineInLayout.x) / double(PANGO_SCALE),
-                      l.top, 0, l.height);
+                      l.top + offRule, 0, l.height - offRule);
 }
 
-std::vector<TextLineFrame> lineFramesInWidth(const std::string& text, const UIFont& font, CGFloat width) {
+std::vector<TextLineFrame> lineFramesInWidth(const std::string& text, const UIFont& font, CGFloat width,
+                                             CGFloat linePitch) {
     std::lock_guard<std::recursive_mutex> lock(TextSystem::shared().lock());
-    Laid laid = layoutText(text, font, width, 0, UILineBreakModeWordWrap, false);
+    Laid laid = layoutText(text, font, width, 0, UILineBreakModeWordWrap, false, linePitch);
     std::vector<TextLineFrame> frames;
     for (const Line& l : laid.lines) frames.push_back({l.top, l.height, l.baseline, static_cast<size_t>(l.line->start_index)});
     return frames;

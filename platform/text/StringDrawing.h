@@ -60,9 +60,11 @@ CGSize drawInRect(const std::string& text, CGRect rect, const UIFont& font, UILi
 CGSize drawInRect(const std::string& text, CGRect rect, const UIFont& font, UILineBreakMode mode,
                   UITextAlignment alignment);
 
-// Same, into the given context.
+// Same, into the given context. A line pitch above 0 rules the text as on lined paper: every
+// line is that tall, its ink above the line's bottom edge and below its top edge, and Arabic
+// script, whose marks stack taller than Latin letters, is drawn smaller to fit.
 CGSize drawInRect(CGContext& context, const std::string& text, CGRect rect, const UIFont& font, UILineBreakMode mode,
-                  UITextAlignment alignment);
+                  UITextAlignment alignment, CGFloat linePitch = 0);
 
 // Ink (painted pixels) bounds of the text as drawInRect lays it out, relative to rect's origin; for
 // tests and tight layout. CGRectNull when nothing would be painted.
@@ -83,14 +85,15 @@ std::string familyForText(const std::string& text, const UIFont& font);
 // byte at `index` (clamped to the text): x, and the top and height of that line, relative to
 // rect's origin. After a final line end the caret starts the line below.
 CGRect caretRectInRect(const std::string& text, size_t index, CGRect rect, const UIFont& font, UILineBreakMode mode,
-                       UITextAlignment alignment);
+                       UITextAlignment alignment, CGFloat linePitch = 0);
 
-// The lines drawInRect would draw in `width` (word wrap): their tops, heights and baselines,
-// and the byte of the text each starts at.
+// The lines drawInRect would draw in `width` (word wrap, the line pitch as there): their tops,
+// heights and baselines, and the byte of the text each starts at.
 struct TextLineFrame {
     double top = 0;
     double height = 0;
     double baseline = 0;
     size_t start = 0;
 };
-std::vector<TextLineFrame> lineFramesInWidth(const std::string& text, const UIFont& font, CGFloat width);
+std::vector<TextLineFrame> lineFramesInWidth(const std::string& text, const UIFont& font, CGFloat width,
+                                             CGFloat linePitch = 0);

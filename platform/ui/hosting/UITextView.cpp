@@ -12,7 +12,6 @@
 #include "platform/ui/hosting/HostingViews.h"
 
 namespace {
-constexpr double kInset = 8;
 // A long paragraph is laid out in pieces, so that no single layout grows with the text: cut
 // after a space in the second half of this many bytes, or, where there is none (a run without
 // blanks, which wraps between any two letters anyway), between two letters after fewer bytes,
@@ -37,34 +36,35 @@ public:
         if (!c) return;
         const UIFont& f = *owner_.font_;
         const double width = owner_.textWidth();
+        const double pitch = owner_.lineHeight_;
+        const double left = owner_.textInset_.left;
         // Text coordinates (0 at the top of the first line) into this view's.
-        const double shift = kInset - frame().origin.y;
+        const double shift = owner_.textInset_.top - frame().origin.y;
         const double visibleTop = -shift, visibleBottom = bounds().size.height - shift;
         double bottom = 0;
         for (const Block& block : owner_.blocks_) {
             bottom = block.top + block.height;
             if (bottom < visibleTop || block.top > visibleBottom) continue;
             const std::string piece = owner_.blockText(block);
-            const CGRect box = CGRectMake(kInset, shift + block.top, width, block.height);
+            const CGRect box = CGRectMake(left, shift + block.top, width, block.height);
             if (owner_.ruleColor_) {
                 if (piece.empty()) rule(*c, box.origin.y + block.height);
-                for (const TextLineFrame& line : lineFramesInWidth(piece, f, width))
+                for (const TextLineFrame& line : lineFramesInWidth(piece, f, width, pitch))
                     rule(*c, box.origin.y + line.top + line.height);
             }
             if (owner_.textColor_) c->setFillColorWithColor(*owner_.textColor_);
-            drawInRect(*c, piece, box, f, UILineBreakModeWordWrap, owner_.alignment_);
+            drawInRect(*c, piece, box, f, UILineBreakModeWordWrap, owner_.alignment_, pitch);
         }
         if (owner_.ruleColor_)
-            for (double y = bottom + std::ceil(f.lineHeight()); y < visibleBottom; y += std::ceil(f.lineHeight()))
-                rule(*c, shift + y);
+            for (double y = bottom + owner_.linePitch(); y < visibleBottom; y += owner_.linePitch()) rule(*c, shift + y);
         if (owner_.editing_ && !owner_.blocks_.empty()) {
             const Block& block = owner_.blocks_[owner_.blockHolding(owner_.buffer_.caret())];
             const CGRect caret = caretRectInRect(owner_.blockText(block), owner_.buffer_.caret() - block.start,
                                                  CGRectMake(0, 0, width, 0), f, UILineBreakModeWordWrap,
-                                                 owner_.alignment_);
+                                                 owner_.alignment_, pitch);
             const double x = std::clamp(std::floor(caret.origin.x), 0.0, std::max(0.0, width - 1));
             c->setRGBFillColor(0.26, 0.42, 0.95, 1);
-            c->fillRect(CGRectMake(kInset + x, shift + block.top + caret.origin.y, 2, caret.size.height));
+            c->fillRect(CGRectMake(left + x, shift + block.top + caret.origin.y, 2, caret.size.height));
         }
     }
 
@@ -73,8 +73,8 @@ private:
         const double at = std::floor(y) + 0.5;
         c.setStrokeColorWithColor(*owner_.ruleColor_);
         c.setLineWidth(1);
-        c.moveToPoint(kInset, at);
-        c.addLineToPoint(kInset + owner_.textWidth(), at);
+        c.moveToPoint(owner_.textInset_.left, at);
+        c.addLineToPoint(owner_.textInset_.left + owner_.textWidth(), at);
         c.strokePath();
     }
 
@@ -123,6 +123,20 @@ void UITextView::setRuleColor(UIColorPtr color) {
     content_->setNeedsDisplay();
 }
 
+void UITextView::setLineHeight(double height) {
+    lineHeight_ = std::max(0.0, height);
+    laidOutWidth_ = -1;
+    updateContentSize();
+}
+
+void UITextView::setTextContainerInset(UIEdgeInsets inset) {
+    textInset_ = inset;
+    laidOutWidth_ = -1;
+    updateContentSize();
+}
+
+double UITextView::linePitch() const { return lineHeight_ > 0 ? lineHeight_ : std::ceil(font_->lineHeight()); }
+
 void UITextView::setTextAlignment(UITextAlignment a) {
     alignment_ = a;
     content_->setNeedsDisplay();
@@ -158,7 +172,9 @@ void UITextView::placeContentView() {
     content_->setNeedsDisplay();
 }
 
-double UITextView::textWidth() const { return std::max(1.0, bounds().size.width - 2 * kInset); }
+double UITextView::textWidth() const {
+    return std::max(1.0, bounds().size.width - textInset_.left - textInset_.right);
+}
 
 void UITextView::splitBlocks(size_t from) {
     const std::string& t = text();
@@ -190,7 +206,7 @@ void UITextView::splitBlocks(size_t from) {
 }
 
 double UITextView::estimatedHeight(const Block& block) const {
-    const double line = std::ceil(font_->lineHeight());
+    const double line = linePitch();
     const double perLine = std::max(1.0, textWidth() / (0.5 * font_->pointSize()));
     const double characters = static_cast<double>(str::utf16Length(std::string_view(text()).substr(block.start, block.end - block.start)));
     return line * std::max(1.0, std::ceil(characters / perLine));
@@ -202,9 +218,9 @@ void UITextView::measure(size_t index) {
     Block& block = blocks_[index];
     block.measured = true;
     const std::string piece = blockText(block);
-    std::vector<TextLineFrame> lines = lineFramesInWidth(piece, *font_, textWidth());
+    std::vector<TextLineFrame> lines = lineFramesInWidth(piece, *font_, textWidth(), lineHeight_);
     if (piece.empty() || lines.empty()) {
-        block.height = std::ceil(font_->lineHeight());
+        block.height = linePitch();
         return;
     }
     if (!block.endsParagraph && index + 1 < blocks_.size() && lines.size() > 1 && lines.back().start > 0 &&
@@ -237,7 +253,7 @@ size_t UITextView::blocksAwaitingLayout() const {
 }
 
 void UITextView::measureVisible() {
-    const double top = contentOffset().y - kInset, bottom = top + bounds().size.height;
+    const double top = contentOffset().y - textInset_.top, bottom = top + bounds().size.height;
     bool changed = false;
     for (size_t i = 0; i < blocks_.size(); ++i) {
         if (blocks_[i].top > bottom) break;
@@ -256,7 +272,7 @@ void UITextView::measureVisible() {
 void UITextView::measureInBackground() {
     const auto start = std::chrono::steady_clock::now();
     double shift = 0;
-    const double viewTop = contentOffset().y - kInset;
+    const double viewTop = contentOffset().y - textInset_.top;
     for (size_t i = 0; i < blocks_.size(); ++i) {
         if (blocks_[i].measured) continue;
         const double before = blocks_[i].height;
@@ -293,8 +309,8 @@ void UITextView::updateContentSize() {
 
 void UITextView::applyContentSize() {
     const double w = bounds().size.width;
-    const double textH = blocks_.empty() ? std::ceil(font_->lineHeight()) : blocks_.back().top + blocks_.back().height;
-    CGSize size = CGSizeMake(w, textH + 2 * kInset);
+    const double textH = blocks_.empty() ? linePitch() : blocks_.back().top + blocks_.back().height;
+    CGSize size = CGSizeMake(w, textH + textInset_.top + textInset_.bottom);
     CGSize old = contentSize();
     setContentSize(size);
     placeContentView();

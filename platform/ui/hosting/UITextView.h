@@ -49,6 +49,12 @@ public:
     void setTextAlignment(UITextAlignment a);
     // Ruled paper: a rule of this colour under every line of text and on below it (none: no rules).
     void setRuleColor(UIColorPtr color);
+    // Every line this tall, as on lined paper (see drawInRect); 0: each line as tall as its text.
+    double lineHeight() const { return lineHeight_; }
+    void setLineHeight(double height);
+    // Between the view's content edges and the text (8 points on every side by default).
+    UIEdgeInsets textContainerInset() const { return textInset_; }
+    void setTextContainerInset(UIEdgeInsets inset);
     bool isEditable() const { return editable_; }
     void setEditable(bool on) { editable_ = on; }
     NSRange selectedRange() const { return buffer_.selectedRange(); }
@@ -106,11 +112,15 @@ private:
     void updateContentSize();
     void applyContentSize();
     void placeContentView();
+    // The step of the lines below the text and of an empty one.
+    double linePitch() const;
     TextEditBuffer buffer_;
     UIFontPtr font_;
     UIColorPtr textColor_;
     UITextAlignment alignment_ = UITextAlignmentLeft;
     UIColorPtr ruleColor_;
+    double lineHeight_ = 0;
+    UIEdgeInsets textInset_{8, 8, 8, 8};
     bool editable_ = true;
     bool editing_ = false;
     UITextViewDelegate* textDelegate_ = nullptr;

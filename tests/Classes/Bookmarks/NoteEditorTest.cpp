@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -25,6 +26,8 @@
 #include "tests/support/HeldDatabase.h"
 #include "tests/support/ScreenPixels.h"
 #include "tests/support/ScreenTouches.h"
+#include "tests/support/TabletWindow.h"
+#include "tests/support/TextPicture.h"
 
 namespace {
 
@@ -470,6 +473,97 @@ TEST_F(NoteEditorTest, AVeryLongArabicNoteOpensAtItsStartAndStaysWhole) {
     settle();
     EXPECT_EQ(ChapterInfo::getBookmarkNote(db(), 2, 255), note + "!");
     EXPECT_TRUE(ChapterInfo::deleteBookmark(db(), 2, 255, false));
+}
+
+}  // namespace
+
+namespace {
+
+// Twelve lines of a note: English with capitals and descenders, and verses with their marks.
+const char* const kEnglishNote =
+    "Patience, gratitude and prayer\nRead Al-Baqarah again in July\nQuiet reflection before Fajr\n"
+    "Giving quietly, expecting nothing\nKeep company with the patient\nYour Lord is ever forgiving\n"
+    "Pray for the sick, the poor\nJoy in small good deeds\nRemember: give before you speak\n"
+    "Study the meaning, apply it\nQuestion: why this order?\nEnough thinking; go pray";
+const char* const kArabicNote =
+    "بِسْمِ اللَّهِ الرَّحْمَٰنِ الرَّحِيمِ\nالْحَمْدُ لِلَّهِ رَبِّ الْعَالَمِينَ\nالرَّحْمَٰنِ الرَّحِيمِ\n"
+    "مَالِكِ يَوْمِ الدِّينِ\nإِيَّاكَ نَعْبُدُ وَإِيَّاكَ نَسْتَعِينُ\nاهْدِنَا الصِّرَاطَ الْمُسْتَقِيمَ\n"
+    "صِرَاطَ الَّذِينَ أَنْعَمْتَ عَلَيْهِمْ\nغَيْرِ الْمَغْضُوبِ عَلَيْهِمْ وَلَا الضَّالِّينَ\nقُلْ هُوَ اللَّهُ أَحَدٌ\n"
+    "اللَّهُ لَا إِلَٰهَ إِلَّا هُوَ\nلَمْ يَلِدْ وَلَمْ يُولَدْ\nوَلَمْ يَكُن لَّهُ كُفُوًا أَحَدٌ";
+
+// On ruled paper each line of text stands on its own rule: none runs through the ink, and one
+// lies just under every line, from the first line down.
+TEST_F(NoteEditorTest, EveryLineOfANoteStandsOnItsRule) {
+    std::string wrapped;
+    for (int i = 0; i < 14; ++i) wrapped += "a long thought that goes on past the edge of the page, ";
+    std::string longNote;
+    for (int i = 0; i < 8; ++i) longNote += std::string(kEnglishNote) + "\n" + kArabicNote + "\n";
+    struct Case {
+        const char* name;
+        std::string note;
+        bool landscape;
+        bool toTheEnd;  // scrolled to the end of the note
+        bool tablet;
+    } cases[] = {
+        {"english", kEnglishNote, false, false, false},
+        {"arabic", kArabicNote, false, false, false},
+        {"english-landscape", kEnglishNote, true, false, false},
+        {"arabic-landscape", kArabicNote, true, false, false},
+        {"wrapped", wrapped, false, false, false},
+        {"long-end", longNote, false, true, false},
+        {"tablet-arabic", kArabicNote, false, false, true},  // the last: the window stays a tablet's
+    };
+    ASSERT_TRUE(ChapterInfo::insertBookmark(db(), 2, 255, false, 0, std::nullopt));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(ChapterInfo::insertBookmarkNote(db(), 2, 255, c.note));
+        if (c.tablet) {
+            window = makeTabletWindow();
+            window->setRootViewController(root);
+        }
+        openEditor(2, 255);
+        if (c.landscape) backend.rotate(UIDeviceOrientationLandscapeLeft);
+        settle();
+        UITextView& text = *editor->txtView->textView();
+        if (c.toTheEnd) {
+            text.setContentOffset(text.maximumContentOffset());
+            settle();
+        }
+        const CGRect pad = screen_touches::displayRect(*editor->txtView);
+        // Below the fade the verse area casts on the pad's top.
+        const text_picture::Picture page(backend, CGRectMake(pad.origin.x, pad.origin.y + 6, pad.size.width,
+                                                              pad.size.height - 6));
+        EXPECT_TRUE(backend.screenshot(Paths::temp() + "/note-ruled-" + c.name + ".png"));
+        // Rules: the rows the paper's left margin, where no text goes, shows grey.
+        std::vector<int> rules;
+        for (int y = 0; y < page.height(); ++y) {
+            bool grey = true;
+            for (int x = 4; x < 18 && grey; ++x) grey = page.at(x, y).r < 240;
+            if (grey) rules.push_back(y);
+        }
+        const auto lines = page.inkBands(2);
+        ASSERT_GE(lines.size(), c.landscape ? 8u : 12u);
+        ASSERT_FALSE(rules.empty());
+        if (!c.toTheEnd) {
+            EXPECT_GT(rules.front(), lines.front().first) << "a rule above the first line";
+        }
+        for (int rule : rules) {
+            for (const auto& line : lines) {
+                EXPECT_FALSE(rule >= line.first && rule < line.second)
+                        << "rule " << rule << " through the line at " << line.first << ".." << line.second;
+            }
+        }
+        for (const auto& line : lines) {
+            if (line.second + 4 >= page.height()) continue;  // its rule is cut off
+            EXPECT_TRUE(std::any_of(rules.begin(), rules.end(),
+                                    [&](int r) { return r >= line.second && r <= line.second + 3; }))
+                << "no rule just under the line at " << line.first << ".." << line.second;
+        }
+        if (c.landscape) backend.rotate(UIDeviceOrientationPortrait);
+        editor->dismissModalViewControllerAnimated(false);
+        root->dismissModalViewControllerAnimated(false);
+        settle();
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "tests/Classes/Reading/ReadingFixture.h"
 
 #include "tests/support/FirstRunScreens.h"
+#include "tests/support/TabletWindow.h"
 
 #include <cmath>
 #include <filesystem>
@@ -51,14 +52,7 @@ void ReadingTest::SetUp() {
     screen = std::make_shared<CountingSurahViewController>();
 }
 
-void ReadingTest::useTablet() {
-    BackendOptions tablet;
-    tablet.idiom = UIUserInterfaceIdiomPad;
-    tablet.apply();
-    LumenoSDKAppDelegate::resetCachedFactsForTesting();
-    window = std::make_shared<UIWindow>();
-    window->makeKeyAndVisible();
-}
+void ReadingTest::useTablet() { window = makeTabletWindow(); }
 
 void ReadingTest::TearDown() {
     window.reset();

@@ -134,6 +134,28 @@ TEST_F(TextViewLayoutTest, RulesLieUnderTheLinesOfText) {
             << "no rule under line " << i;
 }
 
+// Lines of one height, as on lined paper: English and Arabic with its marks each stand between
+// two rules one step apart, whatever their ink.
+TEST_F(TextViewLayoutTest, LinesOfOneHeightStandBetweenRulesOneStepApart) {
+    view->setRuleColor(UIColor::colorWithRed(1, 0, 0, 1));
+    view->setTextAlignment(UITextAlignmentNatural);
+    view->setLineHeight(19);
+    view->setText("Quietly giving\n" + kArabic + "\nالرَّحْمَٰنِ الرَّحِيمِ\njoy, gypsy");
+    Picture p = picture();
+    auto red = [](const text_picture::Pixel& c) { return c.r > 200 && c.g < 80 && c.b < 80; };
+    const std::vector<int> rules = p.rowsMostly(red, 0.3);
+    const auto bands = p.inkBands(2);
+    ASSERT_GE(bands.size(), 4u);
+    ASSERT_GE(rules.size(), 10u);
+    for (size_t i = 0; i + 1 < rules.size(); ++i) EXPECT_EQ(rules[i + 1] - rules[i], 19) << "rule " << rules[i];
+    for (int rule : rules)
+        for (const auto& band : bands)
+            EXPECT_FALSE(rule >= band.first && rule < band.second) << "rule " << rule << " through ink " << band.first;
+    for (const auto& band : bands)
+        EXPECT_TRUE(std::any_of(rules.begin(), rules.end(), [&](int r) { return r >= band.second && r <= band.second + 3; }))
+            << "no rule just under the line at " << band.first;
+}
+
 // A paragraph too long to lay out at once, with blanks and without: laid out a piece at a time
 // between frames, it takes the height it takes laid out whole.
 TEST_F(TextViewLayoutTest, ALongParagraphLaidOutPieceByPieceWrapsAsAWhole) {
