@@ -114,7 +114,7 @@ int main() {
 
         timer.restart();
         const CGRect rect = screen.tblVerses->rectForRowAtIndexPath(row);
-        app.backend().touchDown(7, screen.tblVerses->convertPointToView(CGPoint{rect.origin.x + 40, rect.origin.y + 20}, nullptr));
+        app.backend().touchDown(7, screen.tblVerses->convertPointToView(CGPoint{CGRectGetMidX(rect), rect.origin.y + 20}, nullptr));
         timer.pass(600);
         app.backend().touchCancel(7);
         timer.pass(500);
