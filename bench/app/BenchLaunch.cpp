@@ -13,6 +13,7 @@
 #include "platform/media/AudioOutput.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/hosting/UITableView.h"
+#include "tests/support/FirstRunScreens.h"
 
 namespace {
 
@@ -52,6 +53,7 @@ BenchLaunch::~BenchLaunch() {
 }
 
 bool BenchLaunch::launch() {
+    markFirstRunScreensSeen();  // the reader is measured, not its one-time screens over it
     UIApplication::sharedApplication().launch(UIApplicationLaunchOptions{});
     return shell_.startupFailureFile().empty();
 }
