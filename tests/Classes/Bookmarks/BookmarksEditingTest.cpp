@@ -292,10 +292,10 @@ TEST_F(BookmarksEditingTest, MailOfSelectedBookmarksEscapesTheirTexts) {
     EXPECT_TRUE(str::hasSuffix(body, "</div><br><br><hr><br><br><br><br>via Lumeno<br><br>")) << body;
 
     NSUserDefaults::standardUserDefaults().setInteger(3, "CurrentTranslationv22");
-    NSUserDefaults::standardUserDefaults().setString("https://example.test/lumeno?a=1&b=2", "ReviewPageURL");
+    NSUserDefaults::standardUserDefaults().setString("http://127.0.0.1:9/lumeno?a=1&b=2", "ReviewPageURL");
     body = list.mailBodyForSelection();
     EXPECT_NE(body.find("<b>Translation</b>:<br>"), std::string::npos);
-    EXPECT_TRUE(str::hasSuffix(body, "<a href='https://example.test/lumeno?a=1&amp;b=2'>via Lumeno</a><br><br>")) << body;
+    EXPECT_TRUE(str::hasSuffix(body, "<a href='http://127.0.0.1:9/lumeno?a=1&amp;b=2'>via Lumeno</a><br><br>")) << body;
     NSUserDefaults::standardUserDefaults().removeObjectForKey("ReviewPageURL");
 
     MFMailComposeViewController::setCanSendMailForTesting(false);

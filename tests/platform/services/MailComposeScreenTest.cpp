@@ -95,7 +95,7 @@ TEST_F(MailComposeScreenTest, ShowsTheMessageAndKeepsWhatWasTypedInTheOutboxSayi
     EXPECT_TRUE(backend.screenshot(std::string(tmp) + "/mail-compose.png"));
   }
 
-  screen->toField()->setText("friend@example.test, other@example.test");
+  screen->toField()->setText("friend@localhost, other@localhost");
   tapView(mail->navigationBar()->rightButton());
   ASSERT_EQ(presenter->results, (std::vector<MFMailComposeResult>{MFMailComposeResultSaved}));
   EXPECT_EQ(presenter->modalViewController(), nullptr);
@@ -107,7 +107,7 @@ TEST_F(MailComposeScreenTest, ShowsTheMessageAndKeepsWhatWasTypedInTheOutboxSayi
   EXPECT_EQ(mail->writtenPath().rfind(Outbox::folder() + "/", 0), 0u);
   std::ifstream in(mail->writtenPath(), std::ios::binary);
   std::string raw{std::istreambuf_iterator<char>(in), {}};
-  EXPECT_NE(raw.find("\r\nTo: friend@example.test, other@example.test\r\n"), std::string::npos);
+  EXPECT_NE(raw.find("\r\nTo: friend@localhost, other@localhost\r\n"), std::string::npos);
   EXPECT_NE(raw.find("\r\nSubject: Check out this app\r\n"), std::string::npos);
 }
 

@@ -191,8 +191,8 @@ TEST_F(MailComposeTest, SentMailIsAParseableMimeFileWithItsHtmlBody) {
   MFMailComposeViewController mail;
   MailResult result;
   mail.setMailComposeDelegate(&result);
-  mail.setSubject("Sharing: Al-Fātiḥa\r\nBcc: victim@example.test");
-  mail.setToRecipients({"friend@example.test", "evil@example.test\r\nBcc: more@example.test"});
+  mail.setSubject("Sharing: Al-Fātiḥa\r\nBcc: victim@localhost");
+  mail.setToRecipients({"friend@localhost", "evil@localhost\r\nBcc: more@localhost"});
   mail.setMessageBody(kBody, true);
   ASSERT_TRUE(MFMailComposeViewController::canSendMail());
   mail.send();
@@ -202,9 +202,9 @@ TEST_F(MailComposeTest, SentMailIsAParseableMimeFileWithItsHtmlBody) {
   std::string raw = readFile(mail.writtenPath());
   Entity message = parseEntity(raw);
   EXPECT_EQ(message.headers["mime-version"], "1.0");
-  EXPECT_EQ(message.headers["to"], "friend@example.test");
+  EXPECT_EQ(message.headers["to"], "friend@localhost");
   EXPECT_EQ(message.headers.count("bcc"), 0u);
-  EXPECT_EQ(decodeHeader(message.headers["subject"]), "Sharing: Al-Fātiḥa  Bcc: victim@example.test");
+  EXPECT_EQ(decodeHeader(message.headers["subject"]), "Sharing: Al-Fātiḥa  Bcc: victim@localhost");
   ASSERT_EQ(message.headers["content-type"].rfind("multipart/alternative;", 0), 0u);
 
   auto alternatives = parts(message);
@@ -234,8 +234,8 @@ TEST_F(MailComposeTest, DesktopMailProgramGetsRecipientsSubjectAndTextThroughAMa
   MFMailComposeViewController mail;
   mail.setMailComposeDelegate(&result);
   mail.setSubject("Sharing: Al-Fātiḥa & more?");
-  mail.setToRecipients({"friend@example.test", "-x@example.test", "bad\nBcc: x@example.test"});
-  mail.setCcRecipients({"copy@example.test"});
+  mail.setToRecipients({"friend@localhost", "-x@localhost", "bad\nBcc: x@localhost"});
+  mail.setCcRecipients({"copy@localhost"});
   mail.setMessageBody(kBody, true);
   mail.send();
   ASSERT_EQ(result.results, (std::vector<MFMailComposeResult>{MFMailComposeResultSent}));
@@ -244,8 +244,8 @@ TEST_F(MailComposeTest, DesktopMailProgramGetsRecipientsSubjectAndTextThroughAMa
   ASSERT_EQ(launch.argv.size(), 2u);
   EXPECT_FALSE(launch.waited);
   auto fields = mailtoFields(launch.argv[1]);
-  EXPECT_EQ(fields["to"], "friend@example.test,-x@example.test");
-  EXPECT_EQ(fields["cc"], "copy@example.test");
+  EXPECT_EQ(fields["to"], "friend@localhost,-x@localhost");
+  EXPECT_EQ(fields["cc"], "copy@localhost");
   EXPECT_EQ(fields["subject"], "Sharing: Al-Fātiḥa & more?");
   EXPECT_EQ(fields.count("bcc"), 0u);
   // The body as text with the mail's line ends; the HTML stays in the Outbox.
@@ -257,7 +257,7 @@ TEST_F(MailComposeTest, DesktopMailProgramGetsRecipientsSubjectAndTextThroughAMa
 
 TEST_F(MailComposeTest, ABodyTooLongForALinkIsCutBetweenLettersAndSaysWhereTheWholeIs) {
   MailMessage message;
-  message.toRecipients = {"friend@example.test"};
+  message.toRecipients = {"friend@localhost"};
   std::string arabic;
   for (int i = 0; i < 5000; ++i) arabic += "بسم ";
   message.body = arabic;
@@ -405,16 +405,16 @@ TEST_F(DesktopMailProgramTest, SendStartsTheDesktopsMailProgramWithTheMessage) {
   MFMailComposeViewController mail;
   mail.setMailComposeDelegate(&result);
   mail.setSubject("Surah 2, Verse 255 — آية الكرسي");
-  mail.setToRecipients({"friend@example.test", "other@example.test"});
-  mail.setCcRecipients({"copy@example.test"});
+  mail.setToRecipients({"friend@localhost", "other@localhost"});
+  mail.setCcRecipients({"copy@localhost"});
   mail.setMessageBody("<b>Verse</b>:<br><div dir='rtl'>اللَّهُ لَا إِلَٰهَ إِلَّا هُوَ</div>Allah - there is no deity", true);
   mail.send();
   ASSERT_EQ(result.results, (std::vector<MFMailComposeResult>{MFMailComposeResultSent}));
   auto link = receivedLink();
   ASSERT_TRUE(link.has_value()) << "the mail program was not started";
   auto fields = mailtoFields(*link);
-  EXPECT_EQ(fields["to"], "friend@example.test,other@example.test");
-  EXPECT_EQ(fields["cc"], "copy@example.test");
+  EXPECT_EQ(fields["to"], "friend@localhost,other@localhost");
+  EXPECT_EQ(fields["cc"], "copy@localhost");
   EXPECT_EQ(fields["subject"], "Surah 2, Verse 255 — آية الكرسي");
   EXPECT_NE(fields["body"].find("اللَّهُ لَا إِلَٰهَ إِلَّا هُوَ"), std::string::npos) << fields["body"];
   EXPECT_NE(fields["body"].find("Allah - there is no deity"), std::string::npos);

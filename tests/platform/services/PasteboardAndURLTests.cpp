@@ -91,7 +91,7 @@ TEST_F(URLOpenerTest, SchemesLookedUpInTheBackgroundAreAnsweredWithoutAskingOnTh
     return std::optional<int>(0);
   });
   opener.lookUpInBackground({"mailto", "twitter", "MAILTO", "file", "not a scheme", "lumeno"});
-  EXPECT_TRUE(opener.canOpenURL("mailto:friend@example.test"));
+  EXPECT_TRUE(opener.canOpenURL("mailto:friend@localhost"));
   EXPECT_FALSE(opener.canOpenURL("twitter://post?message=test"));
   EXPECT_TRUE(opener.canOpenURL("lumeno://2:255"));
   std::lock_guard guard(lock);
