@@ -89,7 +89,8 @@ bool LumenoAppShell::handleOpenURL(const std::string& url) {
 }
 
 void LumenoAppShell::showNagScreen() {
-    if (!defaults().dateForKey("AppInstallDate")) {
+    // An install date ahead of the clock (written under a wrong one) starts the wait anew.
+    if (!defaults().pastDateForKey("AppInstallDate")) {
         defaults().setDate(NSDate::date(), "AppInstallDate");
         defaults().synchronize();
     }

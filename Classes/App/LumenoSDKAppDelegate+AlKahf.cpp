@@ -30,14 +30,14 @@ void LumenoSDKAppDelegate::SetupAlKahfReminders() {
     if (!IsIPhoneOS4()) return;
     const NSDate now = NSDate::date();
     // Scheduled within the last half hour: the pending reminders stay as they are.
-    if (auto last = defaults().dateForKey("LastAlKahfSet"); last && now.timeIntervalSinceDate(*last) < 1800) return;
+    if (auto last = defaults().pastDateForKey("LastAlKahfSet"); last && now.timeIntervalSinceDate(*last) < 1800) return;
 
     const NSCalendar calendar = NSCalendar::currentCalendar();
     const NSDateComponents today = calendar.components(now);
     int days = today.weekday <= kFriday ? kFriday - today.weekday : 6;
     if (days == 0) {
         // Read this Friday from 06:00 and it is past 09:00: start from next Friday.
-        if (auto read = defaults().dateForKey("LastFridayRead")) {
+        if (auto read = defaults().pastDateForKey("LastFridayRead")) {
             const NSDateComponents r = calendar.components(*read);
             if (r.day == today.day && r.month == today.month && today.hour >= 9 && r.hour >= 6) days = 7;
         }
@@ -73,7 +73,7 @@ void LumenoSDKAppDelegate::RemindAlKahfNow() {
         return;
     }
     if (c.hour < 6 || c.hour > 18 || remindedThisFriday) return;
-    if (auto read = defaults().dateForKey("LastFridayRead"); read && now.timeIntervalSinceDate(*read) < 43200) return;
+    if (auto read = defaults().pastDateForKey("LastFridayRead"); read && now.timeIntervalSinceDate(*read) < 43200) return;
     remindedThisFriday = true;
     auto alert = std::make_shared<UIAlertView>(Language::get("Al-Kahf", "Al-Kahf"), Language::get(kReminderText, kReminderText),
                                                dynamic_cast<UIAlertViewDelegate*>(GetInstance()),
@@ -88,7 +88,7 @@ void LumenoSDKAppDelegate::MarkAlKahfRead() {
     const NSDate now = NSDate::date();
     const NSDateComponents c = NSCalendar::currentCalendar().components(now);
     if (c.weekday == kFriday && c.hour >= 6) {
-        auto read = defaults().dateForKey("LastFridayRead");
+        auto read = defaults().pastDateForKey("LastFridayRead");
         if (read && now.timeIntervalSinceDate(*read) < 5) return;
         defaults().setDate(now, "LastFridayRead");
         defaults().removeObjectForKey("LastAlKahfSet");

@@ -280,6 +280,15 @@ double NSUserDefaults::doubleForKey(const std::string& key) const
 bool NSUserDefaults::boolForKey(const std::string& key) const { return objectForKey(key).boolValue(); }
 std::optional<NSDate> NSUserDefaults::dateForKey(const std::string& key) const { return objectForKey(key).date(); }
 
+std::optional<NSDate> NSUserDefaults::pastDateForKey(const std::string& key) const
+{
+    constexpr double kDay = 86400;
+    auto stored = dateForKey(key);
+    if (stored && stored->timeIntervalSinceNow() > kDay)
+        return std::nullopt;
+    return stored;
+}
+
 std::optional<Value::Bytes> NSUserDefaults::dataForKey(const std::string& key) const
 {
     const Value v = objectForKey(key);

@@ -44,6 +44,9 @@ public:
     double doubleForKey(const std::string& key) const;
     bool boolForKey(const std::string& key) const;
     std::optional<NSDate> dateForKey(const std::string& key) const;
+    // A stored date more than a day after now was written under a wrong clock: nullopt, as if
+    // never stored, so what waits on it (a reminder, a prompt) is set anew.
+    std::optional<NSDate> pastDateForKey(const std::string& key) const;
     std::optional<Value::Bytes> dataForKey(const std::string& key) const;
     std::optional<Value::Array> arrayForKey(const std::string& key) const;
     std::optional<std::vector<std::string>> stringArrayForKey(const std::string& key) const;

@@ -126,6 +126,24 @@ TEST_F(NavigationTest, ReviewPromptShowsOncePerForegroundPeriod) {
     EXPECT_EQ(sheets[0]->tag(), -10);
 }
 
+TEST_F(NavigationTest, AnInstallDateAheadOfTheClockStartsTheReviewWaitAnew) {
+    NSUserDefaults& defaults = NSUserDefaults::standardUserDefaults();
+    defaults.setString("http://127.0.0.1:9/review", "ReviewPageURL");
+    defaults.setDate(NSDate::dateWithTimeIntervalSinceNow(5 * 365 * 86400.0), "AppInstallDate");
+    UIApplication& app = UIApplication::sharedApplication();
+    app.enterBackground();
+    app.enterForeground();
+    advanceSeconds(2.5);
+    EXPECT_TRUE(dialogs<UIActionSheet>().empty());  // the wait starts now
+    advanceSeconds(3 * 86400);
+    app.enterBackground();
+    app.enterForeground();
+    advanceSeconds(2.5);
+    auto sheets = dialogs<UIActionSheet>();
+    ASSERT_EQ(sheets.size(), 1u);
+    EXPECT_EQ(sheets[0]->tag(), -10);
+}
+
 TEST_F(NavigationTest, LocalNotificationOpensChapter18) {
     tapTab(2);
     shell->applicationDidReceiveLocalNotification(UIApplication::sharedApplication(), UILocalNotification());

@@ -120,3 +120,47 @@ TEST_F(ShellTest, DueReminderOpensChapter18InTheProgram) {
     EXPECT_EQ(index()->shownVerse(), 1);
     EXPECT_EQ(pendingDates().size(), 2u);
 }
+
+namespace {
+
+struct ClockCase {
+    const char* name;
+    int firstYear, firstMonth, firstDay, firstHour;  // a run under this clock schedules first
+    int year, month, day, hour;                      // then the clock reads this
+    int fireYear, fireMonth, fireDay, fireHour;      // the first reminder then pending
+};
+
+class ClockMovedTest : public ShellTest, public ::testing::WithParamInterface<ClockCase> {};
+
+}  // namespace
+
+TEST_P(ClockMovedTest, RemindersFollowTheClockItReadsNow) {
+    const ClockCase& c = GetParam();
+    setNow(c.firstYear, c.firstMonth, c.firstDay, c.firstHour);
+    LumenoSDKAppDelegate::SetupAlKahfReminders();
+    setNow(c.year, c.month, c.day, c.hour);
+    LumenoSDKAppDelegate::SetupAlKahfReminders();
+    const auto pending = pendingDates();
+    ASSERT_FALSE(pending.empty());
+    EXPECT_EQ(pending.front(), dateAt(c.fireYear, c.fireMonth, c.fireDay, c.fireHour));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clocks, ClockMovedTest,
+    ::testing::Values(ClockCase{"FarAheadThenRight", 2031, 6, 1, 10, 2026, 12, 12, 10, 2026, 12, 18, 15},
+                      ClockCase{"SetBackYears", 2026, 12, 12, 10, 2020, 12, 12, 10, 2020, 12, 18, 15},
+                      ClockCase{"FarBack", 2026, 12, 12, 10, 2001, 12, 8, 10, 2001, 12, 14, 15},
+                      // An hour back is no wrong clock: the reminders set an hour ago stay.
+                      ClockCase{"AnHourBack", 2026, 12, 12, 10, 2026, 12, 12, 9, 2026, 12, 18, 15}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ShellTest, AReadingDatedAheadOfTheClockDoesNotSilenceTheFridayAlert) {
+    ASSERT_TRUE(launch());
+    dismissDialogs();
+    defaults().setDate(dateAt(2031, 6, 6, 8), "LastFridayRead");
+    setNow(2026, 12, 18, 10);
+    LumenoSDKAppDelegate::RemindAlKahfNow();
+    backend->runUntilIdle();
+    ASSERT_EQ(dialogs<UIAlertView>().size(), 1u);
+    EXPECT_EQ(dialogs<UIAlertView>()[0]->title(), "Al-Kahf");
+}
