@@ -71,7 +71,7 @@ Bookmark::List BookmarksViewController::selectedBookmarks() const {
 }
 
 void BookmarksViewController::batchEditButtonPressed(UIButton* sender) {
-    if (!sender) return;
+    if (!sender || selectedBookmarks().empty()) return;
     if (sender == btnBatchMove.get()) {
         presentMovingGroups(selectedBookmarks());
     } else if (sender == btnBatchRemove.get()) {

@@ -179,6 +179,8 @@ void BookmarksViewController::doneLoadingBookmarks(Bookmark::List sections) {
         }
     }
     refreshBookmarkBadge();
+    // Rows read anew carry no checks: the batch buttons follow.
+    checkBatchButtons();
     bookmarksChanged_ = false;
     showNoBookmarks(arrSectionedBookmarks_.empty());
     if (reloadRequested_) {

@@ -44,6 +44,7 @@ void SurahViewController::observeNotifications() {
     NSNotificationCenter& center = NSNotificationCenter::defaultCenter();
     center.addObserver(this, "ArabicFontChanged", [this] { arabicFontChanged(); });
     center.addObserver(this, "BookmarkDidChange", [this] { bookmarkDidChange(); });
+    center.addObserver(this, "SearchMarksDidChange", [this] { searchMarksDidChange(); });
     idleTimer_ = NSTimer::scheduledTimer(30, true, [this](NSTimer&) { checkIdleTimeout(); });
     center.addObserver(this, "TajweedBarDisplayToggled", [this] { tajweedBarDisplayToggled(false); });
     center.addObserver(this, "WillBeginDownloadingAudio", [this] { willBeginDownloadingAudio(); });

@@ -402,6 +402,12 @@ void SurahViewController::addOrRemoveBookmarkForVerse(int verse, int group) {
     NSNotificationCenter::defaultCenter().postNotificationName("BookmarkDidChange");
 }
 
+void SurahViewController::searchMarksDidChange() {
+    if (!tblVerses) return;
+    for (UITableViewCell* cell : tblVerses->visibleCells())
+        if (auto* verseCell = dynamic_cast<SurahViewCell*>(cell)) verseCell->CellView()->updateVerseNumberColumn();
+}
+
 void SurahViewController::updateBookmarkForVerse(int verse, int surah) {
     if (surah != iCurrentSurah_) return;
     const int row = verseToRow(verse);

@@ -142,6 +142,8 @@ public:
         reloadBookmarksMap();
         updateBadge();
     }
+    // A saved search's hits were marked or unmarked: the verse badges shown follow at once.
+    void searchMarksDidChange();
     void updateBookmarkForVerse(int verse, int surah) override;
     void checkIdleTimeout();
     // Follows two fingers on verse rows and logs a zoom past 100 points; never takes the event.

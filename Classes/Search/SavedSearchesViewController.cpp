@@ -7,6 +7,7 @@
 #include "Classes/Search/SavedSearchCell.h"
 #include "Classes/Search/SavedSearchStore.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Thread.h"
 #include "platform/ui/hosting/UINavigationController.h"
@@ -139,7 +140,10 @@ void SavedSearchesViewController::doneReflectingSearches(const std::shared_ptr<S
                                                          SavedSearch result) {
     // A failed marking leaves the eye as it was.
     search->setIsReflectedInSurah(result.isReflectedInSurah());
-    if (ok) search->setDateSearched(result.DateSearched());
+    if (ok) {
+        search->setDateSearched(result.DateSearched());
+        NSNotificationCenter::defaultCenter().postNotificationName("SearchMarksDidChange");
+    }
     if (--reflecting_ > 0) return;
     if (activityIndicator) activityIndicator->stopAnimating();
     if (!tblSavedSearches) return;

@@ -9,6 +9,7 @@
 #include "Classes/Search/SearchViewCell.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/net/NSError.h"
 
@@ -126,7 +127,10 @@ void SearchViewController::actionSheetClickedButtonAtIndex(UIActionSheet* sheet,
 bool SearchViewController::toggleMarkingOfCurrentSearch() {
     auto current = getCurrentSavedSearch();
     if (!current) return false;
-    return SavedSearchStore::reflectSearchedVerses(userDb(), contentDb(), *current, !current->isReflectedInSurah());
+    if (!SavedSearchStore::reflectSearchedVerses(userDb(), contentDb(), *current, !current->isReflectedInSurah()))
+        return false;
+    NSNotificationCenter::defaultCenter().postNotificationName("SearchMarksDidChange");
+    return true;
 }
 
 void SearchViewController::emailText(const std::string& html) {

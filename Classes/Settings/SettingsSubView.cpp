@@ -216,6 +216,8 @@ UITableViewCellPtr SettingsSubView::cellForRowAtIndexPath(UITableView* tableView
 void SettingsSubView::didSelectRowAtIndexPath(UITableView* tableView, const NSIndexPath& indexPath) {
     if (ThisSetting_ == FontSizes) pickFontSize(tableView, indexPath);
     else if (ThisSetting_ == LanguagePage && indexPath.section == 1) pickLanguage(tableView, indexPath);
+    // A row that picks nothing (the account row) does not stay lit.
+    else if (tableView) tableView->deselectRowAtIndexPath(indexPath, true);
 }
 
 void SettingsSubView::pickFontSize(UITableView* tableView, const NSIndexPath& indexPath) {

@@ -8,6 +8,7 @@
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/StringUtils.h"
+#include "tests/support/ScreenTouches.h"
 
 namespace {
 
@@ -175,6 +176,17 @@ TEST_F(BookmarksEditingTest, BatchMoveGoesThroughTheGroupsScreenAndTheListReload
     EXPECT_EQ(list.loadsCompleted(), loads + 1);  // stale from the move, reloaded once on reappearing
     for (const auto& section : list.sections())
         EXPECT_EQ(section->AllBookmarks()[0]->BookmarkGroup(), section->surah() == 3 ? 1 : 3);
+
+    // Still in batch edit, nothing checked: the batch buttons are off and Mail writes nothing.
+    ASSERT_TRUE(list.IsEditing());
+    for (const auto& section : list.sections())
+        for (const auto& record : section->AllBookmarks()) EXPECT_FALSE(record->IsSelected());
+    for (UIButton* button : {list.btnBatchMove.get(), list.btnBatchShare.get(), list.btnBatchRemove.get()})
+        EXPECT_FALSE(button->isEnabled()) << button->titleForState(UIControlStateNormal);
+    MFMailComposeViewController::setCanSendMailForTesting(true);
+    backend.tap(screen_touches::displayCentre(*list.btnBatchShare));
+    settle();
+    EXPECT_EQ(tabs->modalViewController(), nullptr);
 }
 
 TEST_F(BookmarksEditingTest, LeavingBatchEditClearsTheChecks) {

@@ -11,6 +11,8 @@
 #include "Classes/Settings/SettingsViewController.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/ui/UIApplication.h"
+#include "tests/support/ScreenPixels.h"
+#include "tests/support/ScreenTouches.h"
 
 namespace {
 
@@ -264,6 +266,19 @@ TEST_F(SettingsTest, SharingPageNamesTheAccountOrAsksForOne) {
         UITableViewCellPtr cell = page.cellForRowAtIndexPath(page.myTableView.get(), NSIndexPath{0, 0});
         EXPECT_EQ(cell->textLabel()->text(), *user ? "Remove @reader" : "Twitter Account");
     }
+}
+
+TEST_F(SettingsTest, TheAccountRowDoesNotStayLitWhenTapped) {
+    launch();
+    SettingsSubView& page = openSubPage(NSIndexPath{1, 4});
+    settle();
+    UITableView& table = *page.myTableView;
+    const CGRect row = screen_touches::displayRect(table, table.rectForRowAtIndexPath(NSIndexPath{0, 0}));
+    const auto before = screen_pixels::grab(backend, row);
+    tapRow(table, NSIndexPath{0, 0});
+    settle();
+    EXPECT_LT(screen_pixels::differing(before, screen_pixels::grab(backend, row)), 0.01);
+    EXPECT_EQ(table.indexPathForSelectedRow(), std::nullopt);
 }
 
 }  // namespace
