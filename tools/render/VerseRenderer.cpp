@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -18,6 +19,17 @@ struct DbDeleter {
         sqlite3_close(db);
     }
 };
+
+constexpr int kRoomBelow = 60;  // points: deeper than any mark under a line reaches
+constexpr int kInkMargin = 2;
+
+// Points from the top down to the last row holding ink (0 for a blank image).
+int inkBottom(const UIImage& image) {
+    for (int y = image.pixelHeight() - 1; y >= 0; --y)
+        for (int x = 0; x < image.pixelWidth(); ++x)
+            if (image.pixelAt(x, y).a > 32) return static_cast<int>(std::ceil((y + 1) / image.scale()));
+    return 0;
+}
 
 }  // namespace
 
@@ -96,14 +108,27 @@ UIImagePtr renderVerses(const RenderOptions& options, std::string& error) {
     ArabicFont font(options.resolution, options.switches, db.get());
     const int startX = options.width;
     const int forWidth = options.width - 8;
+    // Each verse is drawn alone with room below its rows: marks under the last line reach past the
+    // height the engine gives the verse, and its slot grows to hold them.
+    std::vector<UIImagePtr> drawn;
     std::vector<int> heights;
     int total = 0;
     for (size_t i = 0; i < verses.size(); ++i) {
+        const int verse = options.fromVerse + static_cast<int>(i);
         const bool last = options.lastVerse && i + 1 == verses.size();
-        const int h = font.getHeightOfVerseImage(options.fromVerse + static_cast<int>(i), last, verses[i], 0,
-                                                 static_cast<int>(verses[i].size()) - 1, forWidth, false);
-        heights.push_back(h);
-        total += h;
+        const int end = static_cast<int>(verses[i].size()) - 1;
+        const int h = font.getHeightOfVerseImage(verse, last, verses[i], 0, end, forWidth, false);
+        const int room = h + kRoomBelow;
+        UIGraphicsBeginImageContextWithOptions(CGSizeMake(options.width, room), false, scale);
+        font.drawVerseImageFromBytes(*UIGraphicsGetCurrentContext(), verse, last, verses[i], 0, end, startX, forWidth);
+        drawn.push_back(UIGraphicsGetImageFromCurrentImageContext());
+        UIGraphicsEndImageContext();
+        if (!drawn.back()) {
+            error = "drawing failed";
+            return nullptr;
+        }
+        heights.push_back(std::max(h, inkBottom(*drawn.back()) + kInkMargin));
+        total += heights.back();
     }
 
     UIGraphicsBeginImageContextWithOptions(CGSizeMake(options.width, std::max(total, 1)), true, scale);
@@ -112,12 +137,7 @@ UIImagePtr renderVerses(const RenderOptions& options, std::string& error) {
     context->fillRect(CGRectMake(0, 0, options.width, std::max(total, 1)));
     int y = 0;
     for (size_t i = 0; i < verses.size(); ++i) {
-        const bool last = options.lastVerse && i + 1 == verses.size();
-        context->saveGState();
-        context->translateCTM(0, y);
-        font.drawVerseImageFromBytes(*context, options.fromVerse + static_cast<int>(i), last, verses[i], 0,
-                                     static_cast<int>(verses[i].size()) - 1, startX, forWidth);
-        context->restoreGState();
+        drawn[i]->drawInRect(CGRectMake(0, y, options.width, drawn[i]->size().height));
         y += heights[i];
     }
     UIImagePtr image = UIGraphicsGetImageFromCurrentImageContext();

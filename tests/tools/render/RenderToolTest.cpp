@@ -45,6 +45,27 @@ TEST(RenderTool, WritesThePngAtTheResolutionsScale) {
     }
 }
 
+// Marks under a verse's last line (the kasra of 1:3's last letter, 36:2's) stay in the picture:
+// its bottom row is blank paper, at every resolution.
+TEST(RenderTool, TheLastLinesMarksBelowAreInsideThePicture) {
+    if (!haveDatabase()) GTEST_SKIP() << "content database not built";
+    for (const char* verse : {"1:1", "1:3", "1:4", "36:2", "2:255"})
+        for (int resolution = 0; resolution <= 9; ++resolution) {
+            const std::string args =
+                std::string("--verse ") + verse + " --resolution " + std::to_string(resolution) + " --width 320";
+            const std::string out = outFile("render.png");
+            ASSERT_EQ(run(args + " --out " + out), 0) << args;
+            UIImagePtr image = UIImage::imageWithContentsOfFile(out);
+            ASSERT_TRUE(image) << args;
+            int inkInLastRow = 0;
+            for (int x = 0; x < image->pixelWidth(); ++x) {
+                const UIImage::Pixel p = image->pixelAt(x, image->pixelHeight() - 1);
+                inkInLastRow += p.r + p.g + p.b < 600 ? 1 : 0;
+            }
+            EXPECT_EQ(inkInLastRow, 0) << args;
+        }
+}
+
 // The glyph engine's samples in docs/ are what the program draws today.
 TEST(RenderTool, TheDocsSamplesAreItsRenders) {
     if (!haveDatabase()) GTEST_SKIP() << "content database not built";
