@@ -1,7 +1,8 @@
 // The longest stall of the main thread while long texts show, in the program launched
 // headless: a long press opens the options panel of a verse whose note holds 300,000 Arabic
 // letters without a blank, then the Search tab shows the history with a search of 100,000
-// characters in it. The clock is virtual and passes in frames of 16 ms; each frame's work
+// characters in it, the search is run again from the history (its whole text in the search
+// field), and the note is mailed (the composer shows it). The clock is virtual and passes in frames of 16 ms; each frame's work
 // (timers, touches, layout, drawing) is timed on the real clock. Prints
 // "figure long_text_stall_ms" (the longest frame; goal: at most 32 ms).
 
@@ -18,9 +19,12 @@
 #include "Classes/Reading/SurahOptionsHUD.h"
 #include "Classes/Reading/SurahViewController.h"
 #include "Classes/Search/SavedSearchesViewController.h"
+#include "Classes/Search/SearchViewController.h"
 #include "bench/app/BenchLaunch.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/StringUtils.h"
+#include "platform/services/MFMailComposeViewController.h"
+#include "platform/ui/hosting/UISearchBar.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/hosting/UIDialogView.h"
 #include "platform/ui/hosting/UINavigationController.h"
@@ -128,9 +132,25 @@ int main() {
         auto* history = nav ? dynamic_cast<SavedSearchesViewController*>(nav->topViewController()) : nullptr;
         const bool shown = history && timer.until([&] { return !history->isSettingUp() && history->savedSearches().size() == 1; }, 60);
         timer.pass(500);
+        bool searched = false;
+        if (shown) {
+            // A tap on the long search runs it again: the search screen takes its whole text.
+            history->didSelectRowAtIndexPath(history->tblSavedSearches.get(), NSIndexPath{0, 0});
+            auto* search = dynamic_cast<SearchViewController*>(nav->topViewController());
+            searched = search && search->txtSearchBar && str::utf16Length(search->txtSearchBar->text()) >= 100000;
+            timer.pass(1500);
+        }
+        // The note in a mail: the composer shows the whole body.
+        auto composer = std::make_shared<MFMailComposeViewController>();
+        composer->setMessageBody(repeatedTo("بسماللهالرحمنالرحيم", 300000), false);
+        tabs.presentModalViewController(composer, true);
+        timer.pass(1500);
+        const bool mailed = tabs.modalViewController() == composer.get();
         if (!panel) std::fprintf(stderr, "the options panel did not open\n");
         if (!shown) std::fprintf(stderr, "the history did not show the long search\n");
-        if (panel && shown) {
+        if (!searched) std::fprintf(stderr, "the search field did not take the long search\n");
+        if (!mailed) std::fprintf(stderr, "the composer did not show\n");
+        if (panel && shown && searched && mailed) {
             std::printf("figure long_text_stall_ms %.2f ms\n", timer.longest());
             status = 0;
         }

@@ -4,8 +4,8 @@
 #include "platform/services/MFMailComposeViewController.h"
 #include "platform/text/UIFont.h"
 #include "platform/ui/UILabel.h"
-#include "platform/ui/hosting/UIScrollView.h"
 #include "platform/ui/hosting/UITextField.h"
+#include "platform/ui/hosting/UITextView.h"
 
 namespace {
 constexpr double kRowHeight = 40;
@@ -58,17 +58,15 @@ void MailComposeScreen::viewDidLoad() {
   subjectField_ = addField("Subject:", 2 * kRowHeight);
   CGRect b = view()->bounds();
   double top = 3 * kRowHeight;
-  bodyScroll_ = std::make_shared<UIScrollView>(CGRectMake(0, top, b.size.width, b.size.height - top));
-  bodyScroll_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
-  view()->addSubview(bodyScroll_);
-  bodyLabel_ = std::make_shared<UILabel>(CGRectMake(8, 8, b.size.width - 16, 0));
-  bodyLabel_->setNumberOfLines(0);
-  bodyLabel_->setLineBreakMode(UILineBreakModeWordWrap);
-  bodyLabel_->setFont(UIFont::systemFontOfSize(15));
+  // A text view, not a label: a long body (a note of a book's length) is laid out as it comes
+  // into view and in slices between frames, never whole in one frame.
+  bodyView_ = std::make_shared<UITextView>(CGRectMake(0, top, b.size.width, b.size.height - top));
+  bodyView_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
+  bodyView_->setEditable(false);
+  bodyView_->setFont(UIFont::systemFontOfSize(15));
   // An Arabic paragraph (a verse) runs from the right as the mail's dir='rtl' asks.
-  bodyLabel_->setTextAlignment(UITextAlignmentNatural);
-  bodyLabel_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
-  bodyScroll_->addSubview(bodyLabel_);
+  bodyView_->setTextAlignment(UITextAlignmentNatural);
+  view()->addSubview(bodyView_);
   refresh();
 }
 
@@ -85,11 +83,7 @@ void MailComposeScreen::refresh() {
   ccField_->setText(joined(m.ccRecipients));
   subjectField_->setText(m.subject);
   std::string text = m.isHTML ? MailMessage::plainTextFromHTML(m.body) : m.body;
-  bodyLabel_->setText(text);
-  double width = bodyScroll_->bounds().size.width - 16;
-  CGSize size = bodyLabel_->sizeThatFits(CGSizeMake(width, 100000));
-  bodyLabel_->setFrame(CGRectMake(8, 8, width, size.height));
-  bodyScroll_->setContentSize(CGSizeMake(bodyScroll_->bounds().size.width, size.height + 16));
+  if (text != bodyView_->text()) bodyView_->setText(text);
 }
 
 std::string MailComposeScreen::toText() const { return toField_ ? toField_->text() : std::string(); }

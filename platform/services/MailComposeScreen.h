@@ -9,9 +9,8 @@
 #include "platform/ui/hosting/UIViewController.h"
 
 class MFMailComposeViewController;
-class UILabel;
-class UIScrollView;
 class UITextField;
+class UITextView;
 
 class MailComposeScreen : public UIViewController, public UIActionSheetDelegate {
  public:
@@ -32,7 +31,7 @@ class MailComposeScreen : public UIViewController, public UIActionSheetDelegate 
 
   UITextField* toField() const { return toField_.get(); }
   UITextField* subjectField() const { return subjectField_.get(); }
-  UILabel* bodyLabel() const { return bodyLabel_.get(); }
+  UITextView* bodyView() const { return bodyView_.get(); }
   UIActionSheet* cancelSheet() const { return cancelSheet_.get(); }
 
   void actionSheetClickedButtonAtIndex(UIActionSheet* sheet, int buttonIndex) override;
@@ -43,7 +42,6 @@ class MailComposeScreen : public UIViewController, public UIActionSheetDelegate 
 
   MFMailComposeViewController* owner_ = nullptr;
   std::shared_ptr<UITextField> toField_, ccField_, subjectField_;
-  std::shared_ptr<UIScrollView> bodyScroll_;
-  std::shared_ptr<UILabel> bodyLabel_;
+  std::shared_ptr<UITextView> bodyView_;
   std::shared_ptr<UIActionSheet> cancelSheet_;
 };

@@ -1,5 +1,6 @@
 #include "platform/ui/hosting/UITextField.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/foundation/NSNotificationCenter.h"
@@ -257,6 +258,10 @@ void UITextField::touchesEnded(const UITouchSet& touches, UIEvent* event) {
     if (!editing_) becomeFirstResponder();
 }
 
+namespace {
+constexpr size_t kShownBytes = 4096;
+}  // namespace
+
 void UITextField::drawRect(CGRect) {
     CGContext* c = UIGraphicsGetCurrentContext();
     if (!c) return;
@@ -284,6 +289,23 @@ void UITextField::drawRect(CGRect) {
     double lh = std::ceil(font_->lineHeight());
     CGRect line = CGRectMake(tr.origin.x, std::floor((b.size.height - lh) / 2), tr.size.width, lh);
     std::string shown = displayText();
+    size_t caret = buffer_.caret();
+    NSRange selection = buffer_.selectedRange();
+    // One line shows a few hundred characters at most: a long text is laid out only around the
+    // caret (from its start while not editing), so no frame lays out the whole of it.
+    if (!secure_ && shown.size() > 2 * kShownBytes) {
+        size_t from = editing_ && caret > kShownBytes ? caret - kShownBytes : 0;
+        while (from > 0 && (static_cast<unsigned char>(shown[from]) & 0xC0) == 0x80) --from;
+        size_t to = std::min(shown.size(), from + 2 * kShownBytes);
+        while (to < shown.size() && (static_cast<unsigned char>(shown[to]) & 0xC0) == 0x80) ++to;
+        const long before = static_cast<long>(str::utf16Length(std::string_view(shown).substr(0, from)));
+        const long length = static_cast<long>(str::utf16Length(std::string_view(shown).substr(from, to - from)));
+        const long start = std::clamp<long>(static_cast<long>(selection.location) - before, 0, length);
+        const long end = std::clamp<long>(static_cast<long>(selection.location + selection.length) - before, 0, length);
+        selection = NSRange{static_cast<int>(start), static_cast<int>(end - start)};
+        caret = std::min(caret - std::min(caret, from), to - from);
+        shown = shown.substr(from, to - from);
+    }
     if (shown.empty() && !placeholder_.empty()) {
         c->setRGBFillColor(0.7, 0.7, 0.7, 1);
         drawInRect(*c, placeholder_, line, *font_, UILineBreakModeTailTruncation, alignment_);
@@ -292,7 +314,7 @@ void UITextField::drawRect(CGRect) {
         double full = std::ceil(sizeWithFont(shown, *font_).width);
         // The caret's place in the text laid out on one line (the end of Arabic is at its left).
         double before = secure_ ? full
-                                : std::ceil(caretRectInRect(shown, buffer_.caret(), CGRectZero, *font_,
+                                : std::ceil(caretRectInRect(shown, caret, CGRectZero, *font_,
                                                             UILineBreakModeClip, UITextAlignmentLeft)
                                                 .origin.x);
         double shift = 0;
@@ -300,7 +322,7 @@ void UITextField::drawRect(CGRect) {
         c->saveGState();
         c->clipToRect(tr);
         if (buffer_.hasSelection() && editing_) {
-            NSRange r = buffer_.selectedRange();
+            NSRange r = selection;
             double x0 = std::ceil(sizeWithFont(str::utf16Substring(shown, 0, static_cast<size_t>(r.location)), *font_).width);
             double x1 = std::ceil(sizeWithFont(str::utf16Substring(shown, 0, static_cast<size_t>(r.location + r.length)), *font_).width);
             c->setRGBFillColor(0.7, 0.82, 0.97, 1);

@@ -16,6 +16,7 @@
 #include "platform/ui/hosting/UIBarButtonView.h"
 #include "platform/ui/hosting/UINavigationBar.h"
 #include "platform/ui/hosting/UITextField.h"
+#include "platform/ui/hosting/UITextView.h"
 #include "tests/platform/services/ServicesTestSupport.h"
 #include "tests/platform/ui/UITestSupport.h"
 #include "tests/support/TextPicture.h"
@@ -87,7 +88,7 @@ TEST_F(MailComposeScreenTest, ShowsTheMessageAndKeepsWhatWasTypedInTheOutboxSayi
   ASSERT_NE(screen, nullptr);
   EXPECT_EQ(screen->title(), "Check out this app");
   EXPECT_EQ(screen->subjectField()->text(), "Check out this app");
-  EXPECT_EQ(screen->bodyLabel()->text(),
+  EXPECT_EQ(screen->bodyView()->text(),
             "Assalamualaikum,\n\nI'm really enjoying using Lumeno:\n\nLumeno (https://example.test/app)\n\nsalam,\n");
   const char* tmp = std::getenv("LUMENO_TEMP_DIR");
   if (tmp) {
@@ -116,8 +117,11 @@ const std::string kVerse =
 
 // A body drawn as a heading, an Arabic verse and its translation: the English lines start at
 // the left, the Arabic ones end at the right.
-void expectTheVerseFromTheRight(HeadlessBackend& backend, UILabel& body) {
-  const CGRect frame = body.convertRectToView(body.bounds(), nullptr);
+void expectTheVerseFromTheRight(HeadlessBackend& backend, UIView& body, UIEdgeInsets inset = {}) {
+  const CGRect bounds = body.bounds();
+  const CGRect frame = body.convertRectToView(
+      CGRectMake(inset.left, inset.top, bounds.size.width - inset.left - inset.right, bounds.size.height - inset.top),
+      nullptr);
   text_picture::Picture p(backend, frame);
   const auto bands = p.inkBands(2);
   ASSERT_GE(bands.size(), 4u);  // heading, two Arabic lines at least, translation
@@ -140,7 +144,7 @@ TEST_F(MailComposeScreenTest, AnArabicVerseInTheBodyRunsFromTheRight) {
                            "</div><br><br>Allah - there is no deity except Him",
                        true);
   backend.advance(100);
-  expectTheVerseFromTheRight(backend, *screen->bodyLabel());
+  expectTheVerseFromTheRight(backend, *screen->bodyView(), screen->bodyView()->textContainerInset());
 }
 
 TEST_F(MailComposeScreenTest, AnArabicVerseInATextMessageRunsFromTheRight) {
