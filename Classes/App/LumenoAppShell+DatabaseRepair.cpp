@@ -5,7 +5,9 @@
 
 #include "Classes/Core/Language.h"
 #include "platform/foundation/Format.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/NSNotificationCenter.h"
+#include "platform/services/DesktopCommand.h"
 #include "platform/ui/hosting/UIAlertView.h"
 
 namespace {
@@ -51,6 +53,18 @@ void LumenoAppShell::showKeptChangesAlert() {
                                            "your changes to bookmarks and notes were waiting for it. They are saved now.")
                                     .c_str(),
                                 kept.stored);
+    for (const UserChange& change : kept.leftOut)
+        text += (text.empty() ? "" : "\n\n") +
+                stringWithFormat(repairText("Your note on verse %i:%i was left out: another program removed that "
+                                            "verse's bookmark meanwhile.")
+                                     .c_str(),
+                                 change.surah, change.verse);
+    if (kept.stillWaiting > 0)
+        text += (text.empty() ? "" : "\n\n") +
+                stringWithFormat(repairText("%i of your changes that waited for the database could not be saved: %@ "
+                                            "They are kept and tried again at the next start.")
+                                     .c_str(),
+                                 kept.stillWaiting, repairText(kept.stillWaitingReason));
     if (!kept.unreadableJournal.empty())
         text += (text.empty() ? "" : "\n\n") +
                 stringWithFormat(repairText("The file of changes that waited for the database could not be read (%@). "
@@ -62,6 +76,19 @@ void LumenoAppShell::showKeptChangesAlert() {
     auto alert = std::make_shared<UIAlertView>(repairText("Waiting Changes"), text, nullptr, repairText("OK"),
                                                std::vector<std::string>{});
     alert->show();
+}
+
+void LumenoAppShell::changesLostAtQuit(int count) {
+    // The window is going: the desktop's notice outlives it.
+    const std::string text = stringWithFormat(
+        repairText("Lumeno quit while another program was using its database, and %i of your changes to bookmarks and "
+                   "notes could not be kept: there was no room to keep them until the database is free. They are lost.")
+            .c_str(),
+        count);
+    NSLog("%@", text);
+    if (!DesktopCommand::exists("notify-send") ||
+        !DesktopCommand::launch({"notify-send", "--app-name=Lumeno", "--urgency=critical", "--", "Lumeno", text}))
+        NSLog("The notice of lost changes could not be shown: notify-send is missing.");
 }
 
 void LumenoAppShell::userDatabaseRepaired(bool repaired, const std::string& why, const std::string& keptCopy) {

@@ -28,6 +28,7 @@ constexpr int kTagReviewPrompt = -10;
 constexpr int kTagFridayReminder = 1;
 constexpr int kTagGaplessUpgrade = 10908;
 constexpr int kTagCancelDownload = 191919;
+constexpr int kTagDatabaseReplaced = 10910;
 constexpr size_t kMaxLinkLength = 2000;
 
 NSUserDefaults& defaults() { return NSUserDefaults::standardUserDefaults(); }
@@ -161,8 +162,38 @@ void LumenoAppShell::alertViewClickedButtonAtIndex(UIAlertView* alert, int butto
         showIndexViewAndBeginDownloading();
         return;
     }
+    if (alert->tag() == kTagDatabaseReplaced) {
+        if (buttonIndex == 1) startOnReplacedDatabase();
+        return;
+    }
     // The Friday reminder's "Yes".
     if (buttonIndex == 1) showSurahView(18, 1, false, false);
+}
+
+void LumenoAppShell::userDatabaseReplaced() {
+    auto alert = std::make_shared<UIAlertView>(
+        tr("Database Replaced"),
+        stringWithFormat(tr("Another program put a new file in place of Lumeno's database (a restored backup?):\n%@\n\n"
+                            "Lumeno writes nothing more into either file: what you change now is not kept. Start "
+                            "again on the new file?")
+                             .c_str(),
+                         userDatabasePath()),
+        this, tr("Later"), std::vector<std::string>{tr("Start Again")});
+    alert->setTag(kTagDatabaseReplaced);
+    alert->show();
+}
+
+void LumenoAppShell::startOnReplacedDatabase() {
+    if (!reopenUserDatabase()) {
+        showStartupError(UIApplication::sharedApplication());
+        return;
+    }
+    // Every screen reads its records again from the new file.
+    NSNotificationCenter::defaultCenter().postNotificationName("BookmarkDidChange");
+    reloadIndexView();
+    reloadSurahView();
+    showDatabaseRepairAlert();
+    showKeptChangesAlert();
 }
 
 void LumenoAppShell::actionSheetClickedButtonAtIndex(UIActionSheet* sheet, int buttonIndex) {

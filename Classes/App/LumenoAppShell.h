@@ -98,6 +98,9 @@ public:
 
     // ---- A damaged user database (LumenoAppShell+DatabaseRepair.cpp) ----
     void userDatabaseRepaired(bool repaired, const std::string& why, const std::string& keptCopy) override;
+    void changesLostAtQuit(int count) override;
+    void userDatabaseReplaced() override;
+    void startOnReplacedDatabase();
     // Says what the repair of the user database carried over and where the damaged file is.
     void showDatabaseRepairAlert();
     // Says what changes an earlier run left waiting were stored at this start.

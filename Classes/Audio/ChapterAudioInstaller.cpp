@@ -20,7 +20,8 @@
 
 namespace {
 
-// Kept free in the caches folder beyond what unpacking may use.
+// Kept free in the caches folder beyond what unpacking may use: an eighth of the archive, at
+// most this.
 constexpr long long kFreeSpaceReserve = 8LL * 1024 * 1024;
 // Tar headers, padding and end blocks around the clips.
 constexpr long long kArchiveOverhead = 4LL * 1024 * 1024;
@@ -196,9 +197,15 @@ long long ChapterAudioInstaller::unpackBound(const ChapterAudioDownload& downloa
     std::error_code error;
     const auto archiveSize = std::filesystem::file_size(download.archivePath(), error);
     const long long own = error ? 0 : static_cast<long long>(archiveSize);
-    const long long bySize = 2 * std::max(download.expectedBytes, own) + kArchiveOverhead;
-    const long long free = freeSpace(download.folderPath());
-    const long long bySpace = free < 0 ? bySize : std::max(0LL, (free - kFreeSpaceReserve) / 2);
+    return unpackBound(own, download.expectedBytes, freeSpace(download.folderPath()), byFreeSpace);
+}
+
+long long ChapterAudioInstaller::unpackBound(long long archiveBytes, long long expectedBytes, long long freeBytes,
+                                             bool* byFreeSpace) {
+    const long long size = std::max(expectedBytes, archiveBytes);
+    const long long bySize = 2 * size + kArchiveOverhead;
+    const long long reserve = std::min(kFreeSpaceReserve, size / 8);
+    const long long bySpace = freeBytes < 0 ? bySize : std::max(0LL, (freeBytes - reserve) / 2);
     if (byFreeSpace) *byFreeSpace = bySpace < bySize;
     return std::min(bySize, bySpace);
 }

@@ -24,6 +24,11 @@ public:
     // size, plus room for headers, and never more than half of what the caches folder has
     // free (the members are written out once more). `byFreeSpace` tells which bound applies.
     static long long unpackBound(const ChapterAudioDownload& download, bool* byFreeSpace = nullptr);
+    // The same for an archive of `archiveBytes` expected at `expectedBytes` on a folder with
+    // `freeBytes` free (negative: not known). What is kept free beside it grows with the archive,
+    // so a small chapter fits on a small cache disk.
+    static long long unpackBound(long long archiveBytes, long long expectedBytes, long long freeBytes,
+                                 bool* byFreeSpace = nullptr);
 
     // The members a chapter archive holds, in the order they are stored: "CCC-PP.mp3" for parts
     // 1 to the chapter's part count (continuous), else "CCCVVV.mp3" for clips 0 to the verse

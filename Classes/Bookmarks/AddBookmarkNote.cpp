@@ -218,7 +218,8 @@ void AddBookmarkNote::donePressed() {
     case PendingUserWrites::Outcome::stored: noteStored(addsBookmark); break;
     case PendingUserWrites::Outcome::failed: noteNotStored(); break;
     // Another program holds the database: the note stays here until it is stored.
-    case PendingUserWrites::Outcome::waiting: waitForStore(true); break;
+    case PendingUserWrites::Outcome::waiting:
+    case PendingUserWrites::Outcome::unkept: waitForStore(true); break;
     }
 }
 

@@ -173,14 +173,14 @@ std::string ChapterInfo::getBookmarkNote(sqlite3* db, int surah, int verse) {
 }
 
 void ChapterInfo::loadBookmarkNote(sqlite3* db, Bookmark& bookmark) {
-    // Its own statement (the text differs by a trailing space from getBookmarkNote's).
+    // The record's own row: a verse's text and audio bookmarks each keep their note.
     queryCached(
-        db, "SELECT note FROM bookmarks WHERE surah = ? AND verse = ? ", "",
+        db, "SELECT note FROM bookmarks WHERE surah = ? AND verse = ? AND is_audio = ?", "",
         [&](sqlite3_stmt* s) {
             bookmark.setBookmarkedNote(columnString(s, 0));
             return false;
         },
-        bookmark.surah(), bookmark.verse());
+        bookmark.surah(), bookmark.verse(), bookmark.isAudio() ? 1 : 0);
 }
 
 bool ChapterInfo::insertBookmark(sqlite3* db, int surah, int verse, bool isAudio, int bkgroup,

@@ -217,6 +217,12 @@ std::string DataStoreConnection::describe(const Failure& failure) {
             return "Another program is using " + str::quoteForMessage(failure.file, 4096) +
                    ". Try again when it has finished.";
         return "Another program is using the data store. Try again when it has finished.";
+    case SQLITE_CONSTRAINT:
+        // Refused by the check that the database file is still the one opened.
+        if (failure.code == SQLITE_CONSTRAINT_COMMITHOOK)
+            return "Another program replaced the database file; nothing more is written into it until Lumeno "
+                   "starts again.";
+        break;
     case SQLITE_ERROR:
         if (failure.message.find("no such") != std::string::npos)
             return "The data store is damaged (" + failure.message + ").";

@@ -297,21 +297,48 @@ bool LumenoSDKAppDelegate::initializeDatabase() {
             return stepFailed("repair");
         if (ChapterInfo::dbVersion(db) < 3.24 && !ChapterInfo::setDBVersion(db, 3.24)) return stepFailed("repair");
     }
-    // Changes an earlier run left waiting for another program's lock go in with the steps.
+    // Changes an earlier run left waiting for another program's lock go in with the steps, each
+    // on its own: one that no longer applies is left out, one that fails stays in the journal.
     std::string journalError, journalAside;
     const std::optional<std::vector<UserChange>> waiting = PendingUserWrites::readJournal(&journalError, &journalAside);
     if (!journalAside.empty()) {
         keptChanges_.unreadableJournal = journalAside;
         keptChanges_.unreadableReason = journalError;
     }
-    for (const UserChange& change : waiting.value_or(std::vector<UserChange>{}))
-        if (!change.apply(db)) return stepFailed("waiting changes");
-    if (sqlite3_exec(db, "COMMIT TRANSACTION", nullptr, nullptr, nullptr) != SQLITE_OK) return stepFailed("commit");
-    if (waiting && !waiting->empty()) {
-        PendingUserWrites::removeJournal();
-        keptChanges_.stored = static_cast<int>(waiting->size());
-        NSLog("Stored %i changes that waited for the user database at the last quit.", keptChanges_.stored);
+    keptChanges_.stored = keptChanges_.stillWaiting = 0;
+    keptChanges_.leftOut.clear();
+    std::vector<UserChange> settled;
+    for (const UserChange& change : waiting.value_or(std::vector<UserChange>{})) {
+        if (!change.applies(db)) {
+            NSLog("A waiting change for %i:%i no longer applies (its bookmark is gone); it is left out.", change.surah,
+                  change.verse);
+            keptChanges_.leftOut.push_back(change);
+            settled.push_back(change);
+            continue;
+        }
+        DataStoreConnection::clearLastFailure();
+        sqlite3_exec(db, "SAVEPOINT waiting_change", nullptr, nullptr, nullptr);
+        if (change.apply(db)) {
+            sqlite3_exec(db, "RELEASE waiting_change", nullptr, nullptr, nullptr);
+            settled.push_back(change);
+            ++keptChanges_.stored;
+            continue;
+        }
+        const auto failure = DataStoreConnection::lastFailure();
+        sqlite3_exec(db, "ROLLBACK TO waiting_change", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "RELEASE waiting_change", nullptr, nullptr, nullptr);
+        // The rest keeps its order: it waits in the journal for the next start.
+        keptChanges_.stillWaiting = static_cast<int>(waiting->size() - settled.size());
+        keptChanges_.stillWaitingReason = failure ? DataStoreConnection::describe(*failure) : sqlite3_errmsg(db);
+        NSLog("Error: %i changes kept in %@ could not be stored (%@); they wait for the next start.",
+              keptChanges_.stillWaiting, PendingUserWrites::journalPath(), keptChanges_.stillWaitingReason);
+        break;
     }
+    if (sqlite3_exec(db, "COMMIT TRANSACTION", nullptr, nullptr, nullptr) != SQLITE_OK) return stepFailed("commit");
+    // Only the lines stored here: another reader on this folder may have added its own.
+    if (!settled.empty()) PendingUserWrites::removeFromJournal(settled);
+    if (keptChanges_.stored > 0)
+        NSLog("Stored %i changes that waited for the user database at the last quit.", keptChanges_.stored);
     // Noted only once the step is stored.
     if (needs3_0) {
         defaults.setInteger(1, schemaVersion3_0());
@@ -328,6 +355,7 @@ bool LumenoSDKAppDelegate::initializeDatabase() {
     }
     startupFailure_ = {};
     watchForDamage();
+    watchForReplacement();
     return true;
 }
 
@@ -338,7 +366,7 @@ void LumenoSDKAppDelegate::closeDatabases() {
         NSLog("Error: the databases stay open: worker threads still use them.");
         return;
     }
-    PendingUserWrites::shared().close();
+    if (const int lost = PendingUserWrites::shared().close()) changesLostAtQuit(lost);
     ChapterInfo::finalizeStatements();
     closeConnection(dbConnection_);
     closeConnection(dbConnectionAudioDownload_);

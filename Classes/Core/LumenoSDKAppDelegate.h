@@ -5,8 +5,11 @@
 
 #include "Classes/Audio/InstallOutcome.h"
 #include "Classes/Core/DataStoreConnection.h"
+#include "Classes/Core/UserChange.h"
 #include "Classes/Core/UserDatabaseSalvage.h"
 #include "platform/foundation/Value.h"
+
+#include <sys/types.h>
 
 #include <atomic>
 #include <map>
@@ -92,6 +95,9 @@ public:
     // Changes an earlier run kept waiting for another program's lock, stored at this start.
     struct KeptChanges {
         int stored = 0;
+        std::vector<UserChange> leftOut;  // no longer applied (a note whose bookmark was removed)
+        int stillWaiting = 0;             // not stored at this start; kept in the journal
+        std::string stillWaitingReason;
         std::string unreadableJournal;  // where a journal that could not be read was moved
         std::string unreadableReason;
     };
@@ -157,6 +163,17 @@ public:
     enum class AudioFault { unplayable, stopsMidway };
     // Tells the user that the chapter's stored audio does not play and offers its download.
     virtual void offerDownloadOfUnplayableAudio(int surah, AudioFault fault) {}
+    // Another program put a new file where the user database was (a restored backup): nothing
+    // more is written; the shell offers to start again on the new file. Main thread.
+    virtual void userDatabaseReplaced() {}
+    // Closes the user database and opens the file its path now names; false (the start-up
+    // failure says why) when that file cannot be used.
+    [[nodiscard]] bool reopenUserDatabase();
+    // Whether the user database's path still names the file opened; notes the first time it
+    // does not. Any thread.
+    bool userFileStillOurs();
+    // A quit lost changes that waited for another program's lock: the journal could not take them.
+    virtual void changesLostAtQuit(int count) {}
     // Damage found while running was repaired (salvageReport() tells what came over), or could
     // not be (why says so, keptCopy names the copy written, if one was); main thread.
     virtual void userDatabaseRepaired(bool repaired, const std::string& why, const std::string& keptCopy) {}
@@ -333,6 +350,19 @@ private:
     // From now on, damage SQLite reports on a user-database connection is repaired.
     void watchForDamage();
     void repairAfterDamage(sqlite3* db);
+    // ---- A user database replaced while running (LumenoSDKAppDelegate+ReplacedFile.cpp) ----
+    // The device and inode of the file the user connections have open.
+    struct FileIdentity {
+        dev_t device = 0;
+        ino_t inode = 0;
+    };
+    std::optional<FileIdentity> userFileIdentity_;
+    std::atomic<bool> userFileReplaced_{false};
+    // From now on, a commit on a user connection is refused once the path names another file
+    // (a backup restored over it): nothing is written into the new file's pages.
+    void watchForReplacement();
+    // Main thread, once: the old file's log is emptied into it, and the user is told.
+    void stopWritingToReplacedFile();
     // Held platform task identifiers by kind.
     std::map<int, std::uint64_t> backgroundTasks_;
 };

@@ -6,9 +6,12 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NSFileManager.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -18,6 +21,71 @@ namespace {
 
 // A journal is a few lines a change; one far larger is not ours to read in.
 constexpr uint64_t kMaxJournalBytes = 64 * 1024 * 1024;
+
+// Held while the journal is read and replaced, so readers sharing the folder merge their
+// changes rather than write over each other's. A lock file that cannot be made (a read-only
+// folder) leaves the journal unguarded, as nothing can write it there either.
+class JournalLock {
+public:
+    JournalLock() : fd_(::open((PendingUserWrites::journalPath() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+        if (fd_ < 0) return;
+        while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {}
+    }
+    ~JournalLock() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    JournalLock(const JournalLock&) = delete;
+    JournalLock& operator=(const JournalLock&) = delete;
+
+private:
+    int fd_;
+};
+
+// What the journal holds (the lock held): see readJournal.
+std::optional<std::vector<UserChange>> loadJournal(std::string* error, std::string* setAside) {
+    const std::string path = PendingUserWrites::journalPath();
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return std::vector<UserChange>{};
+    std::optional<std::vector<UserChange>> changes;
+    if (!S_ISREG(st.st_mode)) {
+        *error = "not a regular file";
+    } else if (static_cast<uint64_t>(st.st_size) > kMaxJournalBytes) {
+        *error = "far larger than a journal of changes";
+    } else if (std::optional<std::vector<uint8_t>> bytes = NSFileManager::defaultManager().contentsAtPath(path)) {
+        changes = UserChangeJournal::parse(
+            std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), error);
+    } else {
+        *error = std::strerror(errno);
+    }
+    if (changes) return changes;
+    // Kept for the user to look at; no later start reads it again.
+    for (int n = 1; n < 1000; ++n) {
+        std::string aside = path + ".unreadable";
+        if (n > 1) aside += '-' + std::to_string(n);
+        struct stat taken {};
+        if (::lstat(aside.c_str(), &taken) == 0) continue;
+        if (::rename(path.c_str(), aside.c_str()) == 0) *setAside = aside;
+        break;
+    }
+    NSLog("[PendingUserWrites] Error: the changes kept in %@ cannot be read (%@); %@", path, *error,
+          setAside->empty() ? std::string("the file stays where it is") : "it is kept as " + *setAside);
+    return std::nullopt;
+}
+
+// Replaces the journal by these changes, or removes it when there are none (the lock held).
+bool writeJournal(const std::vector<UserChange>& changes) {
+    const std::string path = PendingUserWrites::journalPath();
+    if (changes.empty()) {
+        if (::unlink(path.c_str()) == 0 || errno == ENOENT) return true;
+        NSLog("[PendingUserWrites] Error: %@ could not be removed: %s", path, std::strerror(errno));
+        return false;
+    }
+    std::string error;
+    if (NSFileManager::defaultManager().writeAtomically(path, UserChangeJournal::encode(changes), &error)) return true;
+    NSLog("[PendingUserWrites] Error: the changes waiting for the user database could not be kept in %@: %@", path,
+          error);
+    return false;
+}
 
 }  // namespace
 
@@ -63,10 +131,21 @@ PendingUserWrites::Outcome PendingUserWrites::run(UserChange change, Settled set
     Outcome outcome = waiting_.empty() ? attempt(change) : Outcome::waiting;
     if (outcome != Outcome::waiting) return outcome;
     NSLog("The user database is locked by another program; the change waits for it.");
-    waiting_.push_back({std::move(change), std::move(settled), RunLoop::main().now() + kDeadlineSeconds});
-    (void)keepJournal();
+    // Behind a change the journal could not take, this one stays out too, so the journal keeps the order.
+    const bool journaled = (waiting_.empty() || waiting_.back().journaled) && addToJournal({change});
+    waiting_.push_back({std::move(change), std::move(settled), RunLoop::main().now() + kDeadlineSeconds, journaled});
     schedule();
-    return outcome;
+    return journaled ? Outcome::waiting : Outcome::unkept;
+}
+
+bool PendingUserWrites::journalTheRest() {
+    std::vector<UserChange> rest;
+    for (const Entry& entry : waiting_)
+        if (!entry.journaled) rest.push_back(entry.change);
+    if (rest.empty()) return true;
+    if (!addToJournal(rest)) return false;
+    for (Entry& entry : waiting_) entry.journaled = true;
+    return true;
 }
 
 void PendingUserWrites::schedule() {
@@ -78,7 +157,7 @@ void PendingUserWrites::schedule() {
 }
 
 void PendingUserWrites::retry() {
-    const size_t before = waiting_.size();
+    std::vector<UserChange> done;
     std::vector<std::pair<Settled, bool>> settled;
     while (!waiting_.empty()) {
         const Outcome outcome = attempt(waiting_.front().change);
@@ -87,82 +166,71 @@ void PendingUserWrites::retry() {
         waiting_.pop_front();
         if (outcome != Outcome::stored)
             NSLog("[PendingUserWrites] Error: a change waiting for the user database was not stored.");
+        if (entry.journaled) done.push_back(entry.change);
         settled.emplace_back(std::move(entry.settled), outcome == Outcome::stored);
     }
     // The journal first: a callback may quit.
-    if (waiting_.size() != before) (void)keepJournal();
+    if (!done.empty()) removeFromJournal(done);
+    // Room may have come meanwhile.
+    journalTheRest();
     for (auto& [callback, stored] : settled)
         if (callback) callback(stored);
     schedule();
 }
 
-void PendingUserWrites::close(double seconds) {
+int PendingUserWrites::close(double seconds) {
     if (timer_) RunLoop::main().cancelTimer(timer_);
     timer_ = 0;
-    if (waiting_.empty()) return;
+    if (waiting_.empty()) return 0;
     // Real time: the run loop's clock does not move while the program quits.
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    std::vector<UserChange> stored;
     for (;;) {
-        while (!waiting_.empty() && attempt(waiting_.front().change) == Outcome::stored) waiting_.pop_front();
+        while (!waiting_.empty() && attempt(waiting_.front().change) == Outcome::stored) {
+            if (waiting_.front().journaled) stored.push_back(waiting_.front().change);
+            waiting_.pop_front();
+        }
         if (waiting_.empty() || std::chrono::steady_clock::now() >= until) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    const bool kept = keepJournal();
-    if (!waiting_.empty() && kept)
-        NSLog("%i changes waiting for the user database are kept in %@ and stored at the next start.",
-              static_cast<int>(waiting_.size()), journalPath());
-    else if (!waiting_.empty())
-        NSLog("[PendingUserWrites] Error: %i changes waiting for the user database were not stored.",
-              static_cast<int>(waiting_.size()));
+    if (!stored.empty()) removeFromJournal(stored);
+    const bool kept = journalTheRest();
+    const int left = static_cast<int>(waiting_.size());
     waiting_.clear();
-}
-
-bool PendingUserWrites::keepJournal() const {
-    if (waiting_.empty()) {
-        removeJournal();
-        return true;
+    if (left == 0) return 0;
+    if (kept) {
+        NSLog("%i changes waiting for the user database are kept in %@ and stored at the next start.", left,
+              journalPath());
+        return 0;
     }
-    std::vector<UserChange> changes;
-    for (const Entry& entry : waiting_) changes.push_back(entry.change);
-    std::string error;
-    if (NSFileManager::defaultManager().writeAtomically(journalPath(), UserChangeJournal::encode(changes), &error))
-        return true;
-    NSLog("[PendingUserWrites] Error: the changes waiting for the user database could not be kept in %@: %@",
-          journalPath(), error);
-    return false;
+    NSLog("[PendingUserWrites] Error: %i changes waiting for the user database were not stored.", left);
+    return left;
 }
 
-void PendingUserWrites::removeJournal() {
-    if (::unlink(journalPath().c_str()) != 0 && errno != ENOENT)
-        NSLog("[PendingUserWrites] Error: %@ could not be removed: %s", journalPath(), std::strerror(errno));
+bool PendingUserWrites::addToJournal(const std::vector<UserChange>& changes) {
+    JournalLock lock;
+    std::string error, aside;
+    std::vector<UserChange> all = loadJournal(&error, &aside).value_or(std::vector<UserChange>{});
+    all.insert(all.end(), changes.begin(), changes.end());
+    return writeJournal(all);
+}
+
+void PendingUserWrites::removeFromJournal(const std::vector<UserChange>& changes) {
+    JournalLock lock;
+    std::string error, aside;
+    std::optional<std::vector<UserChange>> all = loadJournal(&error, &aside);
+    if (!all) return;
+    bool removed = false;
+    for (const UserChange& change : changes) {
+        auto found = std::find(all->begin(), all->end(), change);
+        if (found == all->end()) continue;
+        all->erase(found);
+        removed = true;
+    }
+    if (removed) (void)writeJournal(*all);
 }
 
 std::optional<std::vector<UserChange>> PendingUserWrites::readJournal(std::string* error, std::string* setAside) {
-    const std::string path = journalPath();
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) return std::vector<UserChange>{};
-    std::optional<std::vector<UserChange>> changes;
-    if (!S_ISREG(st.st_mode)) {
-        *error = "not a regular file";
-    } else if (static_cast<uint64_t>(st.st_size) > kMaxJournalBytes) {
-        *error = "far larger than a journal of changes";
-    } else if (std::optional<std::vector<uint8_t>> bytes = NSFileManager::defaultManager().contentsAtPath(path)) {
-        changes = UserChangeJournal::parse(
-            std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), error);
-    } else {
-        *error = std::strerror(errno);
-    }
-    if (changes) return changes;
-    // Kept for the user to look at; no later start reads it again.
-    for (int n = 1; n < 1000; ++n) {
-        std::string aside = path + ".unreadable";
-        if (n > 1) aside += '-' + std::to_string(n);
-        struct stat taken {};
-        if (::lstat(aside.c_str(), &taken) == 0) continue;
-        if (::rename(path.c_str(), aside.c_str()) == 0) *setAside = aside;
-        break;
-    }
-    NSLog("[PendingUserWrites] Error: the changes kept in %@ cannot be read (%@); %@", path, *error,
-          setAside->empty() ? std::string("the file stays where it is") : "it is kept as " + *setAside);
-    return std::nullopt;
+    JournalLock lock;
+    return loadJournal(error, setAside);
 }

@@ -3,8 +3,10 @@
 // finds the database locked by another program is kept, in order behind any others kept, and
 // tried again on the run loop's clock until it is stored or its deadline passes; the main
 // thread never waits for the lock longer than the data store's short main-thread wait.
-// What waits is also kept in a journal beside the database, written whole each time it
-// changes, so a quit (or a killed program) loses none of it: the next start stores it.
+// What waits is also kept in a journal beside the database, so a quit (or a killed program)
+// loses none of it: the next start stores it. Two readers may share one data folder, so the
+// journal is only ever merged into, under a lock of its own: each reader adds the changes it
+// keeps and takes out only those it stored.
 
 #include "Classes/Core/UserChange.h"
 
@@ -26,7 +28,9 @@ public:
     // How long a quit waits for the lock to go before it leaves the changes to the journal.
     static constexpr double kQuitSeconds = 0.5;
 
-    enum class Outcome { stored, waiting, failed };
+    // `unkept`: waiting, but the journal could not take it, so a quit before the database is
+    // free loses it.
+    enum class Outcome { stored, waiting, unkept, failed };
     // Main thread, once a kept change was stored (true) or given up (false; the data store's
     // last failure then says why).
     using Settled = std::function<void(bool stored)>;
@@ -39,27 +43,31 @@ public:
     bool empty() const { return waiting_.empty(); }
     // At quit, before the connections close: tries the kept changes once more for at most
     // `seconds`, then forgets them without calling them back; the journal keeps those not stored.
-    void close(double seconds = kQuitSeconds);
+    // Returns how many changes were lost: neither stored nor kept in the journal.
+    int close(double seconds = kQuitSeconds);
 
     // The journal beside the user database.
     static std::string journalPath();
     // What a journal left by an earlier run holds: nothing when there is none; nullopt when it
     // cannot be read, after moving it aside (`setAside` names where) with the reason in `error`.
     static std::optional<std::vector<UserChange>> readJournal(std::string* error, std::string* setAside);
-    static void removeJournal();
+    // Adds changes at the journal's end; false (logged) when it cannot be written.
+    [[nodiscard]] static bool addToJournal(const std::vector<UserChange>& changes);
+    // Takes one line equal to each change out of the journal, leaving the lines of others.
+    static void removeFromJournal(const std::vector<UserChange>& changes);
 
 private:
     struct Entry {
         UserChange change;
         Settled settled;
         double deadline;
+        bool journaled;  // those that are form a prefix of the queue, so the journal keeps their order
     };
     static Outcome attempt(const UserChange& change);
     void retry();
     void schedule();
-    // Writes what waits to the journal, or removes it when nothing does; false (logged) when
-    // the journal could not be written.
-    [[nodiscard]] bool keepJournal() const;
+    // Adds the waiting changes not yet in the journal; false when some are still not there.
+    bool journalTheRest();
 
     std::deque<Entry> waiting_;
     RunLoop::TimerId timer_ = 0;

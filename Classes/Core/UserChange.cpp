@@ -1,6 +1,7 @@
 #include "Classes/Core/UserChange.h"
 
 #include "Classes/Core/ChapterInfo.h"
+#include "Classes/Core/DataStoreConnection.h"
 #include "Classes/Core/NSData+MBBase64.h"
 
 #include "platform/foundation/StringUtils.h"
@@ -80,6 +81,20 @@ std::optional<UserChange> parseLine(std::string_view line, std::string* why) {
     return UserChange::addBookmark(*surah, *verse, *group, *note);
 }
 
+bool addKeepingBookmark(sqlite3* db, const UserChange& c) {
+    auto guard = DataStoreConnection::lock(db);
+    if (!writeCached(db,
+                     "INSERT INTO bookmarks (surah, verse, is_audio, note, bkgroup) SELECT ?, ?, 0, ?, ? WHERE NOT "
+                     "EXISTS (SELECT 1 FROM bookmarks WHERE surah = ? AND verse = ? AND is_audio = 0)",
+                     "insertBookmark", c.surah, c.verse, c.note, c.group, c.surah, c.verse))
+        return false;
+    if (sqlite3_changes(db) > 0 || c.note.empty()) return true;
+    return writeCached(db,
+                       "UPDATE bookmarks SET note = ? WHERE surah = ? AND verse = ? AND is_audio = 0 AND "
+                       "(note IS NULL OR trim(note) = '')",
+                       "insertBookmark", c.note, c.surah, c.verse);
+}
+
 }  // namespace
 
 UserChange UserChange::addBookmark(int surah, int verse, int group, std::string note) {
@@ -94,11 +109,15 @@ UserChange UserChange::removeBookmark(int surah, int verse) { return {Kind::remo
 
 bool UserChange::apply(sqlite3* db) const {
     switch (kind) {
-    case Kind::addBookmark: return ChapterInfo::insertBookmark(db, surah, verse, false, group, note);
+    case Kind::addBookmark: return addKeepingBookmark(db, *this);
     case Kind::setNote: return ChapterInfo::insertBookmarkNote(db, surah, verse, note);
     case Kind::removeBookmark: return ChapterInfo::deleteBookmark(db, surah, verse, false);
     }
     return false;
+}
+
+bool UserChange::applies(sqlite3* db) const {
+    return kind != Kind::setNote || ChapterInfo::isBookmarked(db, surah, verse);
 }
 
 std::string UserChangeJournal::encode(const std::vector<UserChange>& changes) {

@@ -20,8 +20,12 @@ struct UserChange {
     static UserChange setNote(int surah, int verse, std::string note);
     static UserChange removeBookmark(int surah, int verse);
 
-    // Carries it out on a user-database connection; false when a statement failed.
+    // Carries it out on a user-database connection; false when a statement failed. An add onto
+    // a verse that has a bookmark already keeps that bookmark's group and note (a note is only
+    // filled in where it has none).
     [[nodiscard]] bool apply(sqlite3* db) const;
+    // Whether it still means something on the database: a note needs its verse's bookmark.
+    [[nodiscard]] bool applies(sqlite3* db) const;
     bool operator==(const UserChange&) const = default;
 };
 

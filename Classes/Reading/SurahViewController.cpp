@@ -382,7 +382,13 @@ void SurahViewController::addOrRemoveBookmarkForVerse(int verse, int group) {
                 self->updateBookmarkForVerse(verse, surah);
         });
     if (outcome == PendingUserWrites::Outcome::failed) tellNotChanged();
+    // Neither stored nor kept across a quit: shown as it is until the database takes it.
+    if (outcome == PendingUserWrites::Outcome::unkept)
+        screen_support::showWriteFailure(wasBookmarked ? "Bookmark Not Removed Yet" : "Bookmark Not Saved Yet",
+                                         "There is no room to keep the change until then: it is saved only if the "
+                                         "database is free before Lumeno quits.");
     if (LumenoSDKAppDelegate* app = LumenoSDKAppDelegate::GetInstance()) app->refreshIndexSurahRow(surah);
+    if (outcome == PendingUserWrites::Outcome::unkept) return;
     if (outcome == PendingUserWrites::Outcome::waiting) {
         // Shown as made; the list and the file follow once the database is free.
         if (wasBookmarked) {

@@ -272,6 +272,27 @@ TEST_F(InstallTest, TheUnpackingBoundFollowsTheExpectedSizeAndTheFreeSpace) {
     d.expectedBytes = 1LL << 60;
     EXPECT_LT(ChapterAudioInstaller::unpackBound(d, &byFreeSpace), 1LL << 59);
     EXPECT_TRUE(byFreeSpace);
+
+    // A small cache disk: what fits (tar and members side by side) is let through.
+    constexpr long long kB = 1024;
+    struct Case {
+        long long archive, free;
+        bool fits;
+    } cases[] = {
+        {130 * kB, 890 * kB, true},         // a short chapter on a 1 MB cache
+        {300 * kB, 890 * kB, true},
+        {500 * kB, 890 * kB, false},        // its tar and clips would take 1000 kB
+        {130 * kB, 100 * kB, false},
+        {20 * 1024 * kB, 200 * 1024 * kB, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.archive) + " in " + std::to_string(c.free));
+        // MP3 clips do not compress: the tar is the archive's size and some headers.
+        const long long tar = c.archive + 8 * kB;
+        EXPECT_EQ(ChapterAudioInstaller::unpackBound(c.archive, c.archive, c.free, &byFreeSpace) >= tar, c.fits);
+        // Refused as a full disk, not as a damaged archive.
+        EXPECT_TRUE(c.fits || byFreeSpace);
+    }
 }
 
 namespace {

@@ -129,6 +129,13 @@ TEST_F(BookmarkStore, MovingKeepsTheStoredNoteAndDeletingAChapterExpandsItsSecti
     EXPECT_EQ(ChapterInfo::getBookmarkCount(user(), 3, 4), 2);
     EXPECT_EQ(ChapterInfo::getBookmarkNote(user(), 3, 7), "keep me");
     EXPECT_EQ(fixture::scalar(user(), "SELECT count(*) FROM bookmarks"), 2);  // replaced, not duplicated
+    // A verse with a text and an audio bookmark: each row keeps its own note.
+    add(3, 9, false, 1, std::string("text note"));
+    add(3, 9, true, 1, std::string("audio note"));
+    ASSERT_TRUE(ChapterInfo::moveBookmarks(user(), ChapterInfo::getAllBookmarks(user(), 3, 1), 2));
+    EXPECT_EQ(fixture::scalar(user(), "SELECT count(*) FROM bookmarks WHERE surah = 3 AND verse = 9 AND bkgroup = 2 AND "
+                                      "note = CASE is_audio WHEN 1 THEN 'audio note' ELSE 'text note' END"),
+              2);
 
     ASSERT_TRUE(ChapterInfo::setBookmarkSectionCollapsed(user(), 3, true));
     ASSERT_TRUE(ChapterInfo::setBookmarkSectionCollapsed(user(), 3, true));

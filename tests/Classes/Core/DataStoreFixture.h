@@ -5,6 +5,8 @@
 
 #include "Classes/Core/LumenoSDKAppDelegate.h"
 
+#include "platform/foundation/RunLoop.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -45,10 +47,35 @@ protected:
     void TearDown() override;
     sqlite3* user() const { return app->dbConnection(); }
     sqlite3* content() const { return app->dbConnectionStatic(); }
+    std::string userDb() const { return documents + "/lumenodyn.db"; }
+    // The quit of a run: the connections close.
+    void quit() {
+        app->closeDatabases();
+        app.reset();
+    }
+    // The start of the next run on the same folders.
+    bool startAgain() {
+        app = std::make_unique<LumenoSDKAppDelegate>();
+        return app->createEditableCopyOfDatabaseIfNeeded() && app->initializeDatabase();
+    }
 
     std::unique_ptr<LumenoSDKAppDelegate> app;
     std::string bundle, documents;
 
 private:
     bool realContent_;
+};
+
+// The same on the run loop's virtual clock, for what the program does later on the main loop.
+class ClockedStoreTest : public StoreTest {
+protected:
+    void SetUp() override {
+        RunLoop::main().useVirtualClock();
+        RunLoop::main().resetForTesting();
+        StoreTest::SetUp();
+    }
+    void TearDown() override {
+        StoreTest::TearDown();
+        RunLoop::main().resetForTesting();
+    }
 };

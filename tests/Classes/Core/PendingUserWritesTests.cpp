@@ -6,6 +6,7 @@
 #include "Classes/Core/PendingUserWrites.h"
 #include "Classes/Core/UserChange.h"
 #include "tests/Classes/Core/DataStoreFixture.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/HeldDatabase.h"
 
 #include "platform/foundation/Log.h"
@@ -23,28 +24,9 @@ namespace fs = std::filesystem;
 
 using fixture::readFile;
 
-class WaitingChanges : public StoreTest {
+class WaitingChanges : public ClockedStoreTest {
 protected:
-    void SetUp() override {
-        RunLoop::main().useVirtualClock();
-        RunLoop::main().resetForTesting();
-        StoreTest::SetUp();
-    }
-    void TearDown() override {
-        StoreTest::TearDown();
-        RunLoop::main().resetForTesting();
-    }
-    std::string userDb() const { return documents + "/lumenodyn.db"; }
     std::string journal() const { return documents + "/lumenodyn.db.waiting"; }
-    // The quit of a run: the connections close.
-    void quit() {
-        app->closeDatabases();
-        app.reset();
-    }
-    bool startAgain() {
-        app = std::make_unique<LumenoSDKAppDelegate>();
-        return app->createEditableCopyOfDatabaseIfNeeded() && app->initializeDatabase();
-    }
     // The changes of a reading: a bookmark tapped, a note saved on it, another bookmark removed.
     static std::vector<UserChange> someChanges() {
         return {UserChange::addBookmark(2, 255, 3, ""), UserChange::setNote(2, 255, "Ayat al-Kursi\nread at night"),
@@ -114,6 +96,115 @@ TEST_F(WaitingChanges, AChangeStoredOnTheRetryLeavesTheJournal) {
     RunLoop::main().runUntilIdle();
     EXPECT_EQ(settled, std::vector<bool>{true});
     EXPECT_FALSE(fs::exists(journal()));
+}
+
+// Another program changed the database while the changes waited (a backup restored, another
+// reader): each line goes in on its own, and one that no longer applies is left out and named.
+TEST_F(WaitingChanges, EachJournalLineIsStoredOnItsOwnAndOneThatNoLongerAppliesIsLeftOut) {
+    sqlite3* db = user();
+    ASSERT_TRUE(ChapterInfo::insertBookmark(db, 1, 2, false, 2, std::string("kept note")));
+    ASSERT_TRUE(ChapterInfo::insertBookmark(db, 1, 3, false, 1, std::string("")));
+    ASSERT_TRUE(ChapterInfo::insertBookmark(db, 1, 4, false, 0, std::string("")));
+    struct Line {
+        UserChange change;
+        bool storedOrLeftOut;   // false: left out
+        int bookmarks;          // text bookmarks the verse has afterwards
+        int group;              // its group (when it has one)
+        const char* note;       // its note
+    };
+    const Line lines[] = {
+        // The note's bookmark was removed meanwhile.
+        {UserChange::setNote(2, 255, "Ayat al-Kursi"), false, 0, 0, ""},
+        // An add onto a bookmark the verse gained meanwhile keeps that bookmark.
+        {UserChange::addBookmark(1, 2, 0, ""), true, 1, 2, "kept note"},
+        {UserChange::addBookmark(1, 2, 4, "mine"), true, 1, 2, "kept note"},
+        // ... and fills in a note only where it has none.
+        {UserChange::addBookmark(1, 3, 4, "read at dawn"), true, 1, 1, "read at dawn"},
+        {UserChange::addBookmark(3, 1, 4, "new"), true, 1, 4, "new"},
+        {UserChange::removeBookmark(1, 4), true, 0, 0, ""},
+        // Already gone: nothing to do, nothing wrong.
+        {UserChange::removeBookmark(1, 5), true, 0, 0, ""},
+    };
+    std::vector<UserChange> changes;
+    for (const Line& line : lines) changes.push_back(line.change);
+    quit();
+    std::ofstream(journal(), std::ios::binary) << UserChangeJournal::encode(changes);
+
+    ASSERT_TRUE(startAgain());
+    EXPECT_EQ(app->keptChanges().stored, 6);
+    EXPECT_EQ(app->keptChanges().leftOut, std::vector<UserChange>{lines[0].change});
+    EXPECT_EQ(app->keptChanges().stillWaiting, 0);
+    EXPECT_FALSE(fs::exists(journal()));
+    for (const Line& line : lines) {
+        const UserChange& c = line.change;
+        SCOPED_TRACE(std::to_string(c.surah) + ":" + std::to_string(c.verse));
+        const std::string where = " FROM bookmarks WHERE is_audio = 0 AND surah = " + std::to_string(c.surah) +
+                                  " AND verse = " + std::to_string(c.verse);
+        EXPECT_EQ(fixture::scalar(user(), ("SELECT count(*)" + where).c_str()), line.bookmarks);
+        if (line.bookmarks == 0) continue;
+        EXPECT_EQ(fixture::scalar(user(), ("SELECT bkgroup" + where).c_str()), line.group);
+        EXPECT_EQ(ChapterInfo::getBookmarkNote(user(), c.surah, c.verse), line.note);
+    }
+}
+
+// Two readers on one data folder: each merges into the journal and takes out only its own lines.
+TEST_F(WaitingChanges, AReaderKeepsTheOtherReadersLinesInTheSharedJournal) {
+    auto other = std::make_unique<HeldDatabase>(userDb());
+    ASSERT_TRUE(other->holding());
+    const UserChange theirs = UserChange::addBookmark(3, 1, 1, "theirs");
+    const UserChange alsoTheirs = UserChange::removeBookmark(4, 1);
+    ASSERT_TRUE(PendingUserWrites::addToJournal({theirs}));
+    ASSERT_EQ(run(UserChange::addBookmark(2, 255, 0, "mine")), PendingUserWrites::Outcome::waiting);
+    ASSERT_TRUE(PendingUserWrites::addToJournal({alsoTheirs}));
+    std::string error;
+    EXPECT_EQ(UserChangeJournal::parse(readFile(journal()), &error),
+              std::optional(std::vector<UserChange>{theirs, UserChange::addBookmark(2, 255, 0, "mine"), alsoTheirs}));
+
+    other.reset();
+    RunLoop::main().advance(PendingUserWrites::kRetrySeconds * 1000 + 1);
+    RunLoop::main().runUntilIdle();
+    ASSERT_EQ(settled, std::vector<bool>{true});
+    EXPECT_EQ(UserChangeJournal::parse(readFile(journal()), &error),
+              std::optional(std::vector<UserChange>{theirs, alsoTheirs}));
+
+    // The next start stores the other reader's changes.
+    quit();
+    ASSERT_TRUE(startAgain());
+    EXPECT_EQ(app->keptChanges().stored, 2);
+    EXPECT_EQ(ChapterInfo::getBookmarkNote(user(), 3, 1), "theirs");
+    EXPECT_EQ(ChapterInfo::getBookmarkNote(user(), 2, 255), "mine");
+}
+
+// Documents full while another program holds the lock: the change cannot be kept across a quit.
+TEST_F(WaitingChanges, AChangeTheJournalCannotTakeIsSaidSoAndCountedAsLostAtTheQuit) {
+    auto other = std::make_unique<HeldDatabase>(userDb());
+    ASSERT_TRUE(other->holding());
+    {
+        FullDisk full(documents);
+        EXPECT_EQ(run(UserChange::addBookmark(2, 255, 0, "")), PendingUserWrites::Outcome::unkept);
+        // Behind it, so the journal would not hold a later change before an earlier one.
+        EXPECT_EQ(run(UserChange::removeBookmark(2, 255)), PendingUserWrites::Outcome::unkept);
+    }
+    EXPECT_FALSE(fs::exists(journal()));
+    EXPECT_EQ(run(UserChange::addBookmark(3, 1, 0, "")), PendingUserWrites::Outcome::unkept);
+    {
+        FullDisk full(documents);
+        EXPECT_EQ(PendingUserWrites::shared().close(0), 3);
+    }
+    EXPECT_FALSE(fs::exists(journal()));
+}
+
+TEST_F(WaitingChanges, ChangesTheJournalCouldNotTakeAreKeptOnceThereIsRoom) {
+    auto other = std::make_unique<HeldDatabase>(userDb());
+    ASSERT_TRUE(other->holding());
+    {
+        FullDisk full(documents);
+        ASSERT_EQ(run(UserChange::addBookmark(2, 255, 0, "")), PendingUserWrites::Outcome::unkept);
+    }
+    EXPECT_EQ(PendingUserWrites::shared().close(0), 0);
+    std::string error;
+    EXPECT_EQ(UserChangeJournal::parse(readFile(journal()), &error),
+              std::optional(std::vector<UserChange>{UserChange::addBookmark(2, 255, 0, "")}));
 }
 
 TEST_F(WaitingChanges, AJournalThatCannotBeReadIsSetAsideAndTheStartGoesOn) {
