@@ -34,7 +34,9 @@ const std::map<std::string, int>& keyNames() {
         {"tab", UIResponder::KeyTab},       {"left", UIResponder::KeyLeft},    {"right", UIResponder::KeyRight},
         {"up", UIResponder::KeyUp},         {"down", UIResponder::KeyDown},    {"home", UIResponder::KeyHome},
         {"end", UIResponder::KeyEnd},       {"pageup", UIResponder::KeyPageUp}, {"pagedown", UIResponder::KeyPageDown},
-        {"delete", UIResponder::KeyDelete}, {"backspace", -1},
+        {"delete", UIResponder::KeyDelete}, {"backspace", -1},             {"space", UIResponder::KeySpace},
+        {"selectall", UIResponder::KeySelectAll}, {"copy", UIResponder::KeyCopy}, {"cut", UIResponder::KeyCut},
+        {"paste", UIResponder::KeyPaste},
     };
     return m;
 }
@@ -54,7 +56,7 @@ const std::map<std::string, Form>& forms() {
     static const std::map<std::string, Form> m = {
         {"tap", {Kind::Tap, 2}},   {"hold", {Kind::Hold, 3}}, {"drag", {Kind::Drag, 5}},
         {"down", {Kind::Down, 2}}, {"move", {Kind::Move, 3}}, {"up", {Kind::Up, 0}},
-        {"pinch", {Kind::Pinch, 5}}, {"drag2", {Kind::Drag2, 5}},
+        {"pinch", {Kind::Pinch, 5}}, {"drag2", {Kind::Drag2, 5}}, {"wheel", {Kind::Wheel, 3}},
         {"type", {Kind::Type, 0}}, {"key", {Kind::Key, 0}},   {"rotate", {Kind::Rotate, 0}},
         {"wait", {Kind::Wait, 1}}, {"shot", {Kind::Shot, 0}}, {"quit", {Kind::Quit, 0}},
     };
@@ -97,6 +99,7 @@ std::optional<ShellScriptCommand> parseLine(const std::string& raw, int lineNumb
         switch (c.kind) {
         case Kind::Tap:
         case Kind::Down: c.x1 = values[0], c.y1 = values[1]; break;
+        case Kind::Wheel: c.x1 = values[0], c.y1 = values[1], c.y2 = values[2]; break;
         case Kind::Hold:
         case Kind::Move: c.x1 = values[0], c.y1 = values[1], c.seconds = values[2]; break;
         case Kind::Drag:
@@ -274,6 +277,7 @@ bool ShellScript::run(const std::vector<ShellScriptCommand>& commands, ScriptDri
             lift();
             moveFingerPair(c);
             break;
+        case Kind::Wheel: driver.wheel(CGPointMake(c.x1, c.y1), CGPointMake(0, c.y2)); break;
         case Kind::Type: driver.typeText(c.text); break;
         case Kind::Key: {
             int key = keyNames().at(str::lowercase(c.text));

@@ -17,7 +17,7 @@
 class ScriptDriver;
 
 struct ShellScriptCommand {
-    enum class Kind { Tap, Hold, Drag, Down, Move, Up, Pinch, Drag2, Type, Key, Rotate, Wait, Shot, Quit };
+    enum class Kind { Tap, Hold, Drag, Down, Move, Up, Pinch, Drag2, Wheel, Type, Key, Rotate, Wait, Shot, Quit };
     Kind kind = Kind::Wait;
     int line = 0;
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;

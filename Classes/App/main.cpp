@@ -37,6 +37,7 @@
 #include "platform/media/AudioOutput.h"
 #include "platform/services/LocalNotificationScheduler.h"
 #include "platform/services/UILocalNotification.h"
+#include "platform/services/UIPasteboard.h"
 #include "platform/services/URLOpener.h"
 #include "platform/ui/BackendOptions.h"
 #include "platform/ui/UIApplication.h"
@@ -165,6 +166,10 @@ int main(int argc, char** argv) {
     opener.registerSchemeHandler(callbackScheme, [&app](const std::string& url) { return app.openURLFromOutside(url); });
     app.setURLHandlers([&opener](const std::string& url) { return opener.openURL(url); },
                        [&opener](const std::string& url) { return opener.canOpenURL(url); });
+    // The editing keys of text fields use the desktop clipboard, as the share buttons do.
+    app.setTextClipboard(
+        [] { return UIPasteboard::generalPasteboard().valueForPasteboardType(kUTTypeUTF8PlainText).value_or(""); },
+        [](const std::string& text) { UIPasteboard::generalPasteboard().setValue(text, kUTTypeUTF8PlainText); });
     // The desktop's answers take a while each; asked now, a first share does not wait for them.
     std::vector<std::string> schemes = SurahOptionsHUD::otherAppSchemes();
     schemes.insert(schemes.end(), {"mailto", "http", "https"});

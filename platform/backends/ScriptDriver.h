@@ -22,8 +22,11 @@ public:
     virtual void fingerPairMove(CGPoint a, CGPoint b) = 0;
     virtual void fingerPairUp(CGPoint a, CGPoint b) = 0;
 
+    // The mouse wheel turned over a display point by delta points (positive: on down the content).
+    virtual void wheel(CGPoint displayPoint, CGPoint delta) = 0;
+
     virtual void typeText(const std::string& utf8) = 0;
-    virtual void pressKey(int key) = 0;  // UIResponder::Key
+    virtual void pressKey(int key) = 0;  // UIResponder::Key; space comes as typed text
     virtual void deleteBackward() = 0;
     virtual void rotate(UIDeviceOrientation orientation) = 0;
 

@@ -277,28 +277,58 @@ void UIApplication::sendToFirstResponder(const std::function<bool(UIResponder&)>
     deliver(*target);
 }
 
+UIResponder* UIApplication::inputTarget() const
+{
+    UIView* blocker = modalBlocker();
+    auto* view = dynamic_cast<UIView*>(firstResponder_);
+    if (blocker) return view && view->isDescendantOfView(blocker) && view->isShownForInput() ? firstResponder_ : blocker;
+    return firstResponder_ && firstResponder_->isShownForInput() ? firstResponder_ : nullptr;
+}
+
 void UIApplication::handleText(const std::string& utf8)
 {
     if (utf8.empty()) return;
-    sendToFirstResponder([&](UIResponder& r) {
-        r.insertText(utf8);
-        return true;
-    });
+    if (UIResponder* target = inputTarget()) {
+        if (target != modalBlocker()) target->insertText(utf8);
+        return;
+    }
+    if (utf8 == " " && unhandledKeyHandler_) unhandledKeyHandler_(UIResponder::KeySpace);
 }
 
 void UIApplication::handleKey(int key)
 {
-    bool taken = false;
-    sendToFirstResponder([&](UIResponder& r) { return taken = r.keyPressed(key); });
-    if (!taken && key == UIResponder::KeyHome && statusBarTapHandler_) statusBarTapHandler_();
+    UIResponder* target = inputTarget();
+    if (target && target->keyPressed(key)) return;
+    if (target == modalBlocker() && target) return;
+    if (unhandledKeyHandler_ && unhandledKeyHandler_(key)) return;
+    if (key == UIResponder::KeyHome && statusBarTapHandler_) statusBarTapHandler_();
 }
 
 void UIApplication::handleDeleteBackward()
 {
-    sendToFirstResponder([&](UIResponder& r) {
-        r.deleteBackward();
-        return true;
-    });
+    UIResponder* target = inputTarget();
+    if (target && target != modalBlocker()) target->deleteBackward();
+}
+
+void UIApplication::handleScrollWheel(CGPoint screenPoint, CGPoint delta)
+{
+    UIWindow* window = windowForTouchAt(screenPoint);
+    if (!window) return;
+    UIView* hit = window->hitTest(window->convertPointFromView(screenPoint, nullptr), nullptr);
+    if (hit && modalBlocker() && !hit->isDescendantOfView(modalBlocker())) return;
+    for (UIView* v = hit; v; v = v->superview())
+        if (v->scrollWheel(delta)) return;
+}
+
+void UIApplication::setTextClipboard(ClipboardReader read, ClipboardWriter write)
+{
+    clipboardRead_ = std::move(read);
+    clipboardWrite_ = std::move(write);
+}
+
+void UIApplication::setClipboardText(const std::string& text) const
+{
+    if (clipboardWrite_) clipboardWrite_(text);
 }
 
 void UIApplication::handleRemoteControl(UIEventSubtype subtype)
@@ -487,6 +517,9 @@ void UIApplication::resetForTesting()
     eventHook_ = nullptr;
     rotationHandler_ = nullptr;
     statusBarTapHandler_ = nullptr;
+    unhandledKeyHandler_ = nullptr;
+    clipboardRead_ = nullptr;
+    clipboardWrite_ = nullptr;
     delegate_ = nullptr;
     state_ = UIApplicationStateInactive;
     statusBarOrientation_ = UIInterfaceOrientationPortrait;

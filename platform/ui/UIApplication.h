@@ -77,10 +77,24 @@ public:
     // Touches that changed together, in screen points. A touch's view is found
     // by hit testing when it begins and kept until it ends.
     void handleTouches(const std::vector<TouchInput>& touches);
-    // Text and keys go to the first responder.
+    // Text and keys go to the first responder while it is shown (to an alert or action sheet
+    // instead while one is up). A key no responder takes, and a space typed with none shown,
+    // go to the unhandled-key handler.
     void handleText(const std::string& utf8);
     void handleKey(int key);  // UIResponder::Key
     void handleDeleteBackward();
+    // The hosting layer scrolls the front screen's main list; true when it took the key.
+    using KeyHandler = std::function<bool(int key)>;
+    void setUnhandledKeyHandler(KeyHandler handler) { unhandledKeyHandler_ = std::move(handler); }
+    // A mouse wheel or touchpad over a screen point: the innermost view there that scrolls that
+    // way takes it. Nothing behind an alert or action sheet scrolls.
+    void handleScrollWheel(CGPoint screenPoint, CGPoint delta);
+    // The desktop clipboard's text for the editing keys (the services layer installs it).
+    using ClipboardReader = std::function<std::string()>;
+    using ClipboardWriter = std::function<void(const std::string&)>;
+    void setTextClipboard(ClipboardReader read, ClipboardWriter write);
+    std::string clipboardText() const { return clipboardRead_ ? clipboardRead_() : std::string(); }
+    void setClipboardText(const std::string& text) const;
     // Delivered to the first responder chain while receiving is on.
     void handleRemoteControl(UIEventSubtype subtype);
     void handleShake();
@@ -170,6 +184,8 @@ private:
     UIWindow* windowForTouchAt(CGPoint point) const;
     void setState(UIApplicationState state) { state_ = state; }
     void sendToFirstResponder(const std::function<bool(UIResponder&)>& deliver);
+    // Where text and keys go now: the shown first responder, or the alert up front; null for none.
+    UIResponder* inputTarget() const;
 
     struct TouchRecord {
         std::shared_ptr<UITouch> touch;
@@ -192,6 +208,9 @@ private:
     UIStatusBarStyle statusBarStyle_ = UIStatusBarStyleDefault;
     RotationHandler rotationHandler_;
     std::function<void()> statusBarTapHandler_;
+    KeyHandler unhandledKeyHandler_;
+    ClipboardReader clipboardRead_;
+    ClipboardWriter clipboardWrite_;
     bool idleTimerDisabled_ = false;
     bool networkActivityIndicatorVisible_ = false;
     bool receivingRemoteControl_ = false;

@@ -50,6 +50,9 @@ public:
     virtual bool continueTrackingWithTouch(UITouch* touch, UIEvent* event) { return true; }
     virtual void endTrackingWithTouch(UITouch* touch, UIEvent* event) {}
     virtual void cancelTrackingWithEvent(UIEvent* event) {}
+    // A control whose value follows the finger (slider, switch) keeps a drag that begins on it;
+    // around any other, a scroll view takes the drag.
+    virtual bool followsDrags() const { return false; }
 
     void touchesBegan(const UITouchSet& touches, UIEvent* event) override;
     void touchesMoved(const UITouchSet& touches, UIEvent* event) override;

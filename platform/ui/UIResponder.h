@@ -63,5 +63,14 @@ public:
         KeyPageUp,
         KeyPageDown,
         KeyDelete,
+        // Space with no text responder shown (a text responder gets it as text).
+        KeySpace,
+        // The editing commands (Ctrl+A, C, X, V).
+        KeySelectAll,
+        KeyCopy,
+        KeyCut,
+        KeyPaste,
     };
+    // Whether typed text and keys may reach this responder: a view must be on screen.
+    virtual bool isShownForInput() const { return true; }
 };

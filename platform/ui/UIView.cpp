@@ -316,6 +316,14 @@ void UIView::removeFromSuperview()
     setNeedsComposite();
 }
 
+bool UIView::isShownForInput() const
+{
+    if (!window()) return false;
+    for (const UIView* v = this; v; v = v->superview())
+        if (v->isHidden() || v->alpha() <= 0.01) return false;
+    return true;
+}
+
 bool UIView::isDescendantOfView(const UIView* view) const
 {
     for (const UIView* v = this; v; v = v->superview_)

@@ -53,6 +53,8 @@ public:
     UIView* superview() const { return superview_; }
     const std::vector<UIViewPtr>& subviews() const { return subviews_; }
     UIWindow* window() const;
+    // In a window, with neither it nor any view around it hidden or transparent.
+    bool isShownForInput() const override;
     void addSubview(const UIViewPtr& view);
     void insertSubview(const UIViewPtr& view, long index);  // insertSubview:atIndex:
     void insertSubviewAboveSubview(const UIViewPtr& view, const UIView* sibling);
@@ -123,6 +125,9 @@ public:
     // A finger that went down at `start` (window coordinates) on a control inside this view now
     // drags: answering true takes the touch over from the control (its further moves come here).
     virtual bool takeDragFromControl(UIView& control, UITouch* touch, CGPoint start, UIEvent* event) { return false; }
+    // A mouse wheel or touchpad turned over this view by delta points (positive: towards the
+    // content's end); false passes it to the superview.
+    virtual bool scrollWheel(CGPoint delta) { return false; }
     virtual UIView* hitTest(CGPoint point, UIEvent* event);
     virtual bool pointInside(CGPoint point, UIEvent* event) const;
 

@@ -7,6 +7,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Compositor.h"
 #include "platform/ui/UIApplication.h"
+#include "platform/ui/UIResponder.h"
 #include "platform/ui/UIScreen.h"
 
 namespace {
@@ -121,8 +122,15 @@ void HeadlessBackend::typeText(const std::string& utf8)
     RunLoop::main().runUntilIdle();
 }
 
+void HeadlessBackend::wheel(CGPoint displayPoint, CGPoint delta)
+{
+    UIApplication::sharedApplication().handleScrollWheel(Compositor::screenPointFromDisplayPoint(displayPoint), delta);
+    RunLoop::main().runUntilIdle();
+}
+
 void HeadlessBackend::pressKey(int key)
 {
+    if (key == UIResponder::KeySpace) return typeText(" ");
     UIApplication::sharedApplication().handleKey(key);
     RunLoop::main().runUntilIdle();
 }

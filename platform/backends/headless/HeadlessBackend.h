@@ -59,6 +59,7 @@ public:
     void twoFingerTap(CGPoint a, CGPoint b, double holdMs = 50);
 
     // --- Text, keys, device ---
+    void wheel(CGPoint displayPoint, CGPoint delta) override;
     void typeText(const std::string& utf8) override;
     void pressKey(int key) override;  // UIResponder::Key
     void deleteBackward() override;

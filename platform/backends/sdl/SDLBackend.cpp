@@ -277,6 +277,24 @@ void SDLBackend::typeText(const std::string& utf8)
     }
 }
 
+void SDLBackend::wheel(CGPoint p, CGPoint delta)
+{
+    // As a mouse reports it: notches of 40 points, positive away from the user.
+    const double k = UIScreen::mainScreen().scale() * options_.zoom;
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.windowID = SDL_GetWindowID(window_.get());
+    e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    e.wheel.preciseX = static_cast<float>(delta.x / 40);
+    e.wheel.preciseY = static_cast<float>(-delta.y / 40);
+    e.wheel.x = static_cast<Sint32>(std::lround(e.wheel.preciseX));
+    e.wheel.y = static_cast<Sint32>(std::lround(e.wheel.preciseY));
+    e.wheel.mouseX = static_cast<Sint32>(std::lround(p.x * k));
+    e.wheel.mouseY = static_cast<Sint32>(std::lround(p.y * k));
+    SDL_PushEvent(&e);
+    step(0);
+}
+
 void SDLBackend::pushKey(int sym, uint16_t mod)
 {
     SDL_Event e{};
@@ -302,8 +320,15 @@ void SDLBackend::pressKey(int key)
         {UIResponder::KeyPageUp, SDLK_PAGEUP}, {UIResponder::KeyPageDown, SDLK_PAGEDOWN},
         {UIResponder::KeyDelete, SDLK_DELETE},
     };
+    static const std::pair<int, SDL_Keycode> commands[] = {
+        {UIResponder::KeySelectAll, SDLK_a}, {UIResponder::KeyCopy, SDLK_c},
+        {UIResponder::KeyCut, SDLK_x},       {UIResponder::KeyPaste, SDLK_v},
+    };
+    if (key == UIResponder::KeySpace) return typeText(" ");
     for (const auto& [ours, sym] : keys)
         if (ours == key) return pushKey(sym, KMOD_NONE);
+    for (const auto& [ours, sym] : commands)
+        if (ours == key) return pushKey(sym, KMOD_LCTRL);
     NSLog("no key of the window stands for key %d", key);
 }
 

@@ -43,6 +43,7 @@ public:
     void fingerPairDown(CGPoint a, CGPoint b) override;
     void fingerPairMove(CGPoint a, CGPoint b) override;
     void fingerPairUp(CGPoint a, CGPoint b) override;
+    void wheel(CGPoint displayPoint, CGPoint delta) override;
     void typeText(const std::string& utf8) override;
     void pressKey(int key) override;
     void deleteBackward() override;

@@ -64,6 +64,9 @@ std::vector<InputAction> SDLEventTranslator::translate(const SDL_Event& e)
         touch(id, UITouchPhaseEnded, screenPointFromNormalized(e.tfinger.x, e.tfinger.y));
         break;
     }
+    case SDL_MOUSEWHEEL:
+        if (e.wheel.which != SDL_TOUCH_MOUSEID) out.push_back(wheel(e.wheel));
+        break;
     case SDL_TEXTINPUT: {
         InputAction a;
         a.kind = InputAction::Text;
@@ -98,6 +101,19 @@ std::vector<InputAction> SDLEventTranslator::translate(const SDL_Event& e)
     return out;
 }
 
+InputAction SDLEventTranslator::wheel(const SDL_MouseWheelEvent& w) const
+{
+    // A notch moves three lines' worth; a touchpad gives fractions of one.
+    constexpr double kPointsPerNotch = 40;
+    const double flip = w.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+    InputAction a;
+    a.kind = InputAction::Wheel;
+    a.point = screenPointFromPixels(w.mouseX, w.mouseY);
+    // SDL's y is positive away from the user, which shows what lies above.
+    a.delta = CGPointMake(flip * w.preciseX * kPointsPerNotch, -flip * w.preciseY * kPointsPerNotch);
+    return a;
+}
+
 void SDLEventTranslator::keyDown(const SDL_KeyboardEvent& key, std::vector<InputAction>& out)
 {
     SDL_Keycode sym = key.keysym.sym;
@@ -125,6 +141,15 @@ void SDLEventTranslator::keyDown(const SDL_KeyboardEvent& key, std::vector<Input
                                 : UIDeviceOrientationLandscapeLeft;
         out.push_back(a);
         return;
+    }
+    if (ctrl) {
+        switch (sym) {
+        case SDLK_a: k(UIResponder::KeySelectAll); return;
+        case SDLK_c: k(UIResponder::KeyCopy); return;
+        case SDLK_x: k(UIResponder::KeyCut); return;
+        case SDLK_v: k(UIResponder::KeyPaste); return;
+        default: break;
+        }
     }
     switch (sym) {
     case SDLK_AUDIOPLAY: remote(UIEventSubtypeRemoteControlTogglePlayPause); break;
@@ -154,6 +179,7 @@ void SDLEventTranslator::apply(const InputAction& a)
     auto& app = UIApplication::sharedApplication();
     switch (a.kind) {
     case InputAction::Touches: app.handleTouches(a.touches); break;
+    case InputAction::Wheel: app.handleScrollWheel(a.point, a.delta); break;
     case InputAction::Text: app.handleText(a.text); break;
     case InputAction::Key: app.handleKey(a.key); break;
     case InputAction::DeleteBackward: app.handleDeleteBackward(); break;

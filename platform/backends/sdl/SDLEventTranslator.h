@@ -7,8 +7,9 @@
 // (SDL_MOUSE_TOUCHID); the copies are dropped so each touch arrives once.
 //
 // Keys: Ctrl+R or F11 turns the device (portrait <-> landscape; with Shift to the
-// right-hand landscape), Home is the
-// status-bar tap (scroll to top), media keys play/pause/stop/next/previous.
+// right-hand landscape), Ctrl+A, C, X and V are the editing commands, the other keys go to the
+// first responder (the front screen's list scrolls with those it leaves), media keys
+// play/pause/stop/next/previous. The wheel scrolls what is under the pointer.
 
 #include <SDL.h>
 
@@ -23,6 +24,7 @@
 struct InputAction {
     enum Kind {
         Touches,
+        Wheel,
         Text,
         Key,
         DeleteBackward,
@@ -37,6 +39,7 @@ struct InputAction {
     };
     Kind kind = Redraw;
     std::vector<TouchInput> touches;  // Touches (screen points)
+    CGPoint point{}, delta{};         // Wheel: where (screen points) and how far (points)
     std::string text;                 // Text
     int key = 0;                      // Key (UIResponder::Key)
     UIEventSubtype subtype = UIEventSubtypeNone;             // RemoteControl
@@ -64,6 +67,7 @@ private:
     CGPoint screenPointFromPixels(double x, double y) const;
     CGPoint screenPointFromNormalized(float x, float y) const;
     void keyDown(const SDL_KeyboardEvent& key, std::vector<InputAction>& out);
+    InputAction wheel(const SDL_MouseWheelEvent& wheel) const;
 
     double pixelsPerPoint_ = 1;
     bool mouseDown_ = false;

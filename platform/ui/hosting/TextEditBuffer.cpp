@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/foundation/StringUtils.h"
+#include "platform/ui/UIApplication.h"
 
 namespace {
 bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
@@ -36,6 +37,67 @@ void TextEditBuffer::setSelectedRange(NSRange range) {
 void TextEditBuffer::selectAll() {
     selStart_ = 0;
     caret_ = text_.size();
+}
+
+std::string TextEditBuffer::selectedText() const {
+    const size_t a = std::min(selStart_, caret_), b = std::max(selStart_, caret_);
+    return text_.substr(a, b - a);
+}
+
+namespace {
+// Code points between two byte offsets of UTF-8 text.
+size_t codePoints(const std::string& t, size_t from, size_t to) {
+    size_t n = 0;
+    for (size_t i = from; i < to; ++i) n += !isContinuation(static_cast<unsigned char>(t[i]));
+    return n;
+}
+// The byte offset `column` code points into the line starting at `start`, or the line's end.
+size_t offsetInLine(const std::string& t, size_t start, size_t column) {
+    size_t i = start;
+    while (i < t.size() && t[i] != '\n' && column > 0) {
+        ++i;
+        while (i < t.size() && isContinuation(static_cast<unsigned char>(t[i]))) ++i;
+        --column;
+    }
+    return i;
+}
+}  // namespace
+
+void TextEditBuffer::moveCaretUp() {
+    const size_t lineStart = caret_ == 0 ? 0 : text_.rfind('\n', caret_ - 1) + 1;  // npos + 1 == 0
+    if (lineStart == 0) {
+        moveCaretToStart();
+        return;
+    }
+    const size_t prevStart = lineStart == 1 ? 0 : text_.rfind('\n', lineStart - 2) + 1;
+    caret_ = selStart_ = offsetInLine(text_, prevStart, codePoints(text_, lineStart, caret_));
+}
+
+void TextEditBuffer::moveCaretDown() {
+    const size_t lineStart = caret_ == 0 ? 0 : text_.rfind('\n', caret_ - 1) + 1;
+    const size_t lineEnd = text_.find('\n', caret_);
+    if (lineEnd == std::string::npos) {
+        moveCaretToEnd();
+        return;
+    }
+    caret_ = selStart_ = offsetInLine(text_, lineEnd + 1, codePoints(text_, lineStart, caret_));
+}
+
+bool TextEditBuffer::editingCommand(int key, const Edit& edit, const Type& type) {
+    auto& app = UIApplication::sharedApplication();
+    switch (key) {
+    case UIResponder::KeySelectAll: selectAll(); return true;
+    case UIResponder::KeyCopy:
+    case UIResponder::KeyCut:
+        if (!hasSelection()) return true;
+        app.setClipboardText(selectedText());
+        if (key == UIResponder::KeyCut) edit(selectedRange(), "");
+        return true;
+    case UIResponder::KeyPaste:
+        if (std::string pasted = app.clipboardText(); !pasted.empty()) type(pasted);
+        return true;
+    default: return false;
+    }
 }
 
 NSRange TextEditBuffer::rangeForDeleteBackward() const {

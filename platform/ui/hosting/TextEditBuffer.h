@@ -2,6 +2,7 @@
 // The editable text of a text field or text view: UTF-8 text with a caret and a
 // selection kept on code point boundaries, and the UTF-16 ranges that delegates see.
 
+#include <functional>
 #include <string>
 
 #include "platform/ui/hosting/UIHostingTypes.h"
@@ -18,6 +19,7 @@ public:
     NSRange selectedRange() const;  // UTF-16
     void setSelectedRange(NSRange range);
     void selectAll();
+    std::string selectedText() const;
     // The range typing or deleting would replace (UTF-16): the selection, or the
     // character before the caret for a delete.
     NSRange rangeForInsert() const { return selectedRange(); }
@@ -28,6 +30,15 @@ public:
     void moveCaretRight();
     void moveCaretToStart() { caret_ = selStart_ = 0; }
     void moveCaretToEnd() { caret_ = selStart_ = text_.size(); }
+    // To the line above or below (lines end at line breaks), as near the same column as it has.
+    void moveCaretUp();
+    void moveCaretDown();
+    // The editing keys (select all, copy, cut, paste) through the application's clipboard: `edit`
+    // replaces a range as the widget does (telling its delegate), `type` enters pasted text.
+    // False for any other key.
+    using Edit = std::function<void(NSRange range, const std::string& text)>;
+    using Type = std::function<void(const std::string& text)>;
+    bool editingCommand(int key, const Edit& edit, const Type& type);
 
 private:
     size_t byteOffset(int utf16Index) const;

@@ -44,6 +44,8 @@ public:
     void showFromToolbar(UIToolbar* toolbar);
 
     void drawRect(CGRect rect) override;
+    // A sheet offers choices, none of them the default: Return clicks nothing.
+    int defaultButtonIndex() const override { return -1; }
 
 protected:
     void notifyClicked(int index) override;

@@ -50,6 +50,18 @@ int UIDialogView::firstOtherButtonIndex() const {
     return -1;
 }
 
+int UIDialogView::defaultButtonIndex() const {
+    const int other = firstOtherButtonIndex();
+    return other >= 0 ? other : cancelIndex_;
+}
+
+bool UIDialogView::keyPressed(int key) {
+    if (!visible_ || dismissing_) return true;
+    const int index = key == KeyReturn ? defaultButtonIndex() : key == KeyEscape ? cancelIndex_ : -1;
+    if (index >= 0 && index < numberOfButtons()) clickButtonAtIndex(index);
+    return true;
+}
+
 void UIDialogView::setTitle(const std::string& title) {
     titleLabel_->setText(title);
     setNeedsLayout();
@@ -77,6 +89,14 @@ void UIDialogView::rebuildButtons() {
 void UIDialogView::present(UIView* anchor) {
     if (visible_) return;
     UIView* root = UIViewController::interfaceRootView(anchor);
+    // A screen presented over the anchor's would hide the dialog while its blocker takes every
+    // touch: the dialog goes over the screen in front.
+    if (root && root->viewController() && root->window())
+        for (auto it = root->window()->subviews().rbegin(); it != root->window()->subviews().rend(); ++it)
+            if ((*it)->viewController()) {
+                root = it->get();
+                break;
+            }
     if (!root) {
         NSLog("UIDialogView: there is no window to show the dialog in");
         return;

@@ -35,6 +35,12 @@ public:
     void clickButtonAtIndex(int index);
     // The button view for an index (tests).
     UIButton* buttonAtIndex(int index) const;
+    // Return clicks the default button, Escape the cancel button; the dialog takes every other
+    // key too, so nothing behind it hears one.
+    bool keyPressed(int key) override;
+    // The button Return clicks: the first that neither cancels nor destroys, else the cancel
+    // button; -1 for none.
+    virtual int defaultButtonIndex() const;
 
 protected:
     virtual void notifyClicked(int index) = 0;

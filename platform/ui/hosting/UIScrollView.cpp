@@ -5,6 +5,8 @@
 
 #include "platform/foundation/NSTimer.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/UIControl.h"
+#include "platform/ui/UIResponder.h"
 #include "platform/ui/UITouch.h"
 
 namespace {
@@ -215,6 +217,11 @@ void UIScrollView::touchesMoved(const UITouchSet& touches, UIEvent* event) {
     setContentOffset(o);
 }
 
+bool UIScrollView::touchesShouldCancelInContentView(UIView& control) const {
+    auto* c = dynamic_cast<UIControl*>(&control);
+    return !c || !c->followsDrags();
+}
+
 bool UIScrollView::takeDragFromControl(UIView& control, UITouch* touch, CGPoint start, UIEvent* event) {
     if (!scrollEnabled_ || !canCancelContentTouches_ || !touchesShouldCancelInContentView(control)) return false;
     const CGPoint from = trackingPoint(start), to = trackingPoint(touch->locationInView(nullptr));
@@ -399,6 +406,72 @@ void UIScrollView::stopScrolling() {
         UIView::addCustomAnimation(this, "contentOffset", [](double) {});
         UIView::commitAnimations();
         setContentOffset(here);
+    }
+}
+
+bool UIScrollView::scrollByUser(CGPoint target) {
+    const CGPoint here = contentOffset(), lo = minimumContentOffset(), hi = maximumContentOffset();
+    target.x = canScrollHorizontally() ? clampd(target.x, lo.x, hi.x) : here.x;
+    target.y = canScrollVertically() ? clampd(target.y, lo.y, hi.y) : here.y;
+    if (std::fabs(target.x - here.x) < 0.5 && std::fabs(target.y - here.y) < 0.5) return false;
+    if (decelerating_ || animatingOffset_) stopScrolling();
+    dragDidBegin();
+    if (delegate_) delegate_->scrollViewWillBeginDragging(this);
+    setContentOffset(target);
+    if (delegate_) delegate_->scrollViewDidEndDragging(this, false);
+    flashScrollIndicators();
+    return true;
+}
+
+bool UIScrollView::scrollWheel(CGPoint delta) {
+    if (!scrollEnabled_ || tracking_ || isHidden()) return false;
+    if (!canScrollVertically()) delta = CGPointMake(delta.x + delta.y, 0);  // a sideways pager
+    if (!canScrollHorizontally()) delta.x = 0;
+    if (delta.x == 0 && delta.y == 0) return false;
+    if (!pagingEnabled_) {
+        const CGPoint o = contentOffset();
+        return scrollByUser(CGPointMake(o.x + delta.x, o.y + delta.y));
+    }
+    // Pages: a third of a page of wheel travel turns one.
+    const CGSize page = bounds().size;
+    wheelCarry_ = CGPointMake(wheelCarry_.x + delta.x, wheelCarry_.y + delta.y);
+    const CGPoint o = pageTarget({});
+    CGPoint target = o;
+    if (std::fabs(wheelCarry_.x) >= page.width / 3) target.x += wheelCarry_.x > 0 ? page.width : -page.width;
+    if (std::fabs(wheelCarry_.y) >= page.height / 3) target.y += wheelCarry_.y > 0 ? page.height : -page.height;
+    if (target == o) {
+        const CGPoint lo = minimumContentOffset(), hi = maximumContentOffset();
+        // At the last page in the wheel's direction the view does not take it.
+        return !((delta.x > 0 && o.x >= hi.x) || (delta.x < 0 && o.x <= lo.x) || (delta.y > 0 && o.y >= hi.y) ||
+                 (delta.y < 0 && o.y <= lo.y));
+    }
+    wheelCarry_ = {};
+    return scrollByUser(target);
+}
+
+bool UIScrollView::scrollForKey(int key) {
+    if (!scrollEnabled_ || tracking_) return false;
+    constexpr double kLine = 40;
+    const CGSize page = bounds().size;
+    const bool vertical = canScrollVertically();
+    // A screen less a line, so the last line read stays in sight; a pager turns whole pages.
+    const double screen = pagingEnabled_ ? (vertical ? page.height : page.width) : std::max(kLine, (vertical ? page.height : page.width) - kLine);
+    const CGPoint o = pagingEnabled_ ? pageTarget({}) : contentOffset();
+    auto along = [&](double d) { return vertical ? CGPointMake(o.x, o.y + d) : CGPointMake(o.x + d, o.y); };
+    switch (key) {
+    case UIResponder::KeyUp: return vertical && scrollByUser(along(pagingEnabled_ ? -screen : -kLine));
+    case UIResponder::KeyDown: return vertical && scrollByUser(along(pagingEnabled_ ? screen : kLine));
+    case UIResponder::KeyLeft: return canScrollHorizontally() && scrollByUser(CGPointMake(o.x - (pagingEnabled_ ? page.width : kLine), o.y));
+    case UIResponder::KeyRight: return canScrollHorizontally() && scrollByUser(CGPointMake(o.x + (pagingEnabled_ ? page.width : kLine), o.y));
+    case UIResponder::KeyPageUp: return scrollByUser(along(-screen));
+    case UIResponder::KeyPageDown:
+    case UIResponder::KeySpace: return scrollByUser(along(screen));
+    case UIResponder::KeyHome:
+        if (!vertical || !scrollsToTop_) return scrollByUser(minimumContentOffset());
+        scrollToTop();  // as the status-bar tap, by the screen's own rule
+        return true;
+    case UIResponder::KeyEnd: return scrollByUser(maximumContentOffset());
+    default: return false;
     }
 }
 

@@ -113,6 +113,13 @@ public:
     // Takes a drag along a way it scrolls from a control inside it that it may cancel.
     bool takeDragFromControl(UIView& control, UITouch* touch, CGPoint start, UIEvent* event) override;
 
+    // The wheel moves the content at once, as a short drag does (with the drag's delegate calls);
+    // a paging view turns one page per notch's worth. False at the edge it turns towards.
+    bool scrollWheel(CGPoint delta) override;
+    // The desktop's scrolling keys: arrows by a line, Page Up / Page Down and space by a screen,
+    // Home to the top (as the status-bar tap) and End to the end. False when it cannot move so.
+    bool scrollForKey(int key);
+
     // Stops deceleration or an offset animation where it is.
     void stopScrolling();
     // Moves the offset by dy with the content: rows above the visible part changed height. A
@@ -128,8 +135,8 @@ protected:
     // The finger moved far enough to start a drag (a table drops its row highlight).
     virtual void dragDidBegin() {}
     // Whether a drag beginning on this control inside the content scrolls (the control's touch
-    // is then cancelled): no by default, so sliders and switches keep their finger.
-    virtual bool touchesShouldCancelInContentView(UIView& control) const { return false; }
+    // is then cancelled): yes, but for controls that follow the finger (sliders, switches).
+    virtual bool touchesShouldCancelInContentView(UIView& control) const;
     // A horizontal swipe over content that does not scroll sideways.
     virtual void horizontalSwipe(CGPoint start, double dx) {}
     bool animatingOffset() const { return animatingOffset_; }
@@ -155,6 +162,9 @@ private:
     void hideIndicatorsSoon(double delay);
     void updateIndicators();
     CGPoint pageTarget(CGPoint velocity) const;
+    // Moves to the offset (kept inside the content) as a drag that ends at rest would; false
+    // when the content is there already.
+    bool scrollByUser(CGPoint target);
 
     UIScrollViewDelegate* delegate_ = nullptr;
     CGSize contentSize_{};
@@ -192,6 +202,7 @@ private:
     std::shared_ptr<UIView> vIndicator_;
     std::shared_ptr<UIView> hIndicator_;
     bool reorderingIndicators_ = false;
+    CGPoint wheelCarry_{};  // wheel travel not yet turned into a page
 };
 
 using UIScrollViewPtr = std::shared_ptr<UIScrollView>;

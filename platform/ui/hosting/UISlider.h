@@ -25,6 +25,7 @@ public:
     // Its width, and the height of its thumb.
     CGSize sizeThatFits(CGSize size) const override;
     bool beginTrackingWithTouch(UITouch* touch, UIEvent* event) override;
+    bool followsDrags() const override { return true; }
     bool continueTrackingWithTouch(UITouch* touch, UIEvent* event) override;
     void endTrackingWithTouch(UITouch* touch, UIEvent* event) override;
     void drawRect(CGRect rect) override;

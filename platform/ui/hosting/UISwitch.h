@@ -13,6 +13,7 @@ public:
     double thumbPosition() const { return thumb_; }
     void setFrame(CGRect frame) override;
     bool beginTrackingWithTouch(UITouch* touch, UIEvent* event) override;
+    bool followsDrags() const override { return true; }
     bool continueTrackingWithTouch(UITouch* touch, UIEvent* event) override;
     void endTrackingWithTouch(UITouch* touch, UIEvent* event) override;
     void drawRect(CGRect rect) override;

@@ -217,6 +217,12 @@ void UITextField::deleteBackward() {
 
 bool UITextField::keyPressed(int key) {
     if (!editing_) return false;
+    if (buffer_.editingCommand(key, [this](NSRange r, const std::string& t) { replace(r, t); },
+                               [this](const std::string& t) { insertText(t); })) {
+        restartBlink();
+        setNeedsDisplay();
+        return true;
+    }
     switch (key) {
     case KeyReturn:
         if (delegate_ && !delegate_->textFieldShouldReturn(this)) return true;
@@ -224,7 +230,9 @@ bool UITextField::keyPressed(int key) {
         return true;
     case KeyLeft: buffer_.moveCaretLeft(); break;
     case KeyRight: buffer_.moveCaretRight(); break;
+    case KeyUp:
     case KeyHome: buffer_.moveCaretToStart(); break;
+    case KeyDown:
     case KeyEnd: buffer_.moveCaretToEnd(); break;
     case KeyDelete: {
         if (buffer_.hasSelection()) {

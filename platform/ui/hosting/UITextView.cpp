@@ -373,10 +373,18 @@ void UITextView::deleteBackward() {
 
 bool UITextView::keyPressed(int key) {
     if (!editing_) return false;
+    if (buffer_.editingCommand(key, [this](NSRange r, const std::string& t) { replace(r, t); },
+                               [this](const std::string& t) { insertText(t); })) {
+        content_->setNeedsDisplay();
+        if (textDelegate_) textDelegate_->textViewDidChangeSelection(this);
+        return true;
+    }
     switch (key) {
     case KeyReturn: insertText("\n"); return true;
     case KeyLeft: buffer_.moveCaretLeft(); break;
     case KeyRight: buffer_.moveCaretRight(); break;
+    case KeyUp: buffer_.moveCaretUp(); break;
+    case KeyDown: buffer_.moveCaretDown(); break;
     case KeyHome: buffer_.moveCaretToStart(); break;
     case KeyEnd: buffer_.moveCaretToEnd(); break;
     case KeyEscape: resignFirstResponder(); return true;

@@ -12,6 +12,7 @@
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UIWindow.h"
 #include "platform/ui/hosting/UINavigationController.h"
+#include "platform/ui/hosting/UIScrollView.h"
 #include "platform/ui/hosting/UITabBarController.h"
 
 namespace {
@@ -338,7 +339,35 @@ UIViewController* frontController(UIViewController* root) {
     while (c && c->modalViewController()) c = c->modalViewController();
     return c;
 }
+
+// The screen in front: the front controller, through its containers to the one they show.
+UIViewController* screenInFront(UIViewController* root) {
+    UIViewController* c = frontController(root);
+    for (auto shown = c->visibleChildViewControllers(); !shown.empty(); shown = c->visibleChildViewControllers())
+        c = shown.back();
+    return c;
+}
+
+void collectScrollableViews(UIView& v, std::vector<UIScrollView*>& out) {
+    if (v.isHidden() || v.alpha() <= 0.01) return;
+    if (auto* s = dynamic_cast<UIScrollView*>(&v); s && s->isScrollEnabled()) {
+        const CGPoint lo = s->minimumContentOffset(), hi = s->maximumContentOffset();
+        if (hi.x > lo.x || hi.y > lo.y) out.push_back(s);
+    }
+    for (const auto& sub : v.subviews()) collectScrollableViews(*sub, out);
+}
 }  // namespace
+
+UIScrollView* UIViewController::mainScrollView() {
+    if (!isViewLoaded() || !view_->isShownForInput()) return nullptr;
+    std::vector<UIScrollView*> found;
+    collectScrollableViews(*view_, found);
+    UIScrollView* best = nullptr;
+    auto area = [](const UIScrollView* s) { return s->bounds().size.width * s->bounds().size.height; };
+    for (UIScrollView* s : found)
+        if (!best || area(s) > area(best)) best = s;
+    return best;
+}
 
 bool UIViewController::rotateInterfaceTo(UIWindow& window, UIInterfaceOrientation o, double duration) {
     UIViewController* root = window.rootViewController().get();
@@ -390,5 +419,14 @@ void UIViewController::installPlatformHooks() {
         UIWindow* w = UIApplication::sharedApplication().keyWindow();
         if (!w) return;
         rotateInterfaceTo(*w, static_cast<UIInterfaceOrientation>(d));
+    });
+    UIApplication::sharedApplication().setUnhandledKeyHandler([](int key) {
+        UIWindow* w = UIApplication::sharedApplication().keyWindow();
+        if (!w || !w->rootViewController()) return false;
+        UIScrollView* list = screenInFront(w->rootViewController().get())->mainScrollView();
+        return list && list->scrollForKey(key);
+    });
+    UIApplication::sharedApplication().setStatusBarTapHandler([] {
+        if (UIWindow* w = UIApplication::sharedApplication().keyWindow()) UIScrollView::handleStatusBarTap(*w);
     });
 }

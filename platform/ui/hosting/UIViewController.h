@@ -16,6 +16,7 @@
 
 class UINavigationController;
 class UIPopoverController;
+class UIScrollView;
 class UITabBarController;
 class UIWindow;
 
@@ -100,6 +101,10 @@ public:
     virtual void didRotateFromInterfaceOrientation(UIInterfaceOrientation fromOrientation);
 
     UIResponder* nextResponder() const override;
+
+    // The list the desktop's scrolling keys move while this screen is in front: by default the
+    // largest scroll view shown in its view that has somewhere to scroll; null for none.
+    virtual UIScrollView* mainScrollView();
 
     // --- Platform glue ---
     // Installs the window's root-controller hook and the rotation handler

@@ -23,6 +23,7 @@ public:
     void fingerPairDown(CGPoint a, CGPoint b) override { calls.push_back("down2 " + xy(a) + " " + xy(b)); }
     void fingerPairMove(CGPoint a, CGPoint b) override { calls.push_back("move2 " + xy(a) + " " + xy(b)); }
     void fingerPairUp(CGPoint a, CGPoint b) override { calls.push_back("up2 " + xy(a) + " " + xy(b)); }
+    void wheel(CGPoint p, CGPoint d) override { calls.push_back("wheel " + xy(p) + " " + xy(d)); }
     void typeText(const std::string& utf8) override { calls.push_back("text " + utf8); }
     void pressKey(int key) override { calls.push_back("key " + std::to_string(key)); }
     void deleteBackward() override { calls.push_back("backspace"); }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/backends/sdl/SDLEventTranslator.h"
+#include "platform/ui/hosting/UIScrollView.h"
 #include "platform/foundation/NSTimer.h"
 #include "tests/platform/ui/UITestSupport.h"
 
@@ -146,6 +147,11 @@ TEST_F(SDLEventTranslatorTest, KeysMapToTextRotationAndRemoteControl)
         {SDLK_RETURN, 0, InputAction::Key, UIResponder::KeyReturn},
         {SDLK_HOME, 0, InputAction::Key, UIResponder::KeyHome},
         {SDLK_BACKSPACE, 0, InputAction::DeleteBackward, 0},
+        {SDLK_PAGEDOWN, 0, InputAction::Key, UIResponder::KeyPageDown},
+        {SDLK_a, KMOD_LCTRL, InputAction::Key, UIResponder::KeySelectAll},
+        {SDLK_c, KMOD_RCTRL, InputAction::Key, UIResponder::KeyCopy},
+        {SDLK_x, KMOD_LCTRL, InputAction::Key, UIResponder::KeyCut},
+        {SDLK_v, KMOD_LCTRL, InputAction::Key, UIResponder::KeyPaste},
     };
     for (auto& c : cases) {
         auto actions = translator.translate(key(c.sym, c.mod));
@@ -171,6 +177,35 @@ TEST_F(SDLEventTranslatorTest, KeysMapToTextRotationAndRemoteControl)
     auto t = translator.translate(text);
     ASSERT_EQ(t.size(), 1u);
     EXPECT_EQ(t[0].text, "بسم");
+}
+
+// A wheel notch away from the user shows what lies above (the offset falls) under the pointer;
+// a touchpad's fractions scroll by as much less; a flipped wheel turns the other way.
+TEST_F(SDLEventTranslatorTest, TheWheelScrollsWhatIsUnderThePointer)
+{
+    auto scroll = std::make_shared<UIScrollView>(CGRectMake(0, 100, 320, 200));
+    scroll->setContentSize(CGSizeMake(320, 2000));
+    scroll->setContentOffset(CGPointMake(0, 500));
+    window->addSubview(scroll);
+    auto wheel = [](float y, int mouseY, Uint32 direction = SDL_MOUSEWHEEL_NORMAL) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.y = static_cast<Sint32>(y);
+        e.wheel.preciseY = y;
+        e.wheel.direction = direction;
+        e.wheel.mouseX = 320;  // pixels at scale 2
+        e.wheel.mouseY = mouseY;
+        return e;
+    };
+    feed(wheel(1, 400));
+    EXPECT_EQ(scroll->contentOffset().y, 460);
+    feed(wheel(-2.5f, 400));
+    EXPECT_EQ(scroll->contentOffset().y, 560);
+    feed(wheel(-1, 400, SDL_MOUSEWHEEL_FLIPPED));
+    EXPECT_EQ(scroll->contentOffset().y, 520);
+    feed(wheel(-1, 100));  // over the view above the list: nothing there scrolls
+    EXPECT_EQ(scroll->contentOffset().y, 520);
+    scroll->removeFromSuperview();
 }
 
 TEST_F(SDLEventTranslatorTest, WindowFocusAndMinimisingDriveTheLifeCycle)

@@ -89,6 +89,74 @@ TEST_F(DialogTest, SheetFromTheTabBarIsModalAndReportsTheChoice) {
     EXPECT_EQ(behindTaps, 1);
 }
 
+// The review sheet comes from the tab bar while a screen (a notice) is presented over the tabs:
+// it shows over that screen and answers, instead of blocking every touch from under it.
+TEST_F(DialogTest, ASheetFromUnderAPresentedScreenShowsInFrontAndAnswers) {
+    auto tabs = std::make_shared<UITabBarController>();
+    tabs->setViewControllers({std::make_shared<UIViewController>()});
+    UIViewController::installPlatformHooks();
+    window->setRootViewController(tabs);
+    auto notice = std::make_shared<UIViewController>();
+    tabs->presentModalViewController(notice, false);
+    notice->view()->setBackgroundColor(UIColor::whiteColor());
+    backend.advance(400);
+
+    auto sheet = std::make_shared<UIActionSheet>("Review", &recorder, "", "",
+                                                 std::vector<std::string>{"Review Now", "Tell a Friend", "Later", "No, Thanks"});
+    sheet->setTag(7);
+    sheet->showFromTabBar(tabs->tabBar());
+    backend.advance(400);
+    // The "Later" button is drawn on the screen: its middle differs from the notice's white.
+    const CGPoint later = screen_touches::displayCentre(*sheet->buttonAtIndex(2));
+    backend.frame();
+    const auto ink = backend.pixelAt(later);
+    EXPECT_FALSE(ink.r == 255 && ink.g == 255 && ink.b == 255);
+    backend.tap(later);
+    backend.advance(400);
+    ASSERT_FALSE(recorder.calls.empty());
+    EXPECT_EQ(recorder.calls.front(), "clicked 7 2");
+    EXPECT_EQ(UIApplication::sharedApplication().modalBlocker(), nullptr);
+}
+
+// Return answers an alert's default button, Escape its cancel button; a sheet has no default.
+// Keys never reach a text field behind the dialog.
+TEST_F(DialogTest, ReturnAndEscapeAnswerTheDialogInFront) {
+    struct Case {
+        bool sheet;
+        std::string cancel;
+        std::vector<std::string> others;
+        int key;
+        std::string expected;  // first delegate call; empty: none
+    } cases[] = {
+        {false, "No", {"Yes"}, UIResponder::KeyReturn, "alertClicked 1 1"},
+        {false, "No", {"Yes"}, UIResponder::KeyEscape, "alertClicked 1 0"},
+        {false, "OK", {}, UIResponder::KeyReturn, "alertClicked 1 0"},
+        {false, "", {"OK"}, UIResponder::KeyEscape, ""},
+        {true, "Cancel", {"Mail"}, UIResponder::KeyReturn, ""},
+        {true, "Cancel", {"Mail"}, UIResponder::KeyEscape, "clicked 1 1"},
+    };
+    for (const Case& c : cases) {
+        recorder.calls.clear();
+        std::shared_ptr<UIDialogView> dialog;
+        if (c.sheet) {
+            auto sheet = std::make_shared<UIActionSheet>("t", &recorder, c.cancel, "", c.others);
+            sheet->setTag(1);
+            sheet->showInView(window.get());
+            dialog = sheet;
+        } else {
+            auto alert = std::make_shared<UIAlertView>("t", "m", &recorder, c.cancel, c.others);
+            alert->setTag(1);
+            alert->show();
+            dialog = alert;
+        }
+        backend.advance(400);
+        backend.pressKey(c.key);
+        backend.advance(400);
+        EXPECT_EQ(recorder.calls.empty() ? "" : recorder.calls.front(), c.expected) << c.sheet << " " << c.key;
+        if (dialog->isVisible()) dialog->dismissWithClickedButtonIndex(0, false);
+    }
+}
+
 TEST_F(DialogTest, ProgrammaticDismissSkipsTheClick) {
     auto alert = std::make_shared<UIAlertView>("Update", "Switch to gapless audio?", &recorder, "No", std::vector<std::string>{"Yes"});
     alert->setTag(10908);

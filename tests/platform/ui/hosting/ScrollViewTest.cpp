@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/ui/UIButton.h"
+#include "platform/ui/hosting/UISlider.h"
 #include "platform/ui/hosting/UIViewController.h"
 #include "tests/platform/ui/UITestSupport.h"
 #include "tests/platform/ui/hosting/HostingTestSupport.h"
@@ -120,6 +122,88 @@ TEST_F(ScrollViewTest, OffsetsBeyondTheContentAreKeptAndInsetsMoveTheRange) {
     scroll->setContentInset(UIEdgeInsetsMake(8, 0, 30, 0));
     EXPECT_TRUE(near(scroll->minimumContentOffset(), CGPointMake(0, -8)));
     EXPECT_TRUE(near(scroll->maximumContentOffset(), CGPointMake(0, 4000 + 30 - 400)));
+}
+
+// A drag that begins on a button scrolls, up and down and sideways in a pager; a tap still
+// presses the button, and a slider keeps a sideways drag that begins on it.
+TEST_F(ScrollViewTest, ADragFromAButtonScrollsATapPressesIt) {
+    int presses = 0;
+    auto button = addView<UIButton>(*scroll, CGRectMake(40, 150, 240, 60), UIColor::grayColor());
+    button->addAction([&](UIControl*, UIEvent*) { ++presses; }, UIControlEventTouchUpInside);
+    backend.drag(CGPointMake(160, 180), CGPointMake(160, 30));
+    backend.advance(3000);
+    EXPECT_GT(scroll->contentOffset().y, 120);
+    EXPECT_EQ(presses, 0);
+    EXPECT_FALSE(button->isHighlighted());
+
+    scroll->setContentOffset(CGPointZero);
+    backend.tap(CGPointMake(160, 180));
+    EXPECT_EQ(presses, 1);
+    EXPECT_EQ(scroll->contentOffset().y, 0);
+
+    scroll->setContentSize(CGSizeMake(320 * 4, 400));
+    scroll->setPagingEnabled(true);
+    backend.drag(CGPointMake(250, 180), CGPointMake(60, 180));
+    backend.advance(3000);
+    EXPECT_EQ(scroll->contentOffset().x, 320);
+    EXPECT_EQ(presses, 1);
+
+    scroll->setContentOffset(CGPointZero);
+    auto slider = addView<UISlider>(*scroll, CGRectMake(20, 300, 280, 30));
+    slider->setValue(0);
+    backend.drag(CGPointMake(30, 315), CGPointMake(290, 315));
+    backend.advance(1000);
+    EXPECT_EQ(scroll->contentOffset().x, 0);
+    EXPECT_GT(slider->value(), 0.8);
+}
+
+// The front screen's main list moves with the keys no responder takes: arrows by a line, Page
+// Down and space by a screen less a line, Page Up back, End to the end and Home to the top (by
+// the status-bar tap's rule). A screen that is not shown hears nothing.
+TEST_F(ScrollViewTest, KeysScrollTheMainListOfTheScreenInFront) {
+    scroll->removeFromSuperview();
+    auto screen = std::make_shared<UIViewController>();
+    UIViewController::installPlatformHooks();
+    window->setRootViewController(screen);
+    screen->view()->addSubview(scroll);
+    auto small = addView<UIScrollView>(*screen->view(), CGRectMake(0, 400, 320, 60));
+    small->setContentSize(CGSizeMake(320, 600));
+    struct Step {
+        int key;
+        double offset;
+    } steps[] = {
+        {UIResponder::KeyDown, 40},  {UIResponder::KeyPageDown, 400}, {UIResponder::KeySpace, 760},
+        {UIResponder::KeyUp, 720},   {UIResponder::KeyPageUp, 360},    {UIResponder::KeyEnd, 3600},
+        {UIResponder::KeyDown, 3600}, {UIResponder::KeyHome, 0},
+    };
+    for (const Step& s : steps) {
+        backend.pressKey(s.key);
+        backend.advance(400);
+        EXPECT_EQ(scroll->contentOffset().y, s.offset) << "key " << s.key;
+    }
+    EXPECT_EQ(small->contentOffset().y, 0);
+
+    screen->view()->setHidden(true);
+    backend.pressKey(UIResponder::KeyPageDown);
+    EXPECT_EQ(scroll->contentOffset().y, 0);
+}
+
+// The wheel scrolls the innermost view under the pointer that can move that way: a list inside
+// the page scrolls itself, and the page once the list is at its end.
+TEST_F(ScrollViewTest, TheWheelScrollsTheInnermostViewThatCanMove) {
+    auto inner = addView<UIScrollView>(*scroll, CGRectMake(20, 100, 280, 100));
+    inner->setContentSize(CGSizeMake(280, 180));
+    backend.wheel(CGPointMake(160, 150), CGPointMake(0, 60));
+    EXPECT_EQ(inner->contentOffset().y, 60);
+    EXPECT_EQ(scroll->contentOffset().y, 0);
+    backend.wheel(CGPointMake(160, 150), CGPointMake(0, 60));
+    EXPECT_EQ(inner->contentOffset().y, 80);  // held at its end
+    backend.wheel(CGPointMake(160, 150), CGPointMake(0, 60));
+    EXPECT_EQ(scroll->contentOffset().y, 60);
+    std::vector<std::string> expected = {"willBeginDragging", "didEndDragging"};
+    EXPECT_EQ(eventsWithoutScroll(), expected);
+    backend.wheel(CGPointMake(160, 350), CGPointMake(0, -100));
+    EXPECT_EQ(scroll->contentOffset().y, 0);  // not above the top
 }
 
 TEST_F(ScrollViewTest, StatusBarTapScrollsToTopWhenTheDelegateAgrees) {

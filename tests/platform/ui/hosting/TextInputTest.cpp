@@ -3,6 +3,7 @@
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/ui/hosting/UIKeyboard.h"
 #include "platform/ui/hosting/UITextField.h"
+#include "platform/ui/hosting/UITextView.h"
 #include "platform/ui/hosting/UIViewController.h"
 #include "tests/platform/ui/UITestSupport.h"
 #include "tests/support/TextPicture.h"
@@ -112,6 +113,56 @@ TEST_F(TextInputTest, PhysicalKeysTypeAndRangesCountUtf16) {
     backend.typeText("x");  // replaces everything
     EXPECT_EQ(field->text(), "x");
     EXPECT_EQ(delegate.calls.back(), "change 0,3 'x'");
+}
+
+// The editing keys through the clipboard: select all, copy, cut, paste; a space and the arrows
+// edit the field, and never reach a list behind it.
+TEST_F(TextInputTest, EditingKeysUseTheClipboardAndSpaceTypes) {
+    std::string clipboard;
+    UIApplication::sharedApplication().setTextClipboard([&] { return clipboard; },
+                                                        [&](const std::string& t) { clipboard = t; });
+    int unhandled = 0;
+    UIApplication::sharedApplication().setUnhandledKeyHandler([&](int) { return ++unhandled, true; });
+    ASSERT_TRUE(field->becomeFirstResponder());
+    backend.typeText("al kahf");
+    backend.pressKey(UIResponder::KeySpace);
+    backend.pressKey(UIResponder::KeyUp);
+    backend.pressKey(UIResponder::KeyDown);
+    EXPECT_EQ(field->text(), "al kahf ");
+    backend.pressKey(UIResponder::KeySelectAll);
+    backend.pressKey(UIResponder::KeyCopy);
+    EXPECT_EQ(clipboard, "al kahf ");
+    backend.pressKey(UIResponder::KeyCut);
+    EXPECT_EQ(field->text(), "");
+    backend.pressKey(UIResponder::KeyPaste);
+    backend.pressKey(UIResponder::KeyPaste);
+    EXPECT_EQ(field->text(), "al kahf al kahf ");
+    EXPECT_EQ(unhandled, 0);
+
+    // Hidden, the field hears nothing more; a space then goes to the screen's list.
+    field->setHidden(true);
+    backend.typeText("x");
+    backend.pressKey(UIResponder::KeySpace);
+    EXPECT_EQ(field->text(), "al kahf al kahf ");
+    EXPECT_EQ(unhandled, 1);
+}
+
+// Up and Down in a text view move between its lines, keeping the column where the line allows.
+TEST_F(TextInputTest, UpAndDownMoveBetweenTheLinesOfATextView) {
+    auto view = addView<UITextView>(*window, CGRectMake(20, 100, 280, 200));
+    view->setText("first line\nab\nthird line");
+    ASSERT_TRUE(view->becomeFirstResponder());
+    view->setSelectedRange(NSRange{8, 0});  // "first li|ne"
+    backend.pressKey(UIResponder::KeyDown);
+    EXPECT_EQ(view->selectedRange().location, 13);  // the end of "ab"
+    backend.pressKey(UIResponder::KeyDown);
+    EXPECT_EQ(view->selectedRange().location, 16);  // "th|ird"
+    backend.pressKey(UIResponder::KeyUp);
+    backend.pressKey(UIResponder::KeyUp);
+    EXPECT_EQ(view->selectedRange().location, 2);
+    backend.pressKey(UIResponder::KeyUp);
+    EXPECT_EQ(view->selectedRange().location, 0);
+    view->removeFromSuperview();
 }
 
 TEST_F(TextInputTest, MovingFocusBetweenFieldsKeepsTheKeyboardUp) {
