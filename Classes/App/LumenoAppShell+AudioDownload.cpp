@@ -55,8 +55,9 @@ void LumenoAppShell::showDownloadOffer(int surah, const std::string& reason) {
     if (!tabBarController_) return;
     std::shared_ptr<UIActionSheet> sheet;
     if (!isDownloading_ && !downloadingAllSurahs_) {
-        const std::string title = reason + stringWithFormat("%@\n%@ %i. %@", ChapterInfo::getReciterFullNameFromNumber(currentReciter()),
-                                                            tr("Download"), surah, ChapterInfo::getNameFromNumber(surah));
+        const std::string title = reason + stringWithFormat("%@\n%@ %@. %@", ChapterInfo::getReciterFullNameFromNumber(currentReciter()),
+                                                            tr("Download"), LumenoSDKAppDelegate::InterfaceNumber(surah),
+                                                            ChapterInfo::getNameFromNumber(surah));
         sheet = std::make_shared<UIActionSheet>(title, this, tr("Cancel"), tr("Download this Audio"),
                                                 std::vector<std::string>{tr("Download all Audios")});
         sheet->setActionSheetStyle(UIActionSheetStyleBlackTranslucent);

@@ -182,7 +182,10 @@ bool LumenoSDKAppDelegate::IsLanguageArabic() {
 
 std::string LumenoSDKAppDelegate::InterfaceNumber(int n) {
     const std::string text = std::to_string(n);
-    return IsLanguageArabic() ? ChapterInfo::getArabicNumbersFrom(text) : text;
+    if (!IsLanguageArabic()) return text;
+    std::string digits = ChapterInfo::getArabicNumbersFrom(text);
+    if (n < 0) digits.insert(digits.begin(), '-');
+    return digits;
 }
 
 void LumenoSDKAppDelegate::ResetArabicCheck() { arabicLanguage.reset(); }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "Classes/Core/Language.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/Paths.h"
@@ -23,10 +24,20 @@ std::string siteAddress(const char* key, const std::string& path) {
     URLParts parts;
     if (URLParts::parse(address, parts) && parts.scheme == "file") {
         std::error_code ec;
-        const std::string local = str::percentUnescape(parts.path).value_or(parts.path);
+        std::string local = str::percentUnescape(parts.path).value_or(parts.path);
         if (std::filesystem::is_directory(local, ec)) {
             while (!address.empty() && address.back() == '/') address.pop_back();
             address += "/index.html";
+            local += "/index.html";
+        }
+        // Our own pages come in each interface language as a page beside the English one
+        // ("index.ar.html" beside "index.html"), which links to its own language's pages.
+        const std::string language = Language::currentLanguage();
+        const std::string html = ".html";
+        if (language != "en" && str::hasSuffix(local, html) && str::hasSuffix(address, html)) {
+            const std::string translated = "." + language + html;
+            if (std::filesystem::is_regular_file(local.substr(0, local.size() - html.size()) + translated, ec))
+                address = address.substr(0, address.size() - html.size()) + translated;
         }
     }
     return address;

@@ -1,5 +1,6 @@
 #include "Classes/Audio/PlayNextAyasController.h"
 
+#include "Classes/App/CountPhrase.h"
 #include "Classes/Bookmarks/ScreenSupport.h"
 #include "Classes/Core/ChapterInfo.h"
 #include "Classes/Reading/SurahViewController.h"
@@ -47,8 +48,7 @@ std::string PlayNextAyasController::rowText(int section, int row) {
     if (row == 1) return tr("Play the next 1 verse");
     const int size = SurahViewController::verseGroupSize(row);
     if (LumenoSDKAppDelegate::IsLanguageArabic() && row >= 5 && row <= 8)
-        return stringWithFormat("%@ %@ %@", tr("Play the next"),
-                                ChapterInfo::getArabicNumbersFrom(stringWithFormat("%i", size)), tr("playverses"));
+        return tr("Play the next") + " " + countPhrase(size, "%@ ayas");
     const std::string text = stringWithFormat("Play the next %i verses", size);
     return Language::get(text, text);
 }

@@ -1,6 +1,7 @@
 // What plays when a verse ends: verse repeats, verse groups and the chapter rule, and the
 // two labels of the repeat bubbles that show them.
 
+#include "Classes/App/CountPhrase.h"
 #include "Classes/Bookmarks/ScreenSupport.h"
 #include "Classes/Core/ChapterInfo.h"
 #include "Classes/Core/Language.h"
@@ -91,10 +92,7 @@ void SurahViewController::setCorrectSurahRepeatButton() {
     std::string title;
     if (playOptionsEnabled() && d >= 0 && ruleDefaults().integerForKey("PlayVerseRange") != 0) {
         if (d > 2) {
-            title = LumenoSDKAppDelegate::IsLanguageArabic()
-                        ? stringWithFormat("%@ %@ %@", screen_support::tr("Play the next"),
-                                           ChapterInfo::getArabicNumbersFrom(stringWithFormat("%i", d)), screen_support::tr("playverses"))
-                        : stringWithFormat("%@ %i %@", screen_support::tr("Play the next"), d, screen_support::tr("ayas"));
+            title = screen_support::tr("Play the next") + " " + countPhrase(d, "%@ ayas");
         } else if (d == 2) {
             title = screen_support::tr("Play the next 2 verses");
         } else if (d == 1) {

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "Classes/App/VerseHeading.h"
 #include "Classes/Bookmarks/MailHTML.h"
 #include "Classes/Core/ChapterInfo.h"
 #include "Classes/Core/Language.h"
@@ -283,8 +284,7 @@ void AddBookmarkNote::alertViewClickedButtonAtIndex(UIAlertView* alert, int inde
 }
 
 std::string AddBookmarkNote::mailBody() const {
-    std::string body = stringWithFormat("%@ <b>%@ %i, %@ %i</b>:<br>", mailHTMLText(tr("Qur'an")), mailHTMLText(tr("Surah")),
-                                        surah_, mailHTMLText(tr("Verse")), verse_);
+    std::string body = mailHTMLText(tr("Qur'an")) + " <b>" + mailHTMLText(verseHeading(surah_, verse_)) + "</b>:<br>";
     body += stringWithFormat("<div dir='rtl'>%@</div><br>",
                              mailHTMLText(ChapterInfo::getArabicVerseFor(contentDb(), surah_, verse_)));
     const int trans = currentTranslation();

@@ -77,8 +77,8 @@ void BookmarkGroupsViewController::rethemeUI() {
         btnCancel->setHidden(false);
     }
     if (lblTopLabel) {
-        lblTopLabel->setText(stringWithFormat("%@ (%i)", Language::get("Move Bookmarks", "Move Boomarks"),
-                                              static_cast<int>(arrBookmarks_.size())));
+        lblTopLabel->setText(stringWithFormat("%@ (%@)", Language::get("Move Bookmarks", "Move Boomarks"),
+                                              LumenoSDKAppDelegate::InterfaceNumber(static_cast<int>(arrBookmarks_.size()))));
         lblTopLabel->setTextAlignment(UITextAlignmentCenter);
     }
     if (lblBottomNotice) {

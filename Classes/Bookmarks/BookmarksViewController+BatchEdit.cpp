@@ -8,6 +8,7 @@
 #include "Classes/App/TabBarViewController.h"
 #include "Classes/Bookmarks/AddBookmarkNote.h"
 #include "Classes/Bookmarks/BookmarkGroupsViewController.h"
+#include "Classes/App/VerseHeading.h"
 #include "Classes/Bookmarks/MailHTML.h"
 #include "Classes/Bookmarks/ScreenSupport.h"
 #include "Classes/Core/ChapterInfo.h"
@@ -113,7 +114,7 @@ std::string BookmarksViewController::mailBodyForSelection() const {
         stringWithFormat("%@:<br><br>", mailHTMLText(tr("I would like to share the following Qur'anic verses with you")));
     for (const auto& record : selectedBookmarks()) {
         const int surah = record->surah(), verse = record->verse();
-        body += stringWithFormat("<b>%@ %i, %@ %i</b>:<br>", mailHTMLText(tr("Surah")), surah, mailHTMLText(tr("Verse")), verse);
+        body += "<b>" + mailHTMLText(verseHeading(surah, verse)) + "</b>:<br>";
         body += stringWithFormat("<div dir='rtl'>%@</div><br>",
                                  mailHTMLText(ChapterInfo::getArabicVerseFor(contentDb(), surah, verse)));
         if (t != 0) {
@@ -229,14 +230,7 @@ void BookmarksViewController::tapAndHoldRow(BookmarkCell* cell) {
     tblBookmarks->selectRowAtIndexPath(path, false, UITableViewScrollPositionNone);
     currTblOffset_ = tblBookmarks->contentOffset();
 
-    std::string title;
-    if (LumenoSDKAppDelegate::IsLanguageArabic()) {
-        title = stringWithFormat("%@ %@, %@ %@", tr("Sura"),
-                                 ChapterInfo::getArabicNumbersFrom(stringWithFormat("%i", record->surah())), tr("Aya"),
-                                 ChapterInfo::getArabicNumbersFrom(stringWithFormat("%i", record->verse())));
-    } else {
-        title = stringWithFormat("%@ %i, %@ %i", tr("Sura"), record->surah(), tr("Aya"), record->verse());
-    }
+    const std::string title = verseHeading(record->surah(), record->verse(), "Sura %@, Aya %@");
     actionSheet_ = std::make_shared<UIActionSheet>(
         title, this, tr("Cancel"), "",
         std::vector<std::string>{tr(record->hasNote() ? "Edit Note" : "Add Note"), tr("Unbookmark"), tr("Move")});

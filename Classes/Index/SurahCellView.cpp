@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Classes/App/CountPhrase.h"
 #include "Classes/Core/ChapterInfo.h"
 #include "Classes/Core/Language.h"
 #include "Classes/Core/LumenoSDKAppDelegate.h"
@@ -94,15 +95,8 @@ void SurahCellView::setRow(int row, bool) {
     }
 
     const int verses = ChapterInfo::getVersesFromNumber(n);
-    const std::string ayas = Language::get("ayas", "ayas");
-    if (arabicInterface) {
-        lblSurahNumLabel->setText(ChapterInfo::getArabicNumbersFrom(std::to_string(n)));
-        lblVerseCountLabel->setText(
-            stringWithFormat("%@ %@", ayas, ChapterInfo::getArabicNumbersFrom(std::to_string(verses))));
-    } else {
-        lblSurahNumLabel->setText(stringWithFormat("%i", n));
-        lblVerseCountLabel->setText(stringWithFormat("%i %@", verses, ayas));
-    }
+    lblSurahNumLabel->setText(LumenoSDKAppDelegate::InterfaceNumber(n));
+    lblVerseCountLabel->setText(countPhrase(verses, "%@ ayas"));
     updateSoundStatus();
 }
 

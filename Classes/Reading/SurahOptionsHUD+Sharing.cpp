@@ -2,6 +2,7 @@
 
 #include "Classes/Bookmarks/ScreenSupport.h"
 #include "Classes/App/TabBarViewController.h"
+#include "Classes/App/VerseHeading.h"
 #include "Classes/Bookmarks/AddBookmarkNote.h"
 #include "Classes/Bookmarks/MailHTML.h"
 #include "Classes/Core/ChapterInfo.h"
@@ -54,8 +55,7 @@ std::string SurahOptionsHUD::translationText(int surah, int verse) const {
 }
 
 std::string SurahOptionsHUD::mailHeading(int surah, int verse) const {
-    return stringWithFormat("<b>%@ %i. %@, %@ %i</b>:<br><br>", mailHTMLText(tr("Surah")), surah,
-                            mailHTMLText(ChapterInfo::getNameFromNumber(surah)), mailHTMLText(tr("Verse")), verse);
+    return "<b>" + mailHTMLText(verseHeadingWithName(surah, verse)) + "</b>:<br><br>";
 }
 
 std::string SurahOptionsHUD::urlencode(const std::string& text) {
@@ -298,8 +298,8 @@ void SurahOptionsHUD::actionSheetClickedButtonAtIndex(UIActionSheet* sheet, int 
         if (index == 0) smsText(reference(arabicText(surah, verse)));
         else if (index == 1) smsText(reference(translationText(surah, verse)));
         else if (index == 2)
-            smsText(stringWithFormat("%@ %i, %@ %i:\n\n%@\n\n%@", tr("Surah"), surah, tr("Verse"), verse,
-                                     arabicText(surah, verse), translationText(surah, verse)));
+            smsText(stringWithFormat("%@:\n\n%@\n\n%@", verseHeading(surah, verse), arabicText(surah, verse),
+                                     translationText(surah, verse)));
         break;
     case kEmailSheet: {
         const bool rtl = ChapterInfo::isTranslationRTL(trans);

@@ -1,5 +1,6 @@
 // Data source and delegate of the verse table and the chapter-information table.
 
+#include "Classes/App/CountPhrase.h"
 #include "Classes/Core/ChapterInfo.h"
 #include "Classes/Core/Language.h"
 #include "Classes/Reading/SurahInfoCell.h"
@@ -97,7 +98,7 @@ UITableViewCellPtr SurahViewController::surahInfoCell(UITableView* tableView, in
     case 3: value = ChapterInfo::getAltMeaningFromNumber(s); break;
     case 4: {
         const std::string count = LumenoSDKAppDelegate::InterfaceNumber(ChapterInfo::getVersesFromNumber(s));
-        value = arabic ? count : stringWithFormat("%@ %@", count, Language::get("ayas", "ayas"));
+        value = arabic ? count : countPhrase(ChapterInfo::getVersesFromNumber(s), "%@ ayas");
         break;
     }
     case 5: value = LumenoSDKAppDelegate::InterfaceNumber(ChapterInfo::getChronoOrderForChapter(s)); break;

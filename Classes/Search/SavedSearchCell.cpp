@@ -1,5 +1,6 @@
 #include "Classes/Search/SavedSearchCell.h"
 
+#include "Classes/App/CountPhrase.h"
 #include "Classes/Bookmarks/ScreenSupport.h"
 #include "Classes/Core/ChapterInfo.h"
 #include "Classes/Search/SavedSearchesViewController.h"
@@ -72,15 +73,8 @@ void SavedSearchCell::setSavedSearch(SavedSearch* search) {
         const std::string badge = search ? ChapterInfo::getTranslationAbbrNameForNumber(search->iTranslation()) : "";
         for (unsigned state : {unsigned(UIControlStateDisabled), unsigned(UIControlStateHighlighted)})
             btnTrans->setTitle(badge, state);
-        std::string results;
-        if (search && search->iHitCount() != 0) {
-            const int n = search->iHitCount();
-            const std::string word = n == 1 ? tr("result") : tr("results");
-            results = LumenoSDKAppDelegate::IsLanguageArabic()
-                          ? ChapterInfo::getArabicNumbersFrom(stringWithFormat("%i", n)) + " " + word
-                          : stringWithFormat("%i %@", n, word);
-        }
-        lblResults->setText(results);
+        lblResults->setText(search && search->iHitCount() != 0 ? countPhrase(search->iHitCount(), "%@ results")
+                                                               : std::string());
     }
     updateReflectionState();
 }

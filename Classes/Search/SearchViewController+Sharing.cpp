@@ -2,6 +2,7 @@
 #include "Classes/Search/SearchViewController.h"
 
 #include "Classes/App/TabBarViewController.h"
+#include "Classes/App/VerseHeading.h"
 #include "Classes/Bookmarks/MailHTML.h"
 #include "Classes/Bookmarks/ScreenSupport.h"
 #include "Classes/Core/ChapterInfo.h"
@@ -40,8 +41,7 @@ void SearchViewController::showAlert(const std::string& title, const std::string
 }
 
 std::string SearchViewController::htmlForVerse(int surah, int verse) {
-    std::string html = stringWithFormat("<b>%@ %i, %@ %i</b>:<br>", mailHTMLText(tr("Surah")), surah,
-                                        mailHTMLText(tr("Verse")), verse);
+    std::string html = "<b>" + mailHTMLText(verseHeading(surah, verse)) + "</b>:<br>";
     html += "<div dir='rtl'>" + mailHTMLText(ChapterInfo::getArabicVerseFor(contentDb(), surah, verse)) + "</div><br>";
     const int t = currentTranslation();
     if (t != 0) {
@@ -56,8 +56,8 @@ std::string SearchViewController::htmlForVerse(int surah, int verse) {
 std::string SearchViewController::textForVerse(int surah, int verse) {
     const std::string arabic = ChapterInfo::getArabicVerseFor(contentDb(), surah, verse);
     const int t = currentTranslation();
-    if (t == 0) return stringWithFormat("%@ %i, %@ %i:\n\n%@", tr("Surah"), surah, tr("Verse"), verse, arabic);
-    return stringWithFormat("%@ %i, %@ %i:\n\n%@\n\n%@", tr("Surah"), surah, tr("Verse"), verse, arabic,
+    if (t == 0) return stringWithFormat("%@:\n\n%@", verseHeading(surah, verse), arabic);
+    return stringWithFormat("%@:\n\n%@\n\n%@", verseHeading(surah, verse), arabic,
                             ChapterInfo::getTranslationFor(contentDb(), t, surah, verse));
 }
 
@@ -79,8 +79,7 @@ void SearchViewController::tapAndHoldRow(SearchViewCell* cell) {
     }
     tblSearchResults->selectRowAtIndexPath(*selectedCell_, false, UITableViewScrollPositionNone);
     currTblOffset_ = tblSearchResults->contentOffset();
-    const std::string title = stringWithFormat("%@ %@, %@ %@", tr("Sura"), LumenoSDKAppDelegate::InterfaceNumber(hit->surah()),
-                                               tr("Aya"), LumenoSDKAppDelegate::InterfaceNumber(hit->verse()));
+    const std::string title = verseHeading(hit->surah(), hit->verse(), "Sura %@, Aya %@");
     actionSheet_ = std::make_shared<UIActionSheet>(title, this, tr("Cancel"), "",
                                                    std::vector<std::string>{tr("Email"), tr("SMS")});
     actionSheet_->setTag(kHitSheetTag);

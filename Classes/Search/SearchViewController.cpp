@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Classes/App/CountPhrase.h"
 #include "Classes/Bookmarks/ScreenSupport.h"
 #include "Classes/Core/ChapterInfo.h"
 #include "Classes/Search/SavedSearchStore.h"
@@ -230,10 +231,7 @@ void SearchViewController::doneLoadingResults(SearchOutcome outcome) {
 }
 
 void SearchViewController::applyResultTexts() {
-    const bool arabic = LumenoSDKAppDelegate::IsLanguageArabic();
     const std::string limitNote = limitReached_ == 1 ? tr("\nToo many results, narrow down search") : std::string();
-    const std::string hitsWord = totalVerses_ > 1 ? tr("results in") : tr("result in");
-    const std::string chaptersWord = totalSurahs_ > 1 ? tr("Surahs") : tr("Surah");
     if (lblHintTitle) lblHintTitle->setText("");
     if (lblHintTop) {
         lblHintTop->setAlpha(0);
@@ -242,10 +240,8 @@ void SearchViewController::applyResultTexts() {
     if (totalSurahs_ > 0) {
         if (btnMore) btnMore->setHidden(false);
         if (lblResultsTitle) lblResultsTitle->setAlpha(1);
-        setResultsTitle(arabic ? LumenoSDKAppDelegate::InterfaceNumber(totalVerses_) + " " + hitsWord + " " + LumenoSDKAppDelegate::InterfaceNumber(totalSurahs_) + " " +
-                                     chaptersWord + limitNote
-                               : stringWithFormat("%i %@ %i %@%@", totalVerses_, hitsWord, totalSurahs_, chaptersWord,
-                                                  limitNote));
+        setResultsTitle(countPhrase(totalVerses_, "%@ results") + " " + countPhrase(totalSurahs_, "in %@ Surahs") +
+                        limitNote);
         if (lblHintTitle) lblHintTitle->setAlpha(0);
     } else {
         if (btnMore) btnMore->setHidden(true);
@@ -266,7 +262,7 @@ void SearchViewController::applyResultTexts() {
             }
         }
     }
-    if (lblHintTitle) lblHintTitle->setTextAlignment(arabic ? UITextAlignmentRight : UITextAlignmentLeft);
+    if (lblHintTitle) lblHintTitle->setTextAlignment(LumenoSDKAppDelegate::IsLanguageArabic() ? UITextAlignmentRight : UITextAlignmentLeft);
 }
 
 // The count line sits beside the segment control: its font shrinks until each of its lines fits

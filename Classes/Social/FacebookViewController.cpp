@@ -1,5 +1,6 @@
 #include "Classes/Social/FacebookViewController.h"
 
+#include "Classes/Core/LumenoSDKAppDelegate.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
@@ -194,7 +195,7 @@ bool FacebookViewController::textViewShouldEndEditing(UITextView*) {
 void FacebookViewController::checkCharacterCount() {
   const long n = static_cast<long>(str::utf16Length(txtView_->text()));
   const long left = kMaxCharacters - n;
-  lblCharCounter_->setText(stringWithFormat("%i", static_cast<int>(left)));
+  lblCharCounter_->setText(LumenoSDKAppDelegate::InterfaceNumber(static_cast<int>(left)));
   if (left < 0) {
     lblCharCounter_->setTextColor(UIColor::redColor());
     lblCharCounter_->setShadowColor(UIColor::colorWithWhite(1, 0.35));

@@ -1,5 +1,6 @@
 #include "platform/services/MailComposeScreen.h"
 
+#include "platform/foundation/Localization.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/services/MFMailComposeViewController.h"
 #include "platform/text/UIFont.h"
@@ -24,7 +25,7 @@ MailComposeScreen::MailComposeScreen() {
   navigationItem()->setLeftBarButtonItem(std::make_shared<UIBarButtonItem>(
       UIBarButtonSystemItemCancel, [this](UIBarButtonItem*) { cancelPressed(); }));
   navigationItem()->setRightBarButtonItem(std::make_shared<UIBarButtonItem>(
-      "Send", UIBarButtonItemStyleDone, [this](UIBarButtonItem*) {
+      platformLocalizedString("Send"), UIBarButtonItemStyleDone, [this](UIBarButtonItem*) {
         if (owner_) owner_->send();
       }));
 }
@@ -32,7 +33,7 @@ MailComposeScreen::MailComposeScreen() {
 std::shared_ptr<UITextField> MailComposeScreen::addField(const std::string& caption, double y) {
   double width = view()->bounds().size.width;
   auto label = std::make_shared<UILabel>(CGRectMake(8, y, kCaptionWidth - 8, kRowHeight));
-  label->setText(caption);
+  label->setText(platformLocalizedString(caption));
   label->setFont(UIFont::systemFontOfSize(15));
   label->setTextColor(UIColor::grayColor());
   view()->addSubview(label);
@@ -77,7 +78,7 @@ void MailComposeScreen::didRotateFromInterfaceOrientation(UIInterfaceOrientation
 void MailComposeScreen::refresh() {
   if (!owner_) return;
   const MailMessage& m = owner_->message();
-  setTitle(m.subject.empty() ? "New Message" : m.subject);
+  setTitle(m.subject.empty() ? platformLocalizedString("New Message") : m.subject);
   if (!isViewLoaded()) return;
   toField_->setText(joined(m.toRecipients));
   ccField_->setText(joined(m.ccRecipients));
@@ -92,7 +93,9 @@ std::string MailComposeScreen::subjectText() const { return subjectField_ ? subj
 
 void MailComposeScreen::cancelPressed() {
   if (!owner_ || owner_->isFinished()) return;
-  cancelSheet_ = std::make_shared<UIActionSheet>("", this, "Cancel", "Delete Draft", std::vector<std::string>{"Save Draft"});
+  cancelSheet_ = std::make_shared<UIActionSheet>("", this, platformLocalizedString("Cancel"),
+                                                 platformLocalizedString("Delete Draft"),
+                                                 std::vector<std::string>{platformLocalizedString("Save Draft")});
   cancelSheet_->showInView(view());
 }
 

@@ -26,5 +26,6 @@ class MessageComposeScreen : public UIViewController {
  private:
   MFMessageComposeViewController* owner_ = nullptr;
   std::shared_ptr<UITextField> toField_;
+  std::shared_ptr<UIView> bodyBox_;
   std::shared_ptr<UILabel> bodyLabel_;
 };

@@ -180,7 +180,7 @@ SimpleHTMLDocument SimpleHTMLDocument::parse(const std::string& html) {
     } else if (block) {
       flush(kind);
     }
-    if (block || heading) {
+    if (block || heading || name == "html") {
       bool isRtl = lower(attribute(tag, "dir")) == "rtl";
       if (name != "br" && !closing) {
         rtlStack.push_back(isRtl);

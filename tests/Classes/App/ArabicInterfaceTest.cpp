@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "Classes/App/CountPhrase.h"
 #include "Classes/Bookmarks/BookmarkGroupsViewController.h"
 #include "Classes/Bookmarks/BookmarksViewController.h"
 #include "Classes/Core/ChapterInfo.h"
@@ -24,6 +25,9 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/MFMailComposeViewController.h"
 #include "platform/services/MFMessageComposeViewController.h"
+#include "platform/services/MailComposeScreen.h"
+#include "platform/services/MessageComposeScreen.h"
+#include "platform/ui/UILabel.h"
 #include "platform/ui/hosting/UIActionSheet.h"
 #include "platform/ui/hosting/UIAlertView.h"
 #include "platform/ui/hosting/UINavigationController.h"
@@ -301,6 +305,119 @@ TEST_F(ArabicInterfaceTest, TabBadgesCountInArabicDigits) {
     tapTab(1);
     settle();
     EXPECT_EQ(tab(1)->tabBarItem()->badgeValue(), std::optional<std::string>("٢"));
+}
+
+// A count and its noun as Arabic grammar has them: the singular with "one" for 1, the dual for 2,
+// the plural for 3 to 10, the singular (accusative in speech) from 11 on, and after the hundreds.
+TEST_F(ArabicInterfaceTest, CountsAgreeWithTheirNounInArabicGrammar) {
+    struct Case {
+        int n;
+        const char* ayas;
+        const char* results;
+        const char* inSurahs;
+    };
+    const Case cases[] = {
+        {0, "٠ آية", "٠ نتيجة", "في ٠ سورة"},        {1, "آية واحدة", "نتيجة واحدة", "في سورة واحدة"},
+        {2, "آيتان", "نتيجتان", "في سورتين"},        {3, "٣ آيات", "٣ نتائج", "في ٣ سور"},
+        {4, "٤ آيات", "٤ نتائج", "في ٤ سور"},        {5, "٥ آيات", "٥ نتائج", "في ٥ سور"},
+        {6, "٦ آيات", "٦ نتائج", "في ٦ سور"},        {7, "٧ آيات", "٧ نتائج", "في ٧ سور"},
+        {8, "٨ آيات", "٨ نتائج", "في ٨ سور"},        {9, "٩ آيات", "٩ نتائج", "في ٩ سور"},
+        {10, "١٠ آيات", "١٠ نتائج", "في ١٠ سور"},    {11, "١١ آية", "١١ نتيجة", "في ١١ سورة"},
+        {12, "١٢ آية", "١٢ نتيجة", "في ١٢ سورة"},    {18, "١٨ آية", "١٨ نتيجة", "في ١٨ سورة"},
+        {100, "١٠٠ آية", "١٠٠ نتيجة", "في ١٠٠ سورة"}, {101, "١٠١ آية", "١٠١ نتيجة", "في ١٠١ سورة"},
+        {103, "١٠٣ آيات", "١٠٣ نتائج", "في ١٠٣ سور"}, {110, "١١٠ آيات", "١١٠ نتائج", "في ١١٠ سور"}, {111, "١١١ آية", "١١١ نتيجة", "في ١١١ سورة"},
+        {286, "٢٨٦ آية", "٢٨٦ نتيجة", "في ٢٨٦ سورة"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.n);
+        EXPECT_EQ(countPhrase(c.n, "%@ ayas"), c.ayas);
+        EXPECT_EQ(countPhrase(c.n, "%@ results"), c.results);
+        EXPECT_EQ(countPhrase(c.n, "in %@ Surahs"), c.inSurahs);
+    }
+
+}
+
+// Sharing a verse by mail and by text message: the composers speak Arabic, and the message's
+// heading counts in Arabic digits with the Arabic comma.
+TEST_F(ArabicInterfaceTest, ComposersAndTheirHeadingsAreArabic) {
+    ASSERT_TRUE(launch());
+    SurahViewController& reading = openChapterPastTheFirstDialogs(78);
+    SurahOptionsHUD& hud = reading.optionsHUD();
+    auto labelsOf = [](UIView* root) {
+        std::vector<UIView*> views;
+        collectViews(root, views);
+        std::set<std::string> texts;
+        for (UIView* v : views)
+            if (auto* label = dynamic_cast<UILabel*>(v)) texts.insert(label->text());
+        return texts;
+    };
+    auto share = [&](auto* button, int choice) {
+        reading.showDialControlForVerseCell(nullptr, nullptr, reading.tblVerses.get(), 1, 78);
+        settle();
+        hud.ayahHudButtonPressed(button);
+        settle();
+        auto sheets = dialogs<UIActionSheet>();
+        ASSERT_EQ(sheets.size(), 1u);
+        backend->tap(screen_touches::displayCentre(*sheets.front()->buttonAtIndex(choice)));
+        settle();
+    };
+
+    ASSERT_NO_FATAL_FAILURE(share(hud.btnHUDEmail.get(), 0));
+    auto* mail = dynamic_cast<MFMailComposeViewController*>(front());
+    ASSERT_NE(mail, nullptr);
+    auto* mailScreen = dynamic_cast<MailComposeScreen*>(mail->topViewController());
+    ASSERT_NE(mailScreen, nullptr);
+    EXPECT_EQ(mailScreen->title(), "رسالة جديدة");
+    EXPECT_EQ(mailScreen->navigationItem()->rightBarButtonItem()->title(), "إرسال");
+    const auto captions = labelsOf(mailScreen->view());
+    for (const char* caption : {"إلى:", "نسخة:", "الموضوع:"}) EXPECT_TRUE(captions.count(caption)) << caption;
+    EXPECT_EQ(mailScreen->bodyLabel()->text().rfind("سورة ٧٨. النبأ، آية ١:", 0), 0u) << mailScreen->bodyLabel()->text();
+    mailScreen->navigationItem()->leftBarButtonItem()->trigger();
+    settle();
+    ASSERT_NE(mailScreen->cancelSheet(), nullptr);
+    EXPECT_EQ(mailScreen->cancelSheet()->buttonTitleAtIndex(0), "احذف المسودة");
+    EXPECT_EQ(mailScreen->cancelSheet()->buttonTitleAtIndex(1), "احفظ المسودة");
+    EXPECT_EQ(mailScreen->cancelSheet()->buttonTitleAtIndex(2), "إلغاء");
+    backend->tap(screen_touches::displayCentre(*mailScreen->cancelSheet()->buttonAtIndex(0)));
+    settle();
+    hud.hideDialControl();
+    settle();
+
+    ASSERT_NO_FATAL_FAILURE(share(hud.btnHUDSMS.get(), 2));
+    auto* sms = dynamic_cast<MFMessageComposeViewController*>(front());
+    ASSERT_NE(sms, nullptr);
+    auto* smsScreen = dynamic_cast<MessageComposeScreen*>(sms->topViewController());
+    ASSERT_NE(smsScreen, nullptr);
+    EXPECT_EQ(smsScreen->title(), "رسالة جديدة");
+    EXPECT_EQ(smsScreen->navigationItem()->rightBarButtonItem()->title(), "إرسال");
+    EXPECT_TRUE(labelsOf(smsScreen->view()).count("إلى:"));
+    EXPECT_EQ(smsScreen->bodyLabel()->text().rfind("سورة ٧٨، آية ١:\n\n", 0), 0u) << smsScreen->bodyLabel()->text();
+    closeModal();
+}
+
+// The offer to download a chapter's recitation names the chapter by its number in Arabic digits.
+TEST_F(ArabicInterfaceTest, DownloadOfferNumbersTheChapterInArabicDigits) {
+    ASSERT_TRUE(launch());
+    settle(3500);
+    closeDialogs();
+    shell->requestDownloadSurahAudioAlert(79);
+    settle();
+    auto sheets = dialogs<UIActionSheet>();
+    ASSERT_EQ(sheets.size(), 1u);
+    const std::string title = sheets.front()->title();
+    EXPECT_NE(title.find("تنزيل ٧٩. النازعات"), std::string::npos) << title;
+    EXPECT_EQ(title.find("79"), std::string::npos) << title;
+    closeDialogs();
+}
+
+// English keeps its singular and plural.
+TEST_F(ArabicInterfaceTest, CountsInEnglishKeepSingularAndPlural) {
+    Language::setLanguage("en");
+    LumenoSDKAppDelegate::ResetArabicCheck();
+    EXPECT_EQ(countPhrase(1, "%@ results") + " " + countPhrase(1, "in %@ Surahs"), "1 result in 1 Surah");
+    EXPECT_EQ(countPhrase(48, "%@ results") + " " + countPhrase(18, "in %@ Surahs"), "48 results in 18 Surahs");
+    EXPECT_EQ(countPhrase(2, "%@ ayas"), "2 ayas");
+    EXPECT_EQ(countPhrase(0, "%@ ayas"), "0 ayas");
 }
 
 }  // namespace

@@ -59,14 +59,22 @@ TEST(StringTableTest, EnglishKeysAreTheirOwnTextsOrNameOneAndArabicKeysExistInEn
         {"except 26, 32, 33, 57, 73-80 from Madina", "except 26, 32, 33, 57, 73-80, from Madina"},
         {"except 197, 224-end, from Madina and 85 from Juhfah at the time of the last Hijrah",
          "except 197, 224-end, from Madina and 85 from Juhfah at the time of the Hijrah"}};
+    // A count's forms: "<English plural>|<plural category>", the form "other" being the key's.
+    auto pluralForm = [](const std::string& key) {
+        const size_t bar = key.rfind('|');
+        return bar == std::string::npos ? std::string() : key.substr(bar + 1);
+    };
     for (const auto& [key, value] : en) {
         if (differing.count(key)) EXPECT_EQ(value, differing.at(key));
+        else if (pluralForm(key) == "other") EXPECT_EQ(key.substr(0, key.rfind('|')), value);
+        else if (!pluralForm(key).empty()) EXPECT_TRUE(en.count(key.substr(0, key.rfind('|')) + "|other")) << key;
         else if (isIdentifier(key)) EXPECT_NE(key, value) << "the text named by " << key;
         else EXPECT_EQ(key, value);
     }
     EXPECT_EQ(en["NotesPicker"], "My Notes");
     for (const auto& [key, value] : ar) {
-        EXPECT_TRUE(en.count(key)) << key;
+        // Arabic has forms of a count that English does not; their English is the "other" form.
+        EXPECT_TRUE(en.count(pluralForm(key).empty() ? key : key.substr(0, key.rfind('|')) + "|other")) << key;
         EXPECT_TRUE(isArabicScript(value)) << key << " = " << value;
     }
 }

@@ -5,6 +5,8 @@
 #include "Classes/Audio/DownloadProgressText.h"
 #include "Classes/Audio/RoundProgressButton.h"
 #include "Classes/Core/ChapterInfo.h"
+#include "Classes/Core/Language.h"
+#include "Classes/Core/LumenoSDKAppDelegate.h"
 #include "platform/graphics/CGContext.h"
 #include "platform/graphics/UIImage.h"
 
@@ -19,6 +21,18 @@ TEST(DownloadProgressText, SizeInWholeKilobytesOrMegabytes) {
                  {1048576, "1 MB"},    {5767168, "5 MB"}};
     for (const auto& c : cases) EXPECT_EQ(downloadSizeText(c.bytes), c.text) << c.bytes;
     EXPECT_EQ(downloadProgressText(1, 23 * 1024 + 7), "Downloading " + ChapterInfo::getNameFromNumber(1) + " (23 kB)");
+}
+
+// In Arabic the unit is Arabic and the number in Arabic digits: no Latin run inside the
+// right-to-left text to turn "(730 kB)" round.
+TEST(DownloadProgressText, ArabicSizeReadsAsOneRightToLeftRun) {
+    Language::setLanguage("ar");
+    LumenoSDKAppDelegate::ResetArabicCheck();
+    EXPECT_EQ(downloadSizeText(0), "-- ك.ب");
+    EXPECT_EQ(downloadSizeText(5767168), "٥ م.ب");
+    EXPECT_EQ(downloadProgressText(78, 730 * 1024 + 100), "جارٍ تنزيل سورة النبأ (٧٣٠ ك.ب)");
+    Language::setLanguage("en");
+    LumenoSDKAppDelegate::ResetArabicCheck();
 }
 
 // Whether the pixel at (x, y) is opaque white.

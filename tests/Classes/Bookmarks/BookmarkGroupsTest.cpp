@@ -4,6 +4,8 @@
 
 #include "Classes/Bookmarks/BookmarkGroupCellView.h"
 #include "Classes/Core/ChapterInfo.h"
+#include "Classes/Core/Language.h"
+#include "Classes/Core/LumenoSDKAppDelegate.h"
 #include "platform/foundation/NSNotificationCenter.h"
 
 namespace {
@@ -69,6 +71,20 @@ TEST_F(BookmarkGroupsTest, TappingAGroupOpensItsListOnTheTab) {
     EXPECT_EQ(list->currentGroupFilter(), 3);
     EXPECT_EQ(list->lblNavTitle->text(), "Interesting");
     EXPECT_EQ(chapters(*list), std::vector<int>{5});
+}
+
+TEST_F(BookmarkGroupsTest, MovingModeCountsInTheInterfacesDigits) {
+    Language::setLanguage("ar");
+    LumenoSDKAppDelegate::ResetArabicCheck();
+    addBookmark(2, 5, 1);
+    launch();
+    auto moving = std::make_shared<BookmarkGroupsViewController>("BookmarkGroups");
+    moving->setupMovingMode(ChapterInfo::getAllBookmarks(db(), 2, -1));
+    groups->presentModalViewController(moving, false);
+    settle();
+    EXPECT_EQ(moving->lblTopLabel->text(), "نقل العلامات (١)");
+    Language::setLanguage("en");
+    LumenoSDKAppDelegate::ResetArabicCheck();
 }
 
 TEST_F(BookmarkGroupsTest, MovingModeMovesTheGivenBookmarksAndCancelMovesNothing) {

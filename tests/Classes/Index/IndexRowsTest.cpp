@@ -6,6 +6,7 @@
 #include <tuple>
 #include <vector>
 
+#include "Classes/Core/Language.h"
 #include "Classes/Core/LumenoSDKAppDelegate.h"
 #include "Classes/Index/IndexTableViewCell.h"
 #include "Classes/Index/SectionCellView.h"
@@ -102,6 +103,29 @@ TEST_F(IndexRowsTest, SoundButtonShowsTheChapterAudioStateAndOpensPlaying) {
     }
     const std::vector<std::tuple<int, int, bool>> expected = {{1, 1, true}, {9, 1, true}, {2, -1, true}};
     EXPECT_EQ(index.opened, expected);
+}
+
+// In the Arabic interface a count agrees with its noun: the plural after 3 to 10 (110 is "a
+// hundred and ten verses"), the singular after 11 to 99, in the interface's digits.
+TEST_F(IndexRowsTest, ArabicVerseCountsFollowArabicGrammar) {
+    Language::setLanguage("ar");
+    LumenoSDKAppDelegate::ResetArabicCheck();
+    FakeIndex index;
+    const struct {
+        int row;
+        const char* number;
+        const char* verses;
+    } cases[] = {{0, "١", "٧ آيات"}, {1, "٢", "٢٨٦ آية"}, {17, "١٨", "١١٠ آيات"}, {96, "٩٧", "٥ آيات"}, {113, "١١٤", "٦ آيات"}};
+    auto c = cell("SurahCell", 0, &index);
+    auto* view = dynamic_cast<SurahCellView*>(c->cellView());
+    ASSERT_NE(view, nullptr);
+    for (const auto& k : cases) {
+        c->setRow(k.row);
+        EXPECT_EQ(view->numberLabel()->text(), k.number);
+        EXPECT_EQ(view->verseCountLabel()->text(), k.verses);
+    }
+    Language::setLanguage("en");
+    LumenoSDKAppDelegate::ResetArabicCheck();
 }
 
 TEST_F(IndexRowsTest, NamesAsImagesLayTheRowOutRightToLeftWithLatinDigits) {

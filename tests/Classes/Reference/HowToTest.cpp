@@ -12,6 +12,7 @@
 #include "platform/ui/UIApplication.h"
 #include "tests/support/DocsScreenshot.h"
 #include "tests/support/LabelFit.h"
+#include "tests/support/TextPicture.h"
 #include "toolkit/controllers/TTWebController.h"
 
 namespace {
@@ -28,6 +29,16 @@ protected:
         ASSERT_NE(howToNav, nullptr);
         howTo = dynamic_cast<HowToUseController*>(howToNav->topViewController());
         ASSERT_NE(howTo, nullptr);
+    }
+    // The web page screen over the list, once its page has loaded.
+    TTWebController* shownPage() {
+        auto* webNav = dynamic_cast<UINavigationController*>(howToNav->modalViewController());
+        auto* web = webNav ? dynamic_cast<TTWebController*>(webNav->topViewController()) : nullptr;
+        EXPECT_NE(web, nullptr);
+        if (!web) return nullptr;
+        EXPECT_TRUE(RunLoop::main().runUntil([web] { return web->title() != "Loading..."; }, 5));
+        settle();
+        return web;
     }
     UINavigationController* howToNav = nullptr;
     HowToUseController* howTo = nullptr;
@@ -70,12 +81,9 @@ TEST_F(HowToTest, HowToTopicsAnswerInAnAlertOrShowOurArticleInTheWebPageScreen) 
         for (const Article& a : articles)
             if (a.row == row) article = &a;
         ASSERT_NE(article, nullptr);
-        auto* webNav = dynamic_cast<UINavigationController*>(howToNav->modalViewController());
-        ASSERT_NE(webNav, nullptr);
-        auto* web = dynamic_cast<TTWebController*>(webNav->topViewController());
+        TTWebController* web = nullptr;
+        ASSERT_NO_FATAL_FAILURE(web = shownPage());
         ASSERT_NE(web, nullptr);
-        ASSERT_TRUE(RunLoop::main().runUntil([web] { return web->title() != "Loading..."; }, 5));
-        settle();
         EXPECT_EQ(web->title(), article->title);
         EXPECT_EQ(web->URL(), "file://" + str::percentEscape(Paths::bundleResource(article->file)));
         EXPECT_EQ(web->alert(), nullptr);
@@ -101,6 +109,55 @@ TEST_F(HowToTest, HowToTopicsAnswerInAnAlertOrShowOurArticleInTheWebPageScreen) 
     howTo->navigationItem()->rightBarButtonItem()->trigger();
     settle();
     EXPECT_EQ(tabs->modalViewController(), nullptr);
+}
+
+// In the Arabic interface the topics that open a page open our Arabic page, which reads from
+// the right: each line of its first paragraph ends at the right margin, and the ragged edge is the
+// left one.
+TEST_F(HowToTest, ArticlesOpenInTheInterfaceLanguageFromTheRight) {
+    Language::setLanguage("ar");
+    ASSERT_NO_FATAL_FAILURE(openHowTo());
+    const struct {
+        int row;
+        const char* file;
+        const char* title;
+    } articles[] = {{0, "about/maker/kb/article-147.ar.html", "شروط وأحكام الاستخدام"},
+                    {10, "about/maker/kb/index.ar.html", "أسئلة وأجوبة"},
+                    {11, "about/maker/kb/article-145.ar.html", "ابحث في القرآن"},
+                    {12, "about/maker/kb/article-146.ar.html", "أظهر الآيات التي بحثت عنها"}};
+    for (const auto& article : articles) {
+        SCOPED_TRACE(article.row);
+        tapRow(*howTo->table, NSIndexPath{0, article.row});
+        TTWebController* web = nullptr;
+        ASSERT_NO_FATAL_FAILURE(web = shownPage());
+        ASSERT_NE(web, nullptr);
+        EXPECT_EQ(web->title(), article.title);
+        EXPECT_EQ(web->URL(), "file://" + str::percentEscape(Paths::bundleResource(article.file)));
+
+        // The first paragraph as drawn.
+        const auto& blocks = web->webView()->document().blocks;
+        size_t first = 0;
+        while (first < blocks.size() && blocks[first].kind != HTMLBlock::Kind::Paragraph) ++first;
+        ASSERT_LT(first, blocks.size());
+        UIView* paragraph = web->webView()->viewForBlock(first);
+        ASSERT_NE(paragraph, nullptr);
+        const CGRect frame = paragraph->convertRectToView(paragraph->bounds(), nullptr);
+        text_picture::Picture picture(backend, frame);
+        const auto lines = picture.inkBands(2);
+        ASSERT_GE(lines.size(), 2u);
+        for (const auto& line : lines) {
+            const auto ink = picture.columnsWith(text_picture::darkInk, line.first, line.second);
+            ASSERT_TRUE(ink);
+            EXPECT_GT(ink->second, picture.width() - 8) << "a line does not end at the right";
+        }
+        int ragged = 0;
+        for (const auto& line : lines)
+            ragged = std::max(ragged, picture.columnsWith(text_picture::darkInk, line.first, line.second)->first);
+        EXPECT_GT(ragged, 20) << "no line leaves the left bare";
+        web->closeButton()->trigger();
+        settle();
+    }
+    Language::setLanguage("en");
 }
 
 TEST_F(SettingsTest, HowToTextsFollowTheInterfaceLanguage) {

@@ -6,6 +6,8 @@
 
 #include <filesystem>
 
+#include "Classes/Core/Language.h"
+#include "Classes/Core/LumenoSDKAppDelegate.h"
 #include "Classes/Social/FacebookViewController.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/StringUtils.h"
@@ -208,6 +210,16 @@ TEST_F(PostVerseTest, AStoredProfileIsShownWithoutAskingAndTheCountRuleDecidesPo
     EXPECT_EQ(screen->btnSend()->isEnabled(), c.post) << c.length;
     EXPECT_EQ(screen->btnClear()->alpha() > 0, c.clear) << c.length;
   }
+  // The Arabic interface counts in its own digits, a count past the limit with its sign.
+  Language::setLanguage("ar");
+  LumenoSDKAppDelegate::ResetArabicCheck();
+  for (const auto& [length, counter] : {std::pair<int, const char*>{0, "٤٢٠"}, {421, "-١"}}) {
+    screen->txtView()->setText(std::string(static_cast<size_t>(length), 'a'));
+    screen->checkCharacterCount();
+    EXPECT_EQ(screen->lblCharCounter()->text(), counter) << length;
+  }
+  Language::setLanguage("en");
+  LumenoSDKAppDelegate::ResetArabicCheck();
   screen->btnClearPressed();
   EXPECT_EQ(screen->txtView()->text(), "");
   EXPECT_FALSE(screen->btnSend()->isEnabled());

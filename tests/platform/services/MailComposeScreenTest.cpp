@@ -157,6 +157,31 @@ TEST_F(MailComposeScreenTest, AnArabicVerseInATextMessageRunsFromTheRight) {
   expectTheVerseFromTheRight(backend, *static_cast<MessageComposeScreen*>(sms->topViewController())->bodyLabel());
 }
 
+// The text message's white bubble keeps its text off its edges: the Arabic lines that run to the
+// right stop short of the bubble's right edge, as the heading does of its left.
+TEST_F(MailComposeScreenTest, TextMessageKeepsAMarginInsideItsBubble) {
+  presenter->dismissModalViewControllerAnimated(false);
+  backend.advance(100);
+  auto sms = std::make_shared<MFMessageComposeViewController>();
+  sms->setBody("Surah 2, Verse 255:\n" + kVerse);
+  presenter->presentModalViewController(sms, false);
+  backend.advance(500);
+  UILabel& body = *static_cast<MessageComposeScreen*>(sms->topViewController())->bodyLabel();
+  const CGRect text = body.convertRectToView(body.bounds(), nullptr);
+  const double width = window->bounds().size.width;
+  text_picture::Picture p(backend, CGRectMake(0, text.origin.y, width, text.size.height));
+  auto white = [](const text_picture::Pixel& px) { return px.r > 250 && px.g > 250 && px.b > 250; };
+  const auto bands = p.inkBands(2);
+  ASSERT_GE(bands.size(), 2u);
+  for (const auto& band : bands) {
+    const auto bubble = p.columnsWith(white, band.first, band.second);
+    const auto ink = p.columnsWith(text_picture::darkInk, band.first, band.second);
+    ASSERT_TRUE(bubble && ink);
+    EXPECT_GE(ink->first - bubble->first, 5) << "text at the bubble's left edge";
+    EXPECT_GE(bubble->second - ink->second, 5) << "text at the bubble's right edge";
+  }
+}
+
 TEST_F(MailComposeScreenTest, CancelAsksThenSavesOrDeletesTheDraft) {
   tapView(mail->navigationBar()->leftButton());
   UIActionSheet* sheet = screen->cancelSheet();

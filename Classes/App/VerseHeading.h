@@ -1,0 +1,10 @@
+#pragma once
+// A verse's reference as shared texts head it: the interface's words, digits and comma
+// ("Surah 78, Verse 1"; in Arabic "سورة ٧٨، آية ١"). Plain text: mail escapes it.
+
+#include <string>
+
+// format: the English key, two "%@" for chapter and verse ("Sura %@, Aya %@" heads sheets).
+std::string verseHeading(int surah, int verse, const char* format = "Surah %@, Verse %@");
+// With the chapter's name: "Surah 78. An-Naba, Verse 1".
+std::string verseHeadingWithName(int surah, int verse);
