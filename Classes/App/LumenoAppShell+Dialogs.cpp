@@ -5,7 +5,6 @@
 #include "Classes/App/LumenoAppShell.h"
 
 #include <charconv>
-#include <cstdlib>
 #include <optional>
 
 #include "Classes/App/ShellScreens.h"
@@ -13,6 +12,7 @@
 #include "Classes/Core/ChapterInfo.h"
 #include "Classes/Core/Language.h"
 #include "Classes/Core/NSString+More.h"
+#include "Classes/Core/WebAddressSetting.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NSNotificationCenter.h"
@@ -51,11 +51,7 @@ void showAlert(const std::string& title, const std::string& message, UIAlertView
 
 }  // namespace
 
-std::string LumenoAppShell::reviewPageAddress() {
-    if (auto stored = defaults().stringForKey("ReviewPageURL"); stored && !stored->empty()) return *stored;
-    const char* env = std::getenv("LUMENO_REVIEW_URL");
-    return env ? env : "";
-}
+std::string LumenoAppShell::reviewPageAddress() { return webAddressSetting("ReviewPageURL", "LUMENO_REVIEW_URL"); }
 
 void LumenoAppShell::remindKahf() { RemindAlKahfNow(); }
 
@@ -97,7 +93,8 @@ void LumenoAppShell::showNagScreen() {
     }
     auto installed = defaults().dateForKey("AppInstallDate");
     if (defaults().boolForKey("DontNagMe") || !installed || NSDate::date().timeIntervalSinceDate(*installed) < 172800) return;
-    if (!tabBarController_) return;
+    // "Review Now" needs a page to open.
+    if (!tabBarController_ || reviewPageAddress().empty()) return;
     auto sheet = std::make_shared<UIActionSheet>(
         tr("Review Lumeno\n\nWe hope you are enjoying Lumeno. Please kindly take a moment out to rate Lumeno on the app "
            "store. Your positive feedback encourages us in coming out with frequent free updates."),

@@ -88,8 +88,8 @@ public:
     Facebook* existingFacebook() const override { return facebook_.get(); }
     void fbDidLogin() override;
     // The program's page, opened by "Review Now" and linked in the recommendation mail:
-    // the user default "ReviewPageURL", else the environment's LUMENO_REVIEW_URL; empty
-    // when neither is set ("Review Now" then only ends the prompt).
+    // the user default "ReviewPageURL", else the environment's LUMENO_REVIEW_URL, when it is
+    // an http or https address; empty otherwise (the review prompt is then not offered).
     static std::string reviewPageAddress();
     void alertViewClickedButtonAtIndex(UIAlertView* alert, int buttonIndex) override;
     void actionSheetClickedButtonAtIndex(UIActionSheet* sheet, int buttonIndex) override;

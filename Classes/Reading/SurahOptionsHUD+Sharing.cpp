@@ -9,6 +9,7 @@
 #include "Classes/Core/Language.h"
 #include "Classes/Core/LumenoSDKAppDelegate.h"
 #include "Classes/Core/NSString+More.h"
+#include "Classes/Core/WebAddressSetting.h"
 #include "Classes/Reading/SurahOptionsHUD.h"
 #include "Classes/Reading/SurahViewController.h"
 #include "platform/foundation/Format.h"
@@ -25,7 +26,12 @@ using screen_support::tr;
 using screen_support::userDb;
 using screen_support::contentDb;
 
-constexpr const char* kWebSite = "http://www.lumeno.app";
+// The web site whose verse pages "Online Ayah Link" copies; the choice is left out without one.
+std::string verseWebSite() {
+    std::string site = webAddressSetting("AyahWebSiteURL", "LUMENO_AYAH_WEB_SITE");
+    while (!site.empty() && site.back() == '/') site.pop_back();
+    return site;
+}
 
 // Twitter clients: the probe, then the format that receives the escaped text.
 constexpr const char* kTweetClients[][2] = {
@@ -158,10 +164,11 @@ void SurahOptionsHUD::ayahHudButtonPressed(UIButton* button) {
         if (hasTranslation) showSheet(kSMSSheet, tr("SMS"), {tr("Arabic Verse"), tr("Translation"), tr("Both")});
         else smsText(arabicText(surah, verse));
     } else if (button == btnHUDCopy.get()) {
-        if (hasTranslation)
-            showSheet(kCopySheet, tr("Copy to Clipboard"), {tr("Arabic Verse"), tr("Translation"), tr("Arabic & Translation"),
-                                                            tr("Lumeno Ayah Link"), tr("Online Ayah Link")});
-        else showSheet(kCopySheet, tr("Copy to Clipboard"), {tr("Arabic Verse"), tr("Lumeno Ayah Link"), tr("Online Ayah Link")});
+        std::vector<std::string> choices{tr("Arabic Verse"), tr("Translation"), tr("Arabic & Translation"),
+                                         tr("Lumeno Ayah Link"), tr("Online Ayah Link")};
+        if (verseWebSite().empty()) choices.pop_back();
+        if (!hasTranslation) choices.erase(choices.begin() + 1, choices.begin() + 3);
+        showSheet(kCopySheet, tr("Copy to Clipboard"), choices);
     } else if (button == btnHUDFacebook.get()) {
         if (hasTranslation) {
             showSheet(kFacebookSheet, tr("Facebook"), {tr("Arabic Verse"), tr("Translation"), tr("Both")});
@@ -237,8 +244,8 @@ void SurahOptionsHUD::actionSheetClickedButtonAtIndex(UIActionSheet* sheet, int 
         else if (choice == 2) text = stringWithFormat("%@\n\n%@", arabicText(surah, verse), translationText(surah, verse));
         else if (choice == 3) text = hasTranslation ? stringWithFormat("lumeno://%i:%i:%i", surah, verse, trans)
                                                     : stringWithFormat("lumeno://%i:%i", surah, verse);
-        else if (choice == 4)
-            text = stringWithFormat("%@/chapter_display-chapter-%i-translator-%i.htm#%i", kWebSite, surah,
+        else if (choice == 4 && !verseWebSite().empty())
+            text = stringWithFormat("%@/chapter_display-chapter-%i-translator-%i.htm#%i", verseWebSite(), surah,
                                     ChapterInfo::getWebsiteTransCodeFrom(trans), verse);
         else return;
         if (!UIPasteboard::generalPasteboard().setValue(text, kUTTypeUTF8PlainText))

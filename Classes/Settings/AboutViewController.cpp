@@ -12,6 +12,7 @@
 #include "platform/text/UIFont.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIScreen.h"
+#include "platform/ui/hosting/UIAlertView.h"
 
 #ifndef LUMENO_VERSION
 #define LUMENO_VERSION "0"
@@ -171,7 +172,16 @@ void AboutViewController::actionSheetClickedButtonAtIndex(UIActionSheet* sheet, 
         case 1: presentSitePage(*this, "AboutCreditSite", "/wp"); break;
         case 2: {
             const std::string mail = NSUserDefaults::standardUserDefaults().stringForKey("AboutCreditMail").value_or("");
-            if (!mail.empty()) UIApplication::sharedApplication().openURL("mailto:" + mail);
+            if (mail.empty()) break;
+            // As a page's mail link does: without a mail program the user is told so.
+            UIApplication& app = UIApplication::sharedApplication();
+            if (!app.canOpenURL("mailto:" + mail) || !app.openURL("mailto:" + mail)) {
+                auto alert = std::make_shared<UIAlertView>(
+                    tr("Cannot Open Link"),
+                    stringWithFormat(tr("No program on this computer opens \"%@:\" links.").c_str(), "mailto"), nullptr,
+                    tr("OK"), std::vector<std::string>{});
+                alert->showInView(view());
+            }
             break;
         }
         default: break;

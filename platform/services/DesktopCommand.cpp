@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
 
 extern char** environ;
 
@@ -129,4 +130,23 @@ bool DesktopCommand::launch(const std::vector<std::string>& argv) {
     waitpid(p, &status, 0);
   }).detach();
   return true;
+}
+
+void DesktopCommand::launchWatched(const std::vector<std::string>& argv,
+                                   std::function<void(std::optional<int>)> exited) {
+  if (auto r = runner()) {
+    RunLoop::main().post([status = r(argv, false, nullptr), exited = std::move(exited)] { exited(status); });
+    return;
+  }
+  auto pid = spawn(argv, -1);
+  if (!pid) {
+    RunLoop::main().post([exited = std::move(exited)] { exited(std::nullopt); });
+    return;
+  }
+  std::thread([p = *pid, exited = std::move(exited)] {
+    int status = 0;
+    if (waitpid(p, &status, 0) != p) status = 0;
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    RunLoop::main().post([code, exited] { exited(code); });
+  }).detach();
 }

@@ -7,18 +7,28 @@
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NSUserDefaults.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/StringUtils.h"
+#include "platform/services/ComposerAlert.h"
 #include "platform/services/DesktopCommand.h"
 #include "platform/services/MailComposeScreen.h"
 #include "platform/services/ServiceSwitch.h"
 #include "platform/services/Outbox.h"
 #include "platform/services/URLOpener.h"
-#include "platform/ui/UIApplication.h"
-#include "platform/ui/hosting/UIAlertView.h"
 
 namespace {
 ServiceSwitch gMail("LUMENO_CAN_SEND_MAIL");
 }  // namespace
+
+// What the hand-over's answers share with the composer, which may be gone when they come.
+struct MFMailComposeViewController::HandOver {
+  MFMailComposeViewController* owner;  // cleared when the composer goes
+  std::string path;
+  bool programStarted = false;
+  RunLoop::TimerId deadline = 0;
+  // True while this is still the composer's hand-over.
+  MFMailComposeViewController* current() const { return owner && owner->handOver_.get() == this ? owner : nullptr; }
+};
 
 MFMailComposeViewController::MFMailComposeViewController()
     : UINavigationController(std::make_shared<MailComposeScreen>()) {
@@ -29,6 +39,10 @@ MFMailComposeViewController::MFMailComposeViewController()
 
 MFMailComposeViewController::~MFMailComposeViewController() {
   if (screen_) screen_->setOwner(nullptr);
+  if (handOver_) {
+    RunLoop::main().cancelTimer(handOver_->deadline);
+    handOver_->owner = nullptr;
+  }
 }
 
 void MFMailComposeViewController::setSubject(const std::string& subject) {
@@ -83,18 +97,47 @@ void MFMailComposeViewController::finish(MFMailComposeResult result, const NSErr
   if (delegate_) delegate_->mailComposeController(*this, result, error);
 }
 
-void MFMailComposeViewController::send() {
-  if (finished_) return;
-  takeFields();
+namespace {
+std::string noMailProgramMessage(const std::string& path) {
+  return stringWithFormat(userLocalizedString("No mail program is set up on this computer. The message was saved as %@.").c_str(),
+                          isolatedPath(path));
+}
+
+std::string programFailedMessage(const std::string& program, const std::string& path) {
+  return stringWithFormat(userLocalizedString("The mail program %@ did not take the message. It was saved as %@.").c_str(),
+                          isolatedPath(program), isolatedPath(path));
+}
+}  // namespace
+
+
+bool MFMailComposeViewController::keep(bool draft) {
   std::string why;
-  auto path = Outbox::writeMail(message_, false, &why);
+  auto path = Outbox::writeMail(message_, draft, &why);
   if (!path) {
     NSLog("Mail: cannot write the message: %@", why);
-    NSError error(MFMailComposeErrorDomain, MFMailComposeErrorCodeSendFailed, "The message could not be written: " + why);
-    finish(MFMailComposeResultFailed, &error);
-    return;
+    showComposerAlert(isViewLoaded() ? view() : nullptr, draft ? "Draft Not Saved" : "Mail Not Sent",
+                      draft ? stringWithFormat(userLocalizedString("The draft could not be kept (%@); your message is "
+                                                                   "still here.").c_str(),
+                                               why)
+                            : notKeptMessage(why));
+    return false;
   }
   writtenPath_ = *path;
+  return true;
+}
+
+void MFMailComposeViewController::send() {
+  if (finished_ || handOver_) return;
+  takeFields();
+  if (!keep(false)) return;
+  handOver_ = std::make_shared<HandOver>(HandOver{this, writtenPath_});
+  if (auto& sendButton = screen_->navigationItem()->rightBarButtonItem()) sendButton->setEnabled(false);
+  handOver_->deadline = RunLoop::main().addTimer(kHandOverWait, [h = handOver_] {
+    if (auto* self = h->current()) {
+      if (h->programStarted) self->handedOver();
+      else self->keptInOutbox("Mail Kept in the Outbox", noMailProgramMessage(h->path));
+    }
+  });
   auto command = mailClientCommand();
   if (command.empty()) handToDesktop();
   else runMailClient(std::move(command));
@@ -110,57 +153,61 @@ void MFMailComposeViewController::runMailClient(std::vector<std::string> command
     }
   }
   if (!placed) command.push_back(writtenPath_);
-  if (!DesktopCommand::launch(command)) {
-    NSError error(MFMailComposeErrorDomain, MFMailComposeErrorCodeSendFailed,
-                  "The mail program " + command[0] + " could not be started");
-    finish(MFMailComposeResultFailed, &error);
-    return;
-  }
-  finish(MFMailComposeResultSent, nullptr);
+  startProgram(command);
 }
 
 // A mailto: link carries no HTML: the mail program gets the text, the Outbox keeps the whole
 // message.
 void MFMailComposeViewController::handToDesktop() {
-  UIApplication& opener = UIApplication::sharedApplication();
   const std::string url = message_.mailtoURL(URLOpener::kMaxURLLength, "[...] " + writtenPath_);
-  if (!opener.canOpenURL(url)) {
-    NSLog("Mail: no mail program; the message is kept in %@", writtenPath_);
-    // Shown over the presenter: the composer is dismissed with the result.
-    UIViewController* presenter = parentViewController();
-    finish(MFMailComposeResultSaved, nullptr);
-    auto alert = std::make_shared<UIAlertView>(
-        userLocalizedString("Mail Kept in the Outbox"),
-        // The path kept whole and left to right in a sentence of either direction.
-        stringWithFormat(userLocalizedString("No mail program is set up on this computer. The message was saved as %@.").c_str(),
-                         "\u2066" + writtenPath_ + "\u2069"),
-        nullptr, userLocalizedString("OK"), std::vector<std::string>{});
-    alert->showInView(presenter && presenter->isViewLoaded() ? presenter->view() : nullptr);
-    return;
-  }
-  if (!opener.openURL(url)) {
-    NSError error(MFMailComposeErrorDomain, MFMailComposeErrorCodeSendFailed, "The mail program could not be started");
-    finish(MFMailComposeResultFailed, &error);
-    return;
-  }
+  URLOpener::shared().askInBackground("mailto", [h = handOver_, url](bool handled) {
+    auto* self = h->current();
+    if (!self || h->programStarted) return;
+    if (handled) self->startProgram({"xdg-open", url});
+    else self->keptInOutbox("Mail Kept in the Outbox", noMailProgramMessage(h->path));
+  });
+}
+
+// A program still running at the deadline has taken the message (a mail program's window is
+// open); one that fails later is still reported.
+void MFMailComposeViewController::startProgram(const std::vector<std::string>& argv) {
+  handOver_->programStarted = true;
+  DesktopCommand::launchWatched(argv, [h = handOver_, program = argv[0]](std::optional<int> status) {
+    auto* self = h->current();
+    if (status == 0) {
+      if (self) self->handedOver();
+      return;
+    }
+    NSLog("Mail: %@ ended with %i; the message is kept in %@", program, status.value_or(-1), h->path);
+    if (self) self->keptInOutbox("Mail Not Sent", programFailedMessage(program, h->path));
+    else showComposerAlert(nullptr, "Mail Not Sent", programFailedMessage(program, h->path));
+  });
+}
+
+void MFMailComposeViewController::handedOver() {
+  RunLoop::main().cancelTimer(handOver_->deadline);
+  handOver_.reset();
   finish(MFMailComposeResultSent, nullptr);
 }
 
+void MFMailComposeViewController::keptInOutbox(const std::string& title, const std::string& message) {
+  RunLoop::main().cancelTimer(handOver_->deadline);
+  handOver_.reset();
+  NSLog("Mail: not handed over; the message is kept in %@", writtenPath_);
+  // Shown over the presenter: the composer is dismissed with the result.
+  UIViewController* presenter = parentViewController();
+  finish(MFMailComposeResultSaved, nullptr);
+  showComposerAlert(presenter && presenter->isViewLoaded() ? presenter->view() : nullptr, title, message);
+}
+
 void MFMailComposeViewController::saveDraft() {
-  if (finished_) return;
+  if (finished_ || handOver_) return;
   takeFields();
-  std::string why;
-  auto path = Outbox::writeMail(message_, true, &why);
-  if (!path) {
-    NSError error(MFMailComposeErrorDomain, MFMailComposeErrorCodeSaveFailed, "The draft could not be saved: " + why);
-    finish(MFMailComposeResultFailed, &error);
-    return;
-  }
-  writtenPath_ = *path;
+  if (!keep(true)) return;
   finish(MFMailComposeResultSaved, nullptr);
 }
 
 void MFMailComposeViewController::cancel() {
-  if (finished_) return;
+  if (finished_ || handOver_) return;
   finish(MFMailComposeResultCancelled, nullptr);
 }

@@ -2,10 +2,13 @@
 // The mail composer: a navigation controller whose screen shows the recipients, the subject
 // and the body, with Cancel (delete or save the draft) and Send. Sending writes the message to
 // the Outbox (MIME, HTML body kept) and hands it to the user's mail program: the configured mail
-// client command gets the file; else the application's link opener (the desktop's handler of
-// mailto: links) gets the recipients, the subject and the body as text. With neither the message stays in the Outbox (the result is
-// "saved") and an alert says where. The delegate hears the result; the presenter dismisses the
-// composer.
+// client command gets the file; else the desktop's handler of mailto: links gets the recipients,
+// the subject and the body as text. The hand-over never waits on the main thread: the answers
+// (is there a handler, how did the program end) come back on the run loop, and what has not come
+// within kHandOverWait counts as no handler, or as a program that took the message. Without a
+// mail program, or when it fails, the message stays in the Outbox (the result is "saved") and an
+// alert says where. When the message cannot be kept at all the composer stays open with the
+// reason. The delegate hears the result; the presenter dismisses the composer.
 //
 // The mail client command comes from the environment variable LUMENO_MAIL_COMMAND or the user
 // default "MailClientCommand": words separated by spaces, "%f" standing for the message file
@@ -67,10 +70,14 @@ class MFMailComposeViewController : public UINavigationController {
 
   // The screen's buttons (Cancel asks first, then calls cancel() or saveDraft()). Each ends the
   // composition once; later presses do nothing. What the user typed in the fields is taken.
+  // Send ends it once the hand-over is settled; a message that cannot be written ends nothing.
   void send();
   void saveDraft();
   void cancel();
   bool isFinished() const { return finished_; }
+  // Send was pressed and the hand-over is not settled yet.
+  bool isSending() const { return handOver_ != nullptr; }
+  static constexpr double kHandOverWait = 2.0;
   // The file written by send() or saveDraft().
   const std::string& writtenPath() const { return writtenPath_; }
 
@@ -78,12 +85,20 @@ class MFMailComposeViewController : public UINavigationController {
   static std::vector<std::string> mailClientCommand();
 
  private:
+  struct HandOver;
   void finish(MFMailComposeResult result, const NSError* error);
   void takeFields();
+  // Writes the message; on failure says why over the composer, which stays open.
+  bool keep(bool draft);
   void runMailClient(std::vector<std::string> command);
   void handToDesktop();
+  void startProgram(const std::vector<std::string>& argv);
+  void handedOver();
+  // Ends as "saved" and says where the message is.
+  void keptInOutbox(const std::string& title, const std::string& reason);
 
   std::shared_ptr<MailComposeScreen> screen_;
+  std::shared_ptr<HandOver> handOver_;
   MailMessage message_;
   MFMailComposeViewControllerDelegate* delegate_ = nullptr;
   bool finished_ = false;

@@ -1,7 +1,10 @@
 #include "platform/services/MFMessageComposeViewController.h"
 
+#include "platform/foundation/Format.h"
+#include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/StringUtils.h"
+#include "platform/services/ComposerAlert.h"
 #include "platform/services/MessageComposeScreen.h"
 #include "platform/services/Outbox.h"
 #include "platform/services/ServiceSwitch.h"
@@ -49,11 +52,17 @@ void MFMessageComposeViewController::send() {
   auto path = Outbox::writeTextMessage(recipients_, body_, &why);
   if (!path) {
     NSLog("Message: cannot write the message: %@", why);
-    finish(MessageComposeResultFailed);
+    showComposerAlert(isViewLoaded() ? view() : nullptr, "SMS Not Sent", notKeptMessage(why));
     return;
   }
   writtenPath_ = *path;
+  // Nothing here sends text messages: the message is only kept, and the user is told where.
+  UIViewController* presenter = parentViewController();
   finish(MessageComposeResultSent);
+  showComposerAlert(presenter && presenter->isViewLoaded() ? presenter->view() : nullptr, "Message Kept in the Outbox",
+                    stringWithFormat(userLocalizedString("Text messages cannot be sent from this computer. The message "
+                                                         "was saved as %@.").c_str(),
+                                     isolatedPath(writtenPath_)));
 }
 
 void MFMessageComposeViewController::cancel() {

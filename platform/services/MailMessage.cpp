@@ -3,6 +3,8 @@
 #include <cctype>
 #include <ctime>
 
+#include <glib.h>
+
 #include "platform/foundation/StringUtils.h"
 
 namespace {
@@ -252,21 +254,21 @@ std::string mailtoAddresses(const std::vector<std::string>& list) {
   return out;
 }
 
-// The longest start of a percent-escaped text, at most `limit` long, that ends between two
-// characters.
-size_t escapedCut(const std::string& escaped, size_t limit) {
-  size_t at = 0, cut = 0;
-  while (at < escaped.size()) {
-    const bool triple = escaped[at] == '%';
-    const size_t next = at + (triple ? 3 : 1);
-    if (next > limit) break;
-    at = next;
-    // A continuation byte (%80-%BF) next means the character goes on.
-    const bool continues = at + 2 < escaped.size() && escaped[at] == '%' && (escaped[at + 1] == '8' ||
-                           escaped[at + 1] == '9' || escaped[at + 1] == 'A' || escaped[at + 1] == 'B');
-    if (!continues) cut = at;
+// The longest start of the text whose escaped form is at most `limit` long, ending at a word's
+// end; a first word longer than that is cut between two letters (a letter keeps its marks).
+std::string fittingStart(const std::string& text, size_t limit) {
+  size_t escapedSize = 0, wordEnd = 0, letterEnd = 0;
+  for (const char* p = text.c_str(); *p;) {
+    const char* next = g_utf8_next_char(p);
+    const gunichar c = g_utf8_get_char(p);
+    const size_t at = static_cast<size_t>(p - text.c_str());
+    if (g_unichar_isspace(c) && at > 0 && !g_unichar_isspace(g_utf8_get_char(g_utf8_prev_char(p)))) wordEnd = at;
+    if (!g_unichar_ismark(c)) letterEnd = at;
+    escapedSize += str::percentEscapeComponent(std::string_view(p, static_cast<size_t>(next - p))).size();
+    if (escapedSize > limit) return text.substr(0, wordEnd > 0 ? wordEnd : letterEnd);
+    p = next;
   }
-  return cut;
+  return text;
 }
 }  // namespace
 
@@ -288,7 +290,9 @@ std::string MailMessage::mailtoURL(size_t maxLength, const std::string& cutNote)
   const size_t room = maxLength > overhead ? maxLength - overhead : 0;
   if (escaped.size() > room) {
     const std::string note = str::percentEscapeComponent("\r\n\r\n" + cutNote);
-    escaped = note.size() <= room ? escaped.substr(0, escapedCut(escaped, room - note.size())) + note : std::string();
+    escaped = note.size() <= room
+                  ? str::percentEscapeComponent(fittingStart(str::sanitizeUtf8(text), room - note.size())) + note
+                  : std::string();
   }
   add("body", escaped);
   return url;

@@ -27,7 +27,7 @@ class MailMessage {
   // boundaries and the Message-ID unique.
   std::string serialize(double date, const std::string& token) const;
   // A mailto: link (RFC 6068) with the valid recipients, the subject and the body as text, at
-  // most maxLength long: a body that does not fit is cut at a character and ends with cutNote.
+  // most maxLength long: a body that does not fit is cut at a word's end and ends with cutNote.
   std::string mailtoURL(size_t maxLength, const std::string& cutNote) const;
 
   // A recipient that is safe to put in a header: no line breaks or control characters, one

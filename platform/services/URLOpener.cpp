@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/services/DesktopCommand.h"
 
 namespace {
@@ -46,29 +47,59 @@ void URLOpener::unregisterSchemeHandler(const std::string& scheme) {
   handlers_.erase(s);
 }
 
-bool URLOpener::askDesktop(const std::string& scheme) {
+std::optional<bool> URLOpener::askDesktop(const std::string& scheme) {
   std::string out;
   auto status = DesktopCommand::run({"xdg-mime", "query", "default", "x-scheme-handler/" + scheme}, &out, 5.0);
-  if (!status || *status != 0) return false;
+  if (!status) return std::nullopt;
+  if (*status != 0) return false;
   for (char c : out)
     if (!std::isspace(static_cast<unsigned char>(c))) return true;
   return false;
 }
 
+// An answer that did not come in time is not kept: the next question asks again.
+void URLOpener::remember(const std::string& scheme, std::optional<bool> handled) {
+  if (handled) desktopAnswers_[scheme] = *handled;
+}
+
 bool URLOpener::desktopHandles(const std::string& scheme) {
   std::unique_lock lock(mutex_);
-  answered_.wait(lock, [&] { return !pending_.count(scheme); });
+  answered_.wait(lock, [&] { return desktopAnswers_.count(scheme) || !pending_.count(scheme); });
   auto it = desktopAnswers_.find(scheme);
   if (it != desktopAnswers_.end()) return it->second;
   lock.unlock();
-  const bool handled = askDesktop(scheme);
+  const std::optional<bool> handled = askDesktop(scheme);
   lock.lock();
-  desktopAnswers_[scheme] = handled;
-  return handled;
+  remember(scheme, handled);
+  return handled.value_or(false);
+}
+
+void URLOpener::askInBackground(const std::string& name, std::function<void(bool)> answer) {
+  std::string scheme;
+  std::optional<bool> known;
+  {
+    std::lock_guard lock(mutex_);
+    if (!schemeOf(name + ":", scheme) || refusedScheme(scheme)) known = false;
+    else if (handlers_.count(scheme)) known = true;
+    else if (auto it = desktopAnswers_.find(scheme); it != desktopAnswers_.end()) known = it->second;
+    if (!known) {
+      questions_.emplace_back([this, scheme, answer] {
+        const std::optional<bool> handled = askDesktop(scheme);
+        {
+          std::lock_guard lock(mutex_);
+          remember(scheme, handled);
+          answered_.notify_all();
+        }
+        RunLoop::main().post([answer, handled] { answer(handled.value_or(false)); });
+      });
+      return;
+    }
+  }
+  RunLoop::main().post([answer, handled = *known] { answer(handled); });
 }
 
 void URLOpener::lookUpInBackground(std::vector<std::string> schemes) {
-  joinLookUp();
+  if (lookUp_.joinable()) lookUp_.join();
   std::vector<std::string> asked;
   {
     std::lock_guard lock(mutex_);
@@ -89,9 +120,9 @@ void URLOpener::lookUpInBackground(std::vector<std::string> schemes) {
         answered_.notify_all();
         continue;
       }
-      const bool handled = askDesktop(scheme);
+      const std::optional<bool> handled = askDesktop(scheme);
       std::lock_guard lock(mutex_);
-      desktopAnswers_[scheme] = handled;
+      remember(scheme, handled);
       pending_.erase(scheme);
       answered_.notify_all();
     }
@@ -100,6 +131,12 @@ void URLOpener::lookUpInBackground(std::vector<std::string> schemes) {
 
 void URLOpener::joinLookUp() {
   if (lookUp_.joinable()) lookUp_.join();
+  std::vector<std::thread> questions;
+  {
+    std::lock_guard lock(mutex_);
+    questions.swap(questions_);
+  }
+  for (auto& t : questions) t.join();
 }
 
 // A program that ends waits for the question being asked, not for those after it.
@@ -139,6 +176,7 @@ bool URLOpener::openURL(const std::string& url) {
 }
 
 void URLOpener::resetForTesting() {
+  stopping_ = true;
   joinLookUp();
   std::lock_guard lock(mutex_);
   handlers_.clear();

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -34,6 +35,9 @@ class URLOpener {
   // while), so that later questions on the main thread are answered at once. A question about
   // a scheme still being asked waits for that answer.
   void lookUpInBackground(std::vector<std::string> schemes);
+  // Whether the desktop has a handler of the scheme, told later on the main run loop. The
+  // question is asked on a thread of its own, never behind other questions.
+  void askInBackground(const std::string& scheme, std::function<void(bool handled)> answer);
 
   // Forgets handlers and the cached desktop answers (tests).
   void resetForTesting();
@@ -42,8 +46,10 @@ class URLOpener {
   URLOpener() = default;
   ~URLOpener();
   static bool schemeOf(const std::string& url, std::string& scheme);
-  static bool askDesktop(const std::string& scheme);
+  // None when the desktop did not answer in time.
+  static std::optional<bool> askDesktop(const std::string& scheme);
   bool desktopHandles(const std::string& scheme);
+  void remember(const std::string& scheme, std::optional<bool> handled);
   void joinLookUp();
 
   std::mutex mutex_;
@@ -52,5 +58,6 @@ class URLOpener {
   std::map<std::string, bool> desktopAnswers_;
   std::set<std::string> pending_;  // being asked by the worker
   std::thread lookUp_;
+  std::vector<std::thread> questions_;  // askInBackground's
   std::atomic<bool> stopping_{false};
 };

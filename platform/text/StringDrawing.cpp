@@ -50,16 +50,36 @@ PangoEllipsizeMode ellipsizeFor(UILineBreakMode m) {
     }
 }
 
-// Letters used by Urdu and not by Arabic or Persian: tteh, ddal, rreh, noon ghunna, heh goal, yeh barree.
-bool looksUrdu(const std::string& s) {
-    const char* p = s.c_str();
-    const char* end = p + s.size();
-    while (p < end) {
-        gunichar c = g_utf8_get_char(p);
-        if (c == 0x0679 || c == 0x0688 || c == 0x0691 || c == 0x06BA || c == 0x06C1 || c == 0x06D2) return true;
-        p = g_utf8_next_char(p);
+// A text with letters used by Urdu and not by Arabic or Persian (tteh, ddal, rreh, noon ghunna,
+// heh goal, yeh barree) is Urdu, set in its Nastaliq face; but a paragraph of it that is vowelled
+// Arabic without such letters (a Quranic verse beside its Urdu translation) keeps the Naskh face.
+void markUrduParagraphs(const std::string& s, PangoAttrList* attrs) {
+    struct Paragraph {
+        size_t start, end;
+        bool urduLetters = false, vowelled = false;
+    };
+    std::vector<Paragraph> paragraphs{{0, s.size()}};
+    bool anyUrdu = false;
+    for (const char* p = s.c_str(); p < s.c_str() + s.size(); p = g_utf8_next_char(p)) {
+        const gunichar c = g_utf8_get_char(p);
+        Paragraph& now = paragraphs.back();
+        if (c == '\n' || c == 0x2029) {
+            now.end = static_cast<size_t>(p - s.c_str());
+            paragraphs.push_back({static_cast<size_t>(g_utf8_next_char(p) - s.c_str()), s.size()});
+        } else if (c == 0x0679 || c == 0x0688 || c == 0x0691 || c == 0x06BA || c == 0x06C1 || c == 0x06D2) {
+            now.urduLetters = anyUrdu = true;
+        } else if ((c >= 0x064B && c <= 0x0652) || c == 0x0670) {
+            now.vowelled = true;
+        }
     }
-    return false;
+    if (!anyUrdu) return;
+    for (const Paragraph& para : paragraphs) {
+        if (para.vowelled && !para.urduLetters) continue;
+        PangoAttribute* a = pango_attr_language_new(pango_language_from_string("ur"));
+        a->start_index = static_cast<guint>(para.start);
+        a->end_index = static_cast<guint>(para.end);
+        pango_attr_list_insert(attrs, a);
+    }
 }
 
 std::string prepareText(const std::string& text, bool singleLine) {
@@ -166,7 +186,7 @@ Laid layoutText(const std::string& text, const UIFont& font, double width, doubl
     pango_layout_set_font_description(layout, font.description());
     pango_layout_set_text(layout, s.c_str(), static_cast<int>(s.size()));
     PangoAttrList* attrs = pango_attr_list_new();
-    if (looksUrdu(s)) pango_attr_list_insert(attrs, pango_attr_language_new(pango_language_from_string("ur")));
+    markUrduParagraphs(s, attrs);
     if (linePitch > 0) scaleArabic(s, attrs);
     pango_layout_set_attributes(layout, attrs);
     pango_attr_list_unref(attrs);

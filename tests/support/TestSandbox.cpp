@@ -18,7 +18,7 @@ void dropOverrides()
 {
     for (const char* variable : {"LUMENO_DOCUMENTS_DIR", "LUMENO_CACHES_DIR", "LUMENO_CONFIG_DIR", "LUMENO_TEMP_DIR",
                                  "LUMENO_BUNDLE_DIR", "LUMENO_SOURCE_DIR", "LUMENO_MAIL_COMMAND", "LUMENO_CAN_SEND_MAIL",
-                                 "LUMENO_CAN_SEND_TEXT", "LUMENO_REVIEW_URL", "LUMENO_SOCIAL_ORIGIN"})
+                                 "LUMENO_CAN_SEND_TEXT", "LUMENO_REVIEW_URL", "LUMENO_AYAH_WEB_SITE", "LUMENO_SOCIAL_ORIGIN"})
         unsetenv(variable);
 }
 

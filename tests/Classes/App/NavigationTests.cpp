@@ -111,6 +111,7 @@ TEST_F(NavigationTest, FilterBookmarksPushesWithoutChangingTab) {
 }
 
 TEST_F(NavigationTest, ReviewPromptShowsOncePerForegroundPeriod) {
+    NSUserDefaults::standardUserDefaults().setString("https://127.0.0.1:9/review", "ReviewPageURL");
     advanceSeconds(2.5);  // the launch's check: the first one only notes the date
     EXPECT_TRUE(dialogs<UIActionSheet>().empty());
     NSUserDefaults::standardUserDefaults().setDate(NSDate::dateWithTimeIntervalSinceNow(-3 * 86400), "AppInstallDate");
@@ -142,6 +143,24 @@ TEST_F(NavigationTest, AnInstallDateAheadOfTheClockStartsTheReviewWaitAnew) {
     auto sheets = dialogs<UIActionSheet>();
     ASSERT_EQ(sheets.size(), 1u);
     EXPECT_EQ(sheets[0]->tag(), -10);
+}
+
+// "Review Now" needs a web page to open: without one (none set, or an address that is no web
+// page) the prompt is not offered at all.
+TEST_F(NavigationTest, ReviewPromptNeedsAReviewPage) {
+    advanceSeconds(2.5);
+    for (const char* page : {"", "javascript:alert(1)", "file:///etc/passwd", "data:text/html,x", "http://", "https://127.0.0.1:9/review"}) {
+        SCOPED_TRACE(page);
+        dismissDialogs();
+        NSUserDefaults::standardUserDefaults().setString(page, "ReviewPageURL");
+        NSUserDefaults::standardUserDefaults().setDate(NSDate::dateWithTimeIntervalSinceNow(-3 * 86400), "AppInstallDate");
+        UIApplication& app = UIApplication::sharedApplication();
+        app.enterBackground();
+        app.enterForeground();
+        advanceSeconds(2.5);
+        const bool web = std::string(page).rfind("https://127", 0) == 0;
+        EXPECT_EQ(dialogs<UIActionSheet>().size(), web ? 1u : 0u);
+    }
 }
 
 TEST_F(NavigationTest, LocalNotificationOpensChapter18) {

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 
 #include "platform/foundation/NSFileManager.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/services/MFMailComposeViewController.h"
 #include "platform/services/MFMessageComposeViewController.h"
 #include "platform/services/MailComposeScreen.h"
@@ -19,6 +22,8 @@
 #include "platform/ui/hosting/UITextView.h"
 #include "tests/platform/services/ServicesTestSupport.h"
 #include "tests/platform/ui/UITestSupport.h"
+#include "tests/support/FullDisk.h"
+#include "tests/support/ReadOnlyFolder.h"
 #include "tests/support/TextPicture.h"
 
 namespace {
@@ -76,6 +81,12 @@ class MailComposeScreenTest : public UITest {
     UITest::TearDown();
   }
 
+  // Until the hand-over is settled, its answers coming in on the loop.
+  void settleSend() {
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return !mail->isSending(); }, 20)) << "the hand-over did not settle";
+    backend.advance(500);
+  }
+
   void tapView(UIView* v) {
     ASSERT_NE(v, nullptr);
     CGRect r = v->convertRectToView(v->bounds(), nullptr);
@@ -98,6 +109,7 @@ TEST_F(MailComposeScreenTest, ShowsTheMessageAndKeepsWhatWasTypedInTheOutboxSayi
 
   screen->toField()->setText("friend@localhost, other@localhost");
   tapView(mail->navigationBar()->rightButton());
+  settleSend();
   ASSERT_EQ(presenter->results, (std::vector<MFMailComposeResult>{MFMailComposeResultSaved}));
   EXPECT_EQ(presenter->modalViewController(), nullptr);
   EXPECT_EQ(desktop.count("xdg-open"), 0u);
@@ -227,6 +239,173 @@ TEST_F(MailComposeScreenTest, MessageComposerSendsToTheTypedNumber) {
   std::string raw{std::istreambuf_iterator<char>(in), {}};
   EXPECT_EQ(raw, "To: 555 0100\n\nIn the name of God [1:1]\n");
   EXPECT_EQ(presenter->modalViewController(), nullptr);
+}
+
+// What Send does when the message cannot be kept: the composer stays with what was typed, and
+// says why. The Outbox refuses the file in each way a disk can.
+TEST_F(MailComposeScreenTest, SendThatCannotKeepTheMessageKeepsTheComposerOpen) {
+  const std::string outbox = Outbox::folder();
+  struct Case {
+    const char* name;
+    std::function<std::shared_ptr<void>()> block;
+  };
+  const Case cases[] = {
+      {"read-only", [&] { return std::make_shared<ReadOnlyFolder>(outbox); }},
+      {"disk full", [&] { return std::make_shared<FullDisk>(outbox); }},
+      {"no free file entries", [&] { return std::make_shared<NoFreeFileEntries>(outbox); }},
+      {"a file in its place", [&] {
+         std::string ignored;
+         (void)NSFileManager::defaultManager().removeItemAtPath(outbox, &ignored);
+         EXPECT_TRUE(NSFileManager::defaultManager().writeAtomically(outbox, std::string("not a folder")));
+         return std::shared_ptr<void>();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string ignored;
+    (void)NSFileManager::defaultManager().removeItemAtPath(outbox, &ignored);
+    ASSERT_TRUE(NSFileManager::defaultManager().createDirectoryAtPath(outbox, true, &ignored));
+    {
+      auto blocked = c.block();
+      screen->toField()->setText("friend@localhost");
+      screen->subjectField()->setText("Ayat al-Kursi");
+      tapView(mail->navigationBar()->rightButton());
+    }
+    EXPECT_TRUE(presenter->results.empty());
+    EXPECT_FALSE(mail->isFinished());
+    EXPECT_EQ(presenter->modalViewController(), mail.get()) << "the composer closed";
+    EXPECT_EQ(screen->toField()->text(), "friend@localhost");
+    EXPECT_EQ(screen->subjectField()->text(), "Ayat al-Kursi");
+    UIAlertView* alert = shownAlert(*window);
+    ASSERT_NE(alert, nullptr) << "Send failed without a word";
+    EXPECT_EQ(alert->title(), "Mail Not Sent");
+    EXPECT_NE(alert->message().find("your message is still here"), std::string::npos) << alert->message();
+    alert->dismissWithClickedButtonIndex(0, false);
+    backend.advance(500);
+  }
+  // Once the Outbox takes files again, the same Send goes through.
+  std::string ignored;
+  (void)NSFileManager::defaultManager().removeItemAtPath(outbox, &ignored);
+  tapView(mail->navigationBar()->rightButton());
+  settleSend();
+  EXPECT_EQ(presenter->results, (std::vector<MFMailComposeResult>{MFMailComposeResultSaved}));
+  EXPECT_TRUE(NSFileManager::defaultManager().fileExistsAtPath(mail->writtenPath()));
+}
+
+// A mail program that cannot start or exits with a failure: the message stays in the Outbox
+// and the alert says so and where; one that exits cleanly took the message.
+TEST_F(MailComposeScreenTest, AMailProgramThatFailsSaysWhereTheMessageIs) {
+  DesktopCommand::setRunnerForTesting(nullptr);  // real programs
+  presenter->dismissModalViewControllerAnimated(false);
+  backend.advance(100);
+  struct Case {
+    const char* command;
+    MFMailComposeResult result;
+  } const cases[] = {
+      {"false %f", MFMailComposeResultSaved},
+      {"/nonexistent/mail-program %f", MFMailComposeResultSaved},
+      {"true", MFMailComposeResultSent},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    setenv("LUMENO_MAIL_COMMAND", c.command, 1);
+    presenter->results.clear();
+    mail = std::make_shared<MFMailComposeViewController>();
+    mail->setMailComposeDelegate(presenter.get());
+    mail->setMessageBody("In the name of God", false);
+    presenter->presentModalViewController(mail, false);
+    backend.advance(100);
+    tapView(mail->navigationBar()->rightButton());
+    settleSend();
+    ASSERT_EQ(presenter->results, std::vector<MFMailComposeResult>{c.result});
+    EXPECT_EQ(presenter->modalViewController(), nullptr);
+    EXPECT_TRUE(NSFileManager::defaultManager().fileExistsAtPath(mail->writtenPath()));
+    UIAlertView* alert = shownAlert(*window);
+    if (c.result == MFMailComposeResultSent) {
+      EXPECT_EQ(alert, nullptr);
+      continue;
+    }
+    ASSERT_NE(alert, nullptr) << "the failure was not told";
+    EXPECT_EQ(alert->title(), "Mail Not Sent");
+    EXPECT_NE(alert->message().find("did not take the message"), std::string::npos) << alert->message();
+    EXPECT_NE(alert->message().find(mail->writtenPath()), std::string::npos) << alert->message();
+    alert->dismissWithClickedButtonIndex(0, false);
+    backend.advance(500);
+  }
+  unsetenv("LUMENO_MAIL_COMMAND");
+}
+
+// The desktop's answer about mailto: links hangs (queued behind other questions, each of which
+// hangs too): the window keeps answering, and Send ends as without a mail program.
+TEST_F(MailComposeScreenTest, AHangingDesktopAnswerDoesNotHoldTheWindow) {
+  DesktopCommand::setRunnerForTesting(nullptr);
+  const std::string bin = std::string(std::getenv("HOME")) + "/hanging-bin";
+  std::filesystem::create_directories(bin);
+  std::ofstream(bin + "/xdg-mime") << "#!/bin/sh\nsleep 2\necho mail.desktop\n";
+  std::filesystem::permissions(bin + "/xdg-mime", std::filesystem::perms::owner_all);
+  const std::string oldPath = std::getenv("PATH");
+  setenv("PATH", (bin + ":" + oldPath).c_str(), 1);
+  URLOpener::shared().lookUpInBackground({"a1", "a2", "a3", "a4", "a5", "a6", "a7", "a8", "mailto"});
+
+  const auto started = std::chrono::steady_clock::now();
+  tapView(mail->navigationBar()->rightButton());
+  EXPECT_TRUE(mail->isSending());
+  backend.advance(1000);
+  EXPECT_TRUE(presenter->results.empty());
+  backend.advance(MFMailComposeViewController::kHandOverWait * 1000);
+  const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  EXPECT_LT(waited, 1.5) << "the main thread waited for the desktop";
+  EXPECT_EQ(presenter->results, (std::vector<MFMailComposeResult>{MFMailComposeResultSaved}));
+  UIAlertView* alert = shownAlert(*window);
+  ASSERT_NE(alert, nullptr);
+  EXPECT_EQ(alert->title(), "Mail Kept in the Outbox");
+  EXPECT_NE(alert->message().find(mail->writtenPath()), std::string::npos);
+  setenv("PATH", oldPath.c_str(), 1);
+}
+
+TEST_F(MailComposeScreenTest, ATextMessageSaysWhereItWasKept) {
+  presenter->dismissModalViewControllerAnimated(false);
+  backend.advance(100);
+  auto sms = std::make_shared<MFMessageComposeViewController>();
+  sms->setBody("In the name of God [1:1]");
+  presenter->presentModalViewController(sms, false);
+  backend.advance(500);
+  tapView(sms->navigationBar()->rightButton());
+  UIAlertView* alert = shownAlert(*window);
+  ASSERT_NE(alert, nullptr) << "Send ended without a word";
+  EXPECT_EQ(alert->title(), "Message Kept in the Outbox");
+  EXPECT_NE(alert->message().find(sms->writtenPath()), std::string::npos) << alert->message();
+  EXPECT_TRUE(NSFileManager::defaultManager().fileExistsAtPath(sms->writtenPath()));
+}
+
+// The mailed verse beside an Urdu translation: the verse's paragraph is drawn as the same
+// verse alone is (the Arabic face), not in the Urdu Nastaliq face.
+TEST_F(MailComposeScreenTest, TheVerseBesideAnUrduTranslationKeepsTheArabicFace) {
+  const std::string heading = "<b>Surah 2. Al-Baqara, Verse 255</b>:<br><br>";
+  const std::string verse = "<div dir='rtl'>" + kVerse + "</div>";
+  const std::string urdu = "<br><br><div dir='rtl'>اللہ کے سوا کوئی معبود نہیں، وہ ہمیشہ زندہ رہنے والا ہے</div>";
+  auto verseRows = [&](const std::string& body) {
+    mail->setMessageBody(body, true);
+    backend.advance(100);
+    const CGRect frame = screen->bodyLabel()->convertRectToView(screen->bodyLabel()->bounds(), nullptr);
+    text_picture::Picture p(backend, frame);
+    auto bands = p.inkBands(2);
+    EXPECT_GE(bands.size(), 3u);
+    std::vector<HeadlessBackend::Pixel> rows;
+    if (bands.size() < 3) return rows;
+    // From the top of the verse's first line to the bottom of its second.
+    for (int y = bands[1].first; y < bands[2].second; ++y)
+      for (int x = 0; x < p.width(); ++x) rows.push_back(p.at(x, y));
+    return rows;
+  };
+  const auto alone = verseRows(heading + verse);
+  const auto beside = verseRows(heading + verse + urdu);
+  ASSERT_FALSE(alone.empty());
+  ASSERT_EQ(alone.size(), beside.size()) << "the verse's lines are not as high as alone";
+  size_t differing = 0;
+  for (size_t i = 0; i < alone.size(); ++i)
+    differing += alone[i].r != beside[i].r || alone[i].g != beside[i].g || alone[i].b != beside[i].b;
+  EXPECT_EQ(differing, 0u) << "the verse is drawn in another face beside the Urdu";
 }
 
 }  // namespace

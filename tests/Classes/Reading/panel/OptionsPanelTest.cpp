@@ -308,16 +308,17 @@ TEST_F(PanelTest, CopyPutsTheChosenTextOnTheClipboard) {
         int index;
         std::string expected;  // "A" Arabic, "T" translation, "AT" both, else literal
     };
+    NSUserDefaults::standardUserDefaults().setString("http://127.0.0.1:9/site/", "AyahWebSiteURL");
     const int web = ChapterInfo::getWebsiteTransCodeFrom(3);
     const Case cases[] = {
         {0, 0, "A"},
         {0, 1, "lumeno://2:3"},
-        {0, 2, "http://www.lumeno.app/chapter_display-chapter-2-translator-" + std::to_string(ChapterInfo::getWebsiteTransCodeFrom(0)) + ".htm#3"},
+        {0, 2, "http://127.0.0.1:9/site/chapter_display-chapter-2-translator-" + std::to_string(ChapterInfo::getWebsiteTransCodeFrom(0)) + ".htm#3"},
         {3, 0, "A"},
         {3, 1, "T"},
         {3, 2, "AT"},
         {3, 3, "lumeno://2:3:3"},
-        {3, 4, "http://www.lumeno.app/chapter_display-chapter-2-translator-" + std::to_string(web) + ".htm#3"},
+        {3, 4, "http://127.0.0.1:9/site/chapter_display-chapter-2-translator-" + std::to_string(web) + ".htm#3"},
     };
     sqlite3* content = app->dbConnectionStatic();
     const std::string arabic = ChapterInfo::getArabicVerseFor(content, 2, 3);
@@ -336,6 +337,29 @@ TEST_F(PanelTest, CopyPutsTheChosenTextOnTheClipboard) {
                                      : c.expected == "AT" ? arabic + "\n\n" + translation : c.expected;
         EXPECT_EQ(UIPasteboard::generalPasteboard().valueForPasteboardType("public.utf8-plain-text"), expected);
         EXPECT_FALSE(hud().showingDialControl());
+    }
+}
+
+// Without a web site for verse pages (none set, or an address that is no web page) the sheet
+// offers no online link, and its last choice is Cancel.
+TEST_F(PanelTest, CopyOffersNoOnlineLinkWithoutAWebSite) {
+    for (const char* site : {"", "javascript:alert(1)", "file:///etc/passwd", "data:text/html,x"}) {
+        for (int translation : {0, 3}) {
+            SCOPED_TRACE(testing::Message() << "site '" << site << "' translation " << translation);
+            NSUserDefaults::standardUserDefaults().setString(site, "AyahWebSiteURL");
+            UIPasteboard::generalPasteboard().setValue("before", "public.utf8-plain-text");
+            open(2, 1, translation);
+            pressVerse(3);
+            press(hud().btnHUDCopy);
+            ASSERT_NE(sheet(), nullptr);
+            const int buttons = sheet()->numberOfButtons();
+            EXPECT_EQ(buttons, translation ? 5 : 3);
+            for (int i = 0; i < buttons; ++i) EXPECT_NE(sheet()->buttonTitleAtIndex(i), "Online Ayah Link");
+            EXPECT_EQ(sheet()->buttonTitleAtIndex(buttons - 1), "Cancel");
+            answer(buttons - 1);
+            EXPECT_EQ(UIPasteboard::generalPasteboard().valueForPasteboardType("public.utf8-plain-text"), "before");
+            hud().hideDialControl();
+        }
     }
 }
 
@@ -360,6 +384,8 @@ TEST_F(PanelTest, MailLandsInTheOutboxWithoutSubjectAndWithEscapedHTML) {
 
     const auto before = filesIn(Outbox::folder(), ".eml").size();
     composer->send();
+    // The hand-over's answers come from other threads.
+    RunLoop::main().runUntil([&] { return screen->modalViewController() == nullptr; }, 20);
     backend.advance(800);
     backend.runUntilIdle();
     const auto mails = filesIn(Outbox::folder(), ".eml");
