@@ -54,11 +54,11 @@ std::vector<std::string> columnsOf(sqlite3* db, const std::string& table) {
 struct ValueDeleter {
     void operator()(sqlite3_value* value) const { sqlite3_value_free(value); }
 };
-using Value = std::unique_ptr<sqlite3_value, ValueDeleter>;
+using SqlValue = std::unique_ptr<sqlite3_value, ValueDeleter>;
 
 // One row as far as it reads: a value per column, null where it could not be read.
 struct Row {
-    std::vector<Value> values;
+    std::vector<SqlValue> values;
     bool whole = false;
 };
 
@@ -407,7 +407,7 @@ private:
         if (stored.empty() || !NSData::gzipInflate(stored)) return false;
         Table one{clips.name, clips.columns, {}};
         Row copy;
-        for (const Value& v : row.values) copy.values.emplace_back(v ? sqlite3_value_dup(v.get()) : nullptr);
+        for (const SqlValue& v : row.values) copy.values.emplace_back(v ? sqlite3_value_dup(v.get()) : nullptr);
         one.columns.push_back("mp3");
         copy.values.emplace_back(sqlite3_value_dup(sqlite3_column_value(read.get(), 0)));
         return put(one, copy, "INSERT");
