@@ -5,10 +5,15 @@
 // actions; "shot" commands write into the shots folder. With --window as well, the script
 // is played in the desktop window instead, as window events on the real clock.
 
+#include <malloc.h>
+#include <pthread.h>
+#include <sys/resource.h>
+
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <new>
 #include <sstream>
 #include <string>
 
@@ -63,7 +68,40 @@ int usageError(const char* program, const std::string& error) {
 
 }  // namespace
 
+namespace {
+
+// Each malloc arena and each thread's stack reserves address space up front: with a few of each
+// the reader starts under a tight limit (ulimit -v), and says so when memory runs out. False
+// (and said) when the limit is below what a start needs: the font threads would abort.
+bool keepTheAddressSpaceSmall() {
+    constexpr rlim_t kNeededBytes = 500ull * 1000 * 1024;
+    rlimit limit{};
+    if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < kNeededBytes) {
+        std::fprintf(stderr,
+                     "lumeno: the memory limit (ulimit -v) of %llu MB is below the %llu MB the reader needs to "
+                     "start; raise it and start again\n",
+                     static_cast<unsigned long long>(limit.rlim_cur / 1024000),
+                     static_cast<unsigned long long>(kNeededBytes / 1024000));
+        return false;
+    }
+    mallopt(M_ARENA_MAX, 2);
+    pthread_attr_t attr;
+    if (pthread_attr_init(&attr) == 0) {
+        pthread_attr_setstacksize(&attr, 4u << 20);
+        pthread_setattr_default_np(&attr);
+        pthread_attr_destroy(&attr);
+    }
+    std::set_new_handler([] {
+        std::fputs("lumeno: out of memory: close other programs or raise the memory limit, then start again\n", stderr);
+        std::_Exit(3);
+    });
+    return true;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    if (!keepTheAddressSpaceSmall()) return 3;
     std::string error;
     auto options = BackendOptions::parse(argc, argv, &error);
     if (!options) return usageError(argv[0], error);
