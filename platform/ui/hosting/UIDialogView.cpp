@@ -90,13 +90,16 @@ void UIDialogView::present(UIView* anchor) {
     if (visible_) return;
     UIView* root = UIViewController::interfaceRootView(anchor);
     // A screen presented over the anchor's would hide the dialog while its blocker takes every
-    // touch: the dialog goes over the screen in front.
+    // touch: the dialog goes over the screen in front (not one sliding away, which would take
+    // the dialog with it).
     if (root && root->viewController() && root->window())
-        for (auto it = root->window()->subviews().rbegin(); it != root->window()->subviews().rend(); ++it)
-            if ((*it)->viewController()) {
+        for (auto it = root->window()->subviews().rbegin(); it != root->window()->subviews().rend(); ++it) {
+            auto* shown = dynamic_cast<UIViewController*>((*it)->viewController());
+            if (shown && !shown->isBeingDismissed()) {
                 root = it->get();
                 break;
             }
+        }
     if (!root) {
         NSLog("UIDialogView: there is no window to show the dialog in");
         return;

@@ -81,6 +81,8 @@ public:
 
     // --- Modal presentation ---
     UIViewController* modalViewController() const { return modal_.get(); }
+    // Sliding away after a dismissal: its view leaves the window when the slide ends.
+    bool isBeingDismissed() const { return presenter_ && presenter_->dismissing_.get() == this; }
     UIModalTransitionStyle modalTransitionStyle() const { return modalTransitionStyle_; }
     void setModalTransitionStyle(UIModalTransitionStyle style) { modalTransitionStyle_ = style; }
     // Covers the screen with the controller's view (sliding up over 0.3 s when animated).

@@ -32,6 +32,7 @@
 #include "platform/ui/hosting/UIAlertView.h"
 #include "platform/ui/hosting/UINavigationController.h"
 #include "platform/ui/hosting/UISearchBar.h"
+#include "platform/ui/hosting/UITextView.h"
 #include "tests/Classes/App/ShellFixture.h"
 #include "tests/support/FirstRunScreens.h"
 #include "tests/support/LabelInk.h"
@@ -371,7 +372,7 @@ TEST_F(ArabicInterfaceTest, ComposersAndTheirHeadingsAreArabic) {
     EXPECT_EQ(mailScreen->navigationItem()->rightBarButtonItem()->title(), "إرسال");
     const auto captions = labelsOf(mailScreen->view());
     for (const char* caption : {"إلى:", "نسخة:", "الموضوع:"}) EXPECT_TRUE(captions.count(caption)) << caption;
-    EXPECT_EQ(mailScreen->bodyLabel()->text().rfind("سورة ٧٨. النبأ، آية ١:", 0), 0u) << mailScreen->bodyLabel()->text();
+    EXPECT_EQ(mailScreen->bodyView()->text().rfind("سورة ٧٨. النبأ، آية ١:", 0), 0u) << mailScreen->bodyView()->text();
     mailScreen->navigationItem()->leftBarButtonItem()->trigger();
     settle();
     ASSERT_NE(mailScreen->cancelSheet(), nullptr);

@@ -98,8 +98,8 @@ public:
         RunLoop::main().runUntil([&] { return !list->sections().empty(); }, 20);
         settle();
         ASSERT_FALSE(list->sections().empty());
+        if (!list->IsEditing()) list->btnMorePressed();
         for (auto& record : list->sections()[0]->AllBookmarks()) record->setIsSelected(true);
-        list->btnMorePressed();
         list->batchEditButtonPressed(list->btnBatchShare.get());
         settle();
     }

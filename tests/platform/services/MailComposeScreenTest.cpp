@@ -387,7 +387,7 @@ TEST_F(MailComposeScreenTest, TheVerseBesideAnUrduTranslationKeepsTheArabicFace)
   auto verseRows = [&](const std::string& body) {
     mail->setMessageBody(body, true);
     backend.advance(100);
-    const CGRect frame = screen->bodyLabel()->convertRectToView(screen->bodyLabel()->bounds(), nullptr);
+    const CGRect frame = screen->bodyView()->convertRectToView(screen->bodyView()->bounds(), nullptr);
     text_picture::Picture p(backend, frame);
     auto bands = p.inkBands(2);
     EXPECT_GE(bands.size(), 3u);
