@@ -52,17 +52,27 @@ struct ProgramOptions {
     bool window = false;  // play the script in the window
 };
 
-int usageError(const char* program, const std::string& error) {
-    std::fprintf(stderr,
-                 "lumeno: %s\nusage: %s [lumeno://chapter:verse] [--documents DIR] [--script FILE [--window]]\n"
+void printUsage(FILE* to, const char* program) {
+    std::fprintf(to,
+                 "usage: %s [lumeno://chapter:verse] [--documents DIR] [--script FILE [--window]]\n"
                  "       [--mirrors HOST[:PORT]|demo] [options]\n%s%s",
-                 error.c_str(), str::quoteForMessage(program).c_str(), BackendOptions::usage(), ShellScript::usage());
+                 str::quoteForMessage(program).c_str(), BackendOptions::usage(), ShellScript::usage());
+}
+
+int usageError(const char* program, const std::string& error) {
+    std::fprintf(stderr, "lumeno: %s\n", error.c_str());
+    printUsage(stderr, program);
     return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h") {
+            printUsage(stdout, argv[0]);
+            return 0;
+        }
     std::string error;
     auto options = BackendOptions::parse(argc, argv, &error);
     if (!options) return usageError(argv[0], error);
