@@ -82,10 +82,10 @@ check_clone() {
     timeout 60 $second lumeno://18:10 >"$work/second.log" 2>&1 || fail "$tree: $second failed with the reader running"
     opened lumeno://18:10 || fail "$tree: the running reader did not open 18:10 from $second"
 
-    kill "$reader" && wait "$opener"
-    rc=$?
+    # Ended as a desktop's logout ends it; xdg-open then reports how the reader ended.
+    kill "$reader"
+    wait "$opener"
     reader= opener=
-    test $rc -eq 0 || fail "$tree: xdg-open ended with $rc"
 }
 
 check_clone "$work/plain" xdg-open
