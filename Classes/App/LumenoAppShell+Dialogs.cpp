@@ -76,7 +76,10 @@ bool LumenoAppShell::handleOpenURL(const std::string& url) {
             std::optional<int> verse = strictInt(fields[1]);
             opened = surah && verse && *surah >= 1 && *surah <= 114 && *verse >= -1 &&
                      *verse <= ChapterInfo::getVersesFromNumber(*surah);
-            if (opened) showSurahView(*surah, *verse, false, false);
+            if (opened) {
+                NSLog("The link %@ opens %i:%i", str::quoteForMessage(url), *surah, *verse);
+                showSurahView(*surah, *verse, false, false);
+            }
         }
         if (!opened) NSLog("The link %@ was ignored: it names no chapter and verse", str::quoteForMessage(url));
         return true;

@@ -58,17 +58,18 @@ struct ProgramOptions {
     bool window = false;  // play the script in the window
 };
 
-int usageError(const char* program, const std::string& error) {
-    std::fprintf(stderr,
-                 "lumeno: %s\nusage: %s [lumeno://chapter:verse] [--documents DIR] [--script FILE [--window]]\n"
+void printUsage(FILE* to, const char* program) {
+    std::fprintf(to,
+                 "usage: %s [lumeno://chapter:verse] [--documents DIR] [--script FILE [--window]]\n"
                  "       [--mirrors HOST[:PORT]|demo] [options]\n%s%s",
-                 error.c_str(), str::quoteForMessage(program).c_str(), BackendOptions::usage(), ShellScript::usage());
-    return 2;
+                 str::quoteForMessage(program).c_str(), BackendOptions::usage(), ShellScript::usage());
 }
 
-}  // namespace
-
-namespace {
+int usageError(const char* program, const std::string& error) {
+    std::fprintf(stderr, "lumeno: %s\n", error.c_str());
+    printUsage(stderr, program);
+    return 2;
+}
 
 // Each malloc arena and each thread's stack reserves address space up front: with a few of each
 // the reader starts under a tight limit (ulimit -v), and says so when memory runs out. False
@@ -101,6 +102,11 @@ bool keepTheAddressSpaceSmall() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h") {
+            printUsage(stdout, argv[0]);
+            return 0;
+        }
     if (!keepTheAddressSpaceSmall()) return 3;
     std::string error;
     auto options = BackendOptions::parse(argc, argv, &error);

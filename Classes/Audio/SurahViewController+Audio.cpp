@@ -3,6 +3,7 @@
 
 #include <cfloat>
 
+#include "Classes/Audio/SoundOutputAlert.h"
 #include "Classes/Audio/VerseClipFiles.h"
 #include "Classes/Core/ChapterInfo.h"
 #include "Classes/Core/Language.h"
@@ -223,12 +224,7 @@ void SurahViewController::soundOutputFailed() {
     CurrentAudioPlayer_->setDelegate(nullptr);
     CurrentAudioPlayer_.reset();
     stopPlaying();
-    const std::string title = "Cannot Play Audio";
-    const std::string message =
-        "The sound output cannot be opened. Check that a sound device is connected and free, then press play again.";
-    auto alert = std::make_shared<UIAlertView>(Language::get(title, title), Language::get(message, message), nullptr,
-                                               Language::get("OK", "OK"), std::vector<std::string>{});
-    alert->show();
+    showSoundOutputAlert();
 }
 
 void SurahViewController::checkContinuousPlayback() {

@@ -2,6 +2,7 @@
 // audio interruptions.
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "Classes/Core/ChapterInfo.h"
@@ -45,8 +46,29 @@ void SurahViewController::btnAudioPausePressed() {
 
 void SurahViewController::showNowPlaying() {
     using Status = MPRISPlayer::Status;
-    const Status status = !IsInPlayMode_ ? Status::Stopped : isPaused() ? Status::Paused : Status::Playing;
-    MPRISPlayer::shared().setNowPlaying(status, iCurrentSurah_, iCurrentPlayingVerse_, "");
+    MPRISPlayer::NowPlaying now;
+    now.status = !IsInPlayMode_ ? Status::Stopped : isPaused() ? Status::Paused : Status::Playing;
+    now.chapter = iCurrentSurah_;
+    now.verse = iCurrentPlayingVerse_;
+    if (iCurrentSurah_ >= 1 && iCurrentSurah_ <= 114) {
+        now.album = ChapterInfo::getNameFromNumber(iCurrentSurah_);
+        now.title = now.album + " " + std::to_string(iCurrentSurah_) + ":" + std::to_string(iCurrentPlayingVerse_);
+    }
+    // The recitations are synthetic speech in the reciter's place; the desktop says so too.
+    now.artist = ChapterInfo::getReciterFullNameFromNumber(currentReciter_) + " (synthetic)";
+    // Where in the verse playback is: a clip of its own, or its stretch of the chapter's part.
+    if (CurrentAudioPlayer_ && IsInPlayMode_) {
+        const double at = CurrentAudioPlayer_->currentTime();
+        if (isUsingContinuousPlayback_) {
+            now.position = std::max(0.0, at - currentVerseBeginTime_);
+            if (nextVerseBeginTime_ > currentVerseBeginTime_ && nextVerseBeginTime_ < FLT_MAX)
+                now.length = nextVerseBeginTime_ - currentVerseBeginTime_;
+        } else {
+            now.position = at;
+            now.length = CurrentAudioPlayer_->duration();
+        }
+    }
+    MPRISPlayer::shared().setNowPlaying(now);
 }
 
 void SurahViewController::btnAudioFingerDown(UIButton* button) {
@@ -100,6 +122,7 @@ void SurahViewController::btnAudioFingerUp() {
     if (CurrentAudioPlayer_ && !CurrentAudioPlayer_->isPlaying()) fadeIn(0.6);
     RunLoop::main().cancelPreviousPerformRequests(this, kSeekForward);
     RunLoop::main().cancelPreviousPerformRequests(this, kSeekBackward);
+    if (IsInPlayMode_) showNowPlaying();  // the position moved
 }
 
 void SurahViewController::skipAtChapterEnd() {

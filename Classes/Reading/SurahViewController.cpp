@@ -156,7 +156,8 @@ void SurahViewController::setupSurah(int surah, int verse, bool play) {
         translationArr_ = ChapterInfo::getTranslationDataFor(contentDb(), iCurrentTranslation_, surah);
         if (translationArr_.empty()) {
             // A missing or empty table: every row says so rather than staying blank.
-            NSLog("[SurahViewController] Error: translation %i has no text for chapter %i.", iCurrentTranslation_, surah);
+            NSLog("[SurahViewController] translation %i has no text for chapter %i; its rows say so.",
+                  iCurrentTranslation_, surah);
             translationArr_.assign(static_cast<size_t>(std::max(count, 0)),
                                    screen_support::tr("This translation is not available"));
         }

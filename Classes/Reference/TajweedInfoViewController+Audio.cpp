@@ -2,6 +2,8 @@
 // another's cuts it off and starts that one.
 #include "Classes/Reference/TajweedInfoViewController.h"
 
+#include "Classes/Audio/SoundOutputAlert.h"
+
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/StringUtils.h"
@@ -34,6 +36,7 @@ void TajweedInfoViewController::listenPressed(UIButton* sender) {
         return;
     }
     playAudio(rule);
+    if (lastPlayingType_ != rule) return;  // no sound output
     sender->setBackgroundImage(UIImage::imageNamed("taj-example-on.png"), UIControlStateNormal);
     sender->setTitleColor(rgb(83, 132, 64), UIControlStateNormal);
 }
@@ -55,10 +58,16 @@ void TajweedInfoViewController::playAudio(int ruleNumber) {
         NSLog("Could NOT activate Audio Session: %@", activation.localizedDescription);
     CurrentAudioPlayer_ = AVAudioPlayer::initWithContentsOfURL(path, nullptr);
     if (!CurrentAudioPlayer_) return;
+    // Without a sound output nothing would be heard: say so rather than show it playing.
+    if (!CurrentAudioPlayer_->prepareToPlay()) {
+        CurrentAudioPlayer_.reset();
+        lastPlayingType_ = -1;
+        alert_ = showSoundOutputAlert();
+        return;
+    }
     CurrentAudioPlayer_->setDelegate(this);
     fadeIn(0.3);
-    CurrentAudioPlayer_->prepareToPlay();
-    CurrentAudioPlayer_->play();
+    (void)CurrentAudioPlayer_->play();
 }
 
 void TajweedInfoViewController::fadeIn(double seconds) {

@@ -86,6 +86,7 @@ public:
     // A listen button: stops the example playing (with a fade when it is this button's) and
     // starts this button's unless it was the one playing.
     void listenPressed(UIButton* sender);
+    // Without a sound output it says so and leaves `lastPlayingType` at -1.
     void playAudio(int ruleNumber);
     void stopAudio(bool fadeOut);
     void fadeIn(double seconds);

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
 #include <thread>
@@ -80,7 +81,14 @@ GVariant* metadataOf(const NowPlaying& now)
         g_variant_builder_add(&b, "{sv}", "mpris:trackid", g_variant_new_object_path(track.c_str()));
         const std::string title = now.title.empty() ? chapter + ":" + verse : now.title;
         g_variant_builder_add(&b, "{sv}", "xesam:title", g_variant_new_string(title.c_str()));
-        g_variant_builder_add(&b, "{sv}", "xesam:album", g_variant_new_string(chapter.c_str()));
+        g_variant_builder_add(&b, "{sv}", "xesam:album",
+                              g_variant_new_string(now.album.empty() ? chapter.c_str() : now.album.c_str()));
+        if (!now.artist.empty()) {
+            const char* artists[] = {now.artist.c_str(), nullptr};
+            g_variant_builder_add(&b, "{sv}", "xesam:artist", g_variant_new_strv(artists, 1));
+        }
+        if (now.length > 0)
+            g_variant_builder_add(&b, "{sv}", "mpris:length", g_variant_new_int64(static_cast<gint64>(now.length * 1e6)));
         g_variant_builder_add(&b, "{sv}", "xesam:trackNumber", g_variant_new_int32(now.verse));
         g_variant_builder_add(&b, "{sv}", "lumeno:chapter", g_variant_new_int32(now.chapter));
         g_variant_builder_add(&b, "{sv}", "lumeno:verse", g_variant_new_int32(now.verse));
@@ -126,6 +134,16 @@ bool requestName(GDBusConnection* connection, const std::string& name, GError** 
 struct MPRISPlayer::State {
     mutable std::mutex lock;
     NowPlaying now;
+    double setAt = 0;  // the run loop's clock when `now` was set
+
+    // Seconds into the verse at this moment.
+    double positionNow() const
+    {
+        double seconds = now.position;
+        if (now.status == Status::Playing) seconds += RunLoop::main().now() - setAt;
+        if (now.length > 0) seconds = std::min(seconds, now.length);
+        return std::max(0.0, seconds);
+    }
 };
 
 // Lives from start to stop.
@@ -191,14 +209,16 @@ struct MPRISPlayer::Service {
             return g_variant_new_boolean(false);  // CanQuit, CanRaise, HasTrackList
         }
         NowPlaying now;
+        double position;
         {
             std::lock_guard<std::mutex> hold(self->state->lock);
             now = self->state->now;
+            position = self->state->positionNow();
         }
         if (p == "PlaybackStatus") return g_variant_new_string(statusName(now.status));
         if (p == "Metadata") return metadataOf(now);
         if (p == "Rate" || p == "Volume" || p == "MinimumRate" || p == "MaximumRate") return g_variant_new_double(1);
-        if (p == "Position") return g_variant_new_int64(0);
+        if (p == "Position") return g_variant_new_int64(static_cast<gint64>(position * 1e6));
         if (p == "CanSeek") return g_variant_new_boolean(false);
         if (p == "CanGoNext" || p == "CanGoPrevious") return g_variant_new_boolean(now.status != Status::Stopped);
         if (p == "CanPlay" || p == "CanPause" || p == "CanControl") return g_variant_new_boolean(true);
@@ -286,14 +306,25 @@ bool MPRISPlayer::start(const std::string& address)
 
 void MPRISPlayer::stop() { service_.reset(); }
 
-void MPRISPlayer::setNowPlaying(Status status, int chapter, int verse, const std::string& title)
+void MPRISPlayer::setNowPlaying(const NowPlaying& now)
 {
-    const NowPlaying now{status, chapter, verse, title};
+    bool changed;
     {
         std::lock_guard<std::mutex> hold(state_->lock);
+        const NowPlaying& was = state_->now;
+        changed = was.status != now.status || was.chapter != now.chapter || was.verse != now.verse ||
+                  was.title != now.title || was.artist != now.artist || was.album != now.album ||
+                  was.length != now.length;
         state_->now = now;
+        state_->setAt = RunLoop::main().now();
     }
-    if (service_) service_->announce(now);
+    if (service_ && changed) service_->announce(now);
+}
+
+double MPRISPlayer::position() const
+{
+    std::lock_guard<std::mutex> hold(state_->lock);
+    return state_->positionNow();
 }
 
 MPRISPlayer::NowPlaying MPRISPlayer::nowPlaying() const

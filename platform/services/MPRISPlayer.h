@@ -26,16 +26,22 @@ public:
     void stop();
     bool isRunning() const;
 
-    // What the controls show: the status and the verse that plays. Callable any time, also
-    // before start; the desktop is told of changes.
-    void setNowPlaying(Status status, int chapter, int verse, const std::string& title);
-
+    // What the controls show: the status, the verse that plays (a track of its own) and where
+    // in it playback is. While playing, the position moves on with the run loop's clock.
     struct NowPlaying {
         Status status = Status::Stopped;
         int chapter = 0, verse = 0;
-        std::string title;
+        std::string title;   // the chapter's name and the verse
+        std::string artist;  // the reciter
+        std::string album;   // the chapter
+        double position = 0;  // seconds into the verse
+        double length = 0;    // the verse's length in seconds; 0 when unknown
     };
+    // Callable any time, also before start; the desktop is told of changes.
+    void setNowPlaying(const NowPlaying& now);
     NowPlaying nowPlaying() const;
+    // Seconds into the verse now, as the desktop reads it.
+    double position() const;
 
 private:
     struct State;

@@ -2,14 +2,27 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/fsuid.h>
+#include <linux/capability.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <thread>
 
 namespace {
 
-constexpr uid_t kNobody = 65534;
+// Takes from the calling thread the capabilities that let root past mode bits, so its file
+// accesses are checked like any owner's. Capabilities are per thread: the others keep theirs.
+bool dropModeOverrides()
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+    if (syscall(SYS_capget, &header, data) != 0) return false;
+    for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER}) data[cap / 32].effective &= ~(1u << (cap % 32));
+    if (syscall(SYS_capset, &header, data) != 0) return false;
+    __user_cap_data_struct now[_LINUX_CAPABILITY_U32S_3] = {};
+    if (syscall(SYS_capget, &header, now) != 0) return false;
+    return (now[0].effective & ((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER))) == 0;
+}
 
 } // namespace
 
@@ -23,10 +36,8 @@ void runWithAccessRefused(const std::string& path, std::filesystem::perms mode, 
     ASSERT_FALSE(error) << path << ": " << error.message();
     if (geteuid() == 0) {
         std::thread([&] {
-            setfsuid(kNobody);
-            // setfsuid answers with the user in force before the call: the switch shows in a second one.
-            if (static_cast<uid_t>(setfsuid(kNobody)) != kNobody) {
-                ADD_FAILURE() << "could not take the file accesses of user " << kNobody;
+            if (!dropModeOverrides()) {
+                ADD_FAILURE() << "could not give up root's way past mode bits";
                 return;
             }
             work();

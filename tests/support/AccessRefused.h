@@ -3,8 +3,9 @@
 // refuses the access with EACCES as it does to a user without the permission. The mode
 // should take away from the owner what the work needs; it is set for the work and the old
 // one put back after. Root passes every mode check, so as root the work runs on a thread
-// whose file accesses are an unprivileged user's, and the test fails if that switch did not
-// happen.
+// that has given up the capabilities to do so (it stays the owner, so the folders above the
+// path, a home folder closed to others too, still let it through), and the test fails if
+// that did not happen.
 
 #include <filesystem>
 #include <functional>

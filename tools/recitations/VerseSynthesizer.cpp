@@ -54,6 +54,9 @@ std::shared_ptr<VerseSynthesizer> VerseSynthesizer::shared(std::string& error)
         error = failure;
         return instance;
     }
+    // espeak-ng opens a sound client even when it only hands samples back; pointed at no
+    // server, PulseAudio's leaves no runtime folder or link in the home and temp folders.
+    setenv("PULSE_SERVER", "/nonexistent", 1);
     int rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, 0);
     if (rate <= 0) {
         error = failure = "the speech synthesizer espeak-ng could not start (is espeak-ng-data installed?)";

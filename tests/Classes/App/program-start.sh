@@ -1,7 +1,7 @@
 #!/bin/sh
 # The built program's start, run with a script that quits at once: an unusable runtime folder,
 # links that cannot be handed over or whose scheme is in capitals, a settings file that is a
-# FIFO, and outside text quoted in its messages.
+# FIFO, outside text quoted in its messages, and --help.
 # Usage: program-start.sh LUMENO WORK_FOLDER CASE
 set -u
 lumeno=$1 work=$2 case=$3
@@ -59,6 +59,15 @@ settings-fifo)
         fail "the start did not end by itself"
     grep -q "it is a FIFO, not a regular file" "$work/stderr" || fail "no log line for the FIFO"
     test -p "$work/config/defaults.bin.corrupt-1" || fail "the FIFO was not set aside"
+    ;;
+help)
+    # --help prints the usage where it was asked for and is no error.
+    for ask in --help -h; do
+        "$lumeno" $ask >"$work/stdout" 2>"$work/stderr" || fail "$ask ended with $?"
+        grep -q '^usage: ' "$work/stdout" || fail "$ask printed no usage"
+        grep -q 'key NAME' "$work/stdout" || fail "$ask left out the script commands"
+        test -s "$work/stderr" && fail "$ask wrote to the error output"
+    done
     ;;
 upper-case-links)
     # A link's scheme is case-insensitive.

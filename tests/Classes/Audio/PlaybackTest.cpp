@@ -267,6 +267,43 @@ TEST_F(Playback, HoldingSeeksWithinTheVerseAndATapSkips) {
     EXPECT_EQ(playingRows(), std::vector<int>{4});
 }
 
+// The desktop's media controls name the verse, the reciter and the chapter, and read a
+// position into the verse that moves while it plays and holds while paused: a verse's clip of
+// its own, or its stretch of a chapter's continuous part.
+TEST_F(Playback, TheMediaControlsNameWhatPlaysAndFollowItsPosition) {
+    struct Case {
+        bool continuous;
+        int surah;
+        const char* chapter;
+        int verse;
+        double length;  // seconds of the verse
+    };
+    const Case cases[] = {{false, 112, "Al-Ikhlas", 1, 1.0}, {true, 113, "Al-Falaq", 1, 0.4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chapter);
+        if (c.continuous)
+            installContinuous(113, 2, {{0, 1, 0.0}, {1, 1, 0.4}, {2, 1, 0.8}, {3, 2, 0.0}, {4, 2, 0.4}, {5, 2, 0.8}});
+        else installPerVerse(112, 2);
+        openAndPlay(c.surah, c.verse);
+        ASSERT_TRUE(screen->IsInPlayMode());
+        ASSERT_EQ(screen->isUsingContinuousPlayback(), c.continuous);
+        run(250);
+        const MPRISPlayer::NowPlaying now = MPRISPlayer::shared().nowPlaying();
+        EXPECT_EQ(now.title, std::string(c.chapter) + " " + std::to_string(c.surah) + ":" + std::to_string(c.verse));
+        EXPECT_EQ(now.album, c.chapter);
+        EXPECT_EQ(now.artist.rfind("Abdul Rahman Al-Sudais & Saud Al-Shuraim", 0), 0u) << now.artist;
+        EXPECT_NEAR(now.length, c.length, 0.03);
+        EXPECT_NEAR(MPRISPlayer::shared().position(), 0.25, 0.03);
+        backend.remoteControl(UIEventSubtypeRemoteControlPause);
+        run(200);
+        EXPECT_NEAR(MPRISPlayer::shared().position(), 0.25, 0.03) << "paused, it holds";
+        backend.remoteControl(UIEventSubtypeRemoteControlPlay);
+        run(100);
+        EXPECT_NEAR(MPRISPlayer::shared().position(), 0.35, 0.03);
+        screen->stopIfPlaying();
+    }
+}
+
 TEST_F(Playback, MediaKeysPlayPauseAndSkip) {
     installPerVerse(112, 2);
     installPerVerse(113, 2);

@@ -203,7 +203,9 @@ TEST_F(ReadingTest, MissingTranslationTableIsSaidInEveryRow) {
     EXPECT_EQ(screen->translationArr().size(), 286u);
     ASSERT_NE(translationRow(3), nullptr);
     EXPECT_EQ(translationRow(3)->lblTranslation()->text(), "This translation is not available");
+    // A translation without open text is an ordinary sight: said plainly, not as an error.
     EXPECT_TRUE(log.contains("translation 1 has no text for chapter 2"));
+    EXPECT_FALSE(log.contains("Error"));
     EXPECT_EQ(topVerse(), 3);
 }
 

@@ -16,6 +16,9 @@
 #include "platform/foundation/Value.h"
 #include "platform/graphics/CGContext.h"
 #include "platform/graphics/UIImage.h"
+#include "platform/ui/UIApplication.h"
+#include "platform/ui/UIWindow.h"
+#include "platform/ui/hosting/UIAlertView.h"
 #include "tests/support/DocsScreenshot.h"
 
 namespace {
@@ -148,6 +151,51 @@ TEST_F(SettingsTest, InTheArabicInterfaceTheGlossesCarryTheRuleNames) {
     EXPECT_EQ(page.viewScroll->contentOffset().y, 1293);
     EXPECT_EQ(page.btnBack->titleForState(UIControlStateNormal), Language::get("Back", "Back"));
     useArabicInterface(false);
+}
+
+// With no sound output a listen button says so and keeps its resting look; once there is an
+// output it turns green and plays.
+TEST_F(SettingsTest, AListenButtonWithoutASoundOutputSaysSoAndStaysUnlit) {
+    AudioOutput::setShared(nullptr);
+    launch();
+    auto* page = dynamic_cast<TajweedInfoViewController*>(openMenuRow(0));
+    ASSERT_NE(page, nullptr);
+    UIButton& listen = *page->btnListen[0];
+    auto greenPixels = [&] {
+        backend.frame();
+        int green = 0;
+        for (const auto& p : backend.pixelsIn(listen.convertRectToView(listen.bounds(), nullptr)))
+            green += std::abs(p.r - 83) + std::abs(p.g - 132) + std::abs(p.b - 64) < 40;
+        return green;
+    };
+    auto alerts = [] {
+        std::vector<UIAlertView*> found;
+        std::function<void(UIView*)> walk = [&](UIView* v) {
+            if (auto* a = dynamic_cast<UIAlertView*>(v); a && a->isVisible()) found.push_back(a);
+            for (const auto& sub : v->subviews()) walk(sub.get());
+        };
+        for (UIWindow* w : UIApplication::sharedApplication().windows()) walk(w);
+        return found;
+    };
+    ASSERT_EQ(greenPixels(), 0);
+
+    tapView(listen);
+    auto shown = alerts();
+    ASSERT_EQ(shown.size(), 1u) << "the press is answered";
+    EXPECT_EQ(shown[0]->title(), "Cannot Play Audio");
+    EXPECT_EQ(shown[0]->message().rfind("The sound output cannot be opened.", 0), 0u) << shown[0]->message();
+    EXPECT_EQ(page->lastPlayingType(), -1);
+    shown[0]->dismissWithClickedButtonIndex(0, false);
+    settle();
+    EXPECT_EQ(greenPixels(), 0) << "the button does not show an example playing";
+
+    AudioOutput::setShared(HeadlessAudioOutput::create());
+    tapView(listen);
+    EXPECT_TRUE(alerts().empty());
+    EXPECT_EQ(page->lastPlayingType(), 0);
+    EXPECT_GT(greenPixels(), 0);
+    page->stopAudio(false);
+    AudioOutput::setShared(nullptr);
 }
 
 // Pressing the playing example's button fades it out; another button pressed during that fade

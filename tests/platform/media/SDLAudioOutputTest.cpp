@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "platform/backends/sdl/SDLAudioOutput.h"
 #include "platform/foundation/RunLoop.h"
@@ -9,39 +11,99 @@
 
 namespace {
 
-// Through SDL's file-writing driver (to /dev/null), which takes audio at the real rate: the
-// device path, its played-time estimate and its end-of-clip report, in real time.
-TEST(SDLAudioOutputTest, DevicePlaysAClipToItsEndInRealTime) {
-  setenv("SDL_AUDIODRIVER", "disk", 1);
-  setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
-  auto output = SDLAudioOutput::create();
-  if (!output) GTEST_SKIP() << "SDL has no audio driver here";
-  AudioOutput::setShared(output);
-
-  const char* root = std::getenv("LUMENO_SOURCE_DIR");
-  NSError error;
-  auto player = AVAudioPlayer::initWithContentsOfURL(
-      std::string(root ? root : ".") + "/tests/platform/media/fixtures/tone_1s_44k_mono.mp3", &error);
-  ASSERT_TRUE(player) << error.description();
-  struct : AVAudioPlayerDelegate {
+// Through SDL's dummy driver, which takes audio at the real rate and lets only one device be
+// open at a time: the device path, its played-time estimate and its end-of-clip report, in
+// real time.
+class SDLAudioOutputTest : public ::testing::Test {
+ protected:
+  struct Events : AVAudioPlayerDelegate {
     int finished = 0;
     void audioPlayerDidFinishPlaying(AVAudioPlayer&, bool ok) override { finished += ok ? 1 : 100; }
-  } events;
-  player->setDelegate(&events);
+  };
+
+  void SetUp() override {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    output = SDLAudioOutput::create();
+    if (!output) GTEST_SKIP() << "SDL has no audio driver here";
+    AudioOutput::setShared(output);
+  }
+  void TearDown() override { AudioOutput::setShared(nullptr); }
+
+  static std::shared_ptr<AVAudioPlayer> player(const std::string& fixture) {
+    const char* root = std::getenv("LUMENO_SOURCE_DIR");
+    NSError error;
+    auto p = AVAudioPlayer::initWithContentsOfURL(
+        std::string(root ? root : ".") + "/tests/platform/media/fixtures/" + fixture, &error);
+    EXPECT_TRUE(p) << error.description();
+    return p;
+  }
+
+  std::shared_ptr<SDLAudioOutput> output;
+};
+
+TEST_F(SDLAudioOutputTest, DevicePlaysAClipToItsEndInRealTime) {
+  auto clip = player("tone_1s_44k_mono.mp3");
+  ASSERT_TRUE(clip);
+  Events events;
+  clip->setDelegate(&events);
 
   auto start = std::chrono::steady_clock::now();
-  ASSERT_TRUE(player->play());
-  ASSERT_TRUE(RunLoop::main().runUntil([&] { return player->currentTime() >= 0.4; }, 5));
-  double mid = player->currentTime();
+  ASSERT_TRUE(clip->play());
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return clip->currentTime() >= 0.4; }, 5));
+  double mid = clip->currentTime();
   EXPECT_LT(mid, 0.9);
   ASSERT_TRUE(RunLoop::main().runUntil([&] { return events.finished > 0; }, 5));
   double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_EQ(events.finished, 1);
   EXPECT_GE(elapsed, 0.9);  // not faster than the audio itself
   EXPECT_LT(elapsed, 2.0);
-  EXPECT_FALSE(player->isPlaying());
-  player.reset();
-  AudioOutput::setShared(nullptr);
+  EXPECT_FALSE(clip->isPlaying());
+}
+
+// Two players open at once (the reading screen's, paused, and a Tajweed example; or a player a
+// fade still holds) both play, each at its own rate and channel count, to their ends.
+TEST_F(SDLAudioOutputTest, PlayersOpenAtOnceShareTheOneDevice) {
+  auto first = player("tone_1s_44k_mono.mp3");
+  auto second = player("tone_1500ms_22k_stereo.mp3");
+  ASSERT_TRUE(first && second);
+  Events firstEvents, secondEvents;
+  first->setDelegate(&firstEvents);
+  second->setDelegate(&secondEvents);
+  ASSERT_TRUE(first->prepareToPlay());
+  ASSERT_TRUE(second->prepareToPlay()) << "a second player could not open the output";
+
+  auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(first->play());
+  ASSERT_TRUE(second->play());
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return second->currentTime() >= 0.5; }, 5));
+  EXPECT_GT(first->currentTime(), 0.3);
+  EXPECT_LT(second->currentTime(), 1.4);
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return firstEvents.finished && secondEvents.finished; }, 6));
+  double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(firstEvents.finished, 1);
+  EXPECT_EQ(secondEvents.finished, 1);
+  EXPECT_GE(elapsed, 1.4);  // the longer clip, heard in real time
+  EXPECT_LT(elapsed, 3.0);
+}
+
+// Stops, starts and chapter changes, with earlier players still held (paused or stopped) as a
+// fade or a screen may hold them: every new player still plays.
+TEST_F(SDLAudioOutputTest, EveryStartPlaysWhileEarlierPlayersAreHeld) {
+  std::vector<std::shared_ptr<AVAudioPlayer>> held;
+  for (int cycle = 0; cycle < 8; ++cycle) {
+    auto clip = player(cycle % 2 ? "tone_1500ms_22k_stereo.mp3" : "tone_1s_44k_mono.mp3");
+    ASSERT_TRUE(clip);
+    ASSERT_TRUE(clip->play()) << "start " << cycle;
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return clip->currentTime() >= 0.05; }, 3)) << "start " << cycle;
+    if (cycle % 3 == 2) clip->stop();
+    else clip->pause();
+    held.push_back(clip);
+  }
+  // A paused one resumes from where it was.
+  auto& resumed = held.front();
+  double at = resumed->currentTime();
+  ASSERT_TRUE(resumed->play());
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return resumed->currentTime() >= at + 0.1; }, 3));
 }
 
 }  // namespace

@@ -73,6 +73,19 @@ private:
     pid_t pid_ = -1;
 };
 
+// What plays: a verse, named or not, at a position in it.
+MPRISPlayer::NowPlaying versePlaying(MPRISPlayer::Status status, int chapter, int verse, const std::string& title = "",
+                                     double position = 0)
+{
+    MPRISPlayer::NowPlaying now;
+    now.status = status;
+    now.chapter = chapter;
+    now.verse = verse;
+    now.title = title;
+    now.position = position;
+    return now;
+}
+
 bool haveDbusDaemon()
 {
     const char* path = std::getenv("PATH");
@@ -181,14 +194,14 @@ TEST_F(MPRISPlayerTest, ControlsArriveAsRemoteControlEventsOnTheMainLoop) {
 }
 
 TEST_F(MPRISPlayerTest, ShowsTheStatusAndTheVerseThatPlays) {
-    player.setNowPlaying(MPRISPlayer::Status::Paused, 2, 255, "");  // known before the start
+    player.setNowPlaying(versePlaying(MPRISPlayer::Status::Paused, 2, 255));  // known before the start
     ASSERT_TRUE(startPlayer());
     GVariant* status = property("PlaybackStatus");
     ASSERT_TRUE(status);
     EXPECT_STREQ(g_variant_get_string(status, nullptr), "Paused");
     g_variant_unref(status);
 
-    player.setNowPlaying(MPRISPlayer::Status::Playing, 18, 10, "Al-Kahf 18:10");
+    player.setNowPlaying(versePlaying(MPRISPlayer::Status::Playing, 18, 10, "Al-Kahf 18:10"));
     status = property("PlaybackStatus");
     EXPECT_STREQ(g_variant_get_string(status, nullptr), "Playing");
     g_variant_unref(status);
@@ -209,6 +222,48 @@ TEST_F(MPRISPlayerTest, ShowsTheStatusAndTheVerseThatPlays) {
     EXPECT_EQ(verse, 10);
     g_variant_dict_clear(&dict);
     g_variant_unref(metadata);
+}
+
+// What a desktop's media widget reads, through playerctl on the test's bus: the names of what
+// plays, and a position that moves on while it plays and holds while it is paused.
+TEST_F(MPRISPlayerTest, PlayerctlReadsWhatPlaysAndWhereInTheVerseItIs) {
+    ASSERT_TRUE(startPlayer());
+    auto playerctl = [this](const std::string& args) {
+        const std::string command = "DBUS_SESSION_BUS_ADDRESS='" + bus.address() +
+                                    "' timeout 20 playerctl --player=lumeno " + args + " 2>&1";
+        std::string out;
+        if (FILE* pipe = popen(command.c_str(), "r")) {
+            char buffer[256];
+            while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
+            EXPECT_EQ(pclose(pipe), 0) << command << ": " << out;
+        }
+        while (!out.empty() && out.back() == '\n') out.pop_back();
+        return out;
+    };
+    ASSERT_NE(playerctl("--version").find('v'), std::string::npos) << "playerctl (scripts/setup installs it)";
+
+    // 18:10 recited by Saad Al-Ghamdi, 6 s long.
+    auto kahf = [](MPRISPlayer::Status status, double position) {
+        MPRISPlayer::NowPlaying now = versePlaying(status, 18, 10, "Al-Kahf 18:10", position);
+        now.artist = "Saad Al-Ghamdi";
+        now.album = "Al-Kahf";
+        now.length = 6;
+        return now;
+    };
+    player.setNowPlaying(kahf(MPRISPlayer::Status::Playing, 2.5));
+    RunLoop::main().advance(1500);
+    EXPECT_EQ(playerctl("metadata --format '{{title}}|{{artist}}|{{album}}|{{mpris:length}}'"),
+              "Al-Kahf 18:10|Saad Al-Ghamdi|Al-Kahf|6000000");
+    EXPECT_NEAR(std::stod(playerctl("position")), 4.0, 0.01);
+    EXPECT_EQ(playerctl("status"), "Playing");
+
+    player.setNowPlaying(kahf(MPRISPlayer::Status::Paused, 4.2));
+    RunLoop::main().advance(1000);
+    EXPECT_NEAR(std::stod(playerctl("position")), 4.2, 0.01);
+    // Playing on, it never passes the verse's end.
+    player.setNowPlaying(kahf(MPRISPlayer::Status::Playing, 5));
+    RunLoop::main().advance(3000);
+    EXPECT_NEAR(std::stod(playerctl("position")), 6.0, 0.01);
 }
 
 TEST_F(MPRISPlayerTest, NoBusMeansNoPlayerAndNoFailure) {
