@@ -1,5 +1,6 @@
 // The data store on the content database and template the build makes.
 
+#include "Classes/Core/ArabicSpelling.h"
 #include "Classes/Core/ChapterInfo.h"
 #include "Classes/Core/NSString+More.h"
 #include "tests/Classes/Core/DataStoreFixture.h"
@@ -142,6 +143,43 @@ TEST_F(RealDatabases, ArabicAndTransliterationSearch) {
     EXPECT_FALSE(without.count({1, 1}));
     EXPECT_LT(without.size(), allah.size() + 1);
     EXPECT_TRUE(search(10, "alrrahmani").count({1, 1}));
+}
+
+// The plain Arabic text (what is copied, mailed, shared and searched) writes each hamza on the
+// seat of plain spelling, and the search finds a verse by that spelling.
+TEST_F(RealDatabases, ThePlainArabicTextWritesEveryHamzaOnItsSeat) {
+    struct Case {
+        const char* word;
+        std::pair<int, int> verse;
+    } cases[] = {
+        {"يئوده", {2, 255}}, {"شيئا", {2, 48}},     {"سيئات", {2, 271}},  {"يسألونك", {2, 189}}, {"خاسئين", {2, 65}},
+        {"متكئين", {18, 31}}, {"المآب", {3, 14}}, {"يئوسا", {17, 83}}, {"بئيس", {7, 165}},
+    };
+    for (const Case& c : cases) {
+        const auto [surah, verse] = c.verse;
+        // the verse as shown, without vowel marks and with the superscript alef written out
+        const std::string shown = ChapterInfo::getArabicVerseFor(content(), surah, verse);
+        const std::string plain =
+            NSString::cleanArabicAccents(str::replaceAll(shown, "\u0670", "\u0627"));
+        EXPECT_NE(plain.find(c.word), std::string::npos) << c.word << " in " << shown;
+        EXPECT_TRUE(search(0, ArabicSpelling::foldForSearch(c.word)).count(c.verse)) << c.word;
+    }
+    EXPECT_NE(ChapterInfo::getArabicVerseFor(content(), 2, 255).find("يَئُودُهُ"), std::string::npos);
+
+    // No hamza mark is left over a vowel or over a letter that is no seat.
+    int verses = 0;
+    for (int surah = 1; surah <= 114; ++surah) {
+        for (int verse = 1; verse <= ChapterInfo::getVersesFromNumber(surah); ++verse, ++verses) {
+            const std::u32string text = str::toUtf32(ChapterInfo::getArabicVerseFor(content(), surah, verse));
+            for (size_t i = 0; i < text.size(); ++i) {
+                if (text[i] != 0x0654 && text[i] != 0x0655) continue;
+                const char32_t before = i ? text[i - 1] : 0;
+                EXPECT_TRUE(before == 0x0627 || before == 0x0648 || before == 0x0649)
+                    << surah << ":" << verse << " hamza mark after U+" << std::hex << static_cast<int>(before);
+            }
+        }
+    }
+    EXPECT_EQ(verses, 6236);
 }
 
 TEST_F(RealDatabases, ChineseWordsAreFoundInsideTheirClauses) {
