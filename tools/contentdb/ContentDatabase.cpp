@@ -3,6 +3,7 @@
 
 #include "Classes/Core/ChapterInfo.h"
 #include "tools/contentdb/AudioTables.h"
+#include "tools/contentdb/TraditionalChinese.h"
 #include "tools/contentdb/VerseEncoder.h"
 
 #include <sqlite3.h>
@@ -171,7 +172,7 @@ const std::vector<TranslationSource>& translationSources()
         {10, "quran_transliteration.json", "transliteration"},
         {11, "quran_tr.json", "translation"}, {13, "quran_ru.json", "translation"},
         {15, "quran_ur.json", "translation"}, {22, "quran_bn.json", "translation"},
-        {24, "quran_zh.json", "translation"}, {30, "quran_sv.json", "translation"},
+        {24, "quran_zh.json", "translation", true}, {30, "quran_sv.json", "translation"},
     };
     return sources;
 }
@@ -202,7 +203,8 @@ bool build(const ContentInputs& inputs, const std::string& path, std::string& er
     std::vector<std::pair<int, ChapterTexts>> translations;
     for (const auto& source : translationSources()) {
         ChapterTexts texts;
-        if (!QuranSources::loadTexts(inputs.quranJsonDir + "/" + source.file, source.field, inputs.meta, texts, error))
+        if (!QuranSources::loadTexts(inputs.quranJsonDir + "/" + source.file, source.field, inputs.meta, texts, error) ||
+            (source.traditional && !TraditionalChinese::convert(texts, error)))
             return false;
         translations.emplace_back(source.id, std::move(texts));
     }

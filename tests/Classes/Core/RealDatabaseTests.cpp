@@ -192,14 +192,14 @@ TEST_F(RealDatabases, ChineseWordsAreFoundInsideTheirClauses) {
         // word mode
         {"安拉", {{1, 1}, {1, 2}, {2, 255}}, {}},
         {"崇拜", {{1, 5}, {2, 255}}, {}},
-        {"库尔西", {{2, 255}}, {{1, 1}}},
+        {"庫爾西", {{2, 255}}, {{1, 1}}},
         {"世界", {{1, 2}}, {}},
         // operator mode: phrase, exclusion, OR, prefix
         {"\"至仁至慈\"", {{1, 1}, {1, 3}}, {{2, 255}}},
         {"崇拜 -永生", {{1, 5}}, {{2, 255}}},
-        {"谴怒 OR 库尔西", {{1, 7}, {2, 255}}, {{1, 5}}},
+        {"譴怒 OR 庫爾西", {{1, 7}, {2, 255}}, {{1, 5}}},
         {"\"永生\" \"瞌睡\"", {{2, 255}}, {{1, 5}}},
-        {"迷误*", {{1, 7}}, {}},
+        {"迷誤*", {{1, 7}}, {}},
     };
     for (const Case& c : cases) {
         const Verses found = search(24, c.query);
@@ -210,6 +210,26 @@ TEST_F(RealDatabases, ChineseWordsAreFoundInsideTheirClauses) {
     EXPECT_TRUE(search(24, "\"慈安\"").empty());
     // The verse shown is the text as written.
     EXPECT_EQ(ChapterInfo::getTranslationFor(content(), 24, 1, 1), "奉至仁至慈的安拉之名");
+}
+
+// The catalogue offers Ma Jian's translation in traditional characters.
+TEST_F(RealDatabases, TheChineseTranslationIsInTraditionalCharacters) {
+    struct Case {
+        int verse;
+        const char* traditional;
+        const char* simplified;
+    } cases[] = {
+        {255, "絕", "绝"}, {255, "應", "应"}, {255, "滅", "灭"}, {255, "維護", "维护"}, {255, "萬物", "万物"},
+        {255, "許可", "许可"}, {255, "說情", "说情"}, {255, "庫爾西", "库尔西"}, {256, "對於宗教", "对于宗教"},
+        {256, "強迫", "强迫"}, {256, "堅實", "坚实"}, {257, "從", "从"}, {257, "這等人", "这等人"},
+        {257, "火獄", "火狱"}, {257, "們", "们"},
+    };
+    for (const Case& c : cases) {
+        const std::string text = ChapterInfo::getTranslationFor(content(), 24, 2, c.verse);
+        EXPECT_NE(text.find(c.traditional), std::string::npos) << "2:" << c.verse << " " << c.traditional << ": " << text;
+        EXPECT_EQ(text.find(c.simplified), std::string::npos) << "2:" << c.verse << " " << c.simplified;
+    }
+    EXPECT_TRUE(search(24, "維護").count({2, 255}));
 }
 
 }  // namespace
