@@ -200,13 +200,23 @@ bool build(const ContentInputs& inputs, const std::string& path, std::string& er
             search[c].push_back(VerseEncoder::searchText(simple[c].back()));
         }
     }
-    std::vector<std::pair<int, ChapterTexts>> translations;
+    struct Translation {
+        int id;
+        ChapterTexts texts;
+        ChapterTexts searched; // the texts the full-text table indexes
+    };
+    std::vector<Translation> translations;
     for (const auto& source : translationSources()) {
         ChapterTexts texts;
-        if (!QuranSources::loadTexts(inputs.quranJsonDir + "/" + source.file, source.field, inputs.meta, texts, error) ||
-            (source.traditional && !TraditionalChinese::convert(texts, error)))
+        if (!QuranSources::loadTexts(inputs.quranJsonDir + "/" + source.file, source.field, inputs.meta, texts, error))
             return false;
-        translations.emplace_back(source.id, std::move(texts));
+        ChapterTexts searched = texts;
+        if (source.traditional) {
+            if (!TraditionalChinese::convert(texts, error))
+                return false;
+            searched = TraditionalChinese::withSource(texts, searched);
+        }
+        translations.push_back({source.id, std::move(texts), SegmentedSearchText::forTranslation(source.id, searched)});
     }
 
     PendingDatabase db(path);
@@ -255,10 +265,9 @@ bool build(const ContentInputs& inputs, const std::string& path, std::string& er
     if (!insertTexts(db, "simplearabic", simple, true, error) || !insertTexts(db, "trans0fts", simple, false, error, &search) ||
         !AudioTables::write(db.handle(), simple, error))
         return false;
-    for (const auto& [id, texts] : translations) {
+    for (const auto& [id, texts, searched] : translations) {
         std::string name = "trans" + std::to_string(id);
-        if (!insertTexts(db, name, texts, true, error) ||
-            !insertTexts(db, name + "fts", SegmentedSearchText::forTranslation(id, texts), false, error))
+        if (!insertTexts(db, name, texts, true, error) || !insertTexts(db, name + "fts", searched, false, error))
             return false;
         if (id == 10 && !insertTexts(db, "transliterationdata", texts, false, error))
             return false;
@@ -289,8 +298,8 @@ bool build(const ContentInputs& inputs, const std::string& path, std::string& er
     }
     std::string optimize = "INSERT INTO trans0fts(trans0fts) VALUES('optimize');"
                            "INSERT INTO transliterationdata(transliterationdata) VALUES('optimize');";
-    for (const auto& [id, texts] : translations) {
-        std::string fts = "trans" + std::to_string(id) + "fts";
+    for (const auto& translation : translations) {
+        std::string fts = "trans" + std::to_string(translation.id) + "fts";
         optimize += "INSERT INTO " + fts + "(" + fts + ") VALUES('optimize');";
     }
     insertVerse.reset();

@@ -39,4 +39,14 @@ bool convert(ChapterTexts& texts, std::string& error)
     return true;
 }
 
+ChapterTexts withSource(const ChapterTexts& traditional, const ChapterTexts& simplified)
+{
+    ChapterTexts out = traditional;
+    for (size_t c = 0; c < out.size() && c < simplified.size(); ++c)
+        for (size_t v = 0; v < out[c].size() && v < simplified[c].size(); ++v)
+            if (simplified[c][v] != out[c][v])
+                out[c][v] += " " + simplified[c][v];
+    return out;
+}
+
 } // namespace TraditionalChinese

@@ -229,7 +229,10 @@ TEST_F(RealDatabases, TheChineseTranslationIsInTraditionalCharacters) {
         EXPECT_NE(text.find(c.traditional), std::string::npos) << "2:" << c.verse << " " << c.traditional << ": " << text;
         EXPECT_EQ(text.find(c.simplified), std::string::npos) << "2:" << c.verse << " " << c.simplified;
     }
+    // found by its words in either script
     EXPECT_TRUE(search(24, "維護").count({2, 255}));
+    EXPECT_TRUE(search(24, "维护").count({2, 255}));
+    EXPECT_TRUE(search(24, "\"永生不滅\"").count({2, 255}));
 }
 
 }  // namespace
