@@ -5,8 +5,8 @@
 #include <memory>
 #include <mutex>
 
+#include "Classes/Core/ArabicSpelling.h"
 #include "Classes/Core/ChapterInfo.h"
-#include "Classes/Core/NSString+More.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/StringUtils.h"
@@ -24,7 +24,7 @@ struct Example {
 }  // namespace
 
 std::string SavedSearchStore::queryFor(const SavedSearch& search) {
-    return search.iTranslation() == 0 ? NSString::cleanArabicAccents(search.strSearchText()) : search.strSearchText();
+    return search.iTranslation() == 0 ? ArabicSpelling::foldForSearch(search.strSearchText()) : search.strSearchText();
 }
 
 bool SavedSearchStore::recordSearch(sqlite3* userDb, const std::string& query, int translation, int hitCount) {

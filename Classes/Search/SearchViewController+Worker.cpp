@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "Classes/Core/ArabicSpelling.h"
 #include "Classes/Core/ChapterInfo.h"
 #include "Classes/Core/NSString+More.h"
 #include "platform/foundation/StringUtils.h"
@@ -47,7 +48,7 @@ SearchViewController::SearchOutcome SearchViewController::setupResultsInBG(const
     const std::string& query = request.query;
     DataStoreConnection::clearLastFailure();
     SearchResult::List hits =
-        ChapterInfo::getSearchResults(request.contentDb, 0, NSString::cleanArabicAccents(query), &out.limitReached);
+        ChapterInfo::getSearchResults(request.contentDb, 0, ArabicSpelling::foldForSearch(query), &out.limitReached);
     if (hits.empty() && request.translation != 0 && request.translation != kNotesTranslation) {
         hits = ChapterInfo::getSearchResults(request.contentDb, request.translation, query, &out.limitReached);
         out.foundInTrans = request.translation;

@@ -3,6 +3,7 @@
 
 #include "Classes/Core/ChapterInfo.h"
 #include "tools/contentdb/AudioTables.h"
+#include "tools/contentdb/TraditionalChinese.h"
 #include "tools/contentdb/VerseEncoder.h"
 
 #include <sqlite3.h>
@@ -171,7 +172,7 @@ const std::vector<TranslationSource>& translationSources()
         {10, "quran_transliteration.json", "transliteration"},
         {11, "quran_tr.json", "translation"}, {13, "quran_ru.json", "translation"},
         {15, "quran_ur.json", "translation"}, {22, "quran_bn.json", "translation"},
-        {24, "quran_zh.json", "translation"}, {30, "quran_sv.json", "translation"},
+        {24, "quran_zh.json", "translation", true}, {30, "quran_sv.json", "translation"},
     };
     return sources;
 }
@@ -199,12 +200,23 @@ bool build(const ContentInputs& inputs, const std::string& path, std::string& er
             search[c].push_back(VerseEncoder::searchText(simple[c].back()));
         }
     }
-    std::vector<std::pair<int, ChapterTexts>> translations;
+    struct Translation {
+        int id;
+        ChapterTexts texts;
+        ChapterTexts searched; // the texts the full-text table indexes
+    };
+    std::vector<Translation> translations;
     for (const auto& source : translationSources()) {
         ChapterTexts texts;
         if (!QuranSources::loadTexts(inputs.quranJsonDir + "/" + source.file, source.field, inputs.meta, texts, error))
             return false;
-        translations.emplace_back(source.id, std::move(texts));
+        ChapterTexts searched = texts;
+        if (source.traditional) {
+            if (!TraditionalChinese::convert(texts, error))
+                return false;
+            searched = TraditionalChinese::withSource(texts, searched);
+        }
+        translations.push_back({source.id, std::move(texts), SegmentedSearchText::forTranslation(source.id, searched)});
     }
 
     PendingDatabase db(path);
@@ -253,10 +265,9 @@ bool build(const ContentInputs& inputs, const std::string& path, std::string& er
     if (!insertTexts(db, "simplearabic", simple, true, error) || !insertTexts(db, "trans0fts", simple, false, error, &search) ||
         !AudioTables::write(db.handle(), simple, error))
         return false;
-    for (const auto& [id, texts] : translations) {
+    for (const auto& [id, texts, searched] : translations) {
         std::string name = "trans" + std::to_string(id);
-        if (!insertTexts(db, name, texts, true, error) ||
-            !insertTexts(db, name + "fts", SegmentedSearchText::forTranslation(id, texts), false, error))
+        if (!insertTexts(db, name, texts, true, error) || !insertTexts(db, name + "fts", searched, false, error))
             return false;
         if (id == 10 && !insertTexts(db, "transliterationdata", texts, false, error))
             return false;
@@ -287,8 +298,8 @@ bool build(const ContentInputs& inputs, const std::string& path, std::string& er
     }
     std::string optimize = "INSERT INTO trans0fts(trans0fts) VALUES('optimize');"
                            "INSERT INTO transliterationdata(transliterationdata) VALUES('optimize');";
-    for (const auto& [id, texts] : translations) {
-        std::string fts = "trans" + std::to_string(id) + "fts";
+    for (const auto& translation : translations) {
+        std::string fts = "trans" + std::to_string(translation.id) + "fts";
         optimize += "INSERT INTO " + fts + "(" + fts + ") VALUES('optimize');";
     }
     insertVerse.reset();

@@ -13,6 +13,7 @@ struct TranslationSource {
     int id = 0;           // trans<id>
     std::string file;     // quran-json file name, e.g. "quran_en.json"
     std::string field;    // verse member holding the text
+    bool traditional = false; // a simplified Chinese source shown in traditional characters
 };
 
 // The translation ids the content database fills, and from which quran-json file.

@@ -1,5 +1,7 @@
 #include "tools/contentdb/VerseEncoder.h"
 
+#include "Classes/Core/ArabicSpelling.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -170,7 +172,7 @@ std::string simpleArabic(const std::string& text)
     std::vector<char32_t> cps, kept;
     if (!decodeUtf8(text, cps))
         return {};
-    for (char32_t cp : cps) {
+    for (char32_t cp : ArabicSpelling::seatHamzas(std::u32string(cps.begin(), cps.end()))) {
         if (cp == 0x0652 || cp == 0x0640 || cp == 0x065C || cp == 0x2009)
             continue;
         if (cp >= 0x06D6 && cp <= 0x06ED && cp != 0x06E1)
@@ -192,31 +194,16 @@ std::string simpleArabic(const std::string& text)
     return encodeUtf8(kept);
 }
 
-std::string cleanArabicAccents(const std::string& text)
-{
-    std::vector<char32_t> cps, kept;
-    if (!decodeUtf8(text, cps))
-        return {};
-    for (char32_t cp : cps) {
-        bool mark = (cp >= 0x064B && cp <= 0x0656) || cp == 0x0670 || (cp >= 0xFC5E && cp <= 0xFC63) ||
-                    (cp >= 0xFE70 && cp <= 0xFE80 && cp != 0xFE73 && cp != 0xFE74 && cp != 0xFE75 && cp != 0xFE7A &&
-                     cp != 0xFE7B);
-        if (!mark)
-            kept.push_back(cp);
-    }
-    return encodeUtf8(kept);
-}
-
 std::string searchText(const std::string& simple)
 {
-    std::string plain = cleanArabicAccents(simple);
+    std::string plain = ArabicSpelling::foldForSearch(simple);
     std::vector<char32_t> cps;
     if (!decodeUtf8(simple, cps))
         return plain;
     for (char32_t& cp : cps)
         if (cp == 0x0670)
             cp = 0x0627;
-    std::string withAlef = cleanArabicAccents(encodeUtf8(cps));
+    std::string withAlef = ArabicSpelling::foldForSearch(encodeUtf8(cps));
     return withAlef == plain ? plain : plain + " " + withAlef;
 }
 

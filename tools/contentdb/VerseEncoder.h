@@ -14,16 +14,14 @@ inline constexpr int kMaxSymbolsInWord = 80;
 // kMaxSymbolsInWord symbols it returns false and names the character or word in error.
 [[nodiscard]] bool encode(const std::string& text, std::vector<uint8_t>& out, std::string& error);
 
-// Display text: letters, vowels, tanween, shadda, sukun, maddah, hamza marks and the
-// superscript alef; Quranic annotation signs and tatweel removed; alef wasla as plain alef.
+// Display text in plain spelling: every hamza on its seat; letters, vowels, tanween, shadda,
+// sukun, maddah and the superscript alef; Quranic annotation signs and tatweel removed; alef
+// wasla as plain alef.
 std::string simpleArabic(const std::string& text);
 
-// The search text of a verse: its display text with every Arabic mark removed, followed by
-// the variant that writes the superscript alef as a full alef when that differs.
+// The search text of a verse: its display text folded as the reader folds a query, followed
+// by the variant that writes the superscript alef as a full alef when that differs.
 std::string searchText(const std::string& simple);
-
-// Removes the Arabic vowel and diacritic marks the reader's search removes from queries.
-std::string cleanArabicAccents(const std::string& text);
 
 // UTF-8 helpers shared with the rest of the builder.
 [[nodiscard]] bool decodeUtf8(const std::string& text, std::vector<char32_t>& out);

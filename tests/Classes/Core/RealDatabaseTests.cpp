@@ -1,5 +1,6 @@
 // The data store on the content database and template the build makes.
 
+#include "Classes/Core/ArabicSpelling.h"
 #include "Classes/Core/ChapterInfo.h"
 #include "Classes/Core/NSString+More.h"
 #include "tests/Classes/Core/DataStoreFixture.h"
@@ -144,6 +145,43 @@ TEST_F(RealDatabases, ArabicAndTransliterationSearch) {
     EXPECT_TRUE(search(10, "alrrahmani").count({1, 1}));
 }
 
+// The plain Arabic text (what is copied, mailed, shared and searched) writes each hamza on the
+// seat of plain spelling, and the search finds a verse by that spelling.
+TEST_F(RealDatabases, ThePlainArabicTextWritesEveryHamzaOnItsSeat) {
+    struct Case {
+        const char* word;
+        std::pair<int, int> verse;
+    } cases[] = {
+        {"يئوده", {2, 255}}, {"شيئا", {2, 48}},     {"سيئات", {2, 271}},  {"يسألونك", {2, 189}}, {"خاسئين", {2, 65}},
+        {"متكئين", {18, 31}}, {"المآب", {3, 14}}, {"يئوسا", {17, 83}}, {"بئيس", {7, 165}},
+    };
+    for (const Case& c : cases) {
+        const auto [surah, verse] = c.verse;
+        // the verse as shown, without vowel marks and with the superscript alef written out
+        const std::string shown = ChapterInfo::getArabicVerseFor(content(), surah, verse);
+        const std::string plain =
+            NSString::cleanArabicAccents(str::replaceAll(shown, "\u0670", "\u0627"));
+        EXPECT_NE(plain.find(c.word), std::string::npos) << c.word << " in " << shown;
+        EXPECT_TRUE(search(0, ArabicSpelling::foldForSearch(c.word)).count(c.verse)) << c.word;
+    }
+    EXPECT_NE(ChapterInfo::getArabicVerseFor(content(), 2, 255).find("يَئُودُهُ"), std::string::npos);
+
+    // No hamza mark is left over a vowel or over a letter that is no seat.
+    int verses = 0;
+    for (int surah = 1; surah <= 114; ++surah) {
+        for (int verse = 1; verse <= ChapterInfo::getVersesFromNumber(surah); ++verse, ++verses) {
+            const std::u32string text = str::toUtf32(ChapterInfo::getArabicVerseFor(content(), surah, verse));
+            for (size_t i = 0; i < text.size(); ++i) {
+                if (text[i] != 0x0654 && text[i] != 0x0655) continue;
+                const char32_t before = i ? text[i - 1] : 0;
+                EXPECT_TRUE(before == 0x0627 || before == 0x0648 || before == 0x0649)
+                    << surah << ":" << verse << " hamza mark after U+" << std::hex << static_cast<int>(before);
+            }
+        }
+    }
+    EXPECT_EQ(verses, 6236);
+}
+
 TEST_F(RealDatabases, ChineseWordsAreFoundInsideTheirClauses) {
     using Verses = std::set<std::pair<int, int>>;
     struct Case {
@@ -154,14 +192,14 @@ TEST_F(RealDatabases, ChineseWordsAreFoundInsideTheirClauses) {
         // word mode
         {"安拉", {{1, 1}, {1, 2}, {2, 255}}, {}},
         {"崇拜", {{1, 5}, {2, 255}}, {}},
-        {"库尔西", {{2, 255}}, {{1, 1}}},
+        {"庫爾西", {{2, 255}}, {{1, 1}}},
         {"世界", {{1, 2}}, {}},
         // operator mode: phrase, exclusion, OR, prefix
         {"\"至仁至慈\"", {{1, 1}, {1, 3}}, {{2, 255}}},
         {"崇拜 -永生", {{1, 5}}, {{2, 255}}},
-        {"谴怒 OR 库尔西", {{1, 7}, {2, 255}}, {{1, 5}}},
+        {"譴怒 OR 庫爾西", {{1, 7}, {2, 255}}, {{1, 5}}},
         {"\"永生\" \"瞌睡\"", {{2, 255}}, {{1, 5}}},
-        {"迷误*", {{1, 7}}, {}},
+        {"迷誤*", {{1, 7}}, {}},
     };
     for (const Case& c : cases) {
         const Verses found = search(24, c.query);
@@ -172,6 +210,29 @@ TEST_F(RealDatabases, ChineseWordsAreFoundInsideTheirClauses) {
     EXPECT_TRUE(search(24, "\"慈安\"").empty());
     // The verse shown is the text as written.
     EXPECT_EQ(ChapterInfo::getTranslationFor(content(), 24, 1, 1), "奉至仁至慈的安拉之名");
+}
+
+// The catalogue offers Ma Jian's translation in traditional characters.
+TEST_F(RealDatabases, TheChineseTranslationIsInTraditionalCharacters) {
+    struct Case {
+        int verse;
+        const char* traditional;
+        const char* simplified;
+    } cases[] = {
+        {255, "絕", "绝"}, {255, "應", "应"}, {255, "滅", "灭"}, {255, "維護", "维护"}, {255, "萬物", "万物"},
+        {255, "許可", "许可"}, {255, "說情", "说情"}, {255, "庫爾西", "库尔西"}, {256, "對於宗教", "对于宗教"},
+        {256, "強迫", "强迫"}, {256, "堅實", "坚实"}, {257, "從", "从"}, {257, "這等人", "这等人"},
+        {257, "火獄", "火狱"}, {257, "們", "们"},
+    };
+    for (const Case& c : cases) {
+        const std::string text = ChapterInfo::getTranslationFor(content(), 24, 2, c.verse);
+        EXPECT_NE(text.find(c.traditional), std::string::npos) << "2:" << c.verse << " " << c.traditional << ": " << text;
+        EXPECT_EQ(text.find(c.simplified), std::string::npos) << "2:" << c.verse << " " << c.simplified;
+    }
+    // found by its words in either script
+    EXPECT_TRUE(search(24, "維護").count({2, 255}));
+    EXPECT_TRUE(search(24, "维护").count({2, 255}));
+    EXPECT_TRUE(search(24, "\"永生不滅\"").count({2, 255}));
 }
 
 }  // namespace

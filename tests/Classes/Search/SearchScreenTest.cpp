@@ -137,6 +137,39 @@ TEST_F(SearchScreenTest, ArabicWithVowelMarksFindsTheArabicTextGroupedByChapter)
     EXPECT_EQ(saved[0]->iTranslation(), 0);
 }
 
+// A word typed or pasted as the reading screen prints it (alef wasla, Uthmani sukun, superscript
+// alef, a hamza on a tatweel) finds what its plain spelling finds.
+TEST_F(SearchScreenTest, AWordAsPrintedFindsWhatItsPlainSpellingFinds) {
+    SearchViewController& screen = launchIntoSearch();
+    struct Case {
+        const char* plain;
+        std::vector<const char*> printed;
+    } cases[] = {
+        {"الرحمن", {"ٱلرحمن", "ٱلرَّحۡمَٰنِ", "ٱلرَّحْمَٰنِ"}},
+        {"\"الرحمن\"", {"\"ٱلرَّحۡمَٰنِ\""}},
+        // as the Quran's text writes it, and in the canonical order of marks other texts use
+        {"يئوده", {"\u064A\u064E\u0640\u0654\u064F\u0648\u062F\u064F\u0647\u064F\u06E5",
+                   "\u064A\u064E\u0640\u064F\u0654\u0648\u062F\u064F\u0647\u064F\u06E5"}},
+    };
+    for (const Case& c : cases) {
+        search(screen, c.plain);
+        const std::string title = screen.lblResultsTitle->text();
+        const std::vector<int> found = chapters(screen);
+        ASSERT_FALSE(found.empty()) << c.plain;
+        for (const char* printed : c.printed) {
+            search(screen, printed);
+            EXPECT_EQ(screen.foundInTrans(), 0) << printed;
+            EXPECT_EQ(screen.lblResultsTitle->text(), title) << printed;
+            EXPECT_EQ(chapters(screen), found) << printed;
+        }
+    }
+    search(screen, "الرحمن");
+    EXPECT_EQ(screen.lblResultsTitle->text(), "48 results in 18 Surahs");
+    search(screen, "يَـُٔودُهُۥ");
+    EXPECT_EQ(chapters(screen), std::vector<int>{2});
+    EXPECT_EQ(verses(screen, 0), std::vector<int>{255});
+}
+
 TEST_F(SearchScreenTest, NothingFoundShowsTheEmptyStatesAndStoresNoHistory) {
     SearchViewController& screen = launchIntoSearch();
     // An empty bar shows the operator help, the long one in portrait.

@@ -1,11 +1,13 @@
 // The search box's query syntax, turned into the full-text expression and LIKE patterns, which
 // run against a small full-text table so SQLite's own reading of them is covered too; and the
-// character-at-a-time cut of both for the Chinese and Japanese indexes, which only adds spaces.
+// character-at-a-time cut of both for the Chinese and Japanese indexes, which only adds spaces;
+// and the folding of an Arabic query as printed (hamza seats, alef wasla, Quranic marks).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
+#include "Classes/Core/ArabicSpelling.h"
 #include "Classes/Core/DataStoreConnection.h"
 #include "Classes/Core/SearchQuery.h"
 #include "platform/foundation/CJKSegmentation.h"
@@ -40,6 +42,9 @@ sqlite3* table() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
+    // The Arabic search folds the query once; folding again changes nothing.
+    const std::string folded = ArabicSpelling::foldForSearch(text);
+    if (ArabicSpelling::foldForSearch(folded) != folded) std::abort();
     (void)SearchQuery::isOperatorSearch(text);
     if (auto expression = SearchQuery::matchExpression(text)) {
         expectOnlySpacesAdded(*expression);

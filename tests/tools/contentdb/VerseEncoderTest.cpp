@@ -87,8 +87,45 @@ TEST(VerseEncoder, DisplayAndSearchTexts)
               "\u0628\u0633\u0645 \u0627\u0644\u0631\u062D\u0645\u0646 \u0628\u0633\u0645 \u0627\u0644\u0631\u062D\u0645\u0627\u0646");
     // the KFGQPC silent zero is not a sukun and leaves the display text
     EXPECT_EQ(VerseEncoder::simpleArabic("\u0648\u0652\u0627\u0657"), "\u0648\u0627\u064B");
-    // presentation forms the reader keeps are kept
-    EXPECT_EQ(VerseEncoder::cleanArabicAccents("\u0628\uFE7A\uFE70"), "\u0628\uFE7A");
+}
+
+// Hamzas the Uthmani text writes without a seat take the seat of plain spelling. Each row is a
+// word of the Quran (KFGQPC spelling) and the same word, unvowelled, as plain spelling writes it.
+TEST(VerseEncoder, PlainTextSeatsEveryHamza)
+{
+    struct Case {
+        const char* rule;
+        const char* uthmani;
+        const char* plain;
+    } cases[] = {
+        {"damma before a long waw: tooth (2:255)", "\u064A\u064E\u0640\u0654\u064F\u0648\u062F\u064F\u0647\u064F\u06E5", "يئوده"},
+        {"after a ya with sukun: tooth (2:48)", "\u0634\u064E\u064A\u06E1\u0640\u0654\u0657\u0627", "شيئا"},
+        {"kasra before it: tooth (2:271)", "\u0633\u064E\u064A\u0651\u0650\u0640\u0654\u064E\u0627\u062A\u0650\u0643\u064F\u0645\u06E1", "سيئاتكم"},
+        {"fatha after sukun: alef (2:189)", "\u064A\u064E\u0633\u06E1\u0640\u0654\u064E\u0644\u064F\u0648\u0646\u064E\u0643\u064E", "يسألونك"},
+        {"its own kasra: tooth (7:165)", "\u0628\u064E\u0640\u0654\u0650\u064A\u0633\u0650\u06ED", "بئيس"},
+        {"fatha before a long alef: madda (3:14)", "\u0671\u0644\u06E1\u0645\u064E\u0640\u0654\u064E\u0627\u0628\u0650", "المآب"},
+        {"fatha and superscript alef after the article: madda (2:71)", "\u0671\u0644\u06E1\u0640\u0654\u064E\u0670\u0646\u064E", "الآن"},
+        {"after the prefix bi: a word's first hamza (2:39)", "\u0628\u0650\u0640\u0654\u064E\u0627\u064A\u064E\u0670\u062A\u0650\u0646\u064E\u0627\u0653", "بآيتنا"},
+        {"on the line at a word's start: madda (2:31)", "\u0621\u064E\u0627\u062F\u064E\u0645\u064E", "آدم"},
+        {"on the line after sukun: alef madda (2:185)", "\u0671\u0644\u06E1\u0642\u064F\u0631\u06E1\u0621\u064E\u0627\u0646\u064F", "القرآن"},
+        {"final after a long alef stays on the line (2:255)", "\u0634\u064E\u0627\u0653\u0621\u064E", "شاء"},
+        {"final after a ya with sukun stays on the line (2:20)", "\u0634\u064E\u064A\u06E1\u0621\u0656", "شيء"},
+        {"final on a ya seat after a long alef: on the line (10:15)", "\u062A\u0650\u0644\u06E1\u0642\u064E\u0627\u0653\u064A\u0655\u0650", "تلقاء"},
+        {"final on a ya seat after kasra (24:11)", "\u0671\u0645\u06E1\u0631\u0650\u064A\u0655\u0656", "امرئ"},
+        {"final on a waw seat after damma (56:23)", "\u0671\u0644\u0644\u0651\u064F\u0624\u06E1\u0644\u064F\u0648\u0655\u0650", "اللؤلؤ"},
+        {"sukun after damma: waw (70:13)", "\u062A\u064F\u0640\u0654\u06E1\u0648\u0650\u064A\u0647\u0650", "تؤويه"},
+        {"tanween alef after fatha is dropped (9:57)", "\u0645\u064E\u0644\u06E1\u062C\u064E\u0640\u0654\u064B\u0627", "ملجأ"},
+        {"damma before waw after a letter that does not join (2:207)", "\u0631\u064E\u0621\u064F\u0648\u0641\u064F\u06E2", "رءوف"},
+        {"fatha after a long waw: on the line (5:31)", "\u0633\u064E\u0648\u06E1\u0621\u064E\u0629\u064E", "سوءة"},
+        {"a verb's final alef after its hamza is a maqsura (6:76)", "\u0631\u064E\u0621\u064E\u0627", "رأى"},
+        {"superscript alef carrying a hamza (2:72)", "\u0641\u064E\u0671\u062F\u0651\u064E\u0640\u0670\u0631\u064E\u2009\u0670\u0654\u062A\u064F\u0645\u06E1", "فادرأتم"},
+    };
+    for (const Case& c : cases) {
+        const std::string simple = VerseEncoder::simpleArabic(c.uthmani);
+        EXPECT_EQ(simple.find("\u0654"), std::string::npos) << c.rule;
+        EXPECT_EQ(simple.find("\u0655"), std::string::npos) << c.rule;
+        EXPECT_EQ(VerseEncoder::searchText(simple).substr(0, std::string(c.plain).size()), c.plain) << c.rule;
+    }
 }
 
 } // namespace

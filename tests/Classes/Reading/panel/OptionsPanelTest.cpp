@@ -363,6 +363,23 @@ TEST_F(PanelTest, CopyOffersNoOnlineLinkWithoutAWebSite) {
     }
 }
 
+// The verse copied and mailed is the plain text, every hamza on its seat: 2:255 has يَئُودُهُ.
+TEST_F(PanelTest, CopiedAndMailedVerseWritesTheHamzaOnItsSeat) {
+    open(2, 255, 3);
+    pressVerse(255);
+    press(hud().btnHUDCopy);
+    answer(0);
+    const std::string copied =
+        UIPasteboard::generalPasteboard().valueForPasteboardType("public.utf8-plain-text").value_or("");
+    EXPECT_NE(copied.find("يَئُودُهُ"), std::string::npos) << copied;
+    EXPECT_EQ(copied.find("\u0654"), std::string::npos) << copied;
+    press(hud().btnHUDEmail);
+    answer(0);
+    auto* composer = dynamic_cast<MFMailComposeViewController*>(screen->modalViewController());
+    ASSERT_NE(composer, nullptr);
+    EXPECT_NE(composer->message().body.find("يَئُودُهُ"), std::string::npos) << composer->message().body;
+}
+
 TEST_F(PanelTest, MailLandsInTheOutboxWithoutSubjectAndWithEscapedHTML) {
     ASSERT_TRUE(ChapterInfo::insertBookmark(app->dbConnection(), 2, 3, false, 0, std::string("a<b> & </div>\nnext")));
     open(2, 1, 1000);
