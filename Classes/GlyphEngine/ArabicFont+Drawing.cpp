@@ -325,7 +325,15 @@ int ArabicFont::drawWord(CGContext& context, int wordCharIndex, int xOffset, int
                     if (switches_.coloredStopSigns && L == 121) color = kColorStopSign121;
                     if (switches_.coloredStopSigns && L == 123) color = kColorStopSign123;
                 }
-                drawGlyph(context, L, color, mx, my, glyphWidth(L), glyphHeight(L));
+                double gw = glyphWidth(L), gh = glyphHeight(L);
+                if (L == 247 && lastLetter == 106) {
+                    // the madd keeps over the narrow small waw: three quarters of its size, same centre and bottom
+                    mx += gw / 8;
+                    my += gh / 4;
+                    gw *= 0.75;
+                    gh *= 0.75;
+                }
+                drawGlyph(context, L, color, mx, my, gw, gh);
             }
         }
         if (i == kashidaPlace) {

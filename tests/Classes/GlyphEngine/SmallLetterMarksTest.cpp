@@ -107,6 +107,24 @@ protected:
         return out;
     }
 
+    // What each symbol adds to the drawing of the word: the small letter, then each mark in turn.
+    static std::vector<Ink> addedInks(ArabicFont& font, const std::vector<uint8_t>& word, size_t letterIndex,
+                                      double scale) {
+        const int width = 400, height = 200;
+        const int columns = static_cast<int>(width * scale);
+        std::vector<bool> before = inked(font, word, letterIndex, scale, width, height);
+        std::vector<Ink> added;
+        for (size_t count = letterIndex + 1; count <= word.size(); ++count) {
+            std::vector<bool> after = inked(font, word, count, scale, width, height);
+            Ink ink;
+            for (size_t p = 0; p < after.size(); ++p)
+                if (after[p] && !before[p]) ink.add(static_cast<int>(p % columns), static_cast<int>(p / columns));
+            added.push_back(ink);
+            before = std::move(after);
+        }
+        return added;
+    }
+
     sqlite3* db = nullptr;
 };
 
@@ -140,19 +158,7 @@ TEST_F(SmallLetterMarksTest, EveryMarkOnASmallLetterSitsClearOfTheInkItIsPlacedO
             size_t letterIndex = 0;
             const std::vector<uint8_t> word = wordOf(s, letterIndex);
             ASSERT_FALSE(word.empty());
-            const int width = 400, height = 200;
-            const int columns = static_cast<int>(width * scale);
-            // What each symbol adds to the drawing: the small letter, then each mark in turn.
-            std::vector<bool> before = inked(font, word, letterIndex, scale, width, height);
-            std::vector<Ink> added;
-            for (size_t count = letterIndex + 1; count <= word.size(); ++count) {
-                std::vector<bool> after = inked(font, word, count, scale, width, height);
-                Ink ink;
-                for (size_t p = 0; p < after.size(); ++p)
-                    if (after[p] && !before[p]) ink.add(static_cast<int>(p % columns), static_cast<int>(p / columns));
-                added.push_back(ink);
-                before = std::move(after);
-            }
+            const std::vector<Ink> added = addedInks(font, word, letterIndex, scale);
             const Ink& letter = added[0];
             ASSERT_FALSE(letter.empty());
             Ink stack = letter;   // the small letter and the marks above it so far
@@ -169,6 +175,50 @@ TEST_F(SmallLetterMarksTest, EveryMarkOnASmallLetterSitsClearOfTheInkItIsPlacedO
                 EXPECT_TRUE(ink.overlapsColumnsOf(letter)) << "mark " << mark << " (" << ink << ") beside the letter (" << letter << ")";
                 stack.add(ink);
             }
+        }
+    }
+}
+
+// Every small waw of the text that carries a madd (U+06E5 U+0653) has it above: the madd's ink
+// lies over the small waw's ink and mostly within its columns, as the printed page sets it.
+TEST_F(SmallLetterMarksTest, TheMaddOfEverySmallWawSitsAboveIt) {
+    struct Place {
+        int surah, verse;
+        std::vector<uint8_t> word;   // up to the madd
+        size_t letterIndex;
+    };
+    std::vector<Place> places;
+    sqlite3_stmt* all = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT surah, verse FROM surahdata ORDER BY surah, verse", -1, &all, nullptr),
+              SQLITE_OK);
+    while (sqlite3_step(all) == SQLITE_ROW) {
+        const int surah = sqlite3_column_int(all, 0), verse = sqlite3_column_int(all, 1);
+        const std::vector<uint8_t> bytes = ChapterInfo::getVerseData(db, surah, verse);
+        size_t start = 0;
+        for (size_t i = 0; i + 1 < bytes.size(); ++i) {
+            if (bytes[i] == 32) start = i + 1;
+            if (bytes[i] != kSmallWaw || bytes[i + 1] != kMadd) continue;
+            const auto from = bytes.begin() + static_cast<long>(start), to = bytes.begin() + static_cast<long>(i + 2);
+            places.push_back({surah, verse, {from, to}, i - start});
+        }
+    }
+    sqlite3_finalize(all);
+    ASSERT_EQ(places.size(), 165u);   // in 157 verses
+    ASSERT_TRUE(std::any_of(places.begin(), places.end(), [](const Place& p) { return p.surah == 2 && p.verse == 255; }));
+    for (uint32_t resolution = 0; resolution <= 9; ++resolution) {
+        const double scale = resolution >= 5 ? 2.0 : 1.0;
+        UIGraphicsSetScreenScale(scale);
+        ArabicFont font(resolution, TajweedSwitches::none(), db);
+        for (const Place& at : places) {
+            SCOPED_TRACE(std::to_string(at.surah) + ":" + std::to_string(at.verse) + " at resolution " +
+                         std::to_string(resolution));
+            const std::vector<Ink> added = addedInks(font, at.word, at.letterIndex, scale);
+            const Ink &waw = added[0], &madd = added[1];
+            ASSERT_FALSE(waw.empty());
+            ASSERT_FALSE(madd.empty());
+            EXPECT_LE(madd.bottom, waw.top) << "madd " << madd << ", small waw " << waw;
+            const int shared = std::min(madd.right, waw.right) - std::max(madd.left, waw.left) + 1;
+            EXPECT_GT(2 * shared, madd.right - madd.left + 1) << "madd " << madd << ", small waw " << waw;
         }
     }
 }
