@@ -399,6 +399,8 @@ private:
     void updateBadge();
     void resetHeader();
     void markRowSelected(int row, bool selected, bool deselectInTable);
+    // Selects the row with the table, which scrolls it to the top.
+    void scrollRowToTop(int row, bool animated, int rows);
     void setRowPlaying(int row, bool on);
     void observeNotifications();
     void presentFirstRunScreen();
