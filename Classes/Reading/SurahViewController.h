@@ -427,6 +427,7 @@ private:
     CGPoint currTblOffset_{};
     bool highlightWithAnim_ = false;
     bool globalShouldStartPlaying_ = false;
+    bool playAfterFirstRunScreen_ = false;  // a first-run screen stopped a recitation
     bool didRecentlyChangeTrans_ = false;
     bool viewIsVisible_ = false;
     int iLastAudioSurah_ = 0, iLastAudioVerse_ = 0, iLastSetAudioCell_ = -1;
