@@ -36,16 +36,6 @@ void UIScrollableBar::setIndexes(const std::vector<std::string>& titles, double 
     if (titles.empty()) return;
 
     const CGRect b = bounds();
-    if (!mainImage_.empty()) {
-        if (imgMainImg_) imgMainImg_->removeFromSuperview();
-        imgMainImg_ = std::make_shared<TransitionImageView>(CGRectMake(0, 0, b.size.width, b.size.height));
-        imgMainImg_->setImage(imageOrNull(mainImage_));
-        imgMainImg_->setAutoresizingMask(UIViewAutoresizingFlexibleHeight);
-        imgMainImg_->setHighlightedImage(imageOrNull(highImage_));
-        imgMainImg_->setUserInteractionEnabled(false);
-        addSubview(imgMainImg_);
-    }
-
     // Whole-point label heights; a half point or more left over moves every second label
     // one point further down so the zones still fill the bar.
     const double u = (b.size.height - topPadding - bottomPadding) / static_cast<double>(titles.size());
@@ -74,6 +64,22 @@ void UIScrollableBar::setIndexes(const std::vector<std::string>& titles, double 
         label->setTextAlignment(UITextAlignmentCenter);
         ThisIndexLabels_.push_back(label);
         addSubview(label);
+    }
+
+    if (!mainImage_.empty()) {
+        // The picture draws one mark per equal share of its height, so it spans exactly the
+        // zones (whose whole-point heights may leave a few points free below them) and
+        // stretches with them: every mark stays over its own zone at any bar height.
+        if (imgMainImg_) imgMainImg_->removeFromSuperview();
+        const double top = ThisIndexLabels_.front()->frame().origin.y;
+        const double bottom = CGRectGetMaxY(ThisIndexLabels_.back()->frame());
+        imgMainImg_ = std::make_shared<TransitionImageView>(CGRectMake(0, top, b.size.width, bottom - top));
+        imgMainImg_->setImage(imageOrNull(mainImage_));
+        imgMainImg_->setAutoresizingMask(UIViewAutoresizingFlexibleTopMargin | UIViewAutoresizingFlexibleHeight |
+                                         UIViewAutoresizingFlexibleBottomMargin);
+        imgMainImg_->setHighlightedImage(imageOrNull(highImage_));
+        imgMainImg_->setUserInteractionEnabled(false);
+        insertSubview(imgMainImg_, 0);
     }
 }
 

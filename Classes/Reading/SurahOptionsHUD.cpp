@@ -174,7 +174,9 @@ void SurahOptionsHUD::showDialControlForVerseCell(SurahVerseView* row, UITableVi
     mouseLocation_ = NSIndexPath::indexPathForRow(screen_.verseToRow(verse), 0);
     screen_.highlightVerse(verse, false);
     UIView* display = screen_.viewSurahDisplay.get();
-    verseHUDPoint_ = row && display ? row->convertRectToView(row->bounds(), display) : CGRectZero;
+    // The verse's first row goes to the top, also when the press was on its translation row.
+    const CGRect verseRow = table->rectForRowAtIndexPath(*mouseLocation_);
+    verseHUDPoint_ = row && display ? table->convertRectToView(verseRow, display) : CGRectZero;
     currTblOffset_ = table->contentOffset();
     extraTblOffset_ = UIApplication::sharedApplication().statusBarFrame().size.height == 40 ? 10 : 0;
     showingDialControl_ = true;

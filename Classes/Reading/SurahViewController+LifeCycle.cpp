@@ -114,6 +114,10 @@ void SurahViewController::viewDidAppear(bool) {
     listenForMediaKeys(true);
     if (LumenoSDKAppDelegate::isSleepEnabled()) LumenoSDKAppDelegate::disableSleep();
     updateTranslationLabel();
+    if (playAfterFirstRunScreen_) {  // the tips or the notice closed over a recitation
+        playAfterFirstRunScreen_ = false;
+        globalShouldStartPlaying_ = true;
+    }
     if (RequiresReload_) {
         RequiresReload_ = false;
         if (tblVerses) tblVerses->setOpaque(false);

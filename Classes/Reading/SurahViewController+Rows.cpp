@@ -172,8 +172,13 @@ void SurahViewController::highlightVerse(int verse, bool jump) {
 }
 
 void SurahViewController::highlightVerse(int verse, bool jump, bool animated, bool force, bool) {
-    if (verse == selectedVerse_ && verse != -1 && !force) return;
     const int rows = numberOfVerseRows();
+    if (verse == selectedVerse_ && verse != -1 && !force) {
+        // Already selected (playback restarting at the top selects it first): nothing changes
+        // but the scroll asked for, which brings it into view.
+        if (jump) scrollRowToTop(verseToRow(verse), animated, rows);
+        return;
+    }
     if (verse != selectedVerse_ && selectedVerse_ != -1) {
         const int old = verseToRow(selectedVerse_);
         markRowSelected(old, false, true);
@@ -193,13 +198,17 @@ void SurahViewController::highlightVerse(int verse, bool jump, bool animated, bo
     } else if (hasTranslation() && r + 1 < rows) {
         markRowSelected(r + 1, true, false);
     }
-    if (jump && tblVerses && r < rows)
-        tblVerses->selectRowAtIndexPath(NSIndexPath::indexPathForRow(r, 0), animated, UITableViewScrollPositionTop);
+    if (jump) scrollRowToTop(r, animated, rows);
     iCurrentVerse_ = selectedVerse_;
     NSUserDefaults& defaults = NSUserDefaults::standardUserDefaults();
     defaults.setString(stringWithFormat("%i", selectedVerse_), "LastVerse");
     defaults.setInteger(selectedVerse_, "CurrentlyShowingVerse");
     dateLastActivity_ = NSDate::date();
+}
+
+void SurahViewController::scrollRowToTop(int row, bool animated, int rows) {
+    if (tblVerses && row < rows)
+        tblVerses->selectRowAtIndexPath(NSIndexPath::indexPathForRow(row, 0), animated, UITableViewScrollPositionTop);
 }
 
 void SurahViewController::setRowPlaying(int row, bool on) {

@@ -227,8 +227,12 @@ void SurahViewController::presentFirstRunScreen() {
         if (defaults().boolForKey(key)) continue;
         defaults().setBool(true, key);
         defaults().synchronize();
-        // Covering the screen stops a recitation; it starts again once the screen closes.
-        if (IsInPlayMode_) globalShouldStartPlaying_ = true;
+        // Nothing recites under the screen, whatever the device shows it as: it starts again
+        // once the screen closes and this one appears.
+        if (IsInPlayMode_) {
+            stopIfPlaying();
+            playAfterFirstRunScreen_ = true;
+        }
         if (std::string(key) == "TipsShown3.1") presentModalViewController(std::make_shared<TipsViewController>(), true);
         else presentModalViewController(std::make_shared<UpdateViewController>(), true);
         return;

@@ -401,6 +401,8 @@ private:
     void updateBadge();
     void resetHeader();
     void markRowSelected(int row, bool selected, bool deselectInTable);
+    // Selects the row with the table, which scrolls it to the top.
+    void scrollRowToTop(int row, bool animated, int rows);
     void setRowPlaying(int row, bool on);
     void observeNotifications();
     void presentFirstRunScreen();
@@ -427,6 +429,7 @@ private:
     CGPoint currTblOffset_{};
     bool highlightWithAnim_ = false;
     bool globalShouldStartPlaying_ = false;
+    bool playAfterFirstRunScreen_ = false;  // a first-run screen stopped a recitation
     bool didRecentlyChangeTrans_ = false;
     bool viewIsVisible_ = false;
     int iLastAudioSurah_ = 0, iLastAudioVerse_ = 0, iLastSetAudioCell_ = -1;

@@ -112,9 +112,10 @@ void SajdaViewController::createSectionForArray(const std::vector<std::string>& 
     }
     closeSection();
 
-    const double width = tblTable ? tblTable->frame().size.width : 320;
+    // Made at the phone's width: the list gives each header its own width, and the collapse
+    // button (made 320 wide) and the pinned labels stretch with it.
     for (const auto& record : arrSectionedResults) {
-        auto header = std::make_shared<SearchCellView>(CGRectMake(0, 0, width, kRowHeight));
+        auto header = std::make_shared<SearchCellView>(CGRectMake(0, 0, 320, kRowHeight));
         header->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleRightMargin);
         header->setDuaMode();
         header->setViewController(this);

@@ -79,18 +79,20 @@ void SearchViewController::keyboardWillHide() {
 }
 
 void SearchViewController::showHideKeyboard(bool showing, bool animated) {
-    // The state follows the notification's kind, so a repeated show never shrinks twice.
-    if (showing == keyboardIsShowing_ || !tblSearchResults || !isViewLoaded()) return;
+    if (!tblSearchResults || !isViewLoaded()) return;
     keyboardIsShowing_ = showing;
+    // The table keeps the shrink it was given: a repeated show never shrinks twice, and a
+    // show after a turn (the keyboard's height changes) moves everything to the new top.
     const double searchHeight = txtSearchBar ? txtSearchBar->frame().size.height : 0;
-    const double d = keyboardSize_.height - tblSearchResults->frame().origin.x - searchHeight - 5;
+    const double d = showing ? keyboardSize_.height - tblSearchResults->frame().origin.x - searchHeight - 5 : 0;
     const CGRect bounds = view()->bounds();
     if (animated) {
         UIView::beginAnimations("Show Table");
         UIView::setAnimationDuration(0.3);
     }
     CGRect f = tblSearchResults->frame();
-    f.size.height += showing ? -d : d;
+    f.size.height += keyboardShrink_ - d;
+    keyboardShrink_ = d;
     tblSearchResults->setFrame(f);
     if (viewSearchBar) {
         if (!viewSearchBar->superview()) view()->addSubview(viewSearchBar);

@@ -420,6 +420,7 @@ void SearchViewController::viewDidUnload() {
     strLastSearchedWord_.reset();
     needsRefresh_ = true;
     keyboardIsShowing_ = false;
+    keyboardShrink_ = 0;
     if (tblSearchResults) {
         tblSearchResults->setDataSource(nullptr);
         tblSearchResults->setDelegate(nullptr);

@@ -214,6 +214,7 @@ private:
     CGRect viewFrame_{};
     bool keyboardIsShowing_ = false;
     CGSize keyboardSize_{0, 0};
+    double keyboardShrink_ = 0;  // taken off the results' height for the keyboard
     // Set and cleared on the main thread only; a search asked for during one runs once it ends.
     bool loadingResults_ = false;
     bool searchRequested_ = false;

@@ -84,6 +84,32 @@ TEST_F(EndOfVerseRules, TheBubblesShowTheRulesInForce) {
     EXPECT_EQ(screen->lblAyahRepeatCount->text(), "\u221E");
 }
 
+// Under "Repeat current surah" the end of the last verse, or forward pressed on it, goes back to the
+// top verse and shows it, marked, as it is recited.
+TEST_F(EndOfVerseRules, RepeatingTheChapterShowsTheTopVerseItRecites) {
+    installPerVerse(100, 2);
+    NSUserDefaults::standardUserDefaults().setInteger(2, "SurahRepeatCounter");
+    const int last = ChapterInfo::getVersesFromNumber(100);
+    for (const bool forward : {false, true}) {
+        SCOPED_TRACE(forward ? "forward on the last verse" : "the last verse ends");
+        open(100, last, 3);  // a new reader's translation: the chapter is several screens long
+        screen->highlightVerse(last, true, false, true);
+        screen->playStopOrDownload();
+        run(100);
+        ASSERT_TRUE(screen->IsInPlayMode());
+        ASSERT_EQ(playingRows(), std::vector<int>{last});
+        if (forward) screen->btnAudioFFPressed();
+        else screen->finishedPlayingVerseMoveToNext();
+        run(500);  // the scroll's animation, well within the verse's one second
+        EXPECT_EQ(screen->iCurrentPlayingVerse(), 0);
+        EXPECT_EQ(playingRows(), std::vector<int>{0}) << "the invocation row shows, marked as playing";
+        const CGRect top = screen->tblVerses->rectForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0));
+        EXPECT_NEAR(screen->tblVerses->contentOffset().y, top.origin.y, 1);
+        screen->stopIfPlaying();
+        run(400);
+    }
+}
+
 TEST_F(EndOfVerseRules, TheEndOfTheLastChapterUnderTheNextChapterRuleOpensTheFirst) {
     installPerVerse(114, 2);
     installPerVerse(1, 2);

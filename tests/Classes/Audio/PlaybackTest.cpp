@@ -74,21 +74,31 @@ TEST_F(Playback, ChapterOnePlaysTheClipStoredUnderTheVerseBefore) {
 }
 
 // A chapter opened to play (as a finished download opens it) that brings the update notice up
-// plays once the notice is closed.
+// plays once the notice is closed, not under it, on the phone and on the tablet.
 TEST_F(Playback, AChapterOpenedToPlayUnderTheUpdateNoticePlaysWhenTheNoticeCloses) {
     installPerVerse(112, 2);
-    open(1, 1, 3);
-    NSUserDefaults::standardUserDefaults().setBool(false, "Update3.1Shown");
-    screen->setupBasicSurah(112, -1, true);
-    screen->asyncSurahReload();
-    run(600);
-    auto* notice = dynamic_cast<UpdateViewController*>(screen->modalViewController());
-    ASSERT_NE(notice, nullptr);
-    backend.tap(screen_touches::screenCentre(*notice->btnBack, notice->btnBack->bounds()));
-    run(800);
-    EXPECT_EQ(screen->modalViewController(), nullptr);
-    EXPECT_TRUE(screen->IsInPlayMode());
-    EXPECT_EQ(playingRows().size(), 1u);
+    for (const bool tablet : {false, true}) {
+        SCOPED_TRACE(tablet ? "tablet" : "phone");
+        UIScreen::mainScreen().configure(tablet ? UIUserInterfaceIdiomPad : UIUserInterfaceIdiomPhone, 1);
+        LumenoSDKAppDelegate::resetCachedFactsForTesting();
+        open(1, 1, 3);
+        NSUserDefaults::standardUserDefaults().setBool(false, "Update3.1Shown");
+        screen->setupBasicSurah(112, -1, true);
+        screen->asyncSurahReload();
+        run(600);
+        auto* notice = dynamic_cast<UpdateViewController*>(screen->modalViewController());
+        ASSERT_NE(notice, nullptr);
+        EXPECT_FALSE(screen->IsInPlayMode()) << "nothing plays under the notice";
+        backend.tap(screen_touches::screenCentre(*notice->btnBack, notice->btnBack->bounds()));
+        run(800);
+        EXPECT_EQ(screen->modalViewController(), nullptr);
+        EXPECT_TRUE(screen->IsInPlayMode());
+        EXPECT_EQ(playingRows().size(), 1u);
+        screen->stopIfPlaying();
+        run(400);
+    }
+    UIScreen::mainScreen().configure(UIUserInterfaceIdiomPhone, 1);
+    LumenoSDKAppDelegate::resetCachedFactsForTesting();
 }
 
 TEST_F(Playback, NothingInstalledStartsTheDownloadInsteadOfPlaying) {

@@ -1,6 +1,7 @@
 #include "tests/support/FirstRunScreens.h"
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -377,6 +378,106 @@ TEST_F(IndexScreenTest, JuzBarJumpsToAJuz) {
     index->scrollableBarSelectedIndex(30);
     index->scrollableBarSelectedIndex(-1);
     EXPECT_DOUBLE_EQ(index->surahListTable->contentOffset().y, y);
+}
+
+// The juz bar's picture carries the numbers (dots between every fifth in landscape); each mark
+// drawn, touched at the centre of its ink, opens its own juz: phone and tablet, upright and
+// turned, both lists, both interface languages.
+TEST_F(IndexScreenTest, EveryDrawnJuzMarkOpensItsJuz) {
+    // The first chapter and verse of each juz (the standard division).
+    const int kJuzStart[30][2] = {{1, 1},   {2, 142}, {2, 253}, {3, 93},  {4, 24},  {4, 148}, {5, 82},  {6, 111},
+                                  {7, 88},  {8, 41},  {9, 93},  {11, 6},  {12, 53}, {15, 1},  {17, 1},  {18, 75},
+                                  {21, 1},  {23, 1},  {25, 21}, {27, 56}, {29, 46}, {33, 31}, {36, 28}, {39, 32},
+                                  {41, 47}, {46, 1},  {51, 31}, {58, 1},  {67, 1},  {78, 1}};
+    for (int juz = 1; juz <= 30; ++juz) {
+        int c = 0, v = 0;
+        ChapterInfo::setSurahVerseForJuz(&c, &v, juz);
+        ASSERT_EQ(c, kJuzStart[juz - 1][0]) << "juz " << juz;
+        ASSERT_EQ(v, kJuzStart[juz - 1][1]) << "juz " << juz;
+    }
+    // The marks' grey-green, half-covered edge pixels included, against the light track.
+    auto isInk = [](const HeadlessBackend::Pixel& p) { return p.r + p.g + p.b < 500; };
+    for (const bool tablet : {false, true})
+        for (const bool arabic : {false, true})
+            for (const bool landscape : {false, true})
+                for (const bool sections : {false, true}) {
+                    SCOPED_TRACE(std::string(tablet ? "tablet" : "phone") + (arabic ? " arabic" : " english") +
+                                 (landscape ? " landscape" : " portrait") + (sections ? " sections" : " suras"));
+                    quit();
+                    UIScreen::mainScreen().configure(tablet ? UIUserInterfaceIdiomPad : UIUserInterfaceIdiomPhone, 1);
+                    LumenoSDKAppDelegate::resetCachedFactsForTesting();
+                    Language::setLanguage(arabic ? "ar" : "en");
+                    LumenoSDKAppDelegate::ResetArabicCheck();
+                    defaults().setBool(sections, "IsShowingSections");
+                    launch();
+                    showIndex();
+                    ASSERT_EQ(index->isShowingSectionedView(), sections);
+                    UIViewController::rotateInterfaceTo(*window, landscape ? UIInterfaceOrientationLandscapeRight
+                                                                           : UIInterfaceOrientationPortrait);
+                    settle();
+                    ASSERT_EQ(UIInterfaceOrientationIsLandscape(index->interfaceOrientation()), landscape);
+
+                    // The marks: blots of ink (a ring, two digits side by side: one mark) across the
+                    // bar's middle, where the track's rule does not run.
+                    UIScrollableBar& bar = *index->viewJuzzScroller;
+                    const CGRect shown = screen_touches::displayRect(bar);
+                    backend.frame();
+                    const int x0 = static_cast<int>(shown.origin.x + shown.size.width * 0.2);
+                    const int w = static_cast<int>(shown.size.width * 0.6), y0 = static_cast<int>(std::lround(shown.origin.y));
+                    const int h = static_cast<int>(std::lround(shown.size.height));
+                    std::vector<char> ink(static_cast<size_t>(w * h));
+                    for (int y = 0; y < h; ++y)
+                        for (int x = 0; x < w; ++x)
+                            ink[static_cast<size_t>(y * w + x)] = isInk(backend.pixelAt(CGPointMake(x0 + x + 0.5, y0 + y + 0.5)));
+                    std::vector<std::pair<int, int>> spans;  // rows of each blot
+                    for (int i = 0; i < w * h; ++i) {
+                        if (!ink[static_cast<size_t>(i)]) continue;
+                        std::vector<int> todo{i};
+                        ink[static_cast<size_t>(i)] = 0;
+                        std::pair<int, int> span{i / w, i / w};
+                        while (!todo.empty()) {
+                            const int at = todo.back();
+                            todo.pop_back();
+                            span = {std::min(span.first, at / w), std::max(span.second, at / w)};
+                            for (int dy = -1; dy <= 1; ++dy)
+                                for (int dx = -1; dx <= 1; ++dx) {
+                                    const int x = at % w + dx, y = at / w + dy;
+                                    if (x < 0 || y < 0 || x >= w || y >= h || !ink[static_cast<size_t>(y * w + x)]) continue;
+                                    ink[static_cast<size_t>(y * w + x)] = 0;
+                                    todo.push_back(y * w + x);
+                                }
+                        }
+                        spans.push_back(span);
+                    }
+                    std::sort(spans.begin(), spans.end());
+                    std::vector<double> marks;
+                    for (size_t i = 0; i < spans.size();) {
+                        auto [top, bottom] = spans[i];
+                        for (++i; i < spans.size() && spans[i].first <= bottom; ++i) bottom = std::max(bottom, spans[i].second);
+                        marks.push_back(y0 + (top + bottom + 1) / 2.0);
+                    }
+                    std::string found;
+                    for (double m : marks) found += " " + std::to_string(static_cast<int>(m));
+                    ASSERT_EQ(marks.size(), 30u) << "marks at" << found;
+                    for (int juz = 1; juz <= 30; ++juz) {
+                        SCOPED_TRACE("mark " + std::to_string(juz));
+                        const CGPoint at = CGPointMake(CGRectGetMidX(shown), marks[static_cast<size_t>(juz - 1)]);
+                        backend.touchDown(3, at);
+                        backend.touchUp(3, at);
+                        settle();
+                        // The juz's section, or its first chapter, at the top (or as near as the list goes).
+                        UITableView& table = *index->surahListTable;
+                        const double place = sections ? table.rectForSection(juz - 1).origin.y
+                                                      : table.rectForRowAtIndexPath(NSIndexPath{0, kJuzStart[juz - 1][0] - 1}).origin.y;
+                        const double end = table.contentSize().height - table.bounds().size.height;
+                        EXPECT_NEAR(table.contentOffset().y, std::min(place, end), 1);
+                    }
+                }
+    quit();
+    UIScreen::mainScreen().configure(UIUserInterfaceIdiomPhone, 1);
+    LumenoSDKAppDelegate::resetCachedFactsForTesting();
+    Language::setLanguage("en");
+    LumenoSDKAppDelegate::ResetArabicCheck();
 }
 
 TEST_F(IndexScreenTest, RelaunchReopensTheLastChapterAndVerse) {

@@ -110,6 +110,11 @@ TEST_F(ScrollableBarTest, OrientationPictureChangesOnceWithATransition) {
     bar->setLandscapeImage("scroller-ls.png", "scroller-ls-t.png");
     auto* picture = bar->imgMainImg();
     ASSERT_NE(picture, nullptr);
+    // The picture's thirty marks lie over the thirty zones: it spans exactly from the first
+    // zone's top to the last zone's foot (8 + 30 x 8 here; the 12 points left over stay free).
+    EXPECT_EQ(picture->frame().origin.y, 8);
+    EXPECT_EQ(picture->frame().size.height, 240);
+    EXPECT_EQ(CGRectGetMaxY(bar->ThisIndexLabels().back()->frame()), 248);
 
     bar->setupPortrait(0.3);  // already portrait
     EXPECT_EQ(picture->intermediateTransitionView(), nullptr);
@@ -117,7 +122,7 @@ TEST_F(ScrollableBarTest, OrientationPictureChangesOnceWithATransition) {
     bar->setupLandscape(0.3);
     auto running = picture->intermediateTransitionView();
     ASSERT_NE(running, nullptr);
-    EXPECT_EQ(running->frame().size.height, 268);  // the model frame is the target
+    EXPECT_EQ(running->frame().size.height, 240);  // the model frame is the target
     EXPECT_EQ(picture->image(), nullptr);          // shown by the two transition views meanwhile
     bar->setupLandscape(0.3);
     EXPECT_EQ(picture->intermediateTransitionView(), running);  // no second transition

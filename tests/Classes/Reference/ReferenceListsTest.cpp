@@ -16,6 +16,7 @@
 #include "Classes/Search/SearchViewCell.h"
 #include "platform/foundation/Value.h"
 #include "tests/support/LabelFit.h"
+#include "tests/support/ScreenTouches.h"
 
 namespace {
 
@@ -110,6 +111,60 @@ TEST_F(SettingsTest, ProstrationVersesGroupByChapterWithTheObligatoryOnesGreen) 
     page->sectionHeader(5)->btnCollapsePressed();
     settle();
     EXPECT_EQ(table.numberOfRowsInSection(5), 2);
+}
+
+// On a tablet the chapter headers of the prostration and supplication verse pages span the list,
+// and a touch anywhere on one (its number and its name included) collapses or expands it.
+TEST_F(SettingsTest, OnATabletAChapterHeaderSpansTheListAndEveryPartOfItCollapses) {
+    for (const bool arabic : {false, true})
+        for (const bool supplications : {false, true}) {
+            SCOPED_TRACE(std::string(arabic ? "arabic" : "english") + (supplications ? " supplications" : " prostrations"));
+            UIScreen::mainScreen().configure(UIUserInterfaceIdiomPad, 1);
+            LumenoSDKAppDelegate::resetCachedFactsForTesting();
+            Language::setLanguage(arabic ? "ar" : "en");
+            LumenoSDKAppDelegate::ResetArabicCheck();
+            launch();
+            SajdaViewController* page = nullptr;
+            if (supplications) {
+                auto* themes = dynamic_cast<SupplicationsViewController*>(openMenuRow(3));
+                ASSERT_NE(themes, nullptr);
+                tapRow(*themes->tblTable, NSIndexPath{0, 0});
+                page = dynamic_cast<SajdaViewController*>(nav->topViewController());
+            } else {
+                page = dynamic_cast<SajdaViewController*>(openMenuRow(2));
+            }
+            ASSERT_NE(page, nullptr);
+            UITableView& table = *page->tblTable;
+            ASSERT_GT(table.bounds().size.width, 700);
+            const CGRect header = screen_touches::displayRect(table, table.rectForHeaderInSection(0));
+            // The header's band is drawn alike at its left and at its right end.
+            backend.frame();
+            const auto near = backend.pixelAt(CGPointMake(header.origin.x + 150, header.origin.y + 3));
+            const auto far = backend.pixelAt(CGPointMake(CGRectGetMaxX(header) - 20, header.origin.y + 3));
+            EXPECT_LT(std::abs(near.r - far.r) + std::abs(near.g - far.g) + std::abs(near.b - far.b), 30);
+
+            SearchCellView& view = *page->sectionHeader(0);
+            const int rows = table.numberOfRowsInSection(0);
+            ASSERT_GT(rows, 0);
+            bool collapsed = false;
+            for (const CGPoint at : {screen_touches::displayCentre(*view.lblSurahNumLabel),
+                                     screen_touches::displayCentre(*view.lblEngSurahLabel),
+                                     CGPointMake(CGRectGetMaxX(header) - 10, CGRectGetMidY(header)),
+                                     CGPointMake(header.origin.x + 10, CGRectGetMidY(header))}) {
+                backend.tap(at);
+                settle();
+                collapsed = !collapsed;
+                EXPECT_EQ(table.numberOfRowsInSection(0), collapsed ? 0 : rows) << "at " << at.x << ", " << at.y;
+            }
+            window->setRootViewController(nullptr);
+            tabs.reset();
+            nav.reset();
+            menu.reset();
+            window.reset();
+            settle();
+        }
+    Language::setLanguage("en");
+    LumenoSDKAppDelegate::ResetArabicCheck();
 }
 
 TEST_F(SettingsTest, SupplicationThemesListTheirCountsAndOpenTheirVerses) {

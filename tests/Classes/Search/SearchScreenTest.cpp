@@ -14,6 +14,7 @@
 #include "platform/foundation/StringUtils.h"
 #include "platform/foundation/Value.h"
 #include "platform/text/StringDrawing.h"
+#include "platform/ui/hosting/UIKeyboard.h"
 #include "platform/ui/hosting/UISegmentedControl.h"
 #include "tests/support/ScreenTouches.h"
 
@@ -436,6 +437,31 @@ TEST_F(SearchScreenTest, EditingDimsTheResultsAndRaisesTheOperatorKeysAboveTheKe
     EXPECT_EQ(screen.tblSearchResults->frame().size.height, tableHeight);
     EXPECT_EQ(screen.viewSearchBar->frame().origin.y, viewHeight);
     EXPECT_TRUE(app->opened.empty());
+}
+
+// Turning the device with the keyboard up: the operator keys follow the keyboard to its new top
+// through every turn, and the results end where the keyboard begins.
+TEST_F(SearchScreenTest, TheOperatorKeysFollowTheKeyboardThroughEveryTurn) {
+    SearchViewController& screen = launchIntoSearch();
+    search(screen, "Zechariah");
+    ASSERT_TRUE(screen.txtSearchBar->becomeFirstResponder());
+    settle();
+    for (UIDeviceOrientation turn : {UIDeviceOrientationLandscapeLeft, UIDeviceOrientationPortrait,
+                                     UIDeviceOrientationLandscapeRight, UIDeviceOrientationLandscapeLeft,
+                                     UIDeviceOrientationPortrait}) {
+        backend.rotate(turn);
+        settle();
+        SCOPED_TRACE(turn);
+        ASSERT_TRUE(screen.keyboardIsShowing());
+        const UIKeyboardPanel* keyboard = UIKeyboard::shared().panel();
+        ASSERT_NE(keyboard, nullptr);
+        const CGRect keys = screen_touches::displayRect(*screen.viewSearchBar);
+        const CGRect board = screen_touches::displayRect(*keyboard);
+        const CGRect results = screen_touches::displayRect(*screen.tblSearchResults);
+        EXPECT_NEAR(CGRectGetMaxY(keys), board.origin.y, 1) << "the keys sit on the keyboard";
+        EXPECT_NEAR(keys.size.width, board.size.width, 1);
+        EXPECT_NEAR(CGRectGetMaxY(results), board.origin.y, 1);
+    }
 }
 
 // The last search, "Zechariah", was found in translation 3; another translation is current now.

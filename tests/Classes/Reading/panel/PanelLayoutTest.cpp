@@ -109,6 +109,27 @@ TEST_F(PanelLayoutTest, TheHeldVerseShowsBetweenTheNotesAndThePanelWhoseControls
 }
 
 // A finger that lands on a button and moves sideways turns the page; the button does nothing.
+// A press on a verse's translation line opens the panel on that verse and shows that verse (its
+// Arabic row, then its translation) at the display's top, not the next one.
+TEST_F(PanelLayoutTest, APressOnTheTranslationShowsThePressedVerse) {
+    placeVerse(3, 100);
+    const int translationRow = screen->verseToRow(3) + 1;
+    const CGRect line = screen_touches::displayRect(
+        *screen->tblVerses, screen->tblVerses->rectForRowAtIndexPath(NSIndexPath::indexPathForRow(translationRow, 0)));
+    backend.touchDown(7, CGPointMake(CGRectGetMidX(line), CGRectGetMidY(line)));
+    backend.advance(600);
+    backend.touchCancel(7);
+    settle();
+    ASSERT_TRUE(hud().showingDialControl());
+    EXPECT_EQ(screen->iCurrentVerse(), 3);
+    const CGRect display = displayRect(*screen->viewSurahDisplay);
+    const CGRect verse = displayRect(*screen->tblVerses, screen->tblVerses->rectForRowAtIndexPath(
+                                                             NSIndexPath::indexPathForRow(screen->verseToRow(3), 0)));
+    EXPECT_NEAR(verse.origin.y, display.origin.y, 1);
+    const Pixels band = screen_pixels::grab(backend, CGRectMake(70, display.origin.y, displayRect(*window).size.width - 80, 30));
+    EXPECT_GT(share(band, darkInk), 0.02) << "the pressed verse's Arabic at the top";
+}
+
 TEST_F(PanelLayoutTest, ASwipeStartingOnAButtonTurnsThePage) {
     hold(1);
     ASSERT_TRUE(hud().showingDialControl());
