@@ -1,6 +1,7 @@
 #include "Classes/App/AppToolkit.h"
 
 #include "Classes/Core/Language.h"
+#include "Classes/Core/LumenoSDKAppDelegate.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIWindow.h"
@@ -40,6 +41,7 @@ namespace AppToolkit {
 void start() {
     TTSetLocalizedStringLookup(&Language::get);
     setPlatformStringLookup(&Language::get);
+    setPlatformRightToLeftLookup(&LumenoSDKAppDelegate::IsLanguageArabic);
     TTNavigator::startOnFirstUse([](TTNavigator& navigator) {
         static KeyWindowRoot keyWindowRoot;
         navigator.setDelegate(&keyWindowRoot);

@@ -14,7 +14,6 @@
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/hosting/UINavigationController.h"
-#include "platform/ui/hosting/UITableViewSectionViews.h"
 
 namespace {
 
@@ -132,12 +131,6 @@ int ManageSurahAudioController::numberOfRowsInSection(UITableView*, int) {
 
 std::string ManageSurahAudioController::titleForHeaderInSection(UITableView*, int) { return tr("Installed Chapters"); }
 
-std::shared_ptr<UIView> ManageSurahAudioController::viewForHeaderInSection(UITableView* tableView, int section) {
-    if (!LumenoSDKAppDelegate::IsLanguageArabic()) return nullptr;  // the table's own title view
-    return UITableViewSectionViews::makeTitleView(titleForHeaderInSection(tableView, section), UITableViewStyleGrouped,
-                                                  false, UITextAlignmentRight);
-}
-
 UITableViewCellPtr ManageSurahAudioController::cellForRowAtIndexPath(UITableView* tableView, const NSIndexPath& indexPath) {
     static const std::string identifier = "InstalledChapter";
     UITableViewCellPtr cell = tableView->dequeueReusableCellWithIdentifier(identifier);
@@ -152,8 +145,6 @@ UITableViewCellPtr ManageSurahAudioController::cellForRowAtIndexPath(UITableView
                                       ChapterInfo::getNameFromNumber(surah))
                    : stringWithFormat("%i %@", surah, ChapterInfo::getNameFromNumber(surah));
     }
-    // Arabic rows read from the right, their number first, as the other Arabic lists do.
-    cell->textLabel()->setTextAlignment(arabic ? UITextAlignmentRight : UITextAlignmentLeft);
     cell->textLabel()->setText(text);
     return cell;
 }

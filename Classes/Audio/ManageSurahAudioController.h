@@ -44,8 +44,6 @@ public:
     int numberOfSectionsInTableView(UITableView*) override { return 1; }
     int numberOfRowsInSection(UITableView* tableView, int section) override;
     std::string titleForHeaderInSection(UITableView* tableView, int section) override;
-    // In the Arabic interface the title stands at the right, as the rows do.
-    std::shared_ptr<UIView> viewForHeaderInSection(UITableView* tableView, int section) override;
     UITableViewCellPtr cellForRowAtIndexPath(UITableView* tableView, const NSIndexPath& indexPath) override;
     std::optional<NSIndexPath> willSelectRowAtIndexPath(UITableView* tableView, const NSIndexPath& indexPath) override;
     bool canEditRowAtIndexPath(UITableView*, const NSIndexPath&) override { return true; }

@@ -20,12 +20,11 @@ std::shared_ptr<UIView> buildOptionsSheet(UIViewController& owner) {
     c.lblTopTitle = std::make_shared<UILabel>(CGRectMake(80, 0, 160, 44));
     c.lblTopTitle->setTextAlignment(UITextAlignmentCenter);
     c.lblTopTitle->setFont(UIFont::fontWithName("Helvetica-Bold", 18));
-    c.lblTopTitle->setTextColor(UIColor::colorWithRed(92 / 255.0, 62 / 255.0, 20 / 255.0, 1));
+    c.lblTopTitle->setTextColor(screen_support::paperBarInk());
     c.lblTopTitle->setBackgroundColor(UIColor::clearColor());
     c.lblTopTitle->setAutoresizingMask(UIViewAutoresizingFlexibleLeftMargin | UIViewAutoresizingFlexibleRightMargin);
     c.btnBack = std::make_shared<UIButton>(CGRectMake(6, 7, 64, 30));
     c.btnBack->setFont(UIFont::fontWithName("Helvetica-Bold", 12));
-    c.btnBack->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
     c.btnBack->addTarget(&c, [&c](UIControl*, UIEvent*) { c.btnBackPressed(); }, UIControlEventTouchUpInside);
     c.table = std::make_shared<UITableView>(CGRectMake(0, 44, 320, 366));
     c.table->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
@@ -71,10 +70,7 @@ PlayOptionsSheet::~PlayOptionsSheet() {
 void PlayOptionsSheet::setUpTopBar(const std::string& topTitle, bool showLegend) {
     lblTopTitle->setText(topTitle);
     imgTopBar->setImage(stretched("sura-navbar.png", 159, 0));
-    for (unsigned state : {unsigned(UIControlStateNormal), unsigned(UIControlStateHighlighted)})
-        btnBack->setTitle(tr("Back"), state);
-    btnBack->setBackgroundImage(stretched("sura-button.png", 16, 0), UIControlStateNormal);
-    btnBack->setBackgroundImage(stretched("sura-button-t.png", 16, 0), UIControlStateHighlighted);
+    screen_support::stylePaperBarButton(*btnBack, tr("Back"));
     if (showLegend) return;
     for (UIView* v : {static_cast<UIView*>(imgLegend.get()), static_cast<UIView*>(lblLegend1.get()),
                       static_cast<UIView*>(lblLegend2.get())})

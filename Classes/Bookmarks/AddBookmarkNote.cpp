@@ -45,7 +45,7 @@ std::shared_ptr<UIView> buildAddNoteView(UIViewController& owner) {
     c.lblTitle->setTextAlignment(UITextAlignmentCenter);
     c.lblTitle->setFont(UIFont::fontWithName("Helvetica-Bold", 18));
     c.lblTitle->setBackgroundColor(UIColor::clearColor());
-    c.lblTitle->setTextColor(UIColor::whiteColor());
+    c.lblTitle->setTextColor(screen_support::paperBarInk());
     c.lblTitle->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
     c.btnMore = std::make_shared<UIButton>(CGRectMake(8, 7, 40, 30));
     c.btnDone = std::make_shared<UIButton>(CGRectMake(252, 7, 60, 30));

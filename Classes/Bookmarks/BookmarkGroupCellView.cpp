@@ -13,7 +13,10 @@ BookmarkGroupCellView::BookmarkGroupCellView(const std::string& reuseIdentifier)
     lblTitle_->setHighlightedTextColor(UIColor::whiteColor());
     lblTitle_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleRightMargin |
                                    UIViewAutoresizingFlexibleHeight);
+    lblTitle_->setTextAlignment(UITextAlignmentLeading);
     contentView()->addSubview(lblTitle_);
+    placeForReadingDirection(*imgSide_);
+    placeForReadingDirection(*lblTitle_);
     // The screen's paper shows through the rows.
     setOpaque(false);
     setBackgroundColor(UIColor::clearColor());

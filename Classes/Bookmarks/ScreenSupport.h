@@ -6,6 +6,7 @@
 #include "Classes/Core/Language.h"
 #include "Classes/Core/LumenoSDKAppDelegate.h"
 #include "platform/graphics/UIImage.h"
+#include "platform/ui/UIButton.h"
 #include "platform/ui/hosting/UIAlertView.h"
 
 namespace screen_support {
@@ -16,6 +17,20 @@ inline std::string tr(const char* text) { return Language::get(text, text); }
 inline UIImagePtr stretched(const char* name, int leftCap, int topCap) {
     UIImagePtr image = UIImage::imageNamed(name);
     return image ? image->stretchableImageWithLeftCapWidth(leftCap, topCap) : nullptr;
+}
+
+// Text on the light paper bars of the pickers and the note editor.
+inline UIColorPtr paperBarInk() { return UIColor::colorWithRed(92 / 255.0, 62 / 255.0, 20 / 255.0, 1); }
+
+// The paper bar's back button: a dark caption on its light face, a white one on the darker
+// face it shows while pressed.
+inline void stylePaperBarButton(UIButton& button, const std::string& title) {
+    for (unsigned state : {unsigned(UIControlStateNormal), unsigned(UIControlStateHighlighted)})
+        button.setTitle(title, state);
+    button.setTitleColor(paperBarInk(), UIControlStateNormal);
+    button.setTitleColor(UIColor::whiteColor(), UIControlStateHighlighted);
+    button.setBackgroundImage(stretched("sura-button.png", 16, 0), UIControlStateNormal);
+    button.setBackgroundImage(stretched("sura-button-t.png", 16, 0), UIControlStateHighlighted);
 }
 
 inline sqlite3* userDb() {

@@ -32,7 +32,7 @@ std::shared_ptr<UIView> buildPickerView(UIViewController& owner) {
     c.lblTopTitle = std::make_shared<UILabel>(CGRectMake(80, 0, 160, 44));
     c.lblTopTitle->setTextAlignment(UITextAlignmentCenter);
     c.lblTopTitle->setFont(UIFont::fontWithName("Helvetica-Bold", 18));
-    c.lblTopTitle->setTextColor(UIColor::whiteColor());
+    c.lblTopTitle->setTextColor(screen_support::paperBarInk());
     c.lblTopTitle->setBackgroundColor(UIColor::clearColor());
     c.lblTopTitle->setAutoresizingMask(UIViewAutoresizingFlexibleLeftMargin | UIViewAutoresizingFlexibleRightMargin);
     c.btnBack = std::make_shared<UIButton>(CGRectMake(6, 7, 64, 30));
@@ -102,10 +102,7 @@ void PickTranslationController::viewDidLoad() {
     setTitle(tr("Show"));
     lblTopTitle->setText(tr("Show"));
     imgTopBar->setImage(stretched("sura-navbar.png", 159, 0));
-    for (unsigned state : {unsigned(UIControlStateNormal), unsigned(UIControlStateHighlighted)})
-        btnBack->setTitle(tr("Back"), state);
-    btnBack->setBackgroundImage(stretched("sura-button.png", 16, 0), UIControlStateNormal);
-    btnBack->setBackgroundImage(stretched("sura-button-t.png", 16, 0), UIControlStateHighlighted);
+    screen_support::stylePaperBarButton(*btnBack, tr("Back"));
     navigationItem()->setRightBarButtonItem(std::make_shared<UIBarButtonItem>(
         tr("Cancel"), UIBarButtonItemStyleBordered, [this](UIBarButtonItem*) { dismissCont(); }));
 }

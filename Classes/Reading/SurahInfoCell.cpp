@@ -37,4 +37,8 @@ SurahInfoCell::SurahInfoCell(UITableViewCellStyle style, const std::string& reus
     for (const auto& v : {std::static_pointer_cast<UIView>(lblLeftLabel_), std::static_pointer_cast<UIView>(lblRightLabel_),
                           std::static_pointer_cast<UIView>(lblExplanation_), viewBottomMarker_})
         contentView()->addSubview(v);
+    for (UILabel* label : {lblLeftLabel_.get(), lblRightLabel_.get()}) {
+        label->setTextAlignment(UITextAlignmentLeading);
+        placeForReadingDirection(*label);
+    }
 }

@@ -20,6 +20,7 @@ std::shared_ptr<UILabel> clearLabel(CGRect frame, const char* font, double size,
     label->setTextColor(std::move(color));
     label->setBackgroundColor(UIColor::clearColor());
     label->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
+    label->setTextAlignment(UITextAlignmentLeading);
     return label;
 }
 
@@ -54,6 +55,7 @@ void buildSection(TajweedInfoViewController& c, int i, double width) {
     c.lblExample[i] = std::make_shared<UILabelLined>(CGRectMake(16, exampleTop + 4, width - 32, 20));
     c.lblExample[i]->setFont(UIFont::fontWithName("Helvetica-Bold", 13));
     c.lblExample[i]->setTextColor(ink);
+    c.lblExample[i]->setTextAlignment(UITextAlignmentLeading);
     c.lblExample[i]->setBackgroundColor(UIColor::clearColor());
     c.lblExample[i]->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleTopMargin);
     c.lblExample[i]->setClipsToBounds(true);

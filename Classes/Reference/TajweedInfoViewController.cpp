@@ -96,7 +96,9 @@ void TajweedInfoViewController::viewDidLoad() {
             btnListen[i]->setTitle(tr("Listen to this example"), UIControlStateHighlighted);
         }
         if (lblExample[i]) lblExample[i]->setText(tr("Example"));
-        if (web[i]) web[i]->loadHTMLString(Language::get(rule.htmlKey, ""), "");
+        // Arabic explanations read from the right.
+        const std::string html = Language::get(rule.htmlKey, "");
+        if (web[i]) web[i]->loadHTMLString(arabic ? "<div dir=\"rtl\">" + html + "</div>" : html, "");
         if (img[i]) img[i]->setDelegate(this);
     }
     if (lblTopTitle) lblTopTitle->setText(tr("Tajweed"));

@@ -1,8 +1,10 @@
 #include "Classes/Reference/UILabelLined.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Classes/Reference/BorderedView.h"
+#include "platform/foundation/Localization.h"
 #include "platform/text/StringDrawing.h"
 
 UILabelLined::UILabelLined(CGRect frame) : UILabel(frame) {
@@ -20,6 +22,11 @@ void UILabelLined::drawRect(CGRect rect) {
     UILabel::drawRect(rect);
     const double textWidth = text().empty() || !font() ? 0 : sizeWithFont(text(), *font()).width;
     const CGRect b = bounds();
-    const CGRect line = CGRectMake(textWidth + 7, std::floor(b.size.height / 2) + 2, b.size.width, 1);
+    const bool fromRight = textAlignment() == UITextAlignmentRight ||
+                           (textAlignment() == UITextAlignmentLeading && platformRightToLeft());
+    // The line runs on from the text's end towards the other side.
+    const double y = std::floor(b.size.height / 2) + 2;
+    const CGRect line = fromRight ? CGRectMake(0, y, std::max(0.0, b.size.width - textWidth - 7), 1)
+                                  : CGRectMake(textWidth + 7, y, b.size.width, 1);
     if (!CGRectEqualToRect(viewLine->frame(), line)) viewLine->setFrame(line);
 }

@@ -63,13 +63,15 @@ std::shared_ptr<UIView> buildAboutView(AboutViewController& c) {
     const auto sepia = UIColor::colorWithRed(0.45, 0.37, 0.25, 1);
     c.lblAbout = label(CGRectMake(80, 0, w - 160, 44), 18, true, ink);
     root->addSubview(c.lblAbout);
-    c.btnBack = std::make_shared<UIButton>(CGRectMake(6, 7, 60, 30));
+    // Inside the frame, beside its corner ornament.
+    const CGRect backFrame = CGRectMake(66, 26, 56, 28);
+    c.btnBack = std::make_shared<UIButton>(backFrame);
     c.btnBack->setFont(UIFont::fontWithName("Helvetica-Bold", 12));
     c.btnBack->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
     c.btnBack->addTarget(&c, [&c](UIControl*, UIEvent*) { c.cancelPressed(); }, UIControlEventTouchUpInside);
     root->addSubview(c.btnBack);
     // The back button's caption for screen readers and the tests; the button draws its own title.
-    c.lblBack = label(CGRectMake(6, 7, 60, 30), 12, true, UIColor::whiteColor());
+    c.lblBack = label(backFrame, 12, true, UIColor::whiteColor());
     c.lblBack->setHidden(true);
     root->addSubview(c.lblBack);
 

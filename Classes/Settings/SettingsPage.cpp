@@ -52,7 +52,10 @@ std::shared_ptr<UIView> buildSettingsView(SettingsPage& c) {
 
 std::string settingsText(const std::string& text) { return Language::get(text, text); }
 
-SettingsPage::SettingsPage(const std::string& nibName) : UIViewController(nibName) { registerInterface(); }
+SettingsPage::SettingsPage(const std::string& nibName, const char* backTitle)
+    : UIViewController(nibName), backTitle_(backTitle) {
+    registerInterface();
+}
 
 SettingsPage::~SettingsPage() {
     if (myTableView) {
@@ -79,7 +82,7 @@ void SettingsPage::saveAndAnnounce(const char* notification) {
 void SettingsPage::viewDidLoad() {
     if (btnBack) {
         for (unsigned state : {unsigned(UIControlStateNormal), unsigned(UIControlStateHighlighted)})
-            btnBack->setTitle(settingsText("More"), state);
+            btnBack->setTitle(settingsText(backTitle_), state);
         navigationItem()->setLeftBarButtonItem(std::make_shared<UIBarButtonItem>(btnBack));
     }
     if (myTableView) {

@@ -1,7 +1,7 @@
 #pragma once
 // What the settings pages share: the interface "SettingsView" (a grouped table on paper with a
-// back button titled "More"), the brown navigation bar they show, and writing a setting:
-// stored, synchronized at once, then announced by name.
+// back button named after the screen it returns to), the brown navigation bar they show, and
+// writing a setting: stored, synchronized at once, then announced by name.
 
 #include <memory>
 #include <string>
@@ -16,7 +16,8 @@ class UINavigationController;
 
 class SettingsPage : public UIViewController, public UITableViewDataSource, public UITableViewDelegate {
 public:
-    explicit SettingsPage(const std::string& nibName);
+    // backTitle: the back button's text, the screen it returns to.
+    SettingsPage(const std::string& nibName, const char* backTitle);
     ~SettingsPage() override;
 
     // Registers the interface "SettingsView".
@@ -38,6 +39,9 @@ public:
     static NSUserDefaults& defaults();
     // Shows the navigation bar in the settings' brown.
     static void showNavigationBar(UINavigationController* nav, bool animated);
+
+private:
+    const char* backTitle_;
 
 protected:
     // Shows the switch as the cell's accessory, taking it from the cell that showed it before,

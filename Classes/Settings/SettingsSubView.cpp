@@ -39,7 +39,8 @@ constexpr Rule kRules[] = {{"Ghunna", "TajweedGhunna"},
 
 }  // namespace
 
-SettingsSubView::SettingsSubView(const std::string& nibName, int setting) : SettingsPage(nibName), ThisSetting_(setting) {}
+SettingsSubView::SettingsSubView(const std::string& nibName, int setting)
+    : SettingsPage(nibName, "Settings"), ThisSetting_(setting) {}
 
 SettingsSubView::~SettingsSubView() = default;
 

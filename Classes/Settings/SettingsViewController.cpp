@@ -33,7 +33,7 @@ SettingsViewController::InstalledAudioMaker& installedAudioMaker() {
 
 }  // namespace
 
-SettingsViewController::SettingsViewController(const std::string& nibName) : SettingsPage(nibName) {}
+SettingsViewController::SettingsViewController(const std::string& nibName) : SettingsPage(nibName, "More") {}
 
 SettingsViewController::~SettingsViewController() {
     if (alert_) alert_->setDelegate(nullptr);

@@ -280,6 +280,12 @@ PlatformStringLookup& platformLookup()
     return lookup;
 }
 
+std::function<bool()>& rightToLeftLookup()
+{
+    static std::function<bool()> lookup;
+    return lookup;
+}
+
 }  // namespace
 
 void setPlatformStringLookup(PlatformStringLookup lookup)
@@ -291,6 +297,17 @@ std::string platformLocalizedString(const std::string& text)
 {
     const PlatformStringLookup& lookup = platformLookup();
     return lookup ? lookup(text, text) : text;
+}
+
+void setPlatformRightToLeftLookup(std::function<bool()> lookup)
+{
+    rightToLeftLookup() = std::move(lookup);
+}
+
+bool platformRightToLeft()
+{
+    const std::function<bool()>& lookup = rightToLeftLookup();
+    return lookup && lookup();
 }
 
 std::string userLocalizedString(const std::string& key)

@@ -45,6 +45,10 @@ std::string localizedString(const std::string& key, const std::string& lang,
 using PlatformStringLookup = std::function<std::string(const std::string& key, const std::string& fallback)>;
 void setPlatformStringLookup(PlatformStringLookup lookup);
 std::string platformLocalizedString(const std::string& text);
+// Whether the interface reads from the right (its language's direction): through the program's
+// answer once one is set, else left to right.
+void setPlatformRightToLeftLookup(std::function<bool()> lookup);
+bool platformRightToLeft();
 // The key looked up in the language the user chose (the first of the user default
 // "AppleLanguages", English when none).
 std::string userLocalizedString(const std::string& key);

@@ -1,5 +1,6 @@
 #include "platform/text/StringDrawing.h"
 
+#include "platform/foundation/Localization.h"
 #include "platform/graphics/CGContext.h"
 #include "platform/text/TextSystem.h"
 
@@ -236,6 +237,7 @@ double alignedLeft(const Line& l, double boxLeft, double boxWidth, UITextAlignme
     case UITextAlignmentCenter: return boxLeft + (boxWidth - l.width) / 2;
     case UITextAlignmentRight: return boxLeft + boxWidth - l.width;
     case UITextAlignmentNatural: return l.rightToLeft ? boxLeft + boxWidth - l.width : boxLeft;
+    case UITextAlignmentLeading: return platformRightToLeft() ? boxLeft + boxWidth - l.width : boxLeft;
     default: return boxLeft;
     }
 }

@@ -29,6 +29,8 @@ enum UITextAlignment {
     UITextAlignmentRight,
     // Each paragraph by its direction (its first strong character): right to left ones right.
     UITextAlignmentNatural,
+    // The side the interface reads from: right in a right-to-left interface, else left.
+    UITextAlignmentLeading,
 };
 
 enum UIBaselineAdjustment {

@@ -6,6 +6,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -15,6 +16,8 @@
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIScreen.h"
+#include "tests/support/ScreenPixels.h"
+#include "tests/support/ScreenTouches.h"
 
 namespace label_ink {
 
@@ -93,6 +96,30 @@ inline int tallestStroke(HeadlessBackend& backend, UIView& view, const std::func
             tallest = std::max(tallest, static_cast<int>(run));
         }
     return tallest;
+}
+
+// The display columns of a label that its text inks (true), against the same label emptied; one a
+// point from the label's left edge.
+inline std::vector<bool> inkColumns(HeadlessBackend& backend, UILabel& label) {
+    const CGRect area = screen_touches::displayRect(label);
+    const std::string text = label.text();
+    const screen_pixels::Pixels shown = screen_pixels::grab(backend, area);
+    label.setText("");
+    const screen_pixels::Pixels none = screen_pixels::grab(backend, area);
+    label.setText(text);
+    backend.frame();
+    std::vector<bool> ink(static_cast<size_t>(std::ceil(area.size.width)));
+    for (size_t i = 0; i < shown.size() && i < none.size(); ++i)
+        if (screen_pixels::distance(shown[i], none[i]) > 60) ink[i % ink.size()] = true;
+    return ink;
+}
+
+inline int firstInk(const std::vector<bool>& ink) {
+    return static_cast<int>(std::find(ink.begin(), ink.end(), true) - ink.begin());
+}
+
+inline int lastInk(const std::vector<bool>& ink) {
+    return static_cast<int>(ink.rend() - std::find(ink.rbegin(), ink.rend(), true)) - 1;
 }
 
 }  // namespace label_ink

@@ -1,6 +1,8 @@
 #pragma once
 // Pixels of a headless render, read back for comparison.
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -29,6 +31,20 @@ inline double differing(const Pixels& a, const Pixels& b) {
     int n = 0;
     for (size_t i = 0; i < a.size(); ++i) n += distance(a[i], b[i]) > 90 ? 1 : 0;
     return static_cast<double>(n) / a.size();
+}
+
+// The contrast ratio of two colours (1 to 21) from their relative luminances, as legibility
+// guidelines measure it.
+inline double contrast(const HeadlessBackend::Pixel& a, const HeadlessBackend::Pixel& b) {
+    auto luminance = [](const HeadlessBackend::Pixel& p) {
+        auto channel = [](int v) {
+            const double c = v / 255.0;
+            return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(p.r) + 0.7152 * channel(p.g) + 0.0722 * channel(p.b);
+    };
+    const double x = luminance(a), y = luminance(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
 }
 
 }  // namespace screen_pixels

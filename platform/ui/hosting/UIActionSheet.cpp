@@ -97,7 +97,7 @@ UIActionSheet::UIActionSheet(const std::string& title, UIActionSheetDelegate* de
     addSubview(list_);
     setTitle(title);
     titleLabelView()->setFont(UIFont::systemFontOfSize(13));
-    titleLabelView()->setTextColor(UIColor::colorWithWhite(0.85, 1));
+    titleLabelView()->setTextColor(UIColor::whiteColor());
     if (!destructiveButtonTitle.empty()) destructiveIndex_ = addButtonWithTitle(destructiveButtonTitle);
     for (const auto& t : otherButtonTitles) addButtonWithTitle(t);
     if (!cancelButtonTitle.empty()) setCancelButtonIndex(addButtonWithTitle(cancelButtonTitle));
@@ -200,10 +200,10 @@ void UIActionSheet::drawRect(CGRect) {
     CGContext* c = UIGraphicsGetCurrentContext();
     if (!c) return;
     CGRect b = bounds();
-    double alpha = style_ == UIActionSheetStyleBlackOpaque ? 1.0 : 0.85;
+    // Opaque and dark enough under white text, whatever lies beneath.
     auto g = style_ == UIActionSheetStyleDefault
-                 ? CGGradient::createWithColors({UIColor::colorWithRed(0.52, 0.58, 0.66, 0.95), UIColor::colorWithRed(0.28, 0.34, 0.44, 0.95)})
-                 : CGGradient::createWithColors({UIColor::colorWithWhite(0.18, alpha), UIColor::colorWithWhite(0.02, alpha)});
+                 ? CGGradient::createWithColors({UIColor::colorWithRed(0.34, 0.4, 0.5, 1), UIColor::colorWithRed(0.2, 0.25, 0.34, 1)})
+                 : CGGradient::createWithColors({UIColor::colorWithWhite(0.18, 1), UIColor::colorWithWhite(0.02, 1)});
     c->drawLinearGradient(*g, CGPointMake(0, 0), CGPointMake(0, b.size.height), 0);
     c->setRGBFillColor(0, 0, 0, 1);
     c->fillRect(CGRectMake(0, 0, b.size.width, 1));

@@ -51,7 +51,7 @@ void UIAlertView::show() { present(nullptr); }
 void UIAlertView::styleButton(UIButton& b, int index) {
     b.setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
     b.setFont(index == cancelButtonIndex() ? UIFont::systemFontOfSize(17) : UIFont::boldSystemFontOfSize(17));
-    b.setBackgroundColor(index == cancelButtonIndex() ? UIColor::colorWithRed(0.2, 0.27, 0.45, 0.9) : UIColor::colorWithRed(0.36, 0.45, 0.66, 0.9));
+    b.setBackgroundColor(index == cancelButtonIndex() ? UIColor::colorWithRed(0.2, 0.27, 0.45, 1) : UIColor::colorWithRed(0.36, 0.45, 0.66, 1));
     b.layer().setCornerRadius(6);
     b.layer().setBorderWidth(1);
     b.layer().setBorderColor(UIColor::colorWithWhite(1, 0.35));
@@ -102,7 +102,8 @@ void UIAlertView::drawRect(CGRect) {
     c->beginPath();
     c->addRoundedRect(b, 10);
     c->clip();
-    auto g = CGGradient::createWithColors({UIColor::colorWithRed(0.2, 0.28, 0.5, 0.92), UIColor::colorWithRed(0.05, 0.1, 0.3, 0.92)});
+    // Opaque: nothing of the screen beneath shows through the alert's text.
+    auto g = CGGradient::createWithColors({UIColor::colorWithRed(0.2, 0.28, 0.5, 1), UIColor::colorWithRed(0.05, 0.1, 0.3, 1)});
     c->drawLinearGradient(*g, CGPointMake(0, b.origin.y), CGPointMake(0, CGRectGetMaxY(b)), 0);
     c->restoreGState();
     c->beginPath();

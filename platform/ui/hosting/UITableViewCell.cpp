@@ -39,6 +39,11 @@ public:
         if (!c) return;
         CGRect b = bounds();
         double cx = CGRectGetMidX(b), cy = CGRectGetMidY(b);
+        if (platformRightToLeft() && type_ != UITableViewCellAccessoryCheckmark) {
+            // The arrows point the way the interface reads.
+            c->translateCTM(2 * cx, 0);
+            c->scaleCTM(-1, 1);
+        }
         c->setLineCap(kCGLineCapRound);
         c->setLineJoin(kCGLineJoinRound);
         switch (type_) {
@@ -125,6 +130,14 @@ private:
     bool confirming_ = false;
 };
 
+// Places a view at the mirror image of its place across a width.
+void mirror(UIView* v, double width) {
+    if (!v) return;
+    CGRect f = v->frame();
+    f.origin.x = width - CGRectGetMaxX(f);
+    v->setFrame(f);
+}
+
 void highlightTree(UIView& v, bool on) {
     for (const auto& sub : v.subviews()) {
         if (auto* l = dynamic_cast<UILabel*>(sub.get())) l->setHighlighted(on);
@@ -160,6 +173,7 @@ UILabel* UITableViewCell::makeLabel(std::shared_ptr<UILabel>& slot, bool detail)
     l.setBackgroundColor(UIColor::clearColor());
     l.setOpaque(false);
     l.setHighlightedTextColor(UIColor::whiteColor());
+    l.setTextAlignment(UITextAlignmentLeading);
     switch (style_) {
     case UITableViewCellStyleDefault: l.setFont(UIFont::boldSystemFontOfSize(20)); break;
     case UITableViewCellStyleSubtitle:
@@ -206,6 +220,16 @@ UIImageView* UITableViewCell::imageView() {
         setNeedsLayout();
     }
     return imageView_.get();
+}
+
+void UITableViewCell::placeForReadingDirection(UIView& v) const {
+    if (!platformRightToLeft()) return;
+    mirror(&v, contentView_->bounds().size.width);
+    const unsigned mask = v.autoresizingMask();
+    const unsigned left = UIViewAutoresizingFlexibleLeftMargin, right = UIViewAutoresizingFlexibleRightMargin;
+    // A view held at the left (its left margin fixed) is held at the right.
+    const bool heldLeft = (mask & right) || !(mask & (left | UIViewAutoresizingFlexibleWidth));
+    v.setAutoresizingMask((mask & ~(left | right)) | ((mask & left) ? right : 0u) | (heldLeft ? left : 0u));
 }
 
 void UITableViewCell::setAccessoryType(UITableViewCellAccessoryType type) {
@@ -465,6 +489,15 @@ void UITableViewCell::layoutSubviews() {
         if (textLabel_) textLabel_->setFrame(CGRectMake(x, 0, 67, c.size.height));
         if (detailTextLabel_) detailTextLabel_->setFrame(CGRectMake(x + 73, 0, std::max(0.0, w - 73), c.size.height));
         break;
+    }
+    if (platformRightToLeft()) {
+        // A right-to-left interface reads the row from the right: its parts trade sides.
+        for (UIView* v : std::initializer_list<UIView*>{imageView_.get(), textLabel_.get(), detailTextLabel_.get()})
+            mirror(v, c.size.width);
+        mirror(contentView_.get(), b.size.width);
+        if (accessoryShown) mirror(accessory, b.size.width);
+        if (showControl) mirror(editingControl_.get(), b.size.width);
+        if (showingDeleteConfirmation_) mirror(deleteButton_.get(), b.size.width);
     }
 }
 

@@ -36,6 +36,9 @@ public:
     UILabel* textLabel();
     UILabel* detailTextLabel();
     UIImageView* imageView();
+    // For a view a subclass placed in the content view: in a right-to-left interface it moves
+    // to its mirror place (its margins too), as the cell's own parts do.
+    void placeForReadingDirection(UIView& contentSubview) const;
 
     UITableViewCellAccessoryType accessoryType() const { return accessoryType_; }
     void setAccessoryType(UITableViewCellAccessoryType type);

@@ -15,7 +15,7 @@ namespace UITableViewSectionViews {
 
 // A header's title is drawn with headerAlignment; a footer's is centred.
 std::shared_ptr<UIView> makeTitleView(const std::string& title, UITableViewStyle style, bool footer,
-                                      UITextAlignment headerAlignment = UITextAlignmentLeft);
+                                      UITextAlignment headerAlignment = UITextAlignmentLeading);
 
 class IndexStrip : public UIView {
 public:

@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
 #include <filesystem>
 
 #include "Classes/Audio/ManageSurahAudioController.h"
@@ -21,12 +19,16 @@
 #include "platform/ui/hosting/UINavigationController.h"
 #include "tests/Classes/Audio/DownloadFlowFixture.h"
 #include "tests/support/DocsScreenshot.h"
-#include "tests/support/ScreenPixels.h"
+#include "tests/support/LabelInk.h"
 #include "tests/support/ScreenTouches.h"
 
 #include <sqlite3.h>
 
 namespace {
+
+using label_ink::firstInk;
+using label_ink::inkColumns;
+using label_ink::lastInk;
 
 int pragma(sqlite3* db, const char* name) {
     sqlite3_stmt* statement = nullptr;
@@ -36,30 +38,6 @@ int pragma(sqlite3* db, const char* name) {
         value = sqlite3_column_int(statement, 0);
     sqlite3_finalize(statement);
     return value;
-}
-
-// The display columns of a label that its text inks (true), against the same label emptied; one a
-// point from the label's left edge.
-std::vector<bool> inkColumns(HeadlessBackend& backend, UILabel& label) {
-    const CGRect area = screen_touches::displayRect(label);
-    const std::string text = label.text();
-    const screen_pixels::Pixels shown = screen_pixels::grab(backend, area);
-    label.setText("");
-    const screen_pixels::Pixels none = screen_pixels::grab(backend, area);
-    label.setText(text);
-    backend.frame();
-    std::vector<bool> ink(static_cast<size_t>(std::ceil(area.size.width)));
-    for (size_t i = 0; i < shown.size() && i < none.size(); ++i)
-        if (screen_pixels::distance(shown[i], none[i]) > 60) ink[i % ink.size()] = true;
-    return ink;
-}
-
-int firstInk(const std::vector<bool>& ink) {
-    return static_cast<int>(std::find(ink.begin(), ink.end(), true) - ink.begin());
-}
-
-int lastInk(const std::vector<bool>& ink) {
-    return static_cast<int>(ink.rend() - std::find(ink.rbegin(), ink.rend(), true)) - 1;
 }
 
 class ManageSurahAudioTest : public DownloadFlowTest {

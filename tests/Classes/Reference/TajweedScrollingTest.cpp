@@ -4,6 +4,8 @@
 #include "tests/Classes/Settings/SettingsFixture.h"
 
 #include "Classes/Reference/TajweedInfoViewController.h"
+#include "platform/backends/headless/HeadlessAudioOutput.h"
+#include "platform/media/AudioOutput.h"
 #include "tests/support/ScreenPixels.h"
 #include "tests/support/ScreenTouches.h"
 
@@ -24,6 +26,7 @@ CGPoint inkCentre(HeadlessBackend& backend, UIView& button) {
 }
 
 TEST_F(SettingsTest, DragsFromTheListenButtonsScrollThePageToItsLastSection) {
+    AudioOutput::setShared(HeadlessAudioOutput::create());  // the tap at the end plays
     launch();
     auto* page = dynamic_cast<TajweedInfoViewController*>(openMenuRow(0));
     ASSERT_NE(page, nullptr);
@@ -50,6 +53,7 @@ TEST_F(SettingsTest, DragsFromTheListenButtonsScrollThePageToItsLastSection) {
     backend.tap(inkCentre(backend, *page->btnListen[5]));
     settle(100);
     EXPECT_EQ(page->lastPlayingType(), 3);
+    AudioOutput::setShared(nullptr);
 }
 
 }  // namespace
