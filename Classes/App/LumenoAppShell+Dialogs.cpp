@@ -98,6 +98,12 @@ void LumenoAppShell::showNagScreen() {
     if (defaults().boolForKey("DontNagMe") || !installed || NSDate::date().timeIntervalSinceDate(*installed) < 172800) return;
     // "Review Now" needs a page to open.
     if (!tabBarController_ || reviewPageAddress().empty()) return;
+    // One screen at a time: a presented screen (the first-run notice) or a dialog is answered
+    // first, so the sheet never stands over or under something that takes touches.
+    if (tabBarController_->modalViewController() || UIApplication::sharedApplication().modalBlocker()) {
+        RunLoop::main().performAfterDelay(this, 0.5, [this] { showNagScreen(); }, "showNagScreen");
+        return;
+    }
     auto sheet = std::make_shared<UIActionSheet>(
         tr("Review Lumeno\n\nWe hope you are enjoying Lumeno. Please kindly take a moment out to rate Lumeno on the app "
            "store. Your positive feedback encourages us in coming out with frequent free updates."),
