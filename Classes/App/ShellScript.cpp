@@ -319,9 +319,19 @@ bool ShellScript::run(const std::vector<ShellScriptCommand>& commands, ScriptDri
 }
 
 const char* ShellScript::usage() {
-    return "script commands, one a line (points, seconds):\n"
-           "  tap X Y | hold X Y SECONDS | drag X1 Y1 X2 Y2 SECONDS | type TEXT | key NAME\n"
-           "  down X Y | move X Y SECONDS | up\n"
-           "  pinch X Y FROM TO SECONDS | drag2 X1 Y1 X2 Y2 SECONDS\n"
-           "  rotate left|right|portrait | wait SECONDS | shot NAME.png | quit\n";
+    static const std::string text = [] {
+        std::string out = "script commands, one a line (points, seconds):\n"
+                          "  tap X Y | hold X Y SECONDS | drag X1 Y1 X2 Y2 SECONDS | type TEXT | key NAME\n"
+                          "  down X Y | move X Y SECONDS | up | wheel X Y POINTS\n"
+                          "  pinch X Y FROM TO SECONDS | drag2 X1 Y1 X2 Y2 SECONDS\n"
+                          "  rotate left|right|portrait | wait SECONDS | shot NAME.png | quit\n"
+                          "key names:";
+        size_t lineStart = out.size() - 10;
+        for (const auto& [name, key] : keyNames()) {
+            if (out.size() - lineStart + name.size() > 90) out += "\n ", lineStart = out.size() - 2;
+            out += " " + name;
+        }
+        return out + "\n";
+    }();
+    return text.c_str();
 }

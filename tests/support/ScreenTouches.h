@@ -7,6 +7,7 @@
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/ui/Compositor.h"
 #include "platform/ui/hosting/UITableView.h"
+#include "tests/support/ScreenPixels.h"
 
 namespace screen_touches {
 
@@ -30,6 +31,20 @@ inline CGPoint displayCentre(const UIView& view, CGRect rect) {
     return CGPointMake(CGRectGetMidX(r), CGRectGetMidY(r));
 }
 inline CGPoint displayCentre(const UIView& view) { return displayCentre(view, view.bounds()); }
+
+// The middle of a button's drawn ink: the pixels of its display rectangle that differ from what
+// lies just left of it.
+inline CGPoint inkCentre(HeadlessBackend& backend, UIView& button) {
+    const CGRect r = displayRect(button);
+    backend.frame();
+    const auto page = backend.pixelAt(CGPointMake(r.origin.x - 4, CGRectGetMidY(r)));
+    double sx = 0, sy = 0;
+    int n = 0;
+    for (double y = r.origin.y + 0.5; y < CGRectGetMaxY(r); y += 1)
+        for (double x = r.origin.x + 0.5; x < CGRectGetMaxX(r); x += 1)
+            if (screen_pixels::distance(backend.pixelAt(CGPointMake(x, y)), page) > 60) sx += x, sy += y, ++n;
+    return n ? CGPointMake(sx / n, sy / n) : CGPointMake(CGRectGetMidX(r), CGRectGetMidY(r));
+}
 
 // Drags the view's superview (a list that scrolls) from the middle of what shows of it until
 // the whole view shows, as a finger would; false when it never does. settle() runs the clock

@@ -167,6 +167,12 @@ const Failure kFailures[] = {
          return std::shared_ptr<void>();
      },
      true},
+    {"a missing mail program",
+     [] {
+         setenv("LUMENO_MAIL_COMMAND", "/nonexistent/mail-program %f", 1);
+         return std::shared_ptr<void>();
+     },
+     true},
 };
 
 }  // namespace

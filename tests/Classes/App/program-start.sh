@@ -66,6 +66,9 @@ help)
         "$lumeno" $ask >"$work/stdout" 2>"$work/stderr" || fail "$ask ended with $?"
         grep -q '^usage: ' "$work/stdout" || fail "$ask printed no usage"
         grep -q 'key NAME' "$work/stdout" || fail "$ask left out the script commands"
+        for word in tap hold drag type key down move up wheel pinch drag2 rotate wait shot quit pageup selectall paste; do
+            grep -qw -- "$word" "$work/stdout" || fail "$ask left out $word"
+        done
         test -s "$work/stderr" && fail "$ask wrote to the error output"
     done
     ;;

@@ -6,24 +6,9 @@
 #include "Classes/Reference/TajweedInfoViewController.h"
 #include "platform/backends/headless/HeadlessAudioOutput.h"
 #include "platform/media/AudioOutput.h"
-#include "tests/support/ScreenPixels.h"
 #include "tests/support/ScreenTouches.h"
 
 namespace {
-
-// The middle of a button's drawn ink: the pixels of its display rectangle that differ from the
-// page just left of it.
-CGPoint inkCentre(HeadlessBackend& backend, UIView& button) {
-    const CGRect r = screen_touches::displayRect(button);
-    backend.frame();
-    const auto page = backend.pixelAt(CGPointMake(r.origin.x - 4, CGRectGetMidY(r)));
-    double sx = 0, sy = 0;
-    int n = 0;
-    for (double y = r.origin.y + 0.5; y < CGRectGetMaxY(r); y += 1)
-        for (double x = r.origin.x + 0.5; x < CGRectGetMaxX(r); x += 1)
-            if (screen_pixels::distance(backend.pixelAt(CGPointMake(x, y)), page) > 60) sx += x, sy += y, ++n;
-    return n ? CGPointMake(sx / n, sy / n) : CGPointMake(CGRectGetMidX(r), CGRectGetMidY(r));
-}
 
 TEST_F(SettingsTest, DragsFromTheListenButtonsScrollThePageToItsLastSection) {
     AudioOutput::setShared(HeadlessAudioOutput::create());  // the tap at the end plays
@@ -40,7 +25,7 @@ TEST_F(SettingsTest, DragsFromTheListenButtonsScrollThePageToItsLastSection) {
             if (CGRectContainsRect(shown, r) && (!from || r.origin.y > screen_touches::displayRect(*from).origin.y)) from = b.get();
         }
         ASSERT_NE(from, nullptr) << "no listen button shows at offset " << scroll.contentOffset().y;
-        const CGPoint p = inkCentre(backend, *from);
+        const CGPoint p = screen_touches::inkCentre(backend, *from);
         const double before = scroll.contentOffset().y;
         backend.drag(p, CGPointMake(p.x, std::max(shown.origin.y + 5, p.y - 200)));
         settle(1500);
@@ -50,7 +35,7 @@ TEST_F(SettingsTest, DragsFromTheListenButtonsScrollThePageToItsLastSection) {
     EXPECT_NEAR(scroll.contentOffset().y, scroll.maximumContentOffset().y, 1);
 
     // The Qalqala section shows; a tap on its button plays its example (rule number 3).
-    backend.tap(inkCentre(backend, *page->btnListen[5]));
+    backend.tap(screen_touches::inkCentre(backend, *page->btnListen[5]));
     settle(100);
     EXPECT_EQ(page->lastPlayingType(), 3);
     AudioOutput::setShared(nullptr);

@@ -1,0 +1,189 @@
+// What the person sees when the user database changes under the running reader: a restored
+// backup renamed over it, and a change that neither the database nor its journal can take.
+
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "Classes/Bookmarks/BookmarkGroupsViewController.h"
+#include "Classes/Bookmarks/BookmarksViewController.h"
+#include "Classes/Core/ChapterInfo.h"
+#include "Classes/Core/LumenoSDKAppDelegate.h"
+#include "Classes/Index/IndexViewController.h"
+#include "Classes/Reading/SurahViewController.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/hosting/UIAlertView.h"
+#include "platform/ui/hosting/UINavigationController.h"
+#include "tests/Classes/App/ShellFixture.h"
+#include "tests/support/FirstRunScreens.h"
+#include "tests/support/FullDisk.h"
+#include "tests/support/HeldDatabase.h"
+#include "tests/support/ScreenTouches.h"
+
+namespace {
+
+class UserDatabaseEventsTest : public ShellTest {
+public:
+    void SetUp() override {
+        ShellTest::SetUp();
+        markFirstRunScreensSeen();
+        IndexViewController::registerInterface();
+        BookmarksViewController::registerInterface();
+        ASSERT_TRUE(launch());
+        settle(3500);
+        dismissDialogs();
+        settle();
+    }
+    void settle(double ms = 700) {
+        backend->advance(ms);
+        backend->runUntilIdle();
+    }
+    SurahViewController& reading(int surah) {
+        shell->showSurahView(surah, 1, false, false);
+        settle(1500);
+        return *dynamic_cast<IndexViewController*>(shell->getIndexViewController())->thisSurahController();
+    }
+    UIAlertView* alertTitled(const std::string& title) const {
+        for (UIAlertView* shown : dialogs<UIAlertView>())
+            if (shown->title() == title) return shown;
+        return nullptr;
+    }
+    // The verses the bookmarks tab lists, as "surah:verse".
+    std::vector<std::string> listedBookmarks() {
+        tapTab(1);
+        settle();
+        if (auto* groups = dynamic_cast<BookmarkGroupsViewController*>(tab(1)->topViewController()))
+            screen_touches::tapRow(*backend, *groups->tblGroups, NSIndexPath{0, 0}, [this] { settle(); });
+        std::vector<std::string> listed;
+        auto* list = dynamic_cast<BookmarksViewController*>(tab(1)->topViewController());
+        if (!list) return listed;
+        RunLoop::main().runUntil([&] { return !list->sections().empty(); }, 20);
+        settle();
+        for (const auto& section : list->sections())
+            for (const auto& record : section->AllBookmarks())
+                listed.push_back(std::to_string(record->surah()) + ":" + std::to_string(record->verse()));
+        return listed;
+    }
+};
+
+bool bookmarkedIn(const std::string& path, int surah, int verse) {
+    sqlite3* raw = nullptr;
+    sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close);
+    return ChapterInfo::isBookmarked(db.get(), surah, verse);
+}
+
+TEST_F(UserDatabaseEventsTest, ARestoredBackupIsOfferedAndStartAgainShowsItsBookmarks) {
+    const std::string path = LumenoSDKAppDelegate::userDatabasePath();
+    SurahViewController& screen = reading(2);
+    screen.addOrRemoveBookmarkForVerse(3);
+    settle();
+    // A backup tool's copy, with a bookmark of its own, renamed over the file.
+    const std::string backup = Paths::temp() + "/restored.db";
+    std::filesystem::remove(backup);
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    std::unique_ptr<sqlite3, int (*)(sqlite3*)> other(raw, sqlite3_close);
+    ASSERT_EQ(sqlite3_exec(other.get(), ("VACUUM INTO '" + backup + "'").c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    other.reset();
+    ASSERT_EQ(sqlite3_open_v2(backup.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    other.reset(raw);
+    ASSERT_TRUE(ChapterInfo::insertBookmark(other.get(), 36, 1, false, 0, std::nullopt));
+    other.reset();
+    // Made after the copy: it is the old file's, and pending in its log.
+    screen.addOrRemoveBookmarkForVerse(5);
+    settle();
+    std::filesystem::rename(backup, path);
+
+    // The next write finds the new file and writes nothing into it.
+    screen.addOrRemoveBookmarkForVerse(7);
+    settle();
+    UIAlertView* replaced = alertTitled("Database Replaced");
+    ASSERT_NE(replaced, nullptr) << "the replaced file was not said";
+    EXPECT_NE(replaced->message().find(path), std::string::npos) << replaced->message();
+    ASSERT_EQ(replaced->numberOfButtons(), 2);
+    EXPECT_EQ(replaced->buttonTitleAtIndex(replaced->cancelButtonIndex()), "Later");
+    const int startAgain = replaced->firstOtherButtonIndex();
+    EXPECT_EQ(replaced->buttonTitleAtIndex(startAgain), "Start Again");
+    for (UIAlertView* shown : dialogs<UIAlertView>())
+        if (shown != replaced) shown->dismissWithClickedButtonIndex(shown->cancelButtonIndex(), false);
+    settle();
+    backend->tap(screen_touches::inkCentre(*backend, *replaced->buttonAtIndex(startAgain)));
+    settle(1500);
+    EXPECT_EQ(alertTitled("Database Replaced"), nullptr);
+
+    const auto listed = listedBookmarks();
+    EXPECT_EQ(listed, (std::vector<std::string>{"2:3", "36:1"}));  // what the backup holds
+    for (int verse : {5, 7}) EXPECT_FALSE(bookmarkedIn(path, 2, verse)) << "2:" << verse;
+    // Writing goes on, into the new file.
+    tapTab(0);
+    settle();
+    reading(2).addOrRemoveBookmarkForVerse(9);
+    settle();
+    EXPECT_TRUE(bookmarkedIn(path, 2, 9));
+}
+
+// A stand-in for notify-send, first on PATH, writing its arguments a line each.
+class RecordingNotifier {
+public:
+    RecordingNotifier() : folder_(Paths::temp() + "/notifier"), record_(folder_ + "/arguments") {
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+        const std::string program = folder_ + "/notify-send";
+        std::ofstream(program) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << record_
+                               << ".part' && mv '" << record_ << ".part' '" << record_ << "'\n";
+        std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+        const char* path = std::getenv("PATH");
+        oldPath_ = path ? path : "";
+        setenv("PATH", (folder_ + ":" + oldPath_).c_str(), 1);
+    }
+    ~RecordingNotifier() { setenv("PATH", oldPath_.c_str(), 1); }
+    // What it was given; empty when it has not run within ten seconds.
+    std::string arguments() const {
+        for (int i = 0; i < 200 && !std::filesystem::exists(record_); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::ifstream in(record_);
+        std::stringstream all;
+        all << in.rdbuf();
+        return all.str();
+    }
+
+private:
+    std::string folder_, record_, oldPath_;
+};
+
+TEST_F(UserDatabaseEventsTest, AChangeNotEvenJournaledIsNotShownAndItsLossIsNoticedAtQuit) {
+    RecordingNotifier notifier;
+    SurahViewController& screen = reading(2);
+    {
+        HeldDatabase other(LumenoSDKAppDelegate::userDatabasePath());
+        ASSERT_TRUE(other.holding());
+        FullDisk full(Paths::documents());
+        screen.addOrRemoveBookmarkForVerse(4);
+        settle();
+        UIAlertView* said = alertTitled("Bookmark Not Saved Yet");
+        ASSERT_NE(said, nullptr) << "the unkept change was not said";
+        EXPECT_NE(said->message().find("no room to keep the change"), std::string::npos) << said->message();
+        EXPECT_FALSE(screen.isVerseBookmarked(4)) << "shown as made";
+        dismissDialogs();
+        settle();
+        terminate();  // the other program still holds the database
+    }
+    const std::string arguments = notifier.arguments();
+    ASSERT_FALSE(arguments.empty()) << "no desktop notice";
+    EXPECT_NE(arguments.find("1 of your changes to bookmarks and notes could not be kept"), std::string::npos) << arguments;
+    EXPECT_NE(arguments.find("They are lost."), std::string::npos) << arguments;
+    EXPECT_FALSE(bookmarkedIn(LumenoSDKAppDelegate::userDatabasePath(), 2, 4));
+}
+
+}  // namespace
