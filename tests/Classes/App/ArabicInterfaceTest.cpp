@@ -22,6 +22,7 @@
 #include "Classes/Reading/SurahViewController.h"
 #include "Classes/Search/SavedSearchesViewController.h"
 #include "Classes/Search/SearchViewController.h"
+#include "Classes/Settings/AboutViewController.h"
 #include "Classes/Settings/MoreViewController.h"
 #include "Classes/Settings/SettingsViewController.h"
 #include "platform/foundation/RunLoop.h"
@@ -36,6 +37,7 @@
 #include "platform/ui/hosting/UISearchBar.h"
 #include "platform/ui/hosting/UITextView.h"
 #include "tests/Classes/App/ShellFixture.h"
+#include "toolkit/controllers/TTWebController.h"
 #include "tests/support/FirstRunScreens.h"
 #include "tests/support/LabelInk.h"
 #include "tests/support/ScreenTouches.h"
@@ -446,6 +448,32 @@ TEST_F(ArabicInterfaceTest, ChangesTheStoreRefusesAreToldInArabic) {
     EXPECT_EQ(note.second, "ملف قاعدة البيانات للقراءة فقط. تحقّق من أذوناته ثم حاول مرة أخرى. ما زالت ملاحظتك في المحرّر.");
     ASSERT_EQ(sqlite3_exec(shell->dbConnection(), "PRAGMA query_only = 0", nullptr, nullptr, nullptr), SQLITE_OK);
     EXPECT_TRUE(english_.empty()) << english_.begin()->first;
+}
+
+// About's web pages open in the web page screen, whose bar speaks Arabic too.
+TEST_F(ArabicInterfaceTest, WebPageScreenClosesInArabic) {
+    ASSERT_TRUE(launch());
+    settle(3500);
+    closeDialogs();
+    tapTab(3);
+    settle();
+    auto* more = dynamic_cast<MoreViewController*>(tab(3)->topViewController());
+    ASSERT_NE(more, nullptr);
+    tapRow(*more->tblGroups, NSIndexPath{0, 7});
+    auto* about = dynamic_cast<AboutViewController*>(front());
+    ASSERT_NE(about, nullptr);
+    about->makersPressed();
+    settle();
+    auto* nav = dynamic_cast<UINavigationController*>(front());
+    ASSERT_NE(nav, nullptr);
+    auto* web = dynamic_cast<TTWebController*>(nav->topViewController());
+    ASSERT_NE(web, nullptr);
+    ASSERT_TRUE(web->navigationItem()->rightBarButtonItem());
+    EXPECT_EQ(web->navigationItem()->rightBarButtonItem()->title(), "إغلاق");
+    EXPECT_TRUE(english_.empty()) << english_.begin()->first;
+    web->navigationItem()->rightBarButtonItem()->trigger();
+    settle();
+    EXPECT_EQ(front(), about);
 }
 
 // English keeps its singular and plural.
