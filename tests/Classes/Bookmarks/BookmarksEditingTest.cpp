@@ -103,7 +103,11 @@ TEST_F(BookmarksEditingTest, SearchFindsArabicInTheQuransSpellingAndInThePlainOn
         SCOPED_TRACE(c.typed);
         list.txtSearchBar->setText(c.typed);
         list.searchBarSearchButtonClicked(list.txtSearchBar.get());
-        waitForLoad(list);
+        for (int i = 0; i < 20 && (list.loadingBookmarks() || list.lastLoadedSearch() != c.typed); ++i) {
+            waitForLoad(list);
+            settle(250);
+        }
+        ASSERT_EQ(list.lastLoadedSearch(), c.typed);
         EXPECT_EQ(chapters(list), c.chapters);
     }
 }
