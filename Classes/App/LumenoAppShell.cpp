@@ -45,11 +45,13 @@ struct StartupErrorTexts {
     std::string advice;
 };
 
-// A size to free, rounded up: whole MB from 1 MB, else whole kB.
+// A size to free, rounded up: whole MB from 1 MB, else whole kB; in the interface's digits.
 std::string roomText(uint64_t bytes) {
     constexpr uint64_t kB = 1024, MB = 1024 * 1024;
-    return bytes >= MB ? stringWithFormat("%i MB", static_cast<int>((bytes + MB - 1) / MB))
-                       : stringWithFormat("%i kB", static_cast<int>((bytes + kB - 1) / kB));
+    const bool inMB = bytes >= MB;
+    const uint64_t unit = inMB ? MB : kB;
+    return stringWithFormat(tr(inMB ? "%@ MB" : "%@ kB").c_str(),
+                            LumenoSDKAppDelegate::InterfaceNumber(static_cast<int>((bytes + unit - 1) / unit)));
 }
 
 StartupErrorTexts startupErrorTexts(const StartupFailure& failure) {

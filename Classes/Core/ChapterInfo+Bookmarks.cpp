@@ -1,5 +1,6 @@
 // Bookmarks, notes and collapsed bookmark sections in the user database.
 
+#include "Classes/Core/ArabicSpelling.h"
 #include "Classes/Core/ChapterInfo.h"
 #include "Classes/Core/LumenoSDKAppDelegate.h"
 #include "Classes/Core/NSString+More.h"
@@ -22,12 +23,14 @@ std::string listingClause(int group, bool onlyNotes) {
                      : stringWithFormat(" WHERE bkgroup = %i ", group);
 }
 
-bool matchesSearch(const Bookmark& bookmark, const std::optional<std::string>& search) {
-    if (!search || search->empty()) return true;
-    if (bookmark.Translation() && NSString::doesContain(*bookmark.Translation(), *search)) return true;
-    if (bookmark.BookmarkedNote() && NSString::doesContain(*bookmark.BookmarkedNote(), *search)) return true;
-    return bookmark.ArabicVerse() &&
-           NSString::doesContain(NSString::cleanArabicAccents(*bookmark.ArabicVerse()), *search);
+// `folded` is the search folded as the search screen folds it; the texts are folded alike, so a
+// word typed in either spelling, with or without its marks, finds the verse.
+bool matchesSearch(const Bookmark& bookmark, const std::string& folded) {
+    if (folded.empty()) return true;
+    auto holds = [&folded](const std::optional<std::string>& text) {
+        return text && NSString::doesContain(ArabicSpelling::foldForSearch(*text), folded);
+    };
+    return holds(bookmark.Translation()) || holds(bookmark.BookmarkedNote()) || holds(bookmark.ArabicVerse());
 }
 
 // One bookmark from a row (surah, verse, is_audio, trimmed note, bkgroup).
@@ -59,6 +62,7 @@ Bookmark::List ChapterInfo::getAllBookmarks(sqlite3* db, bool withSections, int 
     const int translation =
         static_cast<int>(NSUserDefaults::standardUserDefaults().integerForKey("CurrentTranslationv22"));
     const bool hasSearch = search && !search->empty();
+    const std::string folded = hasSearch ? ArabicSpelling::foldForSearch(*search) : std::string();
     sqlite3* content = contentConnection();
 
     int lastSurah = -1;
@@ -73,7 +77,7 @@ Bookmark::List ChapterInfo::getAllBookmarks(sqlite3* db, bool withSections, int 
         bookmark->setArabicVerse(getArabicVerseFor(content, bookmark->surah(), bookmark->verse()));
         if (translation != 0 && translation != kNotesTranslation)
             bookmark->setTranslation(getTranslationFor(content, translation, bookmark->surah(), bookmark->verse()));
-        bool matches = matchesSearch(*bookmark, search);
+        bool matches = matchesSearch(*bookmark, folded);
 
         if (bookmark->surah() != lastSurah) {
             if (!matches) return true;  // a section opens only with a matching bookmark

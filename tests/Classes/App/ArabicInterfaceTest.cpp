@@ -3,6 +3,7 @@
 // a text that reaches a screen without an Arabic entry fails here.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <map>
 #include <regex>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "Classes/App/CountPhrase.h"
+#include "Classes/Bookmarks/AddBookmarkNote.h"
 #include "Classes/Bookmarks/BookmarkGroupsViewController.h"
 #include "Classes/Bookmarks/BookmarksViewController.h"
 #include "Classes/Core/ChapterInfo.h"
@@ -20,6 +22,7 @@
 #include "Classes/Reading/SurahViewController.h"
 #include "Classes/Search/SavedSearchesViewController.h"
 #include "Classes/Search/SearchViewController.h"
+#include "Classes/Settings/AboutViewController.h"
 #include "Classes/Settings/MoreViewController.h"
 #include "Classes/Settings/SettingsViewController.h"
 #include "platform/foundation/RunLoop.h"
@@ -34,6 +37,7 @@
 #include "platform/ui/hosting/UISearchBar.h"
 #include "platform/ui/hosting/UITextView.h"
 #include "tests/Classes/App/ShellFixture.h"
+#include "toolkit/controllers/TTWebController.h"
 #include "tests/support/FirstRunScreens.h"
 #include "tests/support/LabelInk.h"
 #include "tests/support/ScreenTouches.h"
@@ -409,6 +413,67 @@ TEST_F(ArabicInterfaceTest, DownloadOfferNumbersTheChapterInArabicDigits) {
     EXPECT_NE(title.find("تنزيل ٧٩. النازعات"), std::string::npos) << title;
     EXPECT_EQ(title.find("79"), std::string::npos) << title;
     closeDialogs();
+}
+
+// A change the data store refuses is told in Arabic: what was not kept, why, and what to do.
+TEST_F(ArabicInterfaceTest, ChangesTheStoreRefusesAreToldInArabic) {
+    ASSERT_TRUE(launch());
+    SurahViewController& reading = openChapterPastTheFirstDialogs(2);
+    ASSERT_EQ(sqlite3_exec(shell->dbConnection(), "PRAGMA query_only = 1", nullptr, nullptr, nullptr), SQLITE_OK);
+    auto refusal = [&]() -> std::pair<std::string, std::string> {
+        settle();
+        auto alerts = dialogs<UIAlertView>();
+        if (alerts.size() != 1u) return {};
+        std::pair<std::string, std::string> told{alerts.front()->title(), alerts.front()->message()};
+        closeDialogs();
+        return told;
+    };
+
+    reading.addOrRemoveBookmarkForVerse(3);
+    const auto bookmark = refusal();
+    EXPECT_EQ(bookmark.first, "لم تُحفظ العلامة");
+    EXPECT_EQ(bookmark.second, "ملف قاعدة البيانات للقراءة فقط. تحقّق من أذوناته ثم حاول مرة أخرى.");
+
+    SurahOptionsHUD& hud = reading.optionsHUD();
+    reading.showDialControlForVerseCell(nullptr, nullptr, reading.tblVerses.get(), 3, 2);
+    settle();
+    hud.ayahHudButtonPressed(hud.btnHUDNote.get());
+    settle();
+    auto* editor = dynamic_cast<AddBookmarkNote*>(front());
+    ASSERT_NE(editor, nullptr);
+    editor->txtView->textView()->insertText("صبر");
+    editor->donePressed();
+    const auto note = refusal();
+    EXPECT_EQ(note.first, "لم تُحفظ الملاحظة");
+    EXPECT_EQ(note.second, "ملف قاعدة البيانات للقراءة فقط. تحقّق من أذوناته ثم حاول مرة أخرى. ما زالت ملاحظتك في المحرّر.");
+    ASSERT_EQ(sqlite3_exec(shell->dbConnection(), "PRAGMA query_only = 0", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_TRUE(english_.empty()) << english_.begin()->first;
+}
+
+// About's web pages open in the web page screen, whose bar speaks Arabic too.
+TEST_F(ArabicInterfaceTest, WebPageScreenClosesInArabic) {
+    ASSERT_TRUE(launch());
+    settle(3500);
+    closeDialogs();
+    tapTab(3);
+    settle();
+    auto* more = dynamic_cast<MoreViewController*>(tab(3)->topViewController());
+    ASSERT_NE(more, nullptr);
+    tapRow(*more->tblGroups, NSIndexPath{0, 7});
+    auto* about = dynamic_cast<AboutViewController*>(front());
+    ASSERT_NE(about, nullptr);
+    about->makersPressed();
+    settle();
+    auto* nav = dynamic_cast<UINavigationController*>(front());
+    ASSERT_NE(nav, nullptr);
+    auto* web = dynamic_cast<TTWebController*>(nav->topViewController());
+    ASSERT_NE(web, nullptr);
+    ASSERT_TRUE(web->navigationItem()->rightBarButtonItem());
+    EXPECT_EQ(web->navigationItem()->rightBarButtonItem()->title(), "إغلاق");
+    EXPECT_TRUE(english_.empty()) << english_.begin()->first;
+    web->navigationItem()->rightBarButtonItem()->trigger();
+    settle();
+    EXPECT_EQ(front(), about);
 }
 
 // English keeps its singular and plural.

@@ -460,6 +460,7 @@ TEST_F(ShellTest, ARebuildTheDiskHasNoRoomForNamesTheDiskAndTheCopyAndRunsOnceSp
     for (const char* language : {"en", "ar"}) {
         SCOPED_TRACE(language);
         Language::setLanguage(language);
+        LumenoSDKAppDelegate::ResetArabicCheck();
         bool started = true;
         {
             // Room for a copy of the file, not for the rebuild as well.
@@ -479,6 +480,25 @@ TEST_F(ShellTest, ARebuildTheDiskHasNoRoomForNamesTheDiskAndTheCopyAndRunsOnceSp
             ASSERT_NE(advice, texts.end());
             EXPECT_NE(advice->find("the database is then rebuilt"), std::string::npos) << *advice;
             for (const std::string& text : texts) EXPECT_EQ(text.find("Nothing was changed"), std::string::npos) << text;
+        } else {
+            // The room to free, in Arabic digits and the Arabic unit.
+            const auto advice = std::find_if(texts.begin(), texts.end(),
+                                             [](const std::string& t) { return t.find("على الأقل") != std::string::npos; });
+            ASSERT_NE(advice, texts.end());
+            const std::string before = "حرّر ", after = " على الأقل";
+            const size_t from = advice->find(before) + before.size();
+            std::string room = advice->substr(from, advice->find(after) - from);
+            const bool inMB = str::hasSuffix(room, " م.ب"), inKB = str::hasSuffix(room, " ك.ب");
+            EXPECT_TRUE(inMB || inKB) << room;
+            room.erase(room.rfind(' '));
+            static const std::string digits[] = {"٠", "١", "٢", "٣", "٤", "٥", "٦", "٧", "٨", "٩"};
+            for (size_t at = 0; at < room.size();) {
+                const auto digit = std::find_if(std::begin(digits), std::end(digits),
+                                                [&](const std::string& d) { return room.compare(at, d.size(), d) == 0; });
+                ASSERT_NE(digit, std::end(digits)) << room;
+                at += digit->size();
+            }
+            EXPECT_FALSE(room.empty());
         }
         // Nothing offered that would start without the bookmarks the file still holds.
         EXPECT_EQ(errorScreenButton(*shell), nullptr);
@@ -510,6 +530,7 @@ TEST_F(ShellTest, ARebuildTheDiskHasNoRoomForNamesTheDiskAndTheCopyAndRunsOnceSp
         terminate();
     }
     Language::setLanguage("en");
+    LumenoSDKAppDelegate::ResetArabicCheck();
     // The second start kept no second copy.
     const std::vector<std::string> names = NSFileManager::defaultManager().contentsOfDirectoryAtPath(Paths::documents()).value();
     EXPECT_EQ(std::count_if(names.begin(), names.end(), [](const std::string& n) { return n.find(".damaged-") != std::string::npos; }), 1);

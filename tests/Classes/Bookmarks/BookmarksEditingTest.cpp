@@ -83,6 +83,35 @@ TEST_F(BookmarksEditingTest, SearchFiltersWhileTypingUnderTheOverlay) {
     EXPECT_EQ(chapters(list), (std::vector<int>{2, 3, 4}));
 }
 
+// The filter reads Arabic as the search screen does: the Quran's spelling (alef wasla, seatless
+// hamza, vowel marks) and the plain one find the same verses, in the verse and in a note.
+TEST_F(BookmarksEditingTest, SearchFindsArabicInTheQuransSpellingAndInThePlainOne) {
+    addBookmark(1, 3, 0);
+    addBookmark(2, 255, 0);
+    addBookmark(3, 7, 0, "قرأتها بَعْدَ ٱلفجر");
+    launch();
+    BookmarksViewController& list = openGroup(0);
+    const struct {
+        const char* typed;
+        std::vector<int> chapters;
+    } cases[] = {
+        {"ٱلرحمن", {1}},        {"الرحمن", {1}},     {"ٱلرَّحْمَٰنِ", {1}},
+        {"يَـُٔودُهُۥ", {2}},   {"يئوده", {2}},      {"الفجر", {3}},
+        {"بعد ٱلفجر", {3}},     {"ٱلقيوم", {2}},     {"ٱلرحيم ٱلملك", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        list.txtSearchBar->setText(c.typed);
+        list.searchBarSearchButtonClicked(list.txtSearchBar.get());
+        for (int i = 0; i < 20 && (list.loadingBookmarks() || list.lastLoadedSearch() != c.typed); ++i) {
+            waitForLoad(list);
+            settle(250);
+        }
+        ASSERT_EQ(list.lastLoadedSearch(), c.typed);
+        EXPECT_EQ(chapters(list), c.chapters);
+    }
+}
+
 TEST_F(BookmarksEditingTest, BatchRemoveDeletesExactlyTheCheckedBookmarksAndTells) {
     addBookmark(2, 5, 0);
     addBookmark(3, 1, 0);
