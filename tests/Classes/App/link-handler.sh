@@ -33,6 +33,9 @@ for v in XDG_CURRENT_DESKTOP XDG_SESSION_DESKTOP DESKTOP_SESSION GNOME_DESKTOP_S
     unset "$v"
 done
 export HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" DISPLAY=":$(cat "$work/display")" SDL_AUDIODRIVER=dummy
+# Mesa's shader cache looks past HOME to the password file's home folder when no cache folder
+# is named; no desktop reads this one.
+export MESA_SHADER_CACHE_DIR="$work/home/.cache/mesa_shader_cache"
 
 # Waits up to a minute for the reader's log to say it opened the verse $1, or until the
 # process $2 (when given) has ended.
