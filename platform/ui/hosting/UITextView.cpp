@@ -186,8 +186,10 @@ void UITextView::splitBlocks(size_t from) {
         size_t end = t.find('\n', at);
         if (end == std::string::npos) end = t.size();
         while (end - at > kUnbrokenBlockBytes) {
-            size_t cut = t.rfind(' ', std::min(end, at + kBlockBytes) - 1);
-            if (cut != std::string::npos && cut >= at + kUnbrokenBlockBytes / 2) {
+            // The last space within this block's reach, never searched for before its start.
+            size_t cut = std::string_view(t).substr(at, std::min(end, at + kBlockBytes) - at).rfind(' ');
+            if (cut != std::string_view::npos) cut += at;
+            if (cut != std::string_view::npos && cut >= at + kUnbrokenBlockBytes / 2) {
                 if (end - at <= kBlockBytes) break;  // short enough to lay out whole
                 cut = cut >= at + kBlockBytes / 2 ? cut + 1
                                                   : at + characterCut(std::string_view(t).substr(at, end - at), kBlockBytes);
