@@ -166,7 +166,8 @@ TEST_F(MailComposeScreenTest, AnArabicVerseInATextMessageRunsFromTheRight) {
   sms->setBody("Surah 2, Verse 255:\n" + kVerse + "\n\nAllah - there is no deity except Him");
   presenter->presentModalViewController(sms, false);
   backend.advance(500);
-  expectTheVerseFromTheRight(backend, *static_cast<MessageComposeScreen*>(sms->topViewController())->bodyLabel());
+  UITextView& body = *static_cast<MessageComposeScreen*>(sms->topViewController())->bodyView();
+  expectTheVerseFromTheRight(backend, body, body.textContainerInset());
 }
 
 // The text message's white bubble keeps its text off its edges: the Arabic lines that run to the
@@ -178,7 +179,7 @@ TEST_F(MailComposeScreenTest, TextMessageKeepsAMarginInsideItsBubble) {
   sms->setBody("Surah 2, Verse 255:\n" + kVerse);
   presenter->presentModalViewController(sms, false);
   backend.advance(500);
-  UILabel& body = *static_cast<MessageComposeScreen*>(sms->topViewController())->bodyLabel();
+  UITextView& body = *static_cast<MessageComposeScreen*>(sms->topViewController())->bodyView();
   const CGRect text = body.convertRectToView(body.bounds(), nullptr);
   const double width = window->bounds().size.width;
   text_picture::Picture p(backend, CGRectMake(0, text.origin.y, width, text.size.height));
@@ -231,7 +232,7 @@ TEST_F(MailComposeScreenTest, MessageComposerSendsToTheTypedNumber) {
   presenter->presentModalViewController(sms, true);
   backend.advance(500);
   auto* smsScreen = static_cast<MessageComposeScreen*>(sms->topViewController());
-  EXPECT_EQ(smsScreen->bodyLabel()->text(), "In the name of God [1:1]");
+  EXPECT_EQ(smsScreen->bodyView()->text(), "In the name of God [1:1]");
   smsScreen->toField()->setText("555 0100");
   tapView(sms->navigationBar()->rightButton());
   ASSERT_EQ(delegate.results, (std::vector<MessageComposeResult>{MessageComposeResultSent}));
