@@ -195,6 +195,25 @@ TEST_F(MailComposeScreenTest, TextMessageKeepsAMarginInsideItsBubble) {
   }
 }
 
+// A text message of a book's length: the bubble stops at the screen's foot and only the text
+// in view is laid out before the screen shows, the rest between frames.
+TEST_F(MailComposeScreenTest, ALongTextMessageIsLaidOutAsItShows) {
+  presenter->dismissModalViewControllerAnimated(false);
+  backend.advance(100);
+  std::string note;
+  while (note.size() < 200000) note += "بسماللهالرحمنالرحيم";
+  auto sms = std::make_shared<MFMessageComposeViewController>();
+  sms->setBody(note);
+  presenter->presentModalViewController(sms, false);
+  backend.advance(16);
+  UITextView& body = *static_cast<MessageComposeScreen*>(sms->topViewController())->bodyView();
+  EXPECT_EQ(body.text(), note);
+  EXPECT_GT(body.blocksAwaitingLayout(), 0u) << "the whole text was laid out at once";
+  const CGRect bubble = body.convertRectToView(body.bounds(), nullptr);
+  EXPECT_GT(bubble.size.height, 100);
+  EXPECT_LE(CGRectGetMaxY(bubble), window->bounds().size.height);
+}
+
 TEST_F(MailComposeScreenTest, CancelAsksThenSavesOrDeletesTheDraft) {
   tapView(mail->navigationBar()->leftButton());
   UIActionSheet* sheet = screen->cancelSheet();
