@@ -164,6 +164,11 @@ void UITextView::contentOffsetDidChange() {
     placeContentView();
 }
 
+void UITextView::didMoveToWindow() {
+    UIScrollView::didMoveToWindow();
+    if (window() && !blocks_.empty()) measureVisible();
+}
+
 void UITextView::placeContentView() {
     const CGRect b = bounds();
     const CGRect place = CGRectMake(0, b.origin.y, b.size.width, b.size.height);
@@ -272,6 +277,12 @@ void UITextView::measureVisible() {
 // In text order, a frame's share at a time; a block above the view that changes height moves
 // the view with it, so what is shown stays put.
 void UITextView::measureInBackground() {
+    // Out of a window nothing shows: the rest waits until the view is in one again.
+    if (!window()) {
+        measuring_->invalidate();
+        measuring_.reset();
+        return;
+    }
     const auto start = std::chrono::steady_clock::now();
     double shift = 0;
     const double viewTop = contentOffset().y - textInset_.top;
