@@ -15,6 +15,7 @@
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/StringUtils.h"
+#include "platform/foundation/TextPreview.h"
 #include "platform/foundation/Thread.h"
 #include "platform/ui/hosting/UIKeyboard.h"
 #include "platform/ui/hosting/UINavigationController.h"
@@ -29,6 +30,8 @@ using screen_support::userDb;
 
 NSUserDefaults& defaults() { return NSUserDefaults::standardUserDefaults(); }
 int defaultInt(const char* key) { return static_cast<int>(defaults().integerForKey(key)); }
+
+constexpr size_t kLoggedQueryCharacters = 200;
 
 constexpr const char* kShortHelp =
     "\"an example\"\nPut between quotes to find the complete phrase\n\nexam*\nPut an asterisk anywhere in a word to "
@@ -187,7 +190,9 @@ void SearchViewController::doneLoadingResults(SearchOutcome outcome) {
     foundInTrans_ = outcome.foundInTrans;
     limitReached_ = outcome.limitReached;
     searchFailure_ = outcome.failure;
-    if (!searchFailure_.empty()) NSLog("[SearchViewController] %@ (query \"%@\")", searchFailure_, outcome.query);
+    // The query's start names it: a long one is not written out whole.
+    if (!searchFailure_.empty())
+        NSLog("[SearchViewController] %@ (query \"%@\")", searchFailure_, previewOfText(outcome.query, kLoggedQueryCharacters));
     lastTranslationSearched_ = foundInTrans_;
     updateSegmentSelector();
 

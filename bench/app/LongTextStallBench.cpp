@@ -2,8 +2,9 @@
 // headless: a long press opens the options panel of a verse whose note holds 300,000 Arabic
 // letters without a blank, then the Search tab shows the history with a search of 100,000
 // characters in it, the search is run again from the history (its whole text in the search
-// field), and the note is mailed (the composer shows it). The clock is virtual and passes in frames of 16 ms; each frame's work
-// (timers, touches, layout, drawing) is timed on the real clock. Prints
+// field), and the note is mailed and sent as a text message (each composer shows it). The
+// clock is virtual and passes in frames of 16 ms; each frame's work (taps, timers, touches,
+// layout, drawing) is timed on the real clock. Prints
 // "figure long_text_stall_ms" (the longest frame; goal: at most 32 ms).
 
 #include <algorithm>
@@ -24,6 +25,7 @@
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/StringUtils.h"
 #include "platform/services/MFMailComposeViewController.h"
+#include "platform/services/MFMessageComposeViewController.h"
 #include "platform/ui/hosting/UISearchBar.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/hosting/UIDialogView.h"
@@ -47,8 +49,10 @@ public:
     void pass(double milliseconds) {
         for (double t = 0; t < milliseconds; t += kFrame) frame();
     }
-    void frame() {
+    // A frame that begins with `work` (what a tap does), timed with it.
+    void frame(const std::function<void()>& work = {}) {
         const Clock::time_point start = Clock::now();
+        if (work) work();
         backend_.advance(kFrame);
         backend_.frame();
         longest_ = std::max(longest_, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
@@ -135,22 +139,34 @@ int main() {
         bool searched = false;
         if (shown) {
             // A tap on the long search runs it again: the search screen takes its whole text.
-            history->didSelectRowAtIndexPath(history->tblSavedSearches.get(), NSIndexPath{0, 0});
+            timer.frame([&] { history->didSelectRowAtIndexPath(history->tblSavedSearches.get(), NSIndexPath{0, 0}); });
             auto* search = dynamic_cast<SearchViewController*>(nav->topViewController());
             searched = search && search->txtSearchBar && str::utf16Length(search->txtSearchBar->text()) >= 100000;
             timer.pass(1500);
         }
-        // The note in a mail: the composer shows the whole body.
+        // The note in a mail and in a text message: each composer shows the whole body.
+        const std::string note = repeatedTo("بسماللهالرحمنالرحيم", 300000);
         auto composer = std::make_shared<MFMailComposeViewController>();
-        composer->setMessageBody(repeatedTo("بسماللهالرحمنالرحيم", 300000), false);
-        tabs.presentModalViewController(composer, true);
+        timer.frame([&] {
+            composer->setMessageBody(note, false);
+            tabs.presentModalViewController(composer, true);
+        });
         timer.pass(1500);
         const bool mailed = tabs.modalViewController() == composer.get();
+        tabs.dismissModalViewControllerAnimated(false);
+        auto message = std::make_shared<MFMessageComposeViewController>();
+        timer.frame([&] {
+            message->setBody(note);
+            tabs.presentModalViewController(message, true);
+        });
+        timer.pass(1500);
+        const bool texted = tabs.modalViewController() == message.get();
         if (!panel) std::fprintf(stderr, "the options panel did not open\n");
         if (!shown) std::fprintf(stderr, "the history did not show the long search\n");
         if (!searched) std::fprintf(stderr, "the search field did not take the long search\n");
-        if (!mailed) std::fprintf(stderr, "the composer did not show\n");
-        if (panel && shown && searched && mailed) {
+        if (!mailed) std::fprintf(stderr, "the mail composer did not show\n");
+        if (!texted) std::fprintf(stderr, "the message composer did not show\n");
+        if (panel && shown && searched && mailed && texted) {
             std::printf("figure long_text_stall_ms %.2f ms\n", timer.longest());
             status = 0;
         }

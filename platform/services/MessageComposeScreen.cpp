@@ -1,5 +1,7 @@
 #include "platform/services/MessageComposeScreen.h"
 
+#include <algorithm>
+
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/StringUtils.h"
 #include "platform/graphics/UIColor.h"
@@ -7,9 +9,11 @@
 #include "platform/text/UIFont.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/hosting/UITextField.h"
+#include "platform/ui/hosting/UITextView.h"
 
 namespace {
-constexpr double kBodyInset = 8;
+constexpr double kBubbleTop = 56;
+constexpr double kBubbleMargin = 16;
 }  // namespace
 
 MessageComposeScreen::MessageComposeScreen() {
@@ -36,29 +40,39 @@ void MessageComposeScreen::viewDidLoad() {
   toField_->setKeyboardType(UIKeyboardTypePhonePad);
   toField_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
   view()->addSubview(toField_);
-  // The message as a bubble of text below the field, its text inset from the bubble's edges.
-  bodyBox_ = std::make_shared<UIView>(CGRectMake(16, 56, width - 32, 0));
-  bodyBox_->setBackgroundColor(UIColor::whiteColor());
-  view()->addSubview(bodyBox_);
-  bodyLabel_ = std::make_shared<UILabel>(CGRectMake(kBodyInset, kBodyInset, width - 32 - 2 * kBodyInset, 0));
-  bodyLabel_->setNumberOfLines(0);
-  bodyLabel_->setLineBreakMode(UILineBreakModeWordWrap);
-  bodyLabel_->setFont(UIFont::systemFontOfSize(15));
+  // The message as a bubble of text below the field, its text inset from the bubble's edges. A
+  // text view, not a label: a long text is laid out as it comes into view, never whole at once.
+  bodyView_ = std::make_shared<UITextView>(CGRectMake(kBubbleMargin, kBubbleTop, width - 2 * kBubbleMargin, 0));
+  bodyView_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
+  bodyView_->setEditable(false);
+  bodyView_->setFont(UIFont::systemFontOfSize(15));
   // An Arabic paragraph (a verse) runs from the right.
-  bodyLabel_->setTextAlignment(UITextAlignmentNatural);
-  bodyLabel_->setBackgroundColor(UIColor::clearColor());
-  bodyBox_->addSubview(bodyLabel_);
+  bodyView_->setTextAlignment(UITextAlignmentNatural);
+  std::weak_ptr<UIViewController> weak = weak_from_this();
+  bodyView_->setContentSizeChangeHandler([weak](CGSize) {
+    if (auto self = weak.lock()) static_cast<MessageComposeScreen&>(*self).fitBubble();
+  });
+  view()->addSubview(bodyView_);
   refresh();
 }
+
+// The bubble fits the height the screen has when it shows.
+void MessageComposeScreen::viewWillAppear(bool) { refresh(); }
 
 void MessageComposeScreen::refresh() {
   if (!owner_ || !isViewLoaded()) return;
   toField_->setText(str::join(owner_->recipients(), ", "));
-  bodyLabel_->setText(owner_->body());
-  double width = view()->bounds().size.width - 32;
-  CGSize size = bodyLabel_->sizeThatFits(CGSizeMake(width - 2 * kBodyInset, 100000));
-  bodyBox_->setFrame(CGRectMake(16, 56, width, size.height + 2 * kBodyInset));
-  bodyLabel_->setFrame(CGRectMake(kBodyInset, kBodyInset, width - 2 * kBodyInset, size.height));
+  if (owner_->body() != bodyView_->text()) bodyView_->setText(owner_->body());
+  fitBubble();
+}
+
+void MessageComposeScreen::fitBubble() {
+  CGRect frame = bodyView_->frame();
+  const double room = std::max(0.0, view()->bounds().size.height - kBubbleTop - kBubbleMargin);
+  const double height = std::min(bodyView_->contentSize().height, room);
+  if (frame.size.height == height) return;
+  frame.size.height = height;
+  bodyView_->setFrame(frame);
 }
 
 std::string MessageComposeScreen::toText() const { return toField_ ? toField_->text() : std::string(); }

@@ -7,8 +7,8 @@
 #include "platform/ui/hosting/UIViewController.h"
 
 class MFMessageComposeViewController;
-class UILabel;
 class UITextField;
+class UITextView;
 
 class MessageComposeScreen : public UIViewController {
  public:
@@ -17,15 +17,17 @@ class MessageComposeScreen : public UIViewController {
   void setOwner(MFMessageComposeViewController* owner) { owner_ = owner; }
 
   void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
   void refresh();
   std::string toText() const;
 
   UITextField* toField() const { return toField_.get(); }
-  UILabel* bodyLabel() const { return bodyLabel_.get(); }
+  UITextView* bodyView() const { return bodyView_.get(); }
 
  private:
+  // The bubble as tall as its text, down to the screen's foot at most (the rest scrolls in it).
+  void fitBubble();
   MFMessageComposeViewController* owner_ = nullptr;
   std::shared_ptr<UITextField> toField_;
-  std::shared_ptr<UIView> bodyBox_;
-  std::shared_ptr<UILabel> bodyLabel_;
+  std::shared_ptr<UITextView> bodyView_;
 };

@@ -267,7 +267,28 @@ void UITextField::touchesEnded(const UITouchSet& touches, UIEvent* event) {
 }
 
 namespace {
-constexpr size_t kShownBytes = 4096;
+// Code points that can show on one line of this width: a narrow letter takes a fifth of the
+// font's size, and as many marks again take no room of their own.
+size_t visibleCharacters(double width, double pointSize) {
+    return 2 * static_cast<size_t>(std::ceil(width / (0.2 * std::max(1.0, pointSize)))) + 16;
+}
+
+bool continuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// The byte `count` code points before or after `at`, within the text.
+size_t stepBack(std::string_view text, size_t at, size_t count) {
+    for (; at > 0 && count > 0; --count)
+        do --at;
+        while (at > 0 && continuationByte(text[at]));
+    return at;
+}
+
+size_t stepForward(std::string_view text, size_t at, size_t count) {
+    for (; at < text.size() && count > 0; --count)
+        do ++at;
+        while (at < text.size() && continuationByte(text[at]));
+    return at;
+}
 }  // namespace
 
 void UITextField::drawRect(CGRect) {
@@ -299,13 +320,12 @@ void UITextField::drawRect(CGRect) {
     std::string shown = displayText();
     size_t caret = buffer_.caret();
     NSRange selection = buffer_.selectedRange();
-    // One line shows a few hundred characters at most: a long text is laid out only around the
-    // caret (from its start while not editing), so no frame lays out the whole of it.
-    if (!secure_ && shown.size() > 2 * kShownBytes) {
-        size_t from = editing_ && caret > kShownBytes ? caret - kShownBytes : 0;
-        while (from > 0 && (static_cast<unsigned char>(shown[from]) & 0xC0) == 0x80) --from;
-        size_t to = std::min(shown.size(), from + 2 * kShownBytes);
-        while (to < shown.size() && (static_cast<unsigned char>(shown[to]) & 0xC0) == 0x80) ++to;
+    // One line shows what fits its width: a long text is laid out only that far on either side
+    // of the caret (from its start while not editing), so no frame lays out the whole of it.
+    const size_t reach = visibleCharacters(tr.size.width, font_->pointSize());
+    if (!secure_ && shown.size() > 8 * reach) {
+        const size_t from = editing_ ? stepBack(shown, caret, reach) : 0;
+        const size_t to = stepForward(shown, editing_ ? caret : 0, reach);
         const long before = static_cast<long>(str::utf16Length(std::string_view(shown).substr(0, from)));
         const long length = static_cast<long>(str::utf16Length(std::string_view(shown).substr(from, to - from)));
         const long start = std::clamp<long>(static_cast<long>(selection.location) - before, 0, length);

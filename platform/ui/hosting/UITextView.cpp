@@ -164,6 +164,11 @@ void UITextView::contentOffsetDidChange() {
     placeContentView();
 }
 
+void UITextView::didMoveToWindow() {
+    UIScrollView::didMoveToWindow();
+    if (window() && !blocks_.empty()) measureVisible();
+}
+
 void UITextView::placeContentView() {
     const CGRect b = bounds();
     const CGRect place = CGRectMake(0, b.origin.y, b.size.width, b.size.height);
@@ -186,8 +191,10 @@ void UITextView::splitBlocks(size_t from) {
         size_t end = t.find('\n', at);
         if (end == std::string::npos) end = t.size();
         while (end - at > kUnbrokenBlockBytes) {
-            size_t cut = t.rfind(' ', std::min(end, at + kBlockBytes) - 1);
-            if (cut != std::string::npos && cut >= at + kUnbrokenBlockBytes / 2) {
+            // The last space within this block's reach, never searched for before its start.
+            size_t cut = std::string_view(t).substr(at, std::min(end, at + kBlockBytes) - at).rfind(' ');
+            if (cut != std::string_view::npos) cut += at;
+            if (cut != std::string_view::npos && cut >= at + kUnbrokenBlockBytes / 2) {
                 if (end - at <= kBlockBytes) break;  // short enough to lay out whole
                 cut = cut >= at + kBlockBytes / 2 ? cut + 1
                                                   : at + characterCut(std::string_view(t).substr(at, end - at), kBlockBytes);
@@ -270,6 +277,12 @@ void UITextView::measureVisible() {
 // In text order, a frame's share at a time; a block above the view that changes height moves
 // the view with it, so what is shown stays put.
 void UITextView::measureInBackground() {
+    // Out of a window nothing shows: the rest waits until the view is in one again.
+    if (!window()) {
+        measuring_->invalidate();
+        measuring_.reset();
+        return;
+    }
     const auto start = std::chrono::steady_clock::now();
     double shift = 0;
     const double viewTop = contentOffset().y - textInset_.top;

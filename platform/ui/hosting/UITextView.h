@@ -6,7 +6,8 @@
 // The text is laid out in blocks (its paragraphs, long ones cut into pieces of a bounded
 // size), so no single layout grows with the text. A short text is laid out whole at once; in
 // a long one the blocks in view are laid out as they come into view and the others a few at a
-// time between frames, their heights estimated until then. Only the part in view is drawn.
+// time between frames while the view is in a window, their heights estimated until then. Only
+// the part in view is drawn.
 
 #include <functional>
 #include <memory>
@@ -78,6 +79,7 @@ public:
 
     void setFrame(CGRect frame) override;
     void layoutSubviews() override;
+    void didMoveToWindow() override;
 
     // Blocks of the text not laid out yet (their heights are estimates), for tests.
     size_t blocksAwaitingLayout() const;

@@ -396,7 +396,7 @@ TEST_F(ArabicInterfaceTest, ComposersAndTheirHeadingsAreArabic) {
     EXPECT_EQ(smsScreen->title(), "رسالة جديدة");
     EXPECT_EQ(smsScreen->navigationItem()->rightBarButtonItem()->title(), "إرسال");
     EXPECT_TRUE(labelsOf(smsScreen->view()).count("إلى:"));
-    EXPECT_EQ(smsScreen->bodyLabel()->text().rfind("سورة ٧٨، آية ١:\n\n", 0), 0u) << smsScreen->bodyLabel()->text();
+    EXPECT_EQ(smsScreen->bodyView()->text().rfind("سورة ٧٨، آية ١:\n\n", 0), 0u) << smsScreen->bodyView()->text();
     closeModal();
 }
 

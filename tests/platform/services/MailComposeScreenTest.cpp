@@ -166,7 +166,8 @@ TEST_F(MailComposeScreenTest, AnArabicVerseInATextMessageRunsFromTheRight) {
   sms->setBody("Surah 2, Verse 255:\n" + kVerse + "\n\nAllah - there is no deity except Him");
   presenter->presentModalViewController(sms, false);
   backend.advance(500);
-  expectTheVerseFromTheRight(backend, *static_cast<MessageComposeScreen*>(sms->topViewController())->bodyLabel());
+  UITextView& body = *static_cast<MessageComposeScreen*>(sms->topViewController())->bodyView();
+  expectTheVerseFromTheRight(backend, body, body.textContainerInset());
 }
 
 // The text message's white bubble keeps its text off its edges: the Arabic lines that run to the
@@ -178,7 +179,7 @@ TEST_F(MailComposeScreenTest, TextMessageKeepsAMarginInsideItsBubble) {
   sms->setBody("Surah 2, Verse 255:\n" + kVerse);
   presenter->presentModalViewController(sms, false);
   backend.advance(500);
-  UILabel& body = *static_cast<MessageComposeScreen*>(sms->topViewController())->bodyLabel();
+  UITextView& body = *static_cast<MessageComposeScreen*>(sms->topViewController())->bodyView();
   const CGRect text = body.convertRectToView(body.bounds(), nullptr);
   const double width = window->bounds().size.width;
   text_picture::Picture p(backend, CGRectMake(0, text.origin.y, width, text.size.height));
@@ -192,6 +193,25 @@ TEST_F(MailComposeScreenTest, TextMessageKeepsAMarginInsideItsBubble) {
     EXPECT_GE(ink->first - bubble->first, 5) << "text at the bubble's left edge";
     EXPECT_GE(bubble->second - ink->second, 5) << "text at the bubble's right edge";
   }
+}
+
+// A text message of a book's length: the bubble stops at the screen's foot and only the text
+// in view is laid out before the screen shows, the rest between frames.
+TEST_F(MailComposeScreenTest, ALongTextMessageIsLaidOutAsItShows) {
+  presenter->dismissModalViewControllerAnimated(false);
+  backend.advance(100);
+  std::string note;
+  while (note.size() < 200000) note += "بسماللهالرحمنالرحيم";
+  auto sms = std::make_shared<MFMessageComposeViewController>();
+  sms->setBody(note);
+  presenter->presentModalViewController(sms, false);
+  backend.advance(16);
+  UITextView& body = *static_cast<MessageComposeScreen*>(sms->topViewController())->bodyView();
+  EXPECT_EQ(body.text(), note);
+  EXPECT_GT(body.blocksAwaitingLayout(), 0u) << "the whole text was laid out at once";
+  const CGRect bubble = body.convertRectToView(body.bounds(), nullptr);
+  EXPECT_GT(bubble.size.height, 100);
+  EXPECT_LE(CGRectGetMaxY(bubble), window->bounds().size.height);
 }
 
 TEST_F(MailComposeScreenTest, CancelAsksThenSavesOrDeletesTheDraft) {
@@ -231,7 +251,7 @@ TEST_F(MailComposeScreenTest, MessageComposerSendsToTheTypedNumber) {
   presenter->presentModalViewController(sms, true);
   backend.advance(500);
   auto* smsScreen = static_cast<MessageComposeScreen*>(sms->topViewController());
-  EXPECT_EQ(smsScreen->bodyLabel()->text(), "In the name of God [1:1]");
+  EXPECT_EQ(smsScreen->bodyView()->text(), "In the name of God [1:1]");
   smsScreen->toField()->setText("555 0100");
   tapView(sms->navigationBar()->rightButton());
   ASSERT_EQ(delegate.results, (std::vector<MessageComposeResult>{MessageComposeResultSent}));

@@ -239,4 +239,30 @@ TEST_F(TextInputTest, TheCaretFollowsArabicTextLeftwards) {
     EXPECT_GE(startCaret->first, ink->second - 3) << "caret at " << startCaret->first << ", text to " << ink->second;
 }
 
+// A field shows one line: a long text looks as its start does alone, Latin from the left and
+// Arabic from the right.
+TEST_F(TextInputTest, ALongTextShowsAsItsStartAlone) {
+    struct Case {
+        const char* piece;
+        bool editing;
+    };
+    for (const Case& c : {Case{"In the name of God ", false}, Case{"بسم الله الرحمن الرحيم ", false}}) {
+        SCOPED_TRACE(c.piece);
+        std::string part, whole;
+        for (int i = 0; i < 20; ++i) part += c.piece;
+        for (int i = 0; i < 2000; ++i) whole += c.piece;
+        auto picture = [&](const std::string& text) {
+            field->resignFirstResponder();
+            field->setText(text);
+            if (c.editing) field->becomeFirstResponder();
+            const text_picture::Picture p(backend, field->convertRectToView(field->bounds(), nullptr));
+            std::vector<int> values;
+            for (int y = 0; y < p.height(); ++y)
+                for (int x = 0; x < p.width(); ++x) values.push_back(p.at(x, y).r << 16 | p.at(x, y).g << 8 | p.at(x, y).b);
+            return values;
+        };
+        EXPECT_EQ(picture(whole), picture(part));
+    }
+}
+
 }  // namespace

@@ -178,4 +178,19 @@ TEST_F(TextViewLayoutTest, ALongParagraphLaidOutPieceByPieceWrapsAsAWhole) {
     }
 }
 
+// Out of a window a long text's unseen part waits; back in one, it is laid out between frames.
+TEST_F(TextViewLayoutTest, ALongTextOutOfAWindowWaitsToBeLaidOut) {
+    std::string text;
+    for (int i = 0; i < 1000; ++i) text += "a few words of a long paragraph, ";
+    view->setText(text);
+    view->removeFromSuperview();
+    const size_t waiting = view->blocksAwaitingLayout();
+    ASSERT_GT(waiting, 0u);
+    for (int i = 0; i < 50; ++i) backend.advance(16);
+    EXPECT_EQ(view->blocksAwaitingLayout(), waiting);
+    window->addSubview(view);
+    for (int i = 0; i < 1000 && view->blocksAwaitingLayout() > 0; ++i) backend.advance(16);
+    EXPECT_EQ(view->blocksAwaitingLayout(), 0u);
+}
+
 }  // namespace
