@@ -64,7 +64,7 @@ void LumenoAppShell::showKeptChangesAlert() {
                 stringWithFormat(repairText("%i of your changes that waited for the database could not be saved: %@ "
                                             "They are kept and tried again at the next start.")
                                      .c_str(),
-                                 kept.stillWaiting, repairText(kept.stillWaitingReason));
+                                 kept.stillWaiting, kept.stillWaitingReason);
     if (!kept.unreadableJournal.empty())
         text += (text.empty() ? "" : "\n\n") +
                 stringWithFormat(repairText("The file of changes that waited for the database could not be read (%@). "

@@ -54,7 +54,7 @@ inline sqlite3* searchDb() {
 // thread), with an optional sentence after the reason.
 inline void showWriteFailure(const char* title, const char* after = nullptr) {
     auto failure = DataStoreConnection::lastFailure();
-    std::string message = failure ? tr(DataStoreConnection::describe(*failure).c_str())
+    std::string message = failure ? DataStoreConnection::describe(*failure)
                                   : tr("The data store did not take the change.");
     if (after) {
         message += ' ';

@@ -1,5 +1,7 @@
 #include "Classes/Core/DataStoreConnection.h"
 
+#include "Classes/Core/Language.h"
+#include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/QuotedText.h"
 #include "platform/foundation/Thread.h"
@@ -201,35 +203,42 @@ std::optional<DataStoreConnection::Failure> DataStoreConnection::lastFailure() {
 
 void DataStoreConnection::clearLastFailure() { lastFailureOnThread.reset(); }
 
+namespace {
+std::string text(const char* english) { return Language::get(english, english); }
+std::string withDetail(const char* english, const std::string& detail) {
+    return stringWithFormat(text(english).c_str(), detail);
+}
+}  // namespace
+
 std::string DataStoreConnection::describe(const Failure& failure) {
     switch (failure.code & 0xFF) {
-    case SQLITE_FULL: return "The disk is full. Free some space and try again.";
-    case SQLITE_READONLY: return "The database file is read-only. Check its permissions and try again.";
+    case SQLITE_FULL: return text("The disk is full. Free some space and try again.");
+    case SQLITE_READONLY: return text("The database file is read-only. Check its permissions and try again.");
     case SQLITE_CANTOPEN:
     case SQLITE_PERM:
-    case SQLITE_AUTH: return "The database file cannot be written. Check its permissions and try again.";
+    case SQLITE_AUTH: return text("The database file cannot be written. Check its permissions and try again.");
     case SQLITE_CORRUPT:
-    case SQLITE_NOTADB: return "The data store is damaged (" + failure.message + ").";
-    case SQLITE_IOERR: return "The disk could not be written (" + failure.message + ").";
+    case SQLITE_NOTADB: return withDetail("The data store is damaged (%@).", failure.message);
+    case SQLITE_IOERR: return withDetail("The disk could not be written (%@).", failure.message);
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
         if (!failure.file.empty())
-            return "Another program is using " + str::quoteForMessage(failure.file, 4096) +
-                   ". Try again when it has finished.";
-        return "Another program is using the data store. Try again when it has finished.";
+            return withDetail("Another program is using %@. Try again when it has finished.",
+                              str::quoteForMessage(failure.file, 4096));
+        return text("Another program is using the data store. Try again when it has finished.");
     case SQLITE_CONSTRAINT:
         // Refused by the check that the database file is still the one opened.
         if (failure.code == SQLITE_CONSTRAINT_COMMITHOOK)
-            return "Another program replaced the database file; nothing more is written into it until Lumeno "
-                   "starts again.";
+            return text("Another program replaced the database file; nothing more is written into it until Lumeno "
+                        "starts again.");
         break;
     case SQLITE_ERROR:
         if (failure.message.find("no such") != std::string::npos)
-            return "The data store is damaged (" + failure.message + ").";
+            return withDetail("The data store is damaged (%@).", failure.message);
         break;
     default: break;
     }
-    return "The data store reported an error (" + failure.message + ").";
+    return withDetail("The data store reported an error (%@).", failure.message);
 }
 
 bool DataStoreConnection::isBusy(int code) {

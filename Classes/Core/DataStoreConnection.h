@@ -84,7 +84,8 @@ public:
     static void setDamageHandler(std::function<void(sqlite3*)> handler);
     static std::optional<Failure> lastFailure();
     static void clearLastFailure();
-    // What a failure means to the user, in a sentence: disk full, read-only, damaged store...
+    // What a failure means to the user, in a sentence of the interface language: disk full,
+    // read-only, damaged store...
     static std::string describe(const Failure& failure);
     // Whether a failure is another connection's lock (it goes away by itself).
     static bool isBusy(int code);

@@ -16,6 +16,7 @@
 #include "Classes/Bookmarks/BookmarksViewController.h"
 #include "Classes/Core/ChapterInfo.h"
 #include "Classes/Core/Language.h"
+#include "Classes/Core/PendingUserWrites.h"
 #include "Classes/Audio/PlayNextAyasController.h"
 #include "Classes/Index/IndexViewController.h"
 #include "Classes/Reading/SurahOptionsHUD.h"
@@ -39,6 +40,7 @@
 #include "tests/Classes/App/ShellFixture.h"
 #include "toolkit/controllers/TTWebController.h"
 #include "tests/support/FirstRunScreens.h"
+#include "tests/support/HeldDatabase.h"
 #include "tests/support/LabelInk.h"
 #include "tests/support/ScreenTouches.h"
 
@@ -433,6 +435,45 @@ TEST_F(ArabicInterfaceTest, ChangesTheStoreRefusesAreToldInArabic) {
     const auto bookmark = refusal();
     EXPECT_EQ(bookmark.first, "لم تُحفظ العلامة");
     EXPECT_EQ(bookmark.second, "ملف قاعدة البيانات للقراءة فقط. تحقّق من أذوناته ثم حاول مرة أخرى.");
+    ASSERT_EQ(sqlite3_exec(shell->dbConnection(), "PRAGMA query_only = 0", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    // Refusals that carry the store's own words keep them inside the Arabic sentence.
+    const std::string file = sqlite3_db_filename(shell->dbConnection(), "main");
+    struct Fault {
+        const char* name;
+        const char* trigger;  // run on the program's connection before the tap; null: none
+        bool held;            // another program holds the file past the wait
+        std::string told;
+    };
+    const Fault faults[] = {
+        {"a table gone", "CREATE TEMP TRIGGER fault BEFORE INSERT ON main.bookmarks BEGIN INSERT INTO gone VALUES (1); END",
+         false, "قاعدة البيانات تالفة (no such table: gone)."},
+        {"a refusal of its own", "CREATE TEMP TRIGGER fault BEFORE INSERT ON main.bookmarks BEGIN SELECT RAISE(ABORT, 'refused'); END",
+         false, "أبلغت قاعدة البيانات عن خطأ (refused)."},
+        {"another program's lock", nullptr, true,
+         "يستخدم برنامج آخر الملف \"" + file + "\". حاول مرة أخرى حين ينتهي منه."},
+    };
+    for (const Fault& fault : faults) {
+        SCOPED_TRACE(fault.name);
+        if (fault.trigger) {
+            ASSERT_EQ(sqlite3_exec(shell->dbConnection(), fault.trigger, nullptr, nullptr, nullptr), SQLITE_OK);
+        }
+        std::unique_ptr<HeldDatabase> other;
+        if (fault.held) {
+            other = std::make_unique<HeldDatabase>(file);
+            ASSERT_TRUE(other->holding());
+        }
+        reading.addOrRemoveBookmarkForVerse(3);
+        if (fault.held) settle((PendingUserWrites::kDeadlineSeconds + 1) * 1000);
+        const auto told = refusal();
+        other.reset();
+        if (fault.trigger) {
+            ASSERT_EQ(sqlite3_exec(shell->dbConnection(), "DROP TRIGGER temp.fault", nullptr, nullptr, nullptr), SQLITE_OK);
+        }
+        EXPECT_EQ(told.first, "لم تُحفظ العلامة");
+        EXPECT_EQ(told.second, fault.told);
+    }
+    ASSERT_EQ(sqlite3_exec(shell->dbConnection(), "PRAGMA query_only = 1", nullptr, nullptr, nullptr), SQLITE_OK);
 
     SurahOptionsHUD& hud = reading.optionsHUD();
     reading.showDialControlForVerseCell(nullptr, nullptr, reading.tblVerses.get(), 3, 2);
