@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "Classes/Bookmarks/TabScreenLayout.h"
+#include "Classes/Core/LumenoSDKAppDelegate.h"
 #include "Classes/Search/SearchScreenParts.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/text/UIFont.h"
@@ -55,16 +56,22 @@ std::shared_ptr<UIView> buildSearchView(SearchViewController& c) {
     c.btnMore->addTarget(&c, [&c](UIControl*, UIEvent*) { c.btnMorePressed(); }, UIControlEventTouchUpInside);
     c.viewTopBar->addSubview(c.btnMore);
 
+    // The Arabic interface mirrors the line under the top bar: the switch at the left, the
+    // texts beside it reading from the right.
+    const bool arabic = LumenoSDKAppDelegate::IsLanguageArabic();
     c.segmentSelector = std::make_shared<UISegmentedControl>(std::vector<std::string>{"", ""});
-    c.segmentSelector->setFrame(CGRectMake(w - kSegmentWidth - 6, kTopBarHeight + 5, kSegmentWidth, kCountLineHeight - 10));
-    c.segmentSelector->setAutoresizingMask(UIViewAutoresizingFlexibleLeftMargin);
+    c.segmentSelector->setFrame(
+        CGRectMake(arabic ? 6 : w - kSegmentWidth - 6, kTopBarHeight + 5, kSegmentWidth, kCountLineHeight - 10));
+    c.segmentSelector->setAutoresizingMask(arabic ? UIViewAutoresizingFlexibleRightMargin
+                                                  : UIViewAutoresizingFlexibleLeftMargin);
     c.segmentSelector->setSegmentedControlStyle(UISegmentedControlStyleBar);
     c.segmentSelector->setTintColor(UIColor::colorWithRed(0.55, 0.45, 0.30, 1));
     c.segmentSelector->addTarget(&c, [&c](UIControl*, UIEvent*) { c.segmentSelectorPressed(); },
                                  UIControlEventValueChanged);
     root->addSubview(c.segmentSelector);
 
-    c.lblResultsTitle = clearLabel(CGRectMake(10, kTopBarHeight, w - 20 - kSegmentWidth, kCountLineHeight),
+    c.lblResultsTitle = clearLabel(CGRectMake(arabic ? 10 + kSegmentWidth : 10, kTopBarHeight, w - 20 - kSegmentWidth,
+                                              kCountLineHeight),
                                    search_parts::kResultsTitleFont, search_parts::kResultsTitleFontSize,
                                    UIColor::colorWithRed(0.40, 0.29, 0.13, 1));
     c.lblResultsTitle->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
@@ -86,9 +93,12 @@ std::shared_ptr<UIView> buildSearchView(SearchViewController& c) {
     root->addSubview(c.tblSearchResults);
 
     // The operator help, shown while the search bar is empty.
-    c.lblHintTop = clearLabel(CGRectMake(20, kTopBarHeight + 14, w - 40, 22), "Helvetica-Bold", 15,
+    // In Arabic the heading keeps clear of the switch at the left.
+    const double hintTopLeft = arabic ? 12 + kSegmentWidth : 20;
+    c.lblHintTop = clearLabel(CGRectMake(hintTopLeft, kTopBarHeight + 14, w - 20 - hintTopLeft, 22), "Helvetica-Bold", 15,
                               UIColor::colorWithRed(113 / 255.0, 77 / 255.0, 147 / 255.0, 1));
     c.lblHintTop->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
+    c.lblHintTop->setTextAlignment(arabic ? UITextAlignmentRight : UITextAlignmentLeft);
     c.lblHintTop->setAlpha(0);
     root->addSubview(c.lblHintTop);
     c.lblHintTitle = clearLabel(CGRectMake(20, kTopBarHeight + 40, w - 40, h - kTopBarHeight - 50), "Helvetica", 13,

@@ -16,6 +16,8 @@
 #include "platform/text/StringDrawing.h"
 #include "platform/ui/hosting/UIKeyboard.h"
 #include "platform/ui/hosting/UISegmentedControl.h"
+#include "tests/support/LabelInk.h"
+#include "tests/support/ScreenPixels.h"
 #include "tests/support/ScreenTouches.h"
 
 // Drawing starts the text libraries' own font-loading threads, which lock inside those
@@ -386,6 +388,61 @@ TEST_F(SearchScreenTest, TheCountLineWithTheLimitNoteReadsWhole) {
     waitForSearch(screen);
     defaults().removeObjectForKey("AppleLanguages");
     LumenoSDKAppDelegate::ResetArabicCheck();
+}
+
+// The empty screen's first line, heading and switch, reads from the interface language's side:
+// in Arabic the heading ends at the right edge and the switch stands at the left, never inked over.
+TEST_F(SearchScreenTest, TheOperatorHeadingStartsAtTheLanguagesSideBesideTheSwitch) {
+    struct Case {
+        const char* language;
+        const char* heading;
+        bool fromTheRight;
+    };
+    const Case cases[] = {{"en", "You can use operators:", false}, {"ar", "يمكنك استخدام العوامل:", true}};
+    struct BackToEnglish {
+        ~BackToEnglish() {
+            Language::setLanguage("en");
+            LumenoSDKAppDelegate::ResetArabicCheck();
+        }
+    } backToEnglish;
+    launch();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        Language::setLanguage(c.language);
+        LumenoSDKAppDelegate::ResetArabicCheck();
+        SearchViewController& screen = openSearch();
+        ASSERT_EQ(screen.lblHintTop->text(), c.heading);
+        UIView& heading = *screen.lblHintTop;
+        UIView& segment = *screen.segmentSelector;
+        const CGRect line = CGRectUnion(screen_touches::displayRect(heading), screen_touches::displayRect(segment));
+        const double width = window->bounds().size.width;
+        // The display columns of the line that a view inks, against the line without it.
+        auto inked = [&](UIView& view) {
+            const CGRect band = CGRectMake(0, line.origin.y, width, line.size.height);
+            view.setHidden(true);
+            const screen_pixels::Pixels without = screen_pixels::grab(backend, band);
+            view.setHidden(false);
+            const screen_pixels::Pixels with = screen_pixels::grab(backend, band);
+            std::vector<bool> columns(static_cast<size_t>(width));
+            for (size_t i = 0; i < with.size() && i < without.size(); ++i)
+                if (screen_pixels::distance(with[i], without[i]) > 60) columns[i % columns.size()] = true;
+            return columns;
+        };
+        const std::vector<bool> text = inked(heading), control = inked(segment);
+        const int textFirst = label_ink::firstInk(text), textLast = label_ink::lastInk(text);
+        const int controlFirst = label_ink::firstInk(control), controlLast = label_ink::lastInk(control);
+        ASSERT_LT(textFirst, textLast);
+        ASSERT_LT(controlFirst, controlLast);
+        if (c.fromTheRight) {
+            EXPECT_GT(textLast, width - 30);
+            EXPECT_LT(controlLast, textFirst);
+        } else {
+            EXPECT_LT(textFirst, 30);
+            EXPECT_LT(textLast, controlFirst);
+        }
+        nav->popViewControllerAnimated(false);
+        settle();
+    }
 }
 
 TEST_F(SearchScreenTest, TheSearchKeyOnTheShownTextRecordsWithoutSearchingAgain) {
