@@ -110,6 +110,8 @@ public:
 
     MFMailComposeViewController* composer() const { return dynamic_cast<MFMailComposeViewController*>(front()); }
     void tapSend(MFMailComposeViewController& mail) {
+        // Held here: a Send that ends in the Outbox closes and releases the composer.
+        const auto keep = mail.shared_from_this();
         UIView* send = mail.navigationBar()->rightButton();
         ASSERT_NE(send, nullptr);
         const CGRect r = send->convertRectToView(send->bounds(), nullptr);

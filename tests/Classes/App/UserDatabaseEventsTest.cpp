@@ -17,6 +17,7 @@
 #include "Classes/Bookmarks/BookmarkGroupsViewController.h"
 #include "Classes/Bookmarks/BookmarksViewController.h"
 #include "Classes/Core/ChapterInfo.h"
+#include "Classes/Core/DataStoreConnection.h"
 #include "Classes/Core/LumenoSDKAppDelegate.h"
 #include "Classes/Index/IndexViewController.h"
 #include "Classes/Reading/SurahViewController.h"
@@ -76,10 +77,16 @@ public:
     }
 };
 
+// The data store keeps its prepared statements per connection: they go before it closes.
+int closeStoreConnection(sqlite3* db) {
+    DataStoreConnection::finalizeConnection(db);
+    return sqlite3_close(db);
+}
+
 bool bookmarkedIn(const std::string& path, int surah, int verse) {
     sqlite3* raw = nullptr;
     sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
-    std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close);
+    std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, closeStoreConnection);
     return ChapterInfo::isBookmarked(db.get(), surah, verse);
 }
 
@@ -93,7 +100,7 @@ TEST_F(UserDatabaseEventsTest, ARestoredBackupIsOfferedAndStartAgainShowsItsBook
     std::filesystem::remove(backup);
     sqlite3* raw = nullptr;
     ASSERT_EQ(sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-    std::unique_ptr<sqlite3, int (*)(sqlite3*)> other(raw, sqlite3_close);
+    std::unique_ptr<sqlite3, int (*)(sqlite3*)> other(raw, closeStoreConnection);
     ASSERT_EQ(sqlite3_exec(other.get(), ("VACUUM INTO '" + backup + "'").c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
     other.reset();
     ASSERT_EQ(sqlite3_open_v2(backup.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
