@@ -92,16 +92,7 @@ protected:
         LumenoSDKAppDelegate::ResetArabicCheck();
     }
 
-    void settle(double ms = 700) {
-        backend->advance(ms);
-        backend->runUntilIdle();
-    }
     void at(const std::string& screen) { where_ = screen; }
-    UIViewController* front() const {
-        UIViewController* top = UIApplication::sharedApplication().keyWindow()->rootViewController().get();
-        while (top && top->modalViewController()) top = top->modalViewController();
-        return top;
-    }
     void closeModal() {
         if (UIViewController* top = front(); top && top->parentViewController())
             top->parentViewController()->dismissModalViewControllerAnimated(false);

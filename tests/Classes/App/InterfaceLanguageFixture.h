@@ -43,15 +43,8 @@ protected:
 
 public:
     using ShellTest::tab;
-    void settle(double ms = 700) {
-        backend->advance(ms);
-        backend->runUntilIdle();
-    }
-    UIViewController* front() const {
-        UIViewController* top = UIApplication::sharedApplication().keyWindow()->rootViewController().get();
-        while (top && top->modalViewController()) top = top->modalViewController();
-        return top;
-    }
+    using ShellTest::settle;
+    using ShellTest::front;
     void tapRow(UITableView& table, NSIndexPath path) {
         screen_touches::tapRow(*backend, table, path, [this] { settle(); });
     }

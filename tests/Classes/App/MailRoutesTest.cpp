@@ -57,15 +57,6 @@ public:
         MFMailComposeViewController::setCanSendMailForTesting(std::nullopt);
         ShellTest::TearDown();
     }
-    void settle(double ms = 700) {
-        backend->advance(ms);
-        backend->runUntilIdle();
-    }
-    UIViewController* front() const {
-        UIViewController* top = UIApplication::sharedApplication().keyWindow()->rootViewController().get();
-        while (top && top->modalViewController()) top = top->modalViewController();
-        return top;
-    }
     SurahViewController& reading(int surah) {
         shell->showSurahView(surah, 1, false, false);
         settle(1500);

@@ -27,10 +27,6 @@ protected:
         IndexViewController::registerInterface();
         SearchViewController::registerInterface();
     }
-    void settle(double ms = 700) {
-        backend->advance(ms);
-        backend->runUntilIdle();
-    }
     // The verse-number column of the verse's row as drawn.
     screen_pixels::Pixels badgeColumn(SurahViewController& reading, int verse) {
         UITableView& table = *reading.tblVerses;

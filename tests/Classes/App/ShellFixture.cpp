@@ -73,6 +73,17 @@ bool ShellTest::launch(const std::string& url) {
     return ok;
 }
 
+void ShellTest::settle(double ms) {
+    backend->advance(ms);
+    backend->runUntilIdle();
+}
+
+UIViewController* ShellTest::front() const {
+    UIViewController* top = UIApplication::sharedApplication().keyWindow()->rootViewController().get();
+    while (top && top->modalViewController()) top = top->modalViewController();
+    return top;
+}
+
 void ShellTest::terminate() {
     UIApplication::sharedApplication().terminate();
     launched = false;

@@ -29,6 +29,10 @@ protected:
     static void setNow(int year, int month, int day, int hour, int minute = 0);
     static NSDate dateAt(int year, int month, int day, int hour, int minute = 0);
     void advanceSeconds(double seconds) { backend->advance(seconds * 1000); }
+    // Passes the time, then runs until nothing is left to do.
+    void settle(double ms = 700);
+    // The screen in front: the root's last presented controller, or the root.
+    UIViewController* front() const;
 
     PlaceholderIndexViewController* index() const;
     UINavigationController* tab(int i) const { return shell->navigationControllerAtTab(i); }

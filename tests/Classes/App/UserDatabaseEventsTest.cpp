@@ -45,10 +45,6 @@ public:
         dismissDialogs();
         settle();
     }
-    void settle(double ms = 700) {
-        backend->advance(ms);
-        backend->runUntilIdle();
-    }
     SurahViewController& reading(int surah) {
         shell->showSurahView(surah, 1, false, false);
         settle(1500);
