@@ -61,8 +61,11 @@ void SurahViewController::showNowPlaying() {
         const double at = CurrentAudioPlayer_->currentTime();
         if (isUsingContinuousPlayback_) {
             now.position = std::max(0.0, at - currentVerseBeginTime_);
-            if (nextVerseBeginTime_ > currentVerseBeginTime_ && nextVerseBeginTime_ < FLT_MAX)
-                now.length = nextVerseBeginTime_ - currentVerseBeginTime_;
+            // A part's last verse lasts to the part's end.
+            const double end = nextVerseBeginTime_ > currentVerseBeginTime_ && nextVerseBeginTime_ < FLT_MAX
+                                   ? nextVerseBeginTime_
+                                   : CurrentAudioPlayer_->duration();
+            now.length = std::max(0.0, end - currentVerseBeginTime_);
         } else {
             now.position = at;
             now.length = CurrentAudioPlayer_->duration();
@@ -181,6 +184,7 @@ void SurahViewController::btnAudioRRPressed() {
             player.setCurrentTime(0);
         }
         selectAndMarkVerse(v, true, true);
+        showNowPlaying();  // the position starts again
         return;
     }
     int previous = std::max(v - 1, 0);

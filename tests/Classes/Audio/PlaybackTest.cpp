@@ -314,6 +314,39 @@ TEST_F(Playback, TheMediaControlsNameWhatPlaysAndFollowItsPosition) {
     }
 }
 
+// Back (the bar's button or the desktop's "previous") past the first second restarts the verse:
+// the position the desktop reads starts again with it. A part's last verse, which ends with the
+// part, has its length too.
+TEST_F(Playback, TheMediaControlsFollowARestartedVerseAndKnowTheLastVersesLength) {
+    struct Case {
+        bool continuous;
+        int surah, verse;
+        double playedMs;
+        double length;  // seconds of the verse
+    };
+    const Case cases[] = {{false, 112, 1, 1200, 1.5}, {true, 113, 1, 1150, 1.3}, {true, 113, 5, 400, 0.7}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.surah) + ":" + std::to_string(c.verse));
+        if (c.continuous)
+            installContinuous(113, 2, {{0, 1, 0.0}, {1, 1, 0.0}, {2, 1, 1.3}, {3, 2, 0.0}, {4, 2, 0.4}, {5, 2, 0.8}});
+        else installPerVerse(112, 2, {1});
+        openAndPlay(c.surah, c.verse);
+        ASSERT_EQ(screen->isUsingContinuousPlayback(), c.continuous);
+        EXPECT_NEAR(MPRISPlayer::shared().nowPlaying().length, c.length, 0.03);
+        run(c.playedMs);
+        EXPECT_NEAR(MPRISPlayer::shared().position(), c.playedMs / 1000, 0.03);
+        if (c.playedMs > 1000) {
+            backend.remoteControl(UIEventSubtypeRemoteControlPreviousTrack);
+            settle();
+            ASSERT_EQ(screen->iCurrentPlayingVerse(), c.verse) << "restarted, not the verse before";
+            EXPECT_NEAR(MPRISPlayer::shared().position(), 0.0, 0.03);
+            run(200);
+            EXPECT_NEAR(MPRISPlayer::shared().position(), 0.2, 0.03);
+        }
+        screen->stopIfPlaying();
+    }
+}
+
 TEST_F(Playback, MediaKeysPlayPauseAndSkip) {
     installPerVerse(112, 2);
     installPerVerse(113, 2);
