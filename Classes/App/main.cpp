@@ -258,9 +258,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         running = &backend;
-        // Sound through the desktop's audio device; with none, playback keeps time silently.
-        std::shared_ptr<AudioOutput> sound = SDLAudioOutput::create();
-        AudioOutput::setShared(sound ? sound : std::shared_ptr<AudioOutput>(HeadlessAudioOutput::create()));
+        // Sound through the desktop's audio device; with no driver, playback keeps time silently.
+        AudioOutput::setShared(SDLAudioOutput::create(HeadlessAudioOutput::create()));
         // The desktop's media controls where a session bus offers them; none is no failure.
         if (!MPRISPlayer::shared().start()) NSLog("media controls: not offered to the desktop");
         app.launch(launch);

@@ -1,8 +1,10 @@
 #pragma once
-// The alert of a player that cannot open the sound output (no device, or one held elsewhere).
+// The alerts of the sound output: a player that cannot open it (no device, one held elsewhere,
+// or a sound server that does not answer), and an output lost while playing.
 
 #include <memory>
 
 class UIAlertView;
 
 std::shared_ptr<UIAlertView> showSoundOutputAlert();
+std::shared_ptr<UIAlertView> showSoundOutputLostAlert();

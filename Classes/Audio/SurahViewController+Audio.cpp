@@ -9,11 +9,13 @@
 #include "Classes/Core/Language.h"
 #include "Classes/Reading/SurahViewController.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSDateFormatter.h"
 #include "platform/foundation/NSTimer.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/UIImage.h"
+#include "platform/media/AudioOutput.h"
 #include "platform/ui/hosting/UIAlertView.h"
 
 namespace {
@@ -22,6 +24,9 @@ constexpr double kContinuousCheck = 0.1;
 // How long the main thread waits for the next-clip worker before writing its own clip.
 constexpr double kWorkerWait = 2.0;
 constexpr const char* kVerseEndTag = "verseEnd";
+constexpr const char* kShowHeardTag = "showHeard";
+// Below this the output's latency is not worth showing a verse change later.
+constexpr double kHeardSlack = 0.01;
 
 std::string nowText() { return NSDateFormatter("yyyy-MM-dd HH:mm:ss").stringFromDate(NSDate::date()); }
 
@@ -30,10 +35,14 @@ std::string nowText() { return NSDateFormatter("yyyy-MM-dd HH:mm:ss").stringFrom
 void SurahViewController::setUpAudio() {
     clipFiles_ = VerseClipFiles::create();
     fadeQueues_ = std::make_unique<FadeQueues>();
+    NSNotificationCenter::defaultCenter().addObserver(this, AVAudioSessionMediaServicesWereLostNotification,
+                                                      [this] { soundOutputLost(); });
 }
 
 void SurahViewController::tearDownAudio() {
     audioAlive_.reset();
+    NSNotificationCenter::defaultCenter().removeObserver(this, AVAudioSessionMediaServicesWereLostNotification);
+    RunLoop::main().cancelPreviousPerformRequests(this, kShowHeardTag);
     if (continuousTimer_) continuousTimer_->invalidate();
     if (CurrentAudioPlayer_) {
         CurrentAudioPlayer_->setDelegate(nullptr);
@@ -110,7 +119,8 @@ void SurahViewController::playStopOrDownload() {
 
 void SurahViewController::playNextVerseForSelectedVerse(int verse) {
     // The verse that played keeps no mark when another one (or the top) plays next.
-    if (IsInPlayMode_) highlightForPlayingVerse(iCurrentPlayingVerse_, true);
+    if (!holdVerseMarks_) dropHeldVerseMark();
+    if (IsInPlayMode_ && !holdVerseMarks_) highlightForPlayingVerse(iCurrentPlayingVerse_, true);
     iCurrentPlayingVerse_ = verse;
     if (verse < 0) {
         lastPlayedVerse_ = -1;
@@ -191,7 +201,7 @@ void SurahViewController::playNextVerseForSelectedVerse(int verse) {
     }
     player.setDelegate(this);
     IsInPlayMode_ = true;
-    highlightForPlayingVerse(v, false);
+    if (!holdVerseMarks_) highlightForPlayingVerse(v, false);
     if (isUsingContinuousPlayback_ && restart) player.setCurrentTime(currentVerseBeginTime_);
     if (!isUsingContinuousPlayback_ && newPlayer) {
         (void)player.prepareToPlay();
@@ -216,6 +226,13 @@ void SurahViewController::playNextVerseForSelectedVerse(int verse) {
         btnPlay->setImage(UIImage::imageNamed("sound-on.png"), UIControlStateNormal);
         btnPlay->setImage(UIImage::imageNamed("sound-t.png"), UIControlStateHighlighted);
     }
+}
+
+void SurahViewController::soundOutputLost() {
+    if (!IsInPlayMode_) return;
+    NSLog("ERROR - [%@] [AUDIO PLAYER] The sound output was lost", nowText());
+    stopPlaying();
+    showSoundOutputLostAlert();
 }
 
 void SurahViewController::soundOutputFailed() {
@@ -257,6 +274,7 @@ void SurahViewController::stopPlaying(bool hideControls, bool animated) {
     if (continuousTimer_) continuousTimer_->invalidate();
     continuousTimer_.reset();
     RunLoop::main().cancelPreviousPerformRequests(this, kVerseEndTag);
+    dropHeldVerseMark();
     bool fading = false;
     if (CurrentAudioPlayer_) {
         if (CurrentAudioPlayer_->currentTime() < CurrentAudioPlayer_->duration()) fading = fadeOut(0.5);
@@ -275,7 +293,39 @@ void SurahViewController::stopPlaying(bool hideControls, bool animated) {
 
 void SurahViewController::audioPlayerDidFinishPlaying(AVAudioPlayer& player, bool) {
     if (&player != CurrentAudioPlayer_.get()) return;
-    finishedPlayingVerseMoveToNext();
+    // The output may still hold the clip's last frames: the next clip starts now, right behind
+    // them, and the screen moves on to its verse when they have been heard.
+    const auto output = AudioOutput::shared();
+    const double delay = output ? output->latency() : 0;
+    if (delay < kHeardSlack) {
+        finishedPlayingVerseMoveToNext();
+        return;
+    }
+    dropHeldVerseMark();  // a clip shorter than the delay
+    heldShownVerse_ = iCurrentPlayingVerse_;
+    holdVerseMarks_ = true;
+    heldSelection_.reset();
+    finishedPlayingVerseMoveToNext();  // a stop on the way takes the held mark off
+    holdVerseMarks_ = false;
+    const int next = iCurrentPlayingVerse_;
+    const auto selection = heldSelection_;
+    if (!IsInPlayMode_ || heldShownVerse_ < 0) return;
+    RunLoop::main().performAfterDelay(this, delay, [this, next, selection] {
+        iCurrentPlayingVerse_ = heldShownVerse_;  // its rows give way
+        heldShownVerse_ = -1;
+        if (selection) highlightVerse(selection->verse, true, selection->animated, selection->force);
+        highlightForPlayingVerse(next, false);
+    }, kShowHeardTag);
+}
+
+void SurahViewController::dropHeldVerseMark() {
+    RunLoop::main().cancelPreviousPerformRequests(this, kShowHeardTag);
+    if (heldShownVerse_ < 0) return;
+    const int now = iCurrentPlayingVerse_;
+    iCurrentPlayingVerse_ = heldShownVerse_;
+    highlightForPlayingVerse(heldShownVerse_, true);
+    iCurrentPlayingVerse_ = now;
+    heldShownVerse_ = -1;
 }
 
 void SurahViewController::audioPlayerDecodeErrorDidOccur(AVAudioPlayer& player, const NSError& error) {

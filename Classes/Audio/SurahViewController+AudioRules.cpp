@@ -1,6 +1,8 @@
 // What plays when a verse ends: verse repeats, verse groups and the chapter rule, and the
 // two labels of the repeat bubbles that show them.
 
+#include <algorithm>
+
 #include "Classes/App/CountPhrase.h"
 #include "Classes/Bookmarks/ScreenSupport.h"
 #include "Classes/Core/ChapterInfo.h"
@@ -24,6 +26,11 @@ int SurahViewController::verseGroupSize(int index) {
 }
 
 void SurahViewController::selectAndMarkVerse(int verse, bool animated, bool force) {
+    if (holdVerseMarks_) {
+        heldSelection_ = HeldSelection{verse, animated, force};
+        iCurrentPlayingVerse_ = std::max(verse, 0);
+        return;
+    }
     highlightVerse(verse, true, animated, force);
     highlightForPlayingVerse(verse, false);
 }

@@ -469,7 +469,12 @@ private:
     void deactivateAudioSession();
     // Playback could not open the sound output: stop and say so.
     void soundOutputFailed();
+    // The sound output went away while playing: stop and say so.
+    void soundOutputLost();
     void selectAndMarkVerse(int verse, bool animated, bool force);
+    // Takes the playing mark off the verse whose clip ended, if the next verse's mark still
+    // waits for its last frames to be heard (see audioPlayerDidFinishPlaying).
+    void dropHeldVerseMark();
     void playOptionsSheetClosed();
     // The repeat bubbles: their frames in the orientation's bar, their place in that bar (`dy`
     // above it, transparent, to slide in), and the header controls that give way to them.
@@ -490,6 +495,15 @@ private:
     std::string lastPlayedVerseFile_;
     std::optional<NSDate> lastFadeInTime_;
     bool playButtonPressed_ = false;
+    // While set, a verse change only records what to show: the verse that ended keeps its
+    // mark (heldShownVerse_) until the output has played its clip's last frames.
+    bool holdVerseMarks_ = false;
+    struct HeldSelection {
+        int verse = -1;
+        bool animated = false, force = false;
+    };
+    std::optional<HeldSelection> heldSelection_;
+    int heldShownVerse_ = -1;
     bool isUsingContinuousPlayback_ = false;
     bool canResetTime_ = false;
     bool hasFadedSoundIn_ = false;

@@ -60,23 +60,27 @@ bool AVAudioPlayer::openStreamLocked() {
     NSLog("AVAudioPlayer: no audio output installed");
     return false;
   }
-  std::weak_ptr<AVAudioPlayer> weak = weak_from_this();
   stream_ = output->openStream(decoder_->sampleRate(), decoder_->channels(),
                                [this](float* out, size_t frames) { return pull(out, frames); });
   if (!stream_) {
     NSLog("AVAudioPlayer: the output cannot play %i Hz with %i channels", decoder_->sampleRate(), decoder_->channels());
     return false;
   }
+  watchDrainLocked();
+  return true;
+}
+
+void AVAudioPlayer::watchDrainLocked() {
+  std::weak_ptr<AVAudioPlayer> weak = weak_from_this();
   uint64_t generation = ++generation_;
   stream_->setDrainedHandler([weak, generation] {
     if (auto self = weak.lock()) self->streamDrained(generation);
   });
-  return true;
 }
 
-void AVAudioPlayer::closeStreamLocked() {
+void AVAudioPlayer::closeStreamLocked(bool letEndPlay) {
   if (!stream_) return;
-  stream_->pause();
+  if (!letEndPlay) stream_->pause();
   stream_.reset();  // the output no longer pulls from this player
   ++generation_;
 }
@@ -142,8 +146,12 @@ void AVAudioPlayer::setCurrentTime(double seconds) {
     decodeFailed_ = false;
     if (!decoder_->seek(frame)) NSLog("AVAudioPlayer: seek failed: %@", decoder_->lastError());
   };
-  if (stream_) stream_->flush(reposition);
-  else reposition();
+  if (stream_) {
+    stream_->flush(reposition);
+    watchDrainLocked();  // an end reported before the seek is stale
+  } else {
+    reposition();
+  }
   baseFrame_ = frame;
 }
 
@@ -159,11 +167,9 @@ void AVAudioPlayer::streamDrained(uint64_t generation) {
   {
     std::lock_guard lock(mutex_);
     if (generation != generation_ || !stream_) return;
-    // A seek after the source ended makes the report stale.
-    if (!decodeFailed_ && playedFramesLocked() < decoder_->lengthFrames()) return;
     failed = decodeFailed_;
     if (failed) error = NSError(NSOSStatusErrorDomain, 1685348671, "decode error: " + decodeError_);
-    closeStreamLocked();
+    closeStreamLocked(playing_);  // what the output still holds of the clip plays out
     {
       std::lock_guard dlock(decoderMutex_);
       decodeFailed_ = false;

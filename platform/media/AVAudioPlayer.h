@@ -65,7 +65,8 @@ class AVAudioPlayer : public std::enable_shared_from_this<AVAudioPlayer> {
  private:
   AVAudioPlayer() = default;
   bool openStreamLocked();
-  void closeStreamLocked();
+  void closeStreamLocked(bool letEndPlay = false);
+  void watchDrainLocked();
   long long playedFramesLocked() const;
   size_t pull(float* out, size_t frames);  // the stream's source
   void streamDrained(uint64_t generation);

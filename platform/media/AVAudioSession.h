@@ -18,6 +18,11 @@ inline constexpr const char* AVAudioSessionCategoryPlayback = "AVAudioSessionCat
 inline constexpr const char* AVAudioSessionCategoryRecord = "AVAudioSessionCategoryRecord";
 inline constexpr const char* AVAudioSessionCategoryPlayAndRecord = "AVAudioSessionCategoryPlayAndRecord";
 
+// Posted on the main thread when the sound output went away (its sound server was lost); the
+// next player opens it anew.
+inline constexpr const char* AVAudioSessionMediaServicesWereLostNotification =
+    "AVAudioSessionMediaServicesWereLostNotification";
+
 // Option of setActive: let other programs' audio resume after deactivation.
 inline constexpr int AVAudioSessionSetActiveFlags_NotifyOthersOnDeactivation = 1;
 

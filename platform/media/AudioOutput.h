@@ -22,7 +22,9 @@ class AudioStream {
   virtual void flush(const std::function<void()>& reposition) = 0;
   // Frames heard since the stream opened or was last flushed.
   virtual long long framesPlayed() const = 0;
-  // Called once on the main run loop when the source has ended and its last frame was heard.
+  // Called once on the main run loop when the source has ended: at once on an output that plays
+  // a stream started now right behind the frames still queued, else when its last frame was
+  // heard. A flush makes it due again.
   virtual void setDrainedHandler(std::function<void()> handler) = 0;
 };
 
@@ -31,6 +33,8 @@ class AudioOutput {
   virtual ~AudioOutput() = default;
   // A paused stream; none when the device cannot play this format.
   virtual std::shared_ptr<AudioStream> openStream(int sampleRate, int channels, AudioStream::Source source) = 0;
+  // Seconds until a frame given to a stream now is heard (what the device still holds).
+  virtual double latency() const { return 0; }
 
   // The output every player uses; none until the program or a test installs one.
   static void setShared(std::shared_ptr<AudioOutput> output);

@@ -4,43 +4,110 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/media/AVAudioSession.h"
 
 namespace {
-// About 10 ms per device buffer: small enough that the next clip follows closely.
+using Clock = std::chrono::steady_clock;
+
+// How long a player waits for the sound server before it says the output cannot be opened.
+constexpr std::chrono::milliseconds kOpenWait{1500};
+
+// 50 to 100 ms per device buffer, as desktop players keep: a short stall of the program or the
+// server does not run the output dry. It also covers the period a sound server may run.
 Uint16 bufferFramesFor(int rate) {
-  Uint16 frames = 128;
-  while (frames < 4096 && frames * 100 < rate) frames = static_cast<Uint16>(frames * 2);
+  Uint16 frames = 256;
+  while (frames < 8192 && frames * 20 < rate) frames = static_cast<Uint16>(frames * 2);
   return frames;
 }
 
 class SDLAudioStream;
+
+std::mutex gDevicesMutex;
+std::vector<std::weak_ptr<SDLAudioOutput::Device>> gDevices;
+
+// SDL tells of a lost device from its audio thread, whoever reads the event queue.
+int watchDeviceEvents(void*, SDL_Event* event) {
+  if (event->type == SDL_AUDIODEVICEREMOVED && !event->adevice.iscapture) {
+    const uint32_t id = event->adevice.which;
+    RunLoop::main().post([id] { SDLAudioOutput::deviceRemoved(id); });
+  }
+  return 1;
+}
 }  // namespace
 
-// The one open device and the streams mixed into it. The stream list and every stream's state
-// are guarded by the device lock, which SDL holds while the callback runs.
+// The one device and the streams mixed into it. Streams, the tail and the counts are guarded
+// by `mix`, which the callback holds while it runs.
 struct SDLAudioOutput::Device {
+  // Opening, on a thread of its own; guarded by `opening`.
+  std::mutex opening;
+  std::condition_variable attemptEnded;
+  bool attempting = false;
+  bool started = false;     // SDL's audio is started
+  bool restart = false;     // ... but its driver lost the server: start it anew
+  bool noDriver = false;    // SDL has no audio driver here
   SDL_AudioDeviceID id = 0;
+
+  // Set when open; read by the streams.
   int rate = 0;
   int channels = 0;
   long long bufferFrames = 0;
+
+  std::mutex mix;
   std::vector<SDLAudioStream*> streams;
   std::vector<float> scratch;
-  std::mutex opening;  // players may start from any thread
+  std::vector<float> tail;  // the last frames of streams closed after their source ended
+  long long mixed = 0;      // device frames handed to the device since it opened
+  Clock::time_point lastCallback = Clock::now();
+  mutable long long heardFloor = 0;
 
   ~Device() {
-    if (id) SDL_CloseAudioDevice(id);  // waits for a running callback
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    close();
+    if (started) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
 
-  bool open() {
-    std::lock_guard hold(opening);
-    if (id) return true;
+  // Opens the device, waiting for the opener a bounded time. False when it is not open.
+  static bool open(const std::shared_ptr<Device>& self) {
+    std::unique_lock hold(self->opening);
+    if (self->id) return true;
+    if (!self->attempting) {
+      self->attempting = true;
+      std::thread([self] { self->attempt(); }).detach();
+    }
+    if (!self->attemptEnded.wait_for(hold, kOpenWait, [&] { return !self->attempting; })) {
+      NSLog("SDL audio: the sound server does not answer");
+      return false;
+    }
+    return self->id != 0;
+  }
+
+  // On the opener thread: starts SDL's audio if needed and opens the device.
+  void attempt() {
+    bool start, again;
+    {
+      std::lock_guard hold(opening);
+      start = !started;
+      again = restart;
+      restart = false;
+    }
+    if (again) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    bool ok = true;
+    if (start || again) {
+      ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+      if (!ok) NSLog("SDL audio: %s", SDL_GetError());
+      if (ok) {  // SDL drops its watches when its events stop with the last subsystem
+        SDL_DelEventWatch(&watchDeviceEvents, nullptr);
+        SDL_AddEventWatch(&watchDeviceEvents, nullptr);
+      }
+    }
     SDL_AudioSpec want{}, have{};
     want.freq = 44100;
     want.format = AUDIO_F32SYS;
@@ -48,21 +115,65 @@ struct SDLAudioOutput::Device {
     want.samples = bufferFramesFor(want.freq);
     want.callback = &Device::callback;
     want.userdata = this;
-    id = SDL_OpenAudioDevice(nullptr, 0, &want, &have,
-                             SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
-    if (id == 0) {
-      NSLog("SDL audio: cannot open the device: %s", SDL_GetError());
-      return false;
+    SDL_AudioDeviceID opened = 0;
+    if (ok) {
+      opened = SDL_OpenAudioDevice(nullptr, 0, &want, &have,
+                                   SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+      if (!opened) NSLog("SDL audio: cannot open the device: %s", SDL_GetError());
     }
-    rate = have.freq;
-    channels = have.channels;
-    bufferFrames = have.samples;
-    SDL_PauseAudioDevice(id, 0);  // silence until a stream plays
-    return true;
+    std::lock_guard hold(opening);
+    started = ok;
+    noDriver = !ok;
+    if (opened) {
+      {
+        std::lock_guard lock(mix);
+        rate = have.freq;
+        channels = have.channels;
+        bufferFrames = have.samples;
+        mixed = 0;
+        heardFloor = 0;
+        lastCallback = Clock::now();
+      }
+      id = opened;
+      SDL_PauseAudioDevice(id, 0);  // silence until a stream plays
+    }
+    attempting = false;
+    attemptEnded.notify_all();
   }
 
-  void lock() const { SDL_LockAudioDevice(id); }
-  void unlock() const { SDL_UnlockAudioDevice(id); }
+  void close() {
+    SDL_AudioDeviceID was;
+    {
+      std::lock_guard hold(opening);
+      was = id;
+      id = 0;
+    }
+    if (was) SDL_CloseAudioDevice(was);  // waits for a running callback
+  }
+
+  // The device is gone: what it mixed is dropped and the next stream opens it anew.
+  void lose();
+
+  // Device frames heard by now: what was handed over, less the buffer the device still holds,
+  // plus the time since it took the last one; never backwards.
+  long long heardLocked() const {
+    double since = std::chrono::duration<double>(Clock::now() - lastCallback).count();
+    long long heard = mixed - bufferFrames + static_cast<long long>(since * rate);
+    heard = std::max(std::min(heard, mixed), heardFloor);
+    heardFloor = heard;
+    return std::max(0LL, heard);
+  }
+
+  // Frames still to play before a stream started now is heard.
+  long long queuedLocked() const { return mixed - heardLocked() + static_cast<long long>(tail.size()) / channels; }
+
+  // Mixes the start of the tail; returns where it ends in this buffer.
+  size_t playTail(float* out, size_t frames) {
+    size_t n = std::min(frames, tail.size() / channels);
+    for (size_t i = 0; i < n * channels; ++i) out[i] += tail[i];
+    tail.erase(tail.begin(), tail.begin() + static_cast<long>(n * channels));
+    return tail.empty() ? n : frames;
+  }
 
   static void callback(void* userdata, Uint8* stream, int len);
 };
@@ -83,75 +194,90 @@ class SDLAudioStream : public AudioStream {
       NSLog("SDL audio: cannot convert %i Hz with %i channels: %s", rate_, channels_, SDL_GetError());
       return false;
     }
-    device_->lock();
+    std::lock_guard hold(device_->mix);
     device_->streams.push_back(this);
-    device_->unlock();
     return true;
   }
 
   ~SDLAudioStream() override {
     if (!converter_) return;
-    device_->lock();
-    auto& list = device_->streams;
-    list.erase(std::remove(list.begin(), list.end(), this), list.end());
-    device_->unlock();
+    {
+      std::lock_guard hold(device_->mix);
+      auto& list = device_->streams;
+      list.erase(std::remove(list.begin(), list.end(), this), list.end());
+      // Closed after its source ended (a clip that finished): its last frames still play.
+      if (running_ && ended_ && !lost_) {
+        int bytes = SDL_AudioStreamAvailable(converter_);
+        size_t start = device_->tail.size();
+        device_->tail.resize(start + static_cast<size_t>(bytes) / sizeof(float));
+        int got = std::max(0, SDL_AudioStreamGet(converter_, device_->tail.data() + start, bytes));
+        device_->tail.resize(start + static_cast<size_t>(got) / sizeof(float));
+      }
+    }
     SDL_FreeAudioStream(converter_);
   }
 
   void start() override {
-    device_->lock();
+    std::lock_guard hold(device_->mix);
+    if (running_) return;
     running_ = true;
-    lastCallback_ = Clock::now();
-    device_->unlock();
+    // Behind the last frames of a clip that just ended, so the two join without a gap.
+    joining_ = !device_->tail.empty() || std::any_of(device_->streams.begin(), device_->streams.end(), [this](auto* s) {
+                 return s != this && s->running_ && s->ended_ && SDL_AudioStreamAvailable(s->converter_) > 0;
+               });
+    segmentStart_ = -1;
+    segmentFrames_ = 0;
   }
 
   void pause() override {
-    device_->lock();
-    if (running_) frozen_ = estimateLocked();
+    std::lock_guard hold(device_->mix);
+    if (!running_) return;
+    // What the device took is heard even so.
+    playedBefore_ += segmentFrames_;
+    segmentStart_ = -1;
+    segmentFrames_ = 0;
     running_ = false;
-    device_->unlock();
   }
 
   void flush(const std::function<void()>& reposition) override {
-    device_->lock();
+    std::lock_guard hold(device_->mix);
     if (reposition) reposition();
     SDL_AudioStreamClear(converter_);
-    delivered_ = 0;
     pulled_ = 0;
-    frozen_ = 0;
+    playedBefore_ = 0;
+    segmentStart_ = -1;
+    segmentFrames_ = 0;
     ended_ = false;
-    drainPosted_ = false;
-    lastCallback_ = Clock::now();
-    device_->unlock();
+    endPosted_ = false;
   }
 
   long long framesPlayed() const override {
-    device_->lock();
-    long long heard;
-    if (drainPosted_) {
-      heard = pulled_;  // the end was handed over: count it all
-    } else {
-      long long deviceFrames = running_ ? estimateLocked() : frozen_;
-      heard = std::min(pulled_, deviceFrames * rate_ / device_->rate);
-    }
-    device_->unlock();
-    return heard;
+    std::lock_guard hold(device_->mix);
+    long long heard = playedBefore_;
+    if (segmentStart_ >= 0) heard += std::clamp(device_->heardLocked() - segmentStart_, 0LL, segmentFrames_);
+    return std::min(pulled_, heard * rate_ / device_->rate);
   }
 
   void setDrainedHandler(std::function<void()> handler) override {
-    device_->lock();
+    std::lock_guard hold(device_->mix);
     handler_ = std::move(handler);
-    device_->unlock();
   }
 
-  // Adds this stream's next `frames` device frames to `out`. Runs in the callback.
-  void mixInto(float* out, size_t frames, std::vector<float>& scratch) {
-    if (!running_ || drainPosted_) return;
+  bool joining() const { return joining_; }
+  bool ended() const { return ended_; }
+  void lose() { lost_ = true; }
+
+  // Adds this stream's next frames to out[from, frames) and returns where they end. Runs in
+  // the callback.
+  size_t mixInto(float* out, size_t frames, size_t from, std::vector<float>& scratch) {
+    if (!running_ || lost_ || from >= frames) return from;
     const int deviceChannels = device_->channels;
-    const int wanted = static_cast<int>(frames * deviceChannels * sizeof(float));
-    // Enough of the source converted for this buffer (the converter keeps what is left over).
-    const size_t chunk = frames * rate_ / device_->rate + 64;
-    while (!ended_ && SDL_AudioStreamAvailable(converter_) < wanted) {
+    const size_t want = frames - from;
+    // A buffer more than this one converted ahead: the end of the source is known a buffer
+    // before its last frames play, in time to start the next clip behind them.
+    const int ahead = static_cast<int>((want + device_->bufferFrames) * deviceChannels * sizeof(float));
+    const size_t chunk = want * rate_ / device_->rate + 64;
+    while (!ended_ && SDL_AudioStreamAvailable(converter_) < ahead) {
       scratch.resize(chunk * channels_);
       size_t got = source_(scratch.data(), chunk);
       if (got > 0) SDL_AudioStreamPut(converter_, scratch.data(), static_cast<int>(got * channels_ * sizeof(float)));
@@ -161,77 +287,127 @@ class SDLAudioStream : public AudioStream {
         SDL_AudioStreamFlush(converter_);
       }
     }
-    scratch.resize(frames * deviceChannels);
-    int bytes = std::max(0, SDL_AudioStreamGet(converter_, scratch.data(), wanted));
-    size_t got = static_cast<size_t>(bytes) / (deviceChannels * sizeof(float));
-    for (size_t i = 0; i < got * deviceChannels; ++i) out[i] += scratch[i];
-    frozen_ = estimateLocked();
-    delivered_ += static_cast<long long>(got);
-    lastCallback_ = Clock::now();
-    if (ended_ && got < frames) {
-      // The last frames are in this buffer: report the end once they have played, so that the
-      // next clip can start right behind them.
-      drainPosted_ = true;
-      if (handler_) {
-        double remaining = static_cast<double>(got) / device_->rate;
-        RunLoop::main().post([handler = handler_, remaining] { RunLoop::main().addTimer(remaining, handler); });
-      }
+    if (ended_ && !endPosted_) {
+      endPosted_ = true;
+      if (handler_) RunLoop::main().post(handler_);
     }
+    scratch.resize(want * deviceChannels);
+    int bytes = std::max(0, SDL_AudioStreamGet(converter_, scratch.data(), static_cast<int>(want * deviceChannels * sizeof(float))));
+    size_t got = static_cast<size_t>(bytes) / (deviceChannels * sizeof(float));
+    float* to = out + from * deviceChannels;
+    for (size_t i = 0; i < got * deviceChannels; ++i) to[i] += scratch[i];
+    if (got > 0) {
+      if (segmentStart_ < 0) segmentStart_ = device_->mixed + static_cast<long long>(from);
+      segmentFrames_ += static_cast<long long>(got);
+      joining_ = false;
+    }
+    // An ended stream with frames left past this buffer holds back those joining behind it.
+    return ended_ && SDL_AudioStreamAvailable(converter_) == 0 ? from + got : frames;
   }
 
  private:
-  using Clock = std::chrono::steady_clock;
-
-  // Device frames heard: what the device took, less the buffer it still holds, plus the time
-  // since it took the last one; never backwards.
-  long long estimateLocked() const {
-    double since = std::chrono::duration<double>(Clock::now() - lastCallback_).count();
-    long long heard = delivered_ - device_->bufferFrames + static_cast<long long>(since * device_->rate);
-    heard = std::min(heard, delivered_);
-    heard = std::max(heard, frozen_);
-    return std::max(0LL, heard);
-  }
-
   std::shared_ptr<Device> device_;
   int rate_;
   int channels_;
   Source source_;
   SDL_AudioStream* converter_ = nullptr;
-  // Guarded by the device lock.
+  // Guarded by the device's mix lock.
   bool running_ = false;
-  bool ended_ = false;        // the source has given its last frame
-  bool drainPosted_ = false;  // ... and the device has taken it
-  long long pulled_ = 0;      // source frames taken
-  long long delivered_ = 0;   // device frames handed to the device
-  long long frozen_ = 0;      // device frames heard when last paused or called back
-  Clock::time_point lastCallback_ = Clock::now();
+  bool joining_ = false;    // waits for the frames ahead of it to play
+  bool ended_ = false;      // the source has given its last frame
+  bool endPosted_ = false;  // ... and the handler was told
+  bool lost_ = false;       // the device went away under it
+  long long pulled_ = 0;        // source frames taken
+  long long playedBefore_ = 0;  // device frames of earlier runs (before a pause)
+  long long segmentStart_ = -1; // device frame where this run's first frame was mixed
+  long long segmentFrames_ = 0; // device frames mixed in this run
   std::function<void()> handler_;
 };
 
 }  // namespace
 
+void SDLAudioOutput::Device::lose() {
+  close();
+  {
+    std::lock_guard hold(mix);
+    for (SDLAudioStream* s : streams) s->lose();
+    streams.clear();
+    tail.clear();
+  }
+  std::lock_guard hold(opening);
+  restart = true;
+}
+
 void SDLAudioOutput::Device::callback(void* userdata, Uint8* stream, int len) {
   auto* self = static_cast<Device*>(userdata);
+  std::lock_guard hold(self->mix);
   auto* out = reinterpret_cast<float*>(stream);
   const size_t samples = static_cast<size_t>(len) / sizeof(float);
   std::memset(out, 0, samples * sizeof(float));
   const size_t frames = samples / self->channels;
-  for (SDLAudioStream* s : self->streams) s->mixInto(out, frames, self->scratch);
+  // Streams started behind others begin where the last of those ends in this buffer.
+  size_t joinAt = self->playTail(out, frames);
+  for (SDLAudioStream* s : self->streams) {
+    if (s->joining()) continue;
+    size_t end = s->mixInto(out, frames, 0, self->scratch);
+    if (s->ended()) joinAt = std::max(joinAt, end);
+  }
+  for (SDLAudioStream* s : self->streams)
+    if (s->joining()) s->mixInto(out, frames, joinAt, self->scratch);
   for (size_t i = 0; i < samples; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+  self->mixed += static_cast<long long>(frames);
+  self->lastCallback = Clock::now();
 }
 
-std::shared_ptr<SDLAudioOutput> SDLAudioOutput::create() {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    NSLog("SDL audio: %s", SDL_GetError());
-    return nullptr;
+std::shared_ptr<SDLAudioOutput> SDLAudioOutput::create(std::shared_ptr<AudioOutput> silent) {
+  auto device = std::make_shared<Device>();
+  {
+    std::lock_guard hold(gDevicesMutex);
+    gDevices.push_back(device);
   }
-  return std::shared_ptr<SDLAudioOutput>(new SDLAudioOutput(std::make_shared<Device>()));
+  return std::shared_ptr<SDLAudioOutput>(new SDLAudioOutput(device, std::move(silent)));
+}
+
+SDLAudioOutput::~SDLAudioOutput() {
+  std::lock_guard hold(gDevicesMutex);
+  std::erase_if(gDevices, [](const auto& d) { return d.expired(); });
 }
 
 std::shared_ptr<AudioStream> SDLAudioOutput::openStream(int sampleRate, int channels, AudioStream::Source source) {
   if (sampleRate <= 0 || channels <= 0 || channels > 8 || !source) return nullptr;
-  if (!device_->open()) return nullptr;
+  if (!Device::open(device_)) {
+    bool noDriver;
+    {
+      std::lock_guard hold(device_->opening);
+      noDriver = device_->noDriver;
+    }
+    // No sound at all here: playback keeps time silently.
+    if (noDriver && silent_) return silent_->openStream(sampleRate, channels, std::move(source));
+    return nullptr;
+  }
   auto stream = std::make_shared<SDLAudioStream>(device_, sampleRate, channels, std::move(source));
   if (!stream->open()) return nullptr;
   return stream;
+}
+
+double SDLAudioOutput::latency() const {
+  std::lock_guard hold(device_->mix);
+  if (device_->rate <= 0) return 0;
+  return static_cast<double>(device_->queuedLocked()) / device_->rate;
+}
+
+void SDLAudioOutput::deviceRemoved(uint32_t deviceId) {
+  std::vector<std::shared_ptr<Device>> lost;
+  {
+    std::lock_guard hold(gDevicesMutex);
+    for (const auto& weak : gDevices)
+      if (auto d = weak.lock()) {
+        std::lock_guard open(d->opening);
+        if (d->id == deviceId) lost.push_back(d);
+      }
+  }
+  if (lost.empty()) return;
+  NSLog("SDL audio: the sound output was lost");
+  for (const auto& d : lost) d->lose();
+  NSNotificationCenter::defaultCenter().postNotificationName(AVAudioSessionMediaServicesWereLostNotification);
 }

@@ -1,24 +1,39 @@
 #pragma once
-// The sound device through SDL2. One device is opened (on the first stream) and every player's
+// The sound device through SDL2. One device is opened (at the first stream) and every player's
 // stream is converted to its format and mixed into it, so any number of players can be open at
-// once, also on drivers that allow a single open device. Played time is estimated from what
-// the device has taken minus its buffer, advanced by the time since its last request.
+// once, also on drivers that allow a single open device. The device keeps a desktop player's
+// buffer; a stream started while another one's last frames are still queued plays right behind
+// them. Played time is estimated from what the device has taken, less its buffer, advanced by
+// the time since its last request.
+//
+// A sound server may take long to answer (or never): SDL's audio is started and the device
+// opened on a thread of their own, and a stream waits for them a bounded time only.
 
+#include <cstdint>
 #include <memory>
 
 #include "platform/media/AudioOutput.h"
 
 class SDLAudioOutput : public AudioOutput {
  public:
-  // None when SDL's audio cannot be started (no driver).
-  static std::shared_ptr<SDLAudioOutput> create();
+  // The output; `silent` takes the streams when SDL has no audio driver at all.
+  static std::shared_ptr<SDLAudioOutput> create(std::shared_ptr<AudioOutput> silent = nullptr);
+  ~SDLAudioOutput() override;
 
-  // None when the device cannot be opened (it is tried again on the next stream).
+  // None when the device cannot be opened in time; it is tried again on the next stream.
   std::shared_ptr<AudioStream> openStream(int sampleRate, int channels, AudioStream::Source source) override;
+  double latency() const override;
+
+  // SDL reported the device gone (its sound server went away): the streams fall silent, the
+  // device opens anew at the next stream, and the audio session's lost notification is posted.
+  // Runs on the main thread (SDL's event is watched and handed over).
+  static void deviceRemoved(uint32_t deviceId);
 
   struct Device;
 
  private:
-  explicit SDLAudioOutput(std::shared_ptr<Device> device) : device_(std::move(device)) {}
-  std::shared_ptr<Device> device_;  // shared with the streams, so it outlives the last one
+  SDLAudioOutput(std::shared_ptr<Device> device, std::shared_ptr<AudioOutput> silent)
+      : device_(std::move(device)), silent_(std::move(silent)) {}
+  std::shared_ptr<Device> device_;  // shared with the streams and the opener, so it outlives them
+  std::shared_ptr<AudioOutput> silent_;
 };

@@ -347,6 +347,39 @@ TEST_F(Playback, TheMediaControlsFollowARestartedVerseAndKnowTheLastVersesLength
     }
 }
 
+// An output whose device still holds sound when a clip's source ends (a sound server's
+// buffer): the next verse's clip starts at once, behind it, and its verse is marked and selected
+// when the last of the clip before is heard.
+TEST_F(Playback, TheNextVerseIsMarkedWhenTheClipBeforeItHasBeenHeard) {
+    struct QueuingOutput : AudioOutput {
+        std::shared_ptr<AudioOutput> silent;
+        std::shared_ptr<AudioStream> openStream(int rate, int channels, AudioStream::Source source) override {
+            return silent->openStream(rate, channels, std::move(source));
+        }
+        double latency() const override { return 0.2; }
+    };
+    auto queuing = std::make_shared<QueuingOutput>();
+    queuing->silent = output;
+    AudioOutput::setShared(queuing);
+    installPerVerse(112, 2);
+    openAndPlay(112, 1);
+    for (int step = 0; step < 150 && screen->iCurrentPlayingVerse() == 1; ++step) run(10);
+    ASSERT_EQ(screen->iCurrentPlayingVerse(), 2);
+    EXPECT_TRUE(screen->CurrentAudioPlayer()->isPlaying()) << "the next clip waits for nothing";
+    EXPECT_EQ(playingRows(), std::vector<int>{1});
+    run(150);
+    EXPECT_EQ(playingRows(), std::vector<int>{1}) << "the clip before is still heard";
+    run(100);
+    EXPECT_EQ(playingRows(), std::vector<int>{2});
+    EXPECT_EQ(screen->selectedVerse(), 2);
+    // A stop while a mark waits leaves no verse marked.
+    for (int step = 0; step < 150 && screen->iCurrentPlayingVerse() == 2; ++step) run(10);
+    ASSERT_EQ(screen->iCurrentPlayingVerse(), 3);
+    screen->stopIfPlaying();
+    run(300);
+    EXPECT_TRUE(playingRows().empty());
+}
+
 TEST_F(Playback, MediaKeysPlayPauseAndSkip) {
     installPerVerse(112, 2);
     installPerVerse(113, 2);

@@ -20,6 +20,7 @@
 #include "platform/ui/UIWindow.h"
 #include "platform/ui/hosting/UIAlertView.h"
 #include "tests/support/DocsScreenshot.h"
+#include "tests/support/ShownDialogs.h"
 
 namespace {
 
@@ -168,15 +169,7 @@ TEST_F(SettingsTest, AListenButtonWithoutASoundOutputSaysSoAndStaysUnlit) {
             green += std::abs(p.r - 83) + std::abs(p.g - 132) + std::abs(p.b - 64) < 40;
         return green;
     };
-    auto alerts = [] {
-        std::vector<UIAlertView*> found;
-        std::function<void(UIView*)> walk = [&](UIView* v) {
-            if (auto* a = dynamic_cast<UIAlertView*>(v); a && a->isVisible()) found.push_back(a);
-            for (const auto& sub : v->subviews()) walk(sub.get());
-        };
-        for (UIWindow* w : UIApplication::sharedApplication().windows()) walk(w);
-        return found;
-    };
+    auto alerts = [] { return shownDialogs<UIAlertView>(); };
     ASSERT_EQ(greenPixels(), 0);
 
     tapView(listen);

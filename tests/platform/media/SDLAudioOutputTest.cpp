@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -16,9 +17,15 @@ namespace {
 // real time.
 class SDLAudioOutputTest : public ::testing::Test {
  protected:
+  // A clip's end is told as soon as its source has ended, while the output still holds its
+  // last frames: the time until they are heard is kept with it.
   struct Events : AVAudioPlayerDelegate {
     int finished = 0;
-    void audioPlayerDidFinishPlaying(AVAudioPlayer&, bool ok) override { finished += ok ? 1 : 100; }
+    double stillQueued = 0;
+    void audioPlayerDidFinishPlaying(AVAudioPlayer&, bool ok) override {
+      finished += ok ? 1 : 100;
+      stillQueued = AudioOutput::shared()->latency();
+    }
   };
 
   void SetUp() override {
@@ -55,7 +62,7 @@ TEST_F(SDLAudioOutputTest, DevicePlaysAClipToItsEndInRealTime) {
   ASSERT_TRUE(RunLoop::main().runUntil([&] { return events.finished > 0; }, 5));
   double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_EQ(events.finished, 1);
-  EXPECT_GE(elapsed, 0.9);  // not faster than the audio itself
+  EXPECT_GE(elapsed + events.stillQueued, 0.9);  // not faster than the audio itself
   EXPECT_LT(elapsed, 2.0);
   EXPECT_FALSE(clip->isPlaying());
 }
@@ -82,7 +89,7 @@ TEST_F(SDLAudioOutputTest, PlayersOpenAtOnceShareTheOneDevice) {
   double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_EQ(firstEvents.finished, 1);
   EXPECT_EQ(secondEvents.finished, 1);
-  EXPECT_GE(elapsed, 1.4);  // the longer clip, heard in real time
+  EXPECT_GE(elapsed + std::max(firstEvents.stillQueued, secondEvents.stillQueued), 1.4);  // the longer clip, in real time
   EXPECT_LT(elapsed, 3.0);
 }
 

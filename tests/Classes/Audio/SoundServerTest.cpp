@@ -1,0 +1,225 @@
+// The recitation through a real sound server: a private PulseAudio server with a null sink,
+// whose monitor is recorded and compared with the decoded clips. Real time throughout.
+
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Classes/Core/ChapterInfo.h"
+#include "platform/backends/sdl/SDLAudioOutput.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/media/MP3Decoder.h"
+#include "platform/ui/hosting/UIAlertView.h"
+#include "tests/Classes/Audio/PlaybackFixture.h"
+#include "tests/support/PrivateSoundServer.h"
+#include "tests/support/ShownDialogs.h"
+
+namespace {
+
+constexpr int kSurah = 112;  // verses 0 to 4
+constexpr int kReciter = 2;
+// Spoken verses of the bundle, one per verse of the chapter.
+const char* const kClips[] = {"ghunna.mp3", "ikhfa.mp3", "qalqala.mp3", "idghamwg.mp3", "idgham.mp3"};
+
+// What a listener hears in a recording, in 10 ms windows.
+struct Heard {
+    int holes = 0;      // silences inside loud sound: the output ran dry
+    double span = 0;    // seconds from the first loud window to the last
+    double start = -1;  // seconds to the first loud window
+};
+
+Heard hear(const std::vector<float>& samples, int rate) {
+    const size_t window = static_cast<size_t>(rate / 100);
+    std::vector<double> rms;
+    for (size_t at = 0; at + window <= samples.size(); at += window) {
+        double sum = 0;
+        for (size_t i = at; i < at + window; ++i) sum += double(samples[i]) * samples[i];
+        rms.push_back(std::sqrt(sum / window));
+    }
+    Heard heard;
+    if (rms.empty()) return heard;
+    const double peak = *std::max_element(rms.begin(), rms.end());
+    auto loud = [&](size_t i) { return rms[i] > peak / 10; };
+    auto silent = [&](size_t i) { return rms[i] < peak / 1000; };
+    long first = -1, last = -1;
+    for (size_t i = 0; i < rms.size(); ++i)
+        if (loud(i)) {
+            if (first < 0) first = static_cast<long>(i);
+            last = static_cast<long>(i);
+        }
+    if (first < 0) return heard;
+    heard.start = first / 100.0;
+    heard.span = (last - first) / 100.0;
+    // A silent run with loud sound right before and right after it.
+    for (size_t i = 1; i + 1 < rms.size(); ++i) {
+        if (!silent(i) || silent(i - 1)) continue;
+        size_t end = i;
+        while (end < rms.size() && silent(end)) ++end;
+        const bool loudBefore = loud(i - 1) || (i >= 2 && loud(i - 2));
+        const bool loudAfter = end < rms.size() && (loud(end) || (end + 1 < rms.size() && loud(end + 1)));
+        if (loudBefore && loudAfter) ++heard.holes;
+        i = end;
+    }
+    return heard;
+}
+
+std::vector<uint8_t> bundleClip(const char* name) {
+    std::vector<uint8_t> bytes;
+    FILE* f = std::fopen(Paths::bundleResource(name).c_str(), "rb");
+    if (!f) return bytes;
+    for (int c; (c = std::fgetc(f)) != EOF;) bytes.push_back(static_cast<uint8_t>(c));
+    std::fclose(f);
+    return bytes;
+}
+
+class SoundServerPlayback : public PlaybackTest {
+protected:
+    void SetUp() override {
+        PlaybackTest::SetUp();
+        if (!server.start())
+            GTEST_SKIP() << "\n\n*** NO SOUND SERVER: the PulseAudio tests did not run: " << server.why() << " ***\n";
+        sound = SDLAudioOutput::create();
+        AudioOutput::setShared(sound);
+        for (int verse = 0; verse <= 4; ++verse) {
+            const auto clip = bundleClip(kClips[verse]);
+            ASSERT_FALSE(clip.empty()) << kClips[verse];
+            ASSERT_TRUE(ChapterInfo::insertMP3Blob(app->dbConnection(), kSurah, verse, kReciter, clip));
+        }
+        ASSERT_TRUE(ChapterInfo::markAudioAsInstalled(app->dbConnection(), kSurah, kReciter));
+    }
+    void TearDown() override {
+        if (screen) screen->stopIfPlaying();
+        RunLoop::main().runUntil([] { return false; }, 0.6);  // the fade-out ends
+        AudioOutput::setShared(nullptr);
+        sound.reset();
+        RunLoop::main().useVirtualClock();
+        PlaybackTest::TearDown();
+    }
+
+    // The chapter's clips one after another, as it should sound.
+    static std::vector<float> chapterAsRecited(int* rate) {
+        std::vector<float> all;
+        for (const char* name : kClips) {
+            NSError error;
+            auto decoder = MP3Decoder::openData(bundleClip(name), &error);
+            if (!decoder) return {};
+            *rate = decoder->sampleRate();
+            std::vector<float> frames(static_cast<size_t>(decoder->lengthFrames() * decoder->channels()));
+            decoder->read(frames.data(), static_cast<size_t>(decoder->lengthFrames()));
+            for (size_t i = 0; i < frames.size(); i += decoder->channels()) all.push_back(frames[i]);
+        }
+        return all;
+    }
+
+    void playFromTheTop() {
+        open(kSurah, 0, 0);
+        screen->highlightVerse(0, true, false, true);
+        RunLoop::main().useRealClock();
+        screen->playStopOrDownload();
+    }
+    // Runs the loop in real time until `done` or the seconds have passed.
+    static bool runFor(double seconds, const std::function<bool()>& done = [] { return false; }) {
+        return RunLoop::main().runUntil(done, seconds);
+    }
+
+    PrivateSoundServer server;
+    std::shared_ptr<SDLAudioOutput> sound;
+};
+
+}  // namespace
+
+// The chapter recorded from the server's null sink sounds as the clips do: no silence inside
+// the speech beyond what paplay of the same clips through the same server, with the buffer of
+// a desktop player (100 ms), shows in the same minute; and no later end than the clips' own
+// length allows (each join may add a little).
+TEST_F(SoundServerPlayback, AChapterPlaysWithoutGapsAsPaplayPlaysIt) {
+    int rate = 0;
+    const std::vector<float> chapter = chapterAsRecited(&rate);
+    ASSERT_FALSE(chapter.empty());
+    const Heard clips = hear(chapter, rate);
+    ASSERT_EQ(clips.holes, 0) << "the clips themselves have holes: the measure is wrong";
+
+    const std::string wav = std::string(std::getenv("XDG_RUNTIME_DIR")) + "/chapter.wav";
+    ASSERT_TRUE(writeWav(wav, chapter, rate));
+    ASSERT_TRUE(server.startRecording());
+    ASSERT_TRUE(server.paplay(wav, 100));
+    const Heard paplay = hear(server.stopRecording(), PrivateSoundServer::kRate);
+
+    ASSERT_TRUE(server.startRecording());
+    playFromTheTop();
+    ASSERT_TRUE(screen->IsInPlayMode());
+    EXPECT_TRUE(runFor(clips.span + 15, [&] { return !screen->IsInPlayMode(); })) << "the chapter did not end";
+    runFor(sound->latency() + 0.3);  // the last frames still queued
+    const Heard lumeno = hear(server.stopRecording(), PrivateSoundServer::kRate);
+
+    RecordProperty("paplay_holes", paplay.holes);
+    RecordProperty("lumeno_holes", lumeno.holes);
+    EXPECT_LE(lumeno.holes, paplay.holes) << "paplay " << paplay.holes;
+    const double joins = std::size(kClips) - 1;
+    EXPECT_LE(lumeno.span, clips.span + joins * 0.03 + 0.05) << "the recording fell behind the clips";
+    EXPECT_GE(lumeno.span, clips.span - 0.1) << "some of the clips were not heard";
+}
+
+// The server goes away mid-chapter: playback stops and says so; once a server is back on the
+// same socket, play opens the output anew and it is heard.
+TEST_F(SoundServerPlayback, ALostServerStopsPlaybackSaysSoAndPlayOpensTheNextOne) {
+    playFromTheTop();
+    ASSERT_TRUE(screen->IsInPlayMode());
+    runFor(1.0);
+    server.kill();
+    EXPECT_TRUE(runFor(10, [&] { return !screen->IsInPlayMode(); })) << "still playing into a lost server";
+    const auto shown = shownDialogs<UIAlertView>();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0]->title(), "Sound Output Lost");
+    shown[0]->dismissWithClickedButtonIndex(0, false);
+
+    ASSERT_TRUE(server.start()) << server.why();
+    ASSERT_TRUE(server.startRecording());
+    screen->playStopOrDownload();
+    EXPECT_TRUE(screen->IsInPlayMode());
+    runFor(2.0);
+    const Heard heard = hear(server.stopRecording(), PrivateSoundServer::kRate);
+    EXPECT_GT(heard.span, 1.0) << "the server back on the socket got no sound";
+    EXPECT_TRUE(shownDialogs<UIAlertView>().empty());
+}
+
+// A server that takes the connection and never answers: play says the output cannot be opened
+// within a couple of seconds instead of freezing the window for SDL's half minute.
+TEST_F(SoundServerPlayback, AServerThatNeverAnswersCannotFreezePlay) {
+    server.kill();
+    const std::string path = std::string(std::getenv("XDG_RUNTIME_DIR")) + "/sound/native";
+    int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    // The same short path as the server's socket: through this process's open folder.
+    const std::string shortPath = std::string(std::getenv("PULSE_SERVER")).substr(5);
+    ASSERT_LT(shortPath.size(), sizeof address.sun_path);
+    std::copy(shortPath.begin(), shortPath.end(), address.sun_path);
+    unlink(path.c_str());
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 8), 0);  // connections wait in the backlog, never answered
+
+    const auto start = std::chrono::steady_clock::now();
+    playFromTheTop();
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(took, 3.0) << "play held the main thread";
+    EXPECT_FALSE(screen->IsInPlayMode());
+    const auto shown = shownDialogs<UIAlertView>();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0]->title(), "Cannot Play Audio");
+    // Let SDL's waiting connection fail before the output goes.
+    close(listener);
+    unlink(path.c_str());
+    const auto heldOpen = sound->openStream(44100, 1, [](float*, size_t) { return size_t(0); });
+    EXPECT_FALSE(heldOpen);
+}

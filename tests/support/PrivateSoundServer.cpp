@@ -1,0 +1,183 @@
+#include "tests/support/PrivateSoundServer.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Waits for a child a bounded time; true when it ended well.
+bool waitFor(pid_t pid, double seconds) {
+    const auto until = Clock::now() + std::chrono::duration<double>(seconds);
+    int status = 0;
+    while (Clock::now() < until) {
+        pid_t got = waitpid(pid, &status, WNOHANG);
+        if (got == pid) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        if (got < 0) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ::kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return false;
+}
+
+void end(pid_t& pid) {
+    if (pid <= 0) return;
+    ::kill(pid, SIGTERM);
+    waitFor(pid, 5);  // kills and reaps what does not end
+    pid = -1;
+}
+
+}  // namespace
+
+PrivateSoundServer::PrivateSoundServer() {
+    const char* base = std::getenv("XDG_RUNTIME_DIR");
+    runtime_ = std::string(base ? base : ".") + "/sound";
+    mkdir(runtime_.c_str(), 0700);
+    folder_ = open(runtime_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    socket_ = "/proc/" + std::to_string(getpid()) + "/fd/" + std::to_string(folder_) + "/native";
+    recording_ = runtime_ + "/monitor.raw";
+    setenv("PULSE_SERVER", ("unix:" + socket_).c_str(), 1);
+    setenv("SDL_AUDIODRIVER", "pulseaudio", 1);
+}
+
+PrivateSoundServer::~PrivateSoundServer() {
+    end(recorder_);
+    end(server_);
+    if (folder_ >= 0) close(folder_);
+    unsetenv("PULSE_SERVER");
+    unsetenv("SDL_AUDIODRIVER");
+}
+
+pid_t PrivateSoundServer::spawn(const std::vector<std::string>& argv, int out) {
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (out >= 0) posix_spawn_file_actions_adddup2(&actions, out, 1);
+    else posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    const std::string log = runtime_ + "/" + argv[0] + ".log";
+    posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+bool PrivateSoundServer::answers() {
+    const auto until = Clock::now() + std::chrono::seconds(10);
+    while (Clock::now() < until) {
+        pid_t probe = spawn({"pactl", "info"});
+        if (probe > 0 && waitFor(probe, 3)) return true;
+        if (waitpid(server_, nullptr, WNOHANG) == server_) {
+            server_ = -1;
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
+bool PrivateSoundServer::start() {
+    if (folder_ < 0) {
+        why_ = "no runtime folder " + runtime_;
+        return false;
+    }
+    end(server_);
+    unlink((runtime_ + "/native").c_str());
+    server_ = spawn({"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no", "--disable-shm=yes",
+                     "--realtime=no", "--high-priority=no", "--log-target=stderr", "--log-level=error", "-L",
+                     "module-native-protocol-unix socket=" + socket_ + " auth-anonymous=1", "-L",
+                     "module-null-sink sink_name=lumeno rate=" + std::to_string(kRate)});
+    if (server_ <= 0) {
+        why_ = "pulseaudio cannot be started (is it installed?)";
+        return false;
+    }
+    if (!answers()) {
+        std::ifstream log(runtime_ + "/pulseaudio.log");
+        why_ = "pulseaudio does not answer: " + std::string(std::istreambuf_iterator<char>(log), {});
+        end(server_);
+        return false;
+    }
+    return true;
+}
+
+void PrivateSoundServer::kill() {
+    if (server_ <= 0) return;
+    ::kill(server_, SIGKILL);
+    waitpid(server_, nullptr, 0);
+    server_ = -1;
+}
+
+bool PrivateSoundServer::startRecording() {
+    int out = open(recording_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (out < 0) return false;
+    recorder_ = spawn({"parec", "-d", "lumeno.monitor", "--raw", "--format=float32le", "--rate=" + std::to_string(kRate),
+                       "--channels=1", "--latency-msec=20"},
+                      out);
+    close(out);
+    if (recorder_ <= 0) return false;
+    // The null sink's monitor sends silence at once: recording has begun when the file grows.
+    const auto until = Clock::now() + std::chrono::seconds(10);
+    struct stat info {};
+    while (Clock::now() < until) {
+        if (stat(recording_.c_str(), &info) == 0 && info.st_size > 0) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+std::vector<float> PrivateSoundServer::stopRecording() {
+    end(recorder_);
+    std::ifstream in(recording_, std::ios::binary);
+    std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
+    std::vector<float> samples(bytes.size() / sizeof(float));
+    std::copy(bytes.begin(), bytes.begin() + static_cast<long>(samples.size() * sizeof(float)),
+              reinterpret_cast<char*>(samples.data()));
+    return samples;
+}
+
+bool PrivateSoundServer::paplay(const std::string& wavFile, int latencyMs) {
+    pid_t pid = spawn({"paplay", "-d", "lumeno", "--latency-msec=" + std::to_string(latencyMs), wavFile});
+    return pid > 0 && waitFor(pid, 60);
+}
+
+bool writeWav(const std::string& path, const std::vector<float>& samples, int rate) {
+    std::ofstream out(path, std::ios::binary);
+    auto put = [&](uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) out.put(static_cast<char>((value >> (8 * i)) & 0xff));
+    };
+    const uint32_t data = static_cast<uint32_t>(samples.size() * 2);
+    out.write("RIFF", 4);
+    put(36 + data, 4);
+    out.write("WAVEfmt ", 8);
+    put(16, 4);
+    put(1, 2);  // PCM
+    put(1, 2);  // one channel
+    put(static_cast<uint32_t>(rate), 4);
+    put(static_cast<uint32_t>(rate * 2), 4);
+    put(2, 2);
+    put(16, 2);
+    out.write("data", 4);
+    put(data, 4);
+    for (float s : samples) {
+        const float clamped = s < -1 ? -1 : s > 1 ? 1 : s;
+        put(static_cast<uint16_t>(static_cast<int16_t>(clamped * 32767)), 2);
+    }
+    return static_cast<bool>(out);
+}

@@ -1,0 +1,49 @@
+#pragma once
+// A PulseAudio server of the test's own (`pulseaudio -n`): its socket in the test's runtime
+// folder, a null sink whose monitor can be recorded with parec, and nothing but what the test
+// loads. The socket is named through /proc/<pid>/fd/<folder>/, which keeps its path short
+// whatever the length of the test's folders (a socket path holds at most 107 bytes).
+// PULSE_SERVER and SDL_AUDIODRIVER are set for this process and the programs it starts.
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+class PrivateSoundServer {
+public:
+    static constexpr int kRate = 44100;
+
+    PrivateSoundServer();
+    ~PrivateSoundServer();
+    PrivateSoundServer(const PrivateSoundServer&) = delete;
+    PrivateSoundServer& operator=(const PrivateSoundServer&) = delete;
+
+    // Starts the server (again) on the same socket; false with why() when it does not answer.
+    bool start();
+    // Ends it at once, as a crash would.
+    void kill();
+    const std::string& why() const { return why_; }
+
+    // Records the null sink's monitor, one channel of floats at kRate, until stopRecording.
+    bool startRecording();
+    std::vector<float> stopRecording();
+    // Plays a WAV file through the server with paplay asking for the given latency, to its end
+    // (bounded).
+    bool paplay(const std::string& wavFile, int latencyMs);
+
+private:
+    pid_t spawn(const std::vector<std::string>& argv, int out = -1);
+    bool answers();
+
+    std::string runtime_;
+    int folder_ = -1;  // the runtime folder, held open for the socket's short path
+    std::string socket_;
+    pid_t server_ = -1;
+    pid_t recorder_ = -1;
+    std::string recording_;
+    std::string why_;
+};
+
+// Mono samples at `rate` as a 16-bit WAV file.
+bool writeWav(const std::string& path, const std::vector<float>& samples, int rate);
