@@ -14,6 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -23,6 +29,48 @@ namespace {
 namespace fs = std::filesystem;
 
 using fixture::readFile;
+
+// Another program holding the journal's lock (a reader stopped while it wrote the journal): a
+// process of its own, letting go when released, or after a few seconds whatever happens.
+class HeldJournalLock {
+public:
+    HeldJournalLock() {
+        int held[2];
+        if (::pipe(held) != 0 || ::pipe(release_) != 0) return;
+        child_ = ::fork();
+        if (child_ == 0) {
+            ::close(release_[1]);
+            const int fd = ::open(PendingUserWrites::journalLockPath().c_str(), O_RDWR | O_CREAT, 0600);
+            if (fd < 0 || ::flock(fd, LOCK_EX) != 0) ::_exit(1);
+            const char byte = 'h';
+            if (::write(held[1], &byte, 1) != 1) ::_exit(1);
+            pollfd released{release_[0], POLLIN, 0};
+            ::poll(&released, 1, 3000);
+            ::_exit(0);
+        }
+        ::close(held[1]);
+        ::close(release_[0]);
+        char byte = 0;
+        holding_ = ::read(held[0], &byte, 1) == 1;
+        ::close(held[0]);
+    }
+    ~HeldJournalLock() { release(); }
+    HeldJournalLock(const HeldJournalLock&) = delete;
+    HeldJournalLock& operator=(const HeldJournalLock&) = delete;
+
+    bool holding() const { return holding_; }
+    void release() {
+        if (child_ <= 0) return;
+        ::close(release_[1]);
+        ::waitpid(child_, nullptr, 0);
+        child_ = 0;
+    }
+
+private:
+    int release_[2] = {-1, -1};
+    pid_t child_ = 0;
+    bool holding_ = false;
+};
 
 class WaitingChanges : public ClockedStoreTest {
 protected:
@@ -173,6 +221,63 @@ TEST_F(WaitingChanges, AReaderKeepsTheOtherReadersLinesInTheSharedJournal) {
     EXPECT_EQ(app->keptChanges().stored, 2);
     EXPECT_EQ(ChapterInfo::getBookmarkNote(user(), 3, 1), "theirs");
     EXPECT_EQ(ChapterInfo::getBookmarkNote(user(), 2, 255), "mine");
+}
+
+// Equal changes made twice are two lines: taking one out leaves the other, and the order stays.
+TEST_F(WaitingChanges, TakingChangesOutOfTheJournalLeavesExactlyTheOtherLinesInOrder) {
+    const UserChange a = UserChange::addBookmark(2, 255, 0, ""), b = UserChange::removeBookmark(2, 255),
+                     c = UserChange::setNote(1, 1, "x"), d = UserChange::addBookmark(3, 1, 1, "theirs");
+    ASSERT_TRUE(PendingUserWrites::addToJournal({a, b, d, a, c, b, a, d}));
+    EXPECT_TRUE(PendingUserWrites::removeFromJournal({b, a, a, c, UserChange::removeBookmark(4, 1)}));
+    std::string error;
+    EXPECT_EQ(UserChangeJournal::parse(readFile(journal()), &error), std::optional(std::vector<UserChange>{d, b, a, d}));
+    EXPECT_TRUE(PendingUserWrites::removeFromJournal({d, b, a, d}));
+    EXPECT_FALSE(fs::exists(journal()));
+}
+
+// The start waits, with nothing written, as it does for the database's own lock.
+TEST_F(WaitingChanges, AStartWaitsWhileAnotherProgramHoldsTheJournalsLock) {
+    quit();
+    ASSERT_TRUE(PendingUserWrites::addToJournal(someChanges()));
+    const std::string kept = readFile(journal());
+    {
+        HeldJournalLock held;
+        ASSERT_TRUE(held.holding());
+        EXPECT_FALSE(startAgain());
+        EXPECT_EQ(app->startupFailure().cause, StartupFailure::Cause::StoreBusy);
+        EXPECT_EQ(app->startupFailure().file, PendingUserWrites::journalLockPath());
+        EXPECT_EQ(readFile(journal()), kept);
+        app.reset();
+    }
+    ASSERT_TRUE(startAgain());
+    EXPECT_EQ(app->keptChanges().stored, 3);
+    EXPECT_FALSE(fs::exists(journal()));
+    EXPECT_EQ(ChapterInfo::getBookmarkNote(user(), 2, 255), "Ayat al-Kursi\nread at night");
+}
+
+// The database and the journal's lock both held: the change waits in memory, and says so,
+// until the journal can take it.
+TEST_F(WaitingChanges, AChangeThatCannotHaveTheJournalsLockIsKeptInMemoryAndSaidSo) {
+    auto other = std::make_unique<HeldDatabase>(userDb());
+    ASSERT_TRUE(other->holding());
+    auto held = std::make_unique<HeldJournalLock>();
+    ASSERT_TRUE(held->holding());
+    EXPECT_EQ(run(UserChange::addBookmark(2, 255, 0, "")), PendingUserWrites::Outcome::unkept);
+    EXPECT_FALSE(fs::exists(journal()));
+
+    held.reset();
+    RunLoop::main().advance(PendingUserWrites::kRetrySeconds * 1000 + 1);
+    RunLoop::main().runUntilIdle();
+    std::string error;
+    EXPECT_EQ(UserChangeJournal::parse(readFile(journal()), &error),
+              std::optional(std::vector<UserChange>{UserChange::addBookmark(2, 255, 0, "")}));
+
+    other.reset();
+    RunLoop::main().advance(PendingUserWrites::kRetrySeconds * 1000 + 1);
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(settled, std::vector<bool>{true});
+    EXPECT_FALSE(fs::exists(journal()));
+    EXPECT_TRUE(ChapterInfo::isBookmarked(user(), 2, 255));
 }
 
 // Documents full while another program holds the lock: the change cannot be kept across a quit.
