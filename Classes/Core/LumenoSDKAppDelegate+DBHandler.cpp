@@ -378,6 +378,7 @@ void LumenoSDKAppDelegate::closeDatabases() {
         return;
     }
     if (const int lost = PendingUserWrites::shared().close()) changesLostAtQuit(lost);
+    if (dbConnection_ && !userFileStillOurs()) keepLogOutOfReplacedFile();
     ChapterInfo::finalizeStatements();
     closeConnection(dbConnection_);
     closeConnection(dbConnectionAudioDownload_);
