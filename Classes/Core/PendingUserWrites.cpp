@@ -92,8 +92,6 @@ PendingUserWrites::JournalLock::JournalLock()
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     held_ = false;
-    NSLog("[PendingUserWrites] Error: another program holds %@; the journal of waiting changes is left as it is.",
-          journalLockPath());
 }
 
 PendingUserWrites::JournalLock::~JournalLock() {
@@ -221,9 +219,20 @@ int PendingUserWrites::close(double seconds) {
     return left;
 }
 
+namespace {
+
+bool lockedOut(const PendingUserWrites::JournalLock& lock) {
+    if (lock.held()) return false;
+    NSLog("[PendingUserWrites] Error: another program holds %@; the journal of waiting changes is left as it is.",
+          PendingUserWrites::journalLockPath());
+    return true;
+}
+
+}  // namespace
+
 bool PendingUserWrites::addToJournal(const std::vector<UserChange>& changes) {
     JournalLock lock;
-    if (!lock.held()) return false;
+    if (lockedOut(lock)) return false;
     std::string error, aside;
     std::vector<UserChange> all = loadJournal(&error, &aside).value_or(std::vector<UserChange>{});
     all.insert(all.end(), changes.begin(), changes.end());
@@ -232,7 +241,7 @@ bool PendingUserWrites::addToJournal(const std::vector<UserChange>& changes) {
 
 bool PendingUserWrites::removeFromJournal(const std::vector<UserChange>& changes) {
     JournalLock lock;
-    if (!lock.held()) return false;
+    if (lockedOut(lock)) return false;
     removeFromJournal(lock, changes);
     return true;
 }

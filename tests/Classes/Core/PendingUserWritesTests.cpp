@@ -8,17 +8,12 @@
 #include "tests/Classes/Core/DataStoreFixture.h"
 #include "tests/support/FullDisk.h"
 #include "tests/support/HeldDatabase.h"
+#include "tests/support/HeldJournalLock.h"
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 
 #include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/file.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -29,48 +24,6 @@ namespace {
 namespace fs = std::filesystem;
 
 using fixture::readFile;
-
-// Another program holding the journal's lock (a reader stopped while it wrote the journal): a
-// process of its own, letting go when released, or after a few seconds whatever happens.
-class HeldJournalLock {
-public:
-    HeldJournalLock() {
-        int held[2];
-        if (::pipe(held) != 0 || ::pipe(release_) != 0) return;
-        child_ = ::fork();
-        if (child_ == 0) {
-            ::close(release_[1]);
-            const int fd = ::open(PendingUserWrites::journalLockPath().c_str(), O_RDWR | O_CREAT, 0600);
-            if (fd < 0 || ::flock(fd, LOCK_EX) != 0) ::_exit(1);
-            const char byte = 'h';
-            if (::write(held[1], &byte, 1) != 1) ::_exit(1);
-            pollfd released{release_[0], POLLIN, 0};
-            ::poll(&released, 1, 3000);
-            ::_exit(0);
-        }
-        ::close(held[1]);
-        ::close(release_[0]);
-        char byte = 0;
-        holding_ = ::read(held[0], &byte, 1) == 1;
-        ::close(held[0]);
-    }
-    ~HeldJournalLock() { release(); }
-    HeldJournalLock(const HeldJournalLock&) = delete;
-    HeldJournalLock& operator=(const HeldJournalLock&) = delete;
-
-    bool holding() const { return holding_; }
-    void release() {
-        if (child_ <= 0) return;
-        ::close(release_[1]);
-        ::waitpid(child_, nullptr, 0);
-        child_ = 0;
-    }
-
-private:
-    int release_[2] = {-1, -1};
-    pid_t child_ = 0;
-    bool holding_ = false;
-};
 
 class WaitingChanges : public ClockedStoreTest {
 protected:
@@ -241,7 +194,7 @@ TEST_F(WaitingChanges, AStartWaitsWhileAnotherProgramHoldsTheJournalsLock) {
     ASSERT_TRUE(PendingUserWrites::addToJournal(someChanges()));
     const std::string kept = readFile(journal());
     {
-        HeldJournalLock held;
+        HeldJournalLock held(PendingUserWrites::journalLockPath());
         ASSERT_TRUE(held.holding());
         EXPECT_FALSE(startAgain());
         EXPECT_EQ(app->startupFailure().cause, StartupFailure::Cause::StoreBusy);
@@ -260,7 +213,7 @@ TEST_F(WaitingChanges, AStartWaitsWhileAnotherProgramHoldsTheJournalsLock) {
 TEST_F(WaitingChanges, AChangeThatCannotHaveTheJournalsLockIsKeptInMemoryAndSaidSo) {
     auto other = std::make_unique<HeldDatabase>(userDb());
     ASSERT_TRUE(other->holding());
-    auto held = std::make_unique<HeldJournalLock>();
+    auto held = std::make_unique<HeldJournalLock>(PendingUserWrites::journalLockPath());
     ASSERT_TRUE(held->holding());
     EXPECT_EQ(run(UserChange::addBookmark(2, 255, 0, "")), PendingUserWrites::Outcome::unkept);
     EXPECT_FALSE(fs::exists(journal()));
