@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -221,6 +222,8 @@ int PendingUserWrites::close(double seconds) {
 
 namespace {
 
+std::atomic<PendingUserWrites::Refusal> lastJournalRefusal{PendingUserWrites::Refusal::unwritable};
+
 bool lockedOut(const PendingUserWrites::JournalLock& lock) {
     if (lock.held()) return false;
     NSLog("[PendingUserWrites] Error: another program holds %@; the journal of waiting changes is left as it is.",
@@ -232,12 +235,19 @@ bool lockedOut(const PendingUserWrites::JournalLock& lock) {
 
 bool PendingUserWrites::addToJournal(const std::vector<UserChange>& changes) {
     JournalLock lock;
-    if (lockedOut(lock)) return false;
+    if (lockedOut(lock)) {
+        lastJournalRefusal = Refusal::locked;
+        return false;
+    }
     std::string error, aside;
     std::vector<UserChange> all = loadJournal(&error, &aside).value_or(std::vector<UserChange>{});
     all.insert(all.end(), changes.begin(), changes.end());
-    return writeJournal(all);
+    if (writeJournal(all)) return true;
+    lastJournalRefusal = Refusal::unwritable;
+    return false;
 }
+
+PendingUserWrites::Refusal PendingUserWrites::lastRefusal() { return lastJournalRefusal; }
 
 bool PendingUserWrites::removeFromJournal(const std::vector<UserChange>& changes) {
     JournalLock lock;

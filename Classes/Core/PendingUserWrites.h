@@ -79,6 +79,9 @@ public:
     // Adds changes at the journal's end; false (logged) when it cannot be written or its lock
     // could not be had.
     [[nodiscard]] static bool addToJournal(const std::vector<UserChange>& changes);
+    // Why the journal last refused to take changes.
+    enum class Refusal { unwritable, locked };
+    static Refusal lastRefusal();
     // Takes one line equal to each change out of the journal, leaving the lines of others; false
     // when its lock could not be had. The second form is for a caller that holds the lock.
     [[nodiscard]] static bool removeFromJournal(const std::vector<UserChange>& changes);

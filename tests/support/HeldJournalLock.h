@@ -1,7 +1,7 @@
 #pragma once
 // Another program's hold on a lock file taken with flock (a second reader stopped while it
 // wrote the journal of waiting changes): a process of its own, letting go when released, or
-// after a few seconds whatever happens, so that a reader that waits for it without limit ends
+// after ten seconds whatever happens, so that a reader that waits for it without limit ends
 // too.
 
 #include <fcntl.h>
@@ -25,7 +25,7 @@ public:
             const char byte = 'h';
             if (::write(held[1], &byte, 1) != 1) ::_exit(1);
             pollfd released{release_[0], POLLIN, 0};
-            ::poll(&released, 1, 3000);
+            ::poll(&released, 1, 10000);
             ::_exit(0);
         }
         ::close(held[1]);
