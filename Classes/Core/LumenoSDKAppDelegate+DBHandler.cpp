@@ -274,6 +274,17 @@ bool LumenoSDKAppDelegate::initializeDatabase() {
         return false;
     };
 
+    // Held until the changes stored here are out of the journal. Another reader of the folder
+    // that holds it (one stopped while it wrote the journal) keeps this start waiting, as the
+    // database's own lock does, with nothing written.
+    const PendingUserWrites::JournalLock journalLock;
+    if (!journalLock.held()) {
+        const std::string lockPath = PendingUserWrites::journalLockPath();
+        closeConnection(dbConnection_);
+        reportOpenFailure(heldByAnotherProgram(lockPath, "the journal of waiting changes is locked"));
+        failStartup(StartupFailure::Cause::StoreBusy, lockPath, "the journal of waiting changes is locked");
+        return false;
+    }
     // The steps of one start are one transaction (one write to the disk): a start that fails
     // part way leaves the database as it found it.
     if (sqlite3_exec(db, "BEGIN IMMEDIATE TRANSACTION", nullptr, nullptr, nullptr) != SQLITE_OK)
@@ -300,7 +311,7 @@ bool LumenoSDKAppDelegate::initializeDatabase() {
     // Changes an earlier run left waiting for another program's lock go in with the steps, each
     // on its own: one that no longer applies is left out, one that fails stays in the journal.
     std::string journalError, journalAside;
-    const std::optional<std::vector<UserChange>> waiting = PendingUserWrites::readJournal(&journalError, &journalAside);
+    const std::optional<std::vector<UserChange>> waiting = PendingUserWrites::readJournal(journalLock, &journalError, &journalAside);
     if (!journalAside.empty()) {
         keptChanges_.unreadableJournal = journalAside;
         keptChanges_.unreadableReason = journalError;
@@ -336,7 +347,7 @@ bool LumenoSDKAppDelegate::initializeDatabase() {
     }
     if (sqlite3_exec(db, "COMMIT TRANSACTION", nullptr, nullptr, nullptr) != SQLITE_OK) return stepFailed("commit");
     // Only the lines stored here: another reader on this folder may have added its own.
-    if (!settled.empty()) PendingUserWrites::removeFromJournal(settled);
+    if (!settled.empty()) PendingUserWrites::removeFromJournal(journalLock, settled);
     if (keptChanges_.stored > 0)
         NSLog("Stored %i changes that waited for the user database at the last quit.", keptChanges_.stored);
     // Noted only once the step is stored.
@@ -367,6 +378,7 @@ void LumenoSDKAppDelegate::closeDatabases() {
         return;
     }
     if (const int lost = PendingUserWrites::shared().close()) changesLostAtQuit(lost);
+    if (dbConnection_ && !userFileStillOurs()) keepLogOutOfReplacedFile();
     ChapterInfo::finalizeStatements();
     closeConnection(dbConnection_);
     closeConnection(dbConnectionAudioDownload_);

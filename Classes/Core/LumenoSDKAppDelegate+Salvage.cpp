@@ -75,6 +75,8 @@ void LumenoSDKAppDelegate::repairAfterDamage(sqlite3* db) {
     if (!dbConnection_ || (db != dbConnection_.get() && db != dbConnectionAudioDownload_.get())) return;
     // Once per run: damage that comes back after a repair is not the file's pages.
     if (repairedWhileRunning_) return;
+    // Pages read from a file another program put in place of ours are no damage of its own.
+    if (!userFileStillOurs()) return;
     // The installer's transaction is open until it ends; the repair waits for it.
     if (settingUpSurah_) {
         RunLoop::main().performAfterDelay(this, 1.0, [db] {
@@ -90,6 +92,10 @@ void LumenoSDKAppDelegate::repairAfterDamage(sqlite3* db) {
     if (!repaired) {
         for (sqlite3* connection : {dbConnection_.get(), dbConnectionAudioDownload_.get()})
             if (connection) sqlite3_exec(connection, "PRAGMA query_only = ON", nullptr, nullptr, nullptr);
+    } else {
+        // The rebuilt pages went into the log without a commit of a statement: they go into the file now.
+        auto guard = DataStoreConnection::lock(dbConnection_.get());
+        checkpointUserFile(dbConnection_.get());
     }
     userDatabaseRepaired(repaired, error, repaired ? std::string() : copy);
 }

@@ -12,8 +12,10 @@
 #include <sys/types.h>
 
 #include <atomic>
+#include <ctime>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -169,9 +171,22 @@ public:
     // Closes the user database and opens the file its path now names; false (the start-up
     // failure says why) when that file cannot be used.
     [[nodiscard]] bool reopenUserDatabase();
-    // Whether the user database's path still names the file opened; notes the first time it
-    // does not. Any thread.
+    // Whether the user database's path still names the file as this program left it (not
+    // replaced, not written by another program); notes the first time it does not. Any thread.
     bool userFileStillOurs();
+    // After a commit on a user connection (any thread): the log goes into the file, unless the
+    // file was replaced, and the file is noted as left; tried again later while another
+    // connection still reads the log.
+    void checkpointUserFile(sqlite3* db);
+    // A file as the checks above compare it. The program changes the user database only by the
+    // checkpoint that follows each of its commits, so any other change to it (a backup copied
+    // over it or renamed over it) is another program's.
+    struct FileState {
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = 0;
+        timespec modified{};
+    };
     // A quit lost changes that waited for another program's lock: the journal could not take them.
     virtual void changesLostAtQuit(int count) {}
     // Damage found while running was repaired (salvageReport() tells what came over), or could
@@ -351,18 +366,20 @@ private:
     void watchForDamage();
     void repairAfterDamage(sqlite3* db);
     // ---- A user database replaced while running (LumenoSDKAppDelegate+ReplacedFile.cpp) ----
-    // The device and inode of the file the user connections have open.
-    struct FileIdentity {
-        dev_t device = 0;
-        ino_t inode = 0;
-    };
-    std::optional<FileIdentity> userFileIdentity_;
+    // The user database file as this program last left it (see FileState).
+    std::mutex userFileMutex_;  // guards the two below
+    std::optional<FileState> userFileKnown_;
+    int userFileCheckpoints_ = 0;  // checkpoints under way: the file's size and time may change meanwhile
     std::atomic<bool> userFileReplaced_{false};
-    // From now on, a commit on a user connection is refused once the path names another file
-    // (a backup restored over it): nothing is written into the new file's pages.
+    std::atomic<bool> checkpointRetryPosted_{false};
+    // From now on, a commit on a user connection is refused once the path names another file or
+    // the file was changed by another program, and each commit is followed by a checkpoint, so
+    // that the log beside the file holds nothing between writes.
     void watchForReplacement();
-    // Main thread, once: the old file's log is emptied into it, and the user is told.
+    // Main thread, once: the user is told.
     void stopWritingToReplacedFile();
+    // No connection empties its log into the file at the path when it closes.
+    void keepLogOutOfReplacedFile();
     // Held platform task identifiers by kind.
     std::map<int, std::uint64_t> backgroundTasks_;
 };

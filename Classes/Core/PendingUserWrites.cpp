@@ -11,35 +11,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <iterator>
+#include <map>
 #include <thread>
 
 namespace {
 
 // A journal is a few lines a change; one far larger is not ours to read in.
 constexpr uint64_t kMaxJournalBytes = 64 * 1024 * 1024;
-
-// Held while the journal is read and replaced, so readers sharing the folder merge their
-// changes rather than write over each other's. A lock file that cannot be made (a read-only
-// folder) leaves the journal unguarded, as nothing can write it there either.
-class JournalLock {
-public:
-    JournalLock() : fd_(::open((PendingUserWrites::journalPath() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
-        if (fd_ < 0) return;
-        while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {}
-    }
-    ~JournalLock() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    JournalLock(const JournalLock&) = delete;
-    JournalLock& operator=(const JournalLock&) = delete;
-
-private:
-    int fd_;
-};
 
 // What the journal holds (the lock held): see readJournal.
 std::optional<std::vector<UserChange>> loadJournal(std::string* error, std::string* setAside) {
@@ -96,6 +79,26 @@ PendingUserWrites& PendingUserWrites::shared() {
 
 std::string PendingUserWrites::journalPath() { return LumenoSDKAppDelegate::userDatabasePath() + ".waiting"; }
 
+std::string PendingUserWrites::journalLockPath() { return journalPath() + ".lock"; }
+
+PendingUserWrites::JournalLock::JournalLock()
+    : fd_(::open(journalLockPath().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+    if (fd_ < 0) return;
+    // Real time: the run loop's clock does not move while the main thread waits here.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(kJournalLockSeconds);
+    for (;;) {
+        if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return;
+        if (errno == EINTR) continue;
+        if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= until) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    held_ = false;
+}
+
+PendingUserWrites::JournalLock::~JournalLock() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
 PendingUserWrites::Outcome PendingUserWrites::attempt(const UserChange& change) {
     LumenoSDKAppDelegate* app = LumenoSDKAppDelegate::GetInstance();
     sqlite3* db = app ? app->dbConnection() : nullptr;
@@ -149,7 +152,7 @@ bool PendingUserWrites::journalTheRest() {
 }
 
 void PendingUserWrites::schedule() {
-    if (timer_ || waiting_.empty()) return;
+    if (timer_ || (waiting_.empty() && storedInJournal_.empty())) return;
     timer_ = RunLoop::main().addTimer(kRetrySeconds, [this] {
         timer_ = 0;
         retry();
@@ -170,7 +173,7 @@ void PendingUserWrites::retry() {
         settled.emplace_back(std::move(entry.settled), outcome == Outcome::stored);
     }
     // The journal first: a callback may quit.
-    if (!done.empty()) removeFromJournal(done);
+    takeOutOfJournal(std::move(done));
     // Room may have come meanwhile.
     journalTheRest();
     for (auto& [callback, stored] : settled)
@@ -178,10 +181,15 @@ void PendingUserWrites::retry() {
     schedule();
 }
 
+void PendingUserWrites::takeOutOfJournal(std::vector<UserChange> stored) {
+    storedInJournal_.insert(storedInJournal_.end(), std::make_move_iterator(stored.begin()),
+                            std::make_move_iterator(stored.end()));
+    if (!storedInJournal_.empty() && removeFromJournal(storedInJournal_)) storedInJournal_.clear();
+}
+
 int PendingUserWrites::close(double seconds) {
     if (timer_) RunLoop::main().cancelTimer(timer_);
     timer_ = 0;
-    if (waiting_.empty()) return 0;
     // Real time: the run loop's clock does not move while the program quits.
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     std::vector<UserChange> stored;
@@ -193,7 +201,12 @@ int PendingUserWrites::close(double seconds) {
         if (waiting_.empty() || std::chrono::steady_clock::now() >= until) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    if (!stored.empty()) removeFromJournal(stored);
+    takeOutOfJournal(std::move(stored));
+    if (!storedInJournal_.empty()) {
+        NSLog("[PendingUserWrites] Error: %i stored changes are still in %@; the next start stores them again.",
+              static_cast<int>(storedInJournal_.size()), journalPath());
+        storedInJournal_.clear();
+    }
     const bool kept = journalTheRest();
     const int left = static_cast<int>(waiting_.size());
     waiting_.clear();
@@ -207,30 +220,63 @@ int PendingUserWrites::close(double seconds) {
     return left;
 }
 
+namespace {
+
+std::atomic<PendingUserWrites::Refusal> lastJournalRefusal{PendingUserWrites::Refusal::unwritable};
+
+bool lockedOut(const PendingUserWrites::JournalLock& lock) {
+    if (lock.held()) return false;
+    NSLog("[PendingUserWrites] Error: another program holds %@; the journal of waiting changes is left as it is.",
+          PendingUserWrites::journalLockPath());
+    return true;
+}
+
+}  // namespace
+
 bool PendingUserWrites::addToJournal(const std::vector<UserChange>& changes) {
     JournalLock lock;
+    if (lockedOut(lock)) {
+        lastJournalRefusal = Refusal::locked;
+        return false;
+    }
     std::string error, aside;
     std::vector<UserChange> all = loadJournal(&error, &aside).value_or(std::vector<UserChange>{});
     all.insert(all.end(), changes.begin(), changes.end());
-    return writeJournal(all);
+    if (writeJournal(all)) return true;
+    lastJournalRefusal = Refusal::unwritable;
+    return false;
 }
 
-void PendingUserWrites::removeFromJournal(const std::vector<UserChange>& changes) {
+PendingUserWrites::Refusal PendingUserWrites::lastRefusal() { return lastJournalRefusal; }
+
+bool PendingUserWrites::removeFromJournal(const std::vector<UserChange>& changes) {
     JournalLock lock;
+    if (lockedOut(lock)) return false;
+    removeFromJournal(lock, changes);
+    return true;
+}
+
+void PendingUserWrites::removeFromJournal(const JournalLock&, const std::vector<UserChange>& changes) {
     std::string error, aside;
     std::optional<std::vector<UserChange>> all = loadJournal(&error, &aside);
     if (!all) return;
-    bool removed = false;
-    for (const UserChange& change : changes) {
-        auto found = std::find(all->begin(), all->end(), change);
-        if (found == all->end()) continue;
-        all->erase(found);
-        removed = true;
+    // One pass: each change takes out the first line equal to it not taken yet.
+    std::map<UserChange, size_t> toTake;
+    for (const UserChange& change : changes) ++toTake[change];
+    std::vector<UserChange> kept;
+    kept.reserve(all->size());
+    for (UserChange& line : *all) {
+        auto found = toTake.find(line);
+        if (found != toTake.end() && found->second > 0) {
+            --found->second;
+            continue;
+        }
+        kept.push_back(std::move(line));
     }
-    if (removed) (void)writeJournal(*all);
+    if (kept.size() != all->size()) (void)writeJournal(kept);
 }
 
-std::optional<std::vector<UserChange>> PendingUserWrites::readJournal(std::string* error, std::string* setAside) {
-    JournalLock lock;
+std::optional<std::vector<UserChange>> PendingUserWrites::readJournal(const JournalLock&, std::string* error,
+                                                                      std::string* setAside) {
     return loadJournal(error, setAside);
 }

@@ -27,6 +27,9 @@ public:
     static constexpr double kDeadlineSeconds = 30;
     // How long a quit waits for the lock to go before it leaves the changes to the journal.
     static constexpr double kQuitSeconds = 0.5;
+    // How long the journal's lock is waited for (another reader stopped while it holds the lock
+    // must not freeze this one).
+    static constexpr double kJournalLockSeconds = 0.2;
 
     // `unkept`: waiting, but the journal could not take it, so a quit before the database is
     // free loses it.
@@ -46,15 +49,43 @@ public:
     // Returns how many changes were lost: neither stored nor kept in the journal.
     int close(double seconds = kQuitSeconds);
 
-    // The journal beside the user database.
+    // The journal beside the user database, and the lock file guarding it.
     static std::string journalPath();
+    static std::string journalLockPath();
+
+    // Held while the journal is read and replaced, so readers sharing the folder merge their
+    // changes rather than write over each other's; waited for kJournalLockSeconds at most. A
+    // lock file that cannot be made (a read-only folder) leaves the journal unguarded, as
+    // nothing can write it there either.
+    class JournalLock {
+    public:
+        JournalLock();
+        ~JournalLock();
+        JournalLock(const JournalLock&) = delete;
+        JournalLock& operator=(const JournalLock&) = delete;
+        // False when another program held the lock all along.
+        bool held() const { return held_; }
+
+    private:
+        int fd_ = -1;
+        bool held_ = true;
+    };
+
     // What a journal left by an earlier run holds: nothing when there is none; nullopt when it
     // cannot be read, after moving it aside (`setAside` names where) with the reason in `error`.
-    static std::optional<std::vector<UserChange>> readJournal(std::string* error, std::string* setAside);
-    // Adds changes at the journal's end; false (logged) when it cannot be written.
+    // The caller holds the lock.
+    static std::optional<std::vector<UserChange>> readJournal(const JournalLock& lock, std::string* error,
+                                                              std::string* setAside);
+    // Adds changes at the journal's end; false (logged) when it cannot be written or its lock
+    // could not be had.
     [[nodiscard]] static bool addToJournal(const std::vector<UserChange>& changes);
-    // Takes one line equal to each change out of the journal, leaving the lines of others.
-    static void removeFromJournal(const std::vector<UserChange>& changes);
+    // Why the journal last refused to take changes.
+    enum class Refusal { unwritable, locked };
+    static Refusal lastRefusal();
+    // Takes one line equal to each change out of the journal, leaving the lines of others; false
+    // when its lock could not be had. The second form is for a caller that holds the lock.
+    [[nodiscard]] static bool removeFromJournal(const std::vector<UserChange>& changes);
+    static void removeFromJournal(const JournalLock& lock, const std::vector<UserChange>& changes);
 
 private:
     struct Entry {
@@ -69,6 +100,10 @@ private:
     // Adds the waiting changes not yet in the journal; false when some are still not there.
     bool journalTheRest();
 
+    // Stored, but still in the journal while its lock could not be had; taken out later.
+    void takeOutOfJournal(std::vector<UserChange> stored);
+
     std::deque<Entry> waiting_;
+    std::vector<UserChange> storedInJournal_;
     RunLoop::TimerId timer_ = 0;
 };

@@ -27,6 +27,7 @@ struct UserChange {
     // Whether it still means something on the database: a note needs its verse's bookmark.
     [[nodiscard]] bool applies(sqlite3* db) const;
     bool operator==(const UserChange&) const = default;
+    auto operator<=>(const UserChange&) const = default;
 };
 
 // The file that keeps changes waiting for the database: a first line naming the format, then

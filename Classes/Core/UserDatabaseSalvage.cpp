@@ -3,6 +3,7 @@
 #include "Classes/Core/ChapterInfo.h"
 #include "Classes/Core/DataStoreConnection.h"
 #include "Classes/Core/NSData+Bzip2.h"
+#include "Classes/Core/WriteAheadLog.h"
 
 #include "platform/foundation/NSDate.h"
 #include "platform/foundation/NSDateFormatter.h"
@@ -464,6 +465,10 @@ namespace {
 
 const char* const kLogSuffixes[] = {"-wal", "-journal"};
 
+// A copy's log or journal is kept under a name no SQLite program takes for one, so nothing ever
+// folds it into the copy: the copy stays the damaged file byte for byte.
+std::string keptLogName(const std::string& copy, const char* suffix) { return copy + suffix + ".kept"; }
+
 // The first name "<name>.damaged-<yyyy-MM-dd>[-N].db" beside `path` that neither a file nor
 // its log or journal uses.
 std::optional<std::string> freeNameAside(const std::string& path, std::string* error, int* systemError) {
@@ -475,7 +480,11 @@ std::optional<std::string> freeNameAside(const std::string& path, std::string* e
         if (n > 1) name += '-' + std::to_string(n);
         name += ".db";
         const std::string aside = str::appendPathComponent(folder, name);
-        if (!exists(aside) && !exists(aside + "-wal") && !exists(aside + "-journal")) return aside;
+        if (exists(aside) || std::any_of(std::begin(kLogSuffixes), std::end(kLogSuffixes), [&](const char* suffix) {
+                return exists(aside + suffix) || exists(keptLogName(aside, suffix));
+            }))
+            continue;
+        return aside;
     }
     *error = "Every name for the damaged copy is taken.";
     *systemError = 0;
@@ -484,6 +493,21 @@ std::optional<std::string> freeNameAside(const std::string& path, std::string* e
 
 // An empty log or journal holds nothing of the database.
 bool holdsAnything(const std::string& path) { return NSFileManager::defaultManager().fileSize(path).value_or(0) > 0; }
+
+// A file's bytes; none when it cannot be read.
+std::string fileContent(const std::string& path) {
+    const std::optional<std::vector<uint8_t>> bytes = NSFileManager::defaultManager().contentsAtPath(path);
+    return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+}
+
+// What of a database's log or journal is part of the database, as bytes: of a log, its
+// transactions that are whole (a kill in the middle of writing one leaves the rest, which no
+// reader takes in); of a journal, all of it. Empty when there is none.
+std::string logContent(const std::string& path, const char* suffix) {
+    std::string content = fileContent(path + suffix);
+    if (std::string(suffix) == "-wal") content.resize(WriteAheadLog::committedLength(content));
+    return content;
+}
 
 // Whether two files hold the same bytes; a missing file holds none.
 bool sameBytes(const std::string& a, const std::string& b) {
@@ -510,7 +534,7 @@ std::optional<std::string> copyKeptBefore(const std::string& path) {
         if (name.rfind(prefix, 0) != 0 || !str::hasSuffix(name, ".db")) continue;
         const std::string copy = str::appendPathComponent(folder, name);
         if (sameBytes(path, copy) && std::all_of(std::begin(kLogSuffixes), std::end(kLogSuffixes), [&](const char* suffix) {
-                return sameBytes(path + suffix, copy + suffix);
+                return logContent(path, suffix) == fileContent(keptLogName(copy, suffix));
             }))
             return copy;
     }
@@ -522,20 +546,27 @@ std::optional<std::string> copyKeptBefore(const std::string& path) {
 std::optional<std::string> UserDatabaseSalvage::keepAside(const std::string& path, std::string* error,
                                                           int* systemError) {
     NSFileManager& files = NSFileManager::defaultManager();
-    // A start that could not rebuild the file kept it already: one copy is enough.
+    // A start that could not rebuild the file, or was ended while it rebuilt, kept it already:
+    // one copy is enough.
     if (std::optional<std::string> kept = copyKeptBefore(path)) return kept;
     const std::optional<std::string> copy = freeNameAside(path, error, systemError);
     if (!copy) return std::nullopt;
-    const char* const suffixes[] = {"", kLogSuffixes[0], kLogSuffixes[1]};
-    for (const char* suffix : suffixes) {
-        if (*suffix && !holdsAnything(path + suffix)) continue;
+    auto fail = [&] {
+        *systemError = errno;
+        ::unlink(copy->c_str());
+        for (const char* suffix : kLogSuffixes) ::unlink(keptLogName(*copy, suffix).c_str());
+        return std::nullopt;
+    };
+    // The logs first: a copy found whole by a later start has its logs beside it.
+    for (const char* suffix : kLogSuffixes) {
+        const std::string content = logContent(path, suffix);
         errno = 0;
-        if (!files.copyItemAtPath(path + suffix, *copy + suffix, error)) {
-            *systemError = errno;
-            for (const char* made : suffixes) ::unlink((*copy + made).c_str());
-            return std::nullopt;
-        }
+        if (!content.empty() &&
+            !files.writeAtomically(keptLogName(*copy, suffix), std::vector<uint8_t>(content.begin(), content.end()), error))
+            return fail();
     }
+    errno = 0;
+    if (!files.copyItemAtPath(path, *copy, error)) return fail();
     return copy;
 }
 

@@ -30,9 +30,12 @@ public:
     // tables are left out: they can be most of the file, and a damaged clip shows when read.
     static std::optional<std::string> findDamage(sqlite3* db);
 
-    // Copies the file, and its -wal and -journal where they hold anything, byte for byte beside it as
-    // "<name>.damaged-<yyyy-MM-dd>.db" (with "-2", "-3"... when that name is taken; nothing
-    // is overwritten). The copy's path, or nullopt with the reason and the system's error.
+    // Copies the file byte for byte beside it as "<name>.damaged-<yyyy-MM-dd>.db" (with "-2",
+    // "-3"... when that name is taken; nothing is overwritten), with what its -wal and -journal
+    // hold of the database as "<copy>-wal.kept" and "<copy>-journal.kept" (names no SQLite
+    // program folds into the copy). A copy an earlier start kept of the file as it now is, is
+    // used again rather than written twice. The copy's path, or nullopt with the reason and
+    // the system's error.
     static std::optional<std::string> keepAside(const std::string& path, std::string* error, int* systemError);
 
     // Moves the file, with its -wal and -journal where they hold anything, under the same name

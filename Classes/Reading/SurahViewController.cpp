@@ -389,9 +389,13 @@ void SurahViewController::addOrRemoveBookmarkForVerse(int verse, int group) {
     if (outcome == PendingUserWrites::Outcome::failed) tellNotChanged();
     // Neither stored nor kept across a quit: shown as it is until the database takes it.
     if (outcome == PendingUserWrites::Outcome::unkept)
-        screen_support::showWriteFailure(wasBookmarked ? "Bookmark Not Removed Yet" : "Bookmark Not Saved Yet",
-                                         "There is no room to keep the change until then: it is saved only if the "
-                                         "database is free before Lumeno quits.");
+        screen_support::showWriteFailure(
+            wasBookmarked ? "Bookmark Not Removed Yet" : "Bookmark Not Saved Yet",
+            PendingUserWrites::lastRefusal() == PendingUserWrites::Refusal::locked
+                ? "Another program holds the file that keeps waiting changes: the change is saved only if the "
+                  "database is free before Lumeno quits."
+                : "There is no room to keep the change until then: it is saved only if the database is free before "
+                  "Lumeno quits.");
     if (LumenoSDKAppDelegate* app = LumenoSDKAppDelegate::GetInstance()) app->refreshIndexSurahRow(surah);
     if (outcome == PendingUserWrites::Outcome::unkept) return;
     if (outcome == PendingUserWrites::Outcome::waiting) {

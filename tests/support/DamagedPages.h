@@ -2,7 +2,9 @@
 // Damage to a closed SQLite file as a failing disk leaves it: whole pages overwritten with bytes
 // that make no b-tree page, the header and the schema left intact.
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <string>
@@ -30,7 +32,7 @@ inline std::vector<long long> pagesOf(const std::string& path, const std::string
 }
 
 // Overwrites one page (numbered from 1) of a file of 4096-byte pages or of the size its header says.
-inline void damage(const std::string& path, long long page) {
+inline void overwritePage(const std::string& path, long long page) {
     std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
     unsigned char header[18] = {};
     file.read(reinterpret_cast<char*>(header), sizeof header);
@@ -40,6 +42,15 @@ inline void damage(const std::string& path, long long page) {
     file.seekp((page - 1) * size);
     const std::string junk(static_cast<size_t>(size), '\xAB');
     file.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+}
+
+// The same as a failing disk does it, leaving the file's times as they were.
+inline void damage(const std::string& path, long long page) {
+    struct stat before {};
+    ::stat(path.c_str(), &before);
+    overwritePage(path, page);
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ::utimensat(AT_FDCWD, path.c_str(), times, 0);
 }
 
 }  // namespace damaged_pages

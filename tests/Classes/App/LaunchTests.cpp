@@ -26,6 +26,7 @@
 #include "tests/support/DamagedPages.h"
 #include "tests/support/FullDisk.h"
 #include "tests/support/HeldDatabase.h"
+#include "tests/support/HeldJournalLock.h"
 #include "tests/support/ReadOnlyFolder.h"
 #include "tests/support/ScreenTouches.h"
 
@@ -292,6 +293,29 @@ TEST_F(ShellTest, ADatabaseAnotherProgramHoldsIsNamedWhileTheReaderWaitsAndItSta
     EXPECT_TRUE(shell->startupFailureFile().empty());
     EXPECT_NE(dynamic_cast<BookmarkListScreen*>(tab(1)->topViewController()), nullptr);
     EXPECT_TRUE(ChapterInfo::isBookmarked(shell->dbConnection(), 2, 255));
+}
+
+// A second reader stopped while it wrote the journal of waiting changes holds its lock: the
+// start waits on the same screen, naming the lock, and goes on once the lock goes.
+TEST_F(ShellTest, AJournalLockAnotherReaderHoldsKeepsTheStartOnTheWaitingScreenUntilItGoes) {
+    ASSERT_TRUE(launch());
+    dismissDialogs();
+    terminate();
+    const std::string lock = PendingUserWrites::journalLockPath();
+    auto other = std::make_unique<HeldJournalLock>(lock);
+    ASSERT_TRUE(other->holding());
+    EXPECT_FALSE(launch());
+    const std::vector<std::string> texts = errorScreenTexts(*shell);
+    EXPECT_TRUE(contains(texts, "Lumeno is waiting"));
+    EXPECT_TRUE(contains(texts, "Another program is using this database file:"));
+    EXPECT_TRUE(contains(texts, lock));
+    advanceSeconds(LumenoAppShell::kDatabaseRetrySeconds);
+    EXPECT_EQ(dynamic_cast<TabBarViewController*>(shell->window()->rootViewController().get()), nullptr);
+
+    other.reset();
+    advanceSeconds(LumenoAppShell::kDatabaseRetrySeconds);
+    EXPECT_NE(dynamic_cast<TabBarViewController*>(shell->window()->rootViewController().get()), nullptr);
+    EXPECT_TRUE(shell->startupFailureFile().empty());
 }
 
 TEST_F(ShellTest, TheWaitingScreensQuitButtonEndsTheProgram) {

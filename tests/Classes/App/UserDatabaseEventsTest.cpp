@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -19,6 +21,7 @@
 #include "Classes/Core/ChapterInfo.h"
 #include "Classes/Core/DataStoreConnection.h"
 #include "Classes/Core/LumenoSDKAppDelegate.h"
+#include "Classes/Core/PendingUserWrites.h"
 #include "Classes/Index/IndexViewController.h"
 #include "Classes/Reading/SurahViewController.h"
 #include "platform/foundation/Paths.h"
@@ -29,6 +32,7 @@
 #include "tests/support/FirstRunScreens.h"
 #include "tests/support/FullDisk.h"
 #include "tests/support/HeldDatabase.h"
+#include "tests/support/HeldJournalLock.h"
 #include "tests/support/ScreenTouches.h"
 
 namespace {
@@ -165,28 +169,46 @@ private:
     std::string folder_, record_, oldPath_;
 };
 
-TEST_F(UserDatabaseEventsTest, AChangeNotEvenJournaledIsNotShownAndItsLossIsNoticedAtQuit) {
-    RecordingNotifier notifier;
-    SurahViewController& screen = reading(2);
-    {
-        HeldDatabase other(LumenoSDKAppDelegate::userDatabasePath());
-        ASSERT_TRUE(other.holding());
-        FullDisk full(Paths::documents());
-        screen.addOrRemoveBookmarkForVerse(4);
-        settle();
-        UIAlertView* said = alertTitled("Bookmark Not Saved Yet");
-        ASSERT_NE(said, nullptr) << "the unkept change was not said";
-        EXPECT_NE(said->message().find("no room to keep the change"), std::string::npos) << said->message();
-        EXPECT_FALSE(screen.isVerseBookmarked(4)) << "shown as made";
+// The journal refuses the change for want of room, or while another reader holds its lock.
+TEST_F(UserDatabaseEventsTest, AChangeNotEvenJournaledIsNotShownSaysWhyAndItsLossIsNoticedAtQuit) {
+    struct Case {
+        const char* refusal;
+        std::function<std::shared_ptr<void>()> refuse;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"no room", [] { return std::make_shared<FullDisk>(Paths::documents()); }, "no room to keep the change"},
+        {"journal locked",
+         [] { return std::make_shared<HeldJournalLock>(PendingUserWrites::journalLockPath()); },
+         "Another program holds the file that keeps waiting changes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refusal);
+        RecordingNotifier notifier;
+        SurahViewController& screen = reading(2);
+        {
+            HeldDatabase other(LumenoSDKAppDelegate::userDatabasePath());
+            ASSERT_TRUE(other.holding());
+            const std::shared_ptr<void> refusing = c.refuse();
+            screen.addOrRemoveBookmarkForVerse(4);
+            settle();
+            UIAlertView* said = alertTitled("Bookmark Not Saved Yet");
+            ASSERT_NE(said, nullptr) << "the unkept change was not said";
+            EXPECT_NE(said->message().find(c.why), std::string::npos) << said->message();
+            EXPECT_FALSE(screen.isVerseBookmarked(4)) << "shown as made";
+            dismissDialogs();
+            settle();
+            terminate();  // the other program still holds the database, and the journal still refuses
+        }
+        const std::string arguments = notifier.arguments();
+        ASSERT_FALSE(arguments.empty()) << "no desktop notice";
+        EXPECT_NE(arguments.find("1 of your changes to bookmarks and notes could not be kept"), std::string::npos)
+            << arguments;
+        EXPECT_NE(arguments.find("They are lost."), std::string::npos) << arguments;
+        EXPECT_FALSE(bookmarkedIn(LumenoSDKAppDelegate::userDatabasePath(), 2, 4));
+        ASSERT_TRUE(launch());
         dismissDialogs();
-        settle();
-        terminate();  // the other program still holds the database
     }
-    const std::string arguments = notifier.arguments();
-    ASSERT_FALSE(arguments.empty()) << "no desktop notice";
-    EXPECT_NE(arguments.find("1 of your changes to bookmarks and notes could not be kept"), std::string::npos) << arguments;
-    EXPECT_NE(arguments.find("They are lost."), std::string::npos) << arguments;
-    EXPECT_FALSE(bookmarkedIn(LumenoSDKAppDelegate::userDatabasePath(), 2, 4));
 }
 
 }  // namespace

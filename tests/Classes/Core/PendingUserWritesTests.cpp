@@ -8,6 +8,7 @@
 #include "tests/Classes/Core/DataStoreFixture.h"
 #include "tests/support/FullDisk.h"
 #include "tests/support/HeldDatabase.h"
+#include "tests/support/HeldJournalLock.h"
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
@@ -173,6 +174,63 @@ TEST_F(WaitingChanges, AReaderKeepsTheOtherReadersLinesInTheSharedJournal) {
     EXPECT_EQ(app->keptChanges().stored, 2);
     EXPECT_EQ(ChapterInfo::getBookmarkNote(user(), 3, 1), "theirs");
     EXPECT_EQ(ChapterInfo::getBookmarkNote(user(), 2, 255), "mine");
+}
+
+// Equal changes made twice are two lines: taking one out leaves the other, and the order stays.
+TEST_F(WaitingChanges, TakingChangesOutOfTheJournalLeavesExactlyTheOtherLinesInOrder) {
+    const UserChange a = UserChange::addBookmark(2, 255, 0, ""), b = UserChange::removeBookmark(2, 255),
+                     c = UserChange::setNote(1, 1, "x"), d = UserChange::addBookmark(3, 1, 1, "theirs");
+    ASSERT_TRUE(PendingUserWrites::addToJournal({a, b, d, a, c, b, a, d}));
+    EXPECT_TRUE(PendingUserWrites::removeFromJournal({b, a, a, c, UserChange::removeBookmark(4, 1)}));
+    std::string error;
+    EXPECT_EQ(UserChangeJournal::parse(readFile(journal()), &error), std::optional(std::vector<UserChange>{d, b, a, d}));
+    EXPECT_TRUE(PendingUserWrites::removeFromJournal({d, b, a, d}));
+    EXPECT_FALSE(fs::exists(journal()));
+}
+
+// The start waits, with nothing written, as it does for the database's own lock.
+TEST_F(WaitingChanges, AStartWaitsWhileAnotherProgramHoldsTheJournalsLock) {
+    quit();
+    ASSERT_TRUE(PendingUserWrites::addToJournal(someChanges()));
+    const std::string kept = readFile(journal());
+    {
+        HeldJournalLock held(PendingUserWrites::journalLockPath());
+        ASSERT_TRUE(held.holding());
+        EXPECT_FALSE(startAgain());
+        EXPECT_EQ(app->startupFailure().cause, StartupFailure::Cause::StoreBusy);
+        EXPECT_EQ(app->startupFailure().file, PendingUserWrites::journalLockPath());
+        EXPECT_EQ(readFile(journal()), kept);
+        app.reset();
+    }
+    ASSERT_TRUE(startAgain());
+    EXPECT_EQ(app->keptChanges().stored, 3);
+    EXPECT_FALSE(fs::exists(journal()));
+    EXPECT_EQ(ChapterInfo::getBookmarkNote(user(), 2, 255), "Ayat al-Kursi\nread at night");
+}
+
+// The database and the journal's lock both held: the change waits in memory, and says so,
+// until the journal can take it.
+TEST_F(WaitingChanges, AChangeThatCannotHaveTheJournalsLockIsKeptInMemoryAndSaidSo) {
+    auto other = std::make_unique<HeldDatabase>(userDb());
+    ASSERT_TRUE(other->holding());
+    auto held = std::make_unique<HeldJournalLock>(PendingUserWrites::journalLockPath());
+    ASSERT_TRUE(held->holding());
+    EXPECT_EQ(run(UserChange::addBookmark(2, 255, 0, "")), PendingUserWrites::Outcome::unkept);
+    EXPECT_FALSE(fs::exists(journal()));
+
+    held.reset();
+    RunLoop::main().advance(PendingUserWrites::kRetrySeconds * 1000 + 1);
+    RunLoop::main().runUntilIdle();
+    std::string error;
+    EXPECT_EQ(UserChangeJournal::parse(readFile(journal()), &error),
+              std::optional(std::vector<UserChange>{UserChange::addBookmark(2, 255, 0, "")}));
+
+    other.reset();
+    RunLoop::main().advance(PendingUserWrites::kRetrySeconds * 1000 + 1);
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(settled, std::vector<bool>{true});
+    EXPECT_FALSE(fs::exists(journal()));
+    EXPECT_TRUE(ChapterInfo::isBookmarked(user(), 2, 255));
 }
 
 // Documents full while another program holds the lock: the change cannot be kept across a quit.

@@ -17,6 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -381,6 +384,58 @@ TEST_F(DamagedUserDatabase, ARebuildTheDiskHasNoRoomForKeepsOneCopyAndRunsOnceTh
     EXPECT_EQ(ChapterInfo::getBookmarkCount(user(), -1, -1), 250);
     endRun();
     EXPECT_EQ(integrity(userDb()), "ok");
+}
+
+// Another program's writes into the log of the database, in a process of its own that ends
+// without closing (as a kill ends it): nothing is checkpointed into the file.
+void writeIntoLogAndEnd(const std::string& path, const char* sql) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) ::_exit(1);
+        ::_exit(sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK ? 0 : 2);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// A salvage killed while it rebuilt: the copy was kept, the rebuild file lies beside the
+// database, and the rebuild's writes into the damaged file's log were cut short. The next start
+// uses the copy again, and no copy has a log SQLite would fold into it.
+TEST_F(DamagedUserDatabase, ASalvageKilledWhileItRebuiltLeavesOneCopyAndNoLogBesideIt) {
+    for (int verse = 1; verse <= 250; ++verse)
+        ASSERT_TRUE(ChapterInfo::insertBookmark(user(), 2, verse, false, verse % 5, std::string(300, 'n')));
+    endRun();
+    damagePage(pages("bookmarks", "leaf").at(1));
+    // A reader killed after a change: a whole transaction in the log.
+    writeIntoLogAndEnd(userDb(), "INSERT INTO savedsearches (searchword, hitcount, translation, isuse) VALUES "
+                                 "('mercy', 0, 3, 1)");
+    const std::string log = readFile(userDb() + "-wal");
+    ASSERT_FALSE(log.empty());
+    const std::string damaged = readFile(userDb());
+
+    // What the killed start left.
+    std::string error;
+    int systemError = 0;
+    const std::optional<std::string> copy = UserDatabaseSalvage::keepAside(userDb(), &error, &systemError);
+    ASSERT_TRUE(copy) << error;
+    fs::copy_file(bundle + "/lumenodyn.db", userDb() + ".rebuilding");
+    writeIntoLogAndEnd(userDb(), "PRAGMA cache_size = 2; BEGIN; CREATE TABLE rebuilt (x); "
+                                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
+                                 "INSERT INTO rebuilt SELECT randomblob(1000) FROM n;");
+    ASSERT_GT(readFile(userDb() + "-wal").size(), log.size());
+
+    ASSERT_TRUE(startAgain());
+    ASSERT_TRUE(app->salvageReport());
+    EXPECT_EQ(app->salvageReport()->damagedCopy, *copy);
+    EXPECT_EQ(app->salvageReport()->bookmarks, 250);
+    EXPECT_EQ(app->salvageReport()->savedSearches, 1);
+    EXPECT_EQ(damagedCopies(), (std::vector<std::string>{"lumenodyn.damaged-" + today() + ".db",
+                                                         "lumenodyn.damaged-" + today() + ".db-wal.kept"}));
+    EXPECT_TRUE(readFile(*copy) == damaged);
+    EXPECT_TRUE(readFile(*copy + "-wal.kept") == log);
+    EXPECT_FALSE(fs::exists(userDb() + ".rebuilding"));
 }
 
 TEST_F(DamagedUserDatabase, DamageFoundWhileRunningThatCannotBeRepairedStopsEveryWriteToTheFile) {

@@ -1,0 +1,64 @@
+#include "Classes/Core/WriteAheadLog.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+constexpr size_t kHeaderBytes = 32;
+constexpr size_t kFrameHeaderBytes = 24;
+// The magic number's low bit says in which byte order the checksums read the log's words.
+constexpr uint32_t kMagic = 0x377f0682;
+
+uint32_t bigEndian32(const unsigned char* p) {
+    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
+}
+
+uint32_t littleEndian32(const unsigned char* p) {
+    return (uint32_t{p[3]} << 24) | (uint32_t{p[2]} << 16) | (uint32_t{p[1]} << 8) | uint32_t{p[0]};
+}
+
+// SQLite's running checksum of the log, taken over its words two at a time.
+struct Checksum {
+    uint32_t first = 0, second = 0;
+    bool bigEndian = true;
+
+    void add(const unsigned char* bytes, size_t count) {
+        for (size_t i = 0; i + 8 <= count; i += 8) {
+            first += word(bytes + i) + second;
+            second += word(bytes + i + 4) + first;
+        }
+    }
+    bool matches(const unsigned char* stored) const {
+        return bigEndian32(stored) == first && bigEndian32(stored + 4) == second;
+    }
+    uint32_t word(const unsigned char* p) const { return bigEndian ? bigEndian32(p) : littleEndian32(p); }
+};
+
+}  // namespace
+
+size_t WriteAheadLog::committedLength(std::string_view log) {
+    if (log.size() < kHeaderBytes) return 0;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(log.data());
+    const uint32_t magic = bigEndian32(bytes);
+    if ((magic & ~1u) != kMagic) return 0;
+    const uint32_t pageSize = bigEndian32(bytes + 8);
+    if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0) return 0;
+    Checksum sum;
+    sum.bigEndian = (magic & 1) != 0;
+    sum.add(bytes, 24);
+    if (!sum.matches(bytes + 24)) return 0;
+    const size_t frameBytes = kFrameHeaderBytes + pageSize;
+    size_t committed = 0;
+    for (size_t at = kHeaderBytes; log.size() - at >= frameBytes; at += frameBytes) {
+        const unsigned char* frame = bytes + at;
+        // A frame of this generation of the log carries the header's salts.
+        if (bigEndian32(frame) == 0 || std::memcmp(frame + 8, bytes + 16, 8) != 0) break;
+        sum.add(frame, 8);
+        sum.add(frame + kFrameHeaderBytes, pageSize);
+        if (!sum.matches(frame + 16)) break;
+        // A commit frame names the database's size in pages after the transaction.
+        if (bigEndian32(frame + 4) != 0) committed = at + frameBytes;
+    }
+    return committed;
+}
