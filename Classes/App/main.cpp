@@ -32,6 +32,7 @@
 #include "platform/backends/sdl/SDLAudioOutput.h"
 #include "platform/backends/sdl/SDLBackend.h"
 #include "platform/services/MPRISPlayer.h"
+#include "platform/services/SessionBus.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NSFileManager.h"
 #include "platform/foundation/Paths.h"
@@ -108,6 +109,8 @@ int main(int argc, char** argv) {
             return 0;
         }
     if (!keepTheAddressSpaceSmall()) return 3;
+    // Before any thread starts: the libraries find the session's bus, or learn there is none.
+    const bool sessionBus = SessionBus::settle();
     std::string error;
     auto options = BackendOptions::parse(argc, argv, &error);
     if (!options) return usageError(argv[0], error);
@@ -190,6 +193,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "lumeno: %s\n", error.c_str());
         return 1;
     }
+    // The desktop's media controls where a session bus answers. One that does not answer in a
+    // short time counts as none for every library, so the window never waits on it.
+    if (!options->headless && !(sessionBus && MPRISPlayer::shared().start())) {
+        NSLog("media controls: not offered to the desktop");
+        SessionBus::markAbsent();
+    }
     options->apply();
     if (!program.mirrors.empty()) LumenoSDKAppDelegate::setMirrorHosts(program.mirrors);
     if (!program.script.empty() && options->headless) RunLoop::main().useVirtualClock();
@@ -261,8 +270,6 @@ int main(int argc, char** argv) {
         // Sound through the desktop's audio device; with none, playback keeps time silently.
         std::shared_ptr<AudioOutput> sound = SDLAudioOutput::create();
         AudioOutput::setShared(sound ? sound : std::shared_ptr<AudioOutput>(HeadlessAudioOutput::create()));
-        // The desktop's media controls where a session bus offers them; none is no failure.
-        if (!MPRISPlayer::shared().start()) NSLog("media controls: not offered to the desktop");
         app.launch(launch);
         if (!options->shotsDir.empty() && program.script.empty()) {
             // The picture once nothing loads, draws or moves.

@@ -49,7 +49,7 @@ void URLOpener::unregisterSchemeHandler(const std::string& scheme) {
 
 std::optional<bool> URLOpener::askDesktop(const std::string& scheme) {
   std::string out;
-  auto status = DesktopCommand::run({"xdg-mime", "query", "default", "x-scheme-handler/" + scheme}, &out, 5.0);
+  auto status = DesktopCommand::run({"xdg-mime", "query", "default", "x-scheme-handler/" + scheme}, &out, 5.0, &stopping_);
   if (!status) return std::nullopt;
   if (*status != 0) return false;
   for (char c : out)
@@ -111,10 +111,10 @@ void URLOpener::lookUpInBackground(std::vector<std::string> schemes) {
       asked.push_back(scheme);
     }
   }
-  stopping_ = false;
+  stopping_.reset();
   lookUp_ = std::thread([this, asked] {
     for (const auto& scheme : asked) {
-      if (stopping_) {
+      if (stopping_.fired()) {
         std::lock_guard lock(mutex_);
         pending_.erase(scheme);
         answered_.notify_all();
@@ -139,9 +139,9 @@ void URLOpener::joinLookUp() {
   for (auto& t : questions) t.join();
 }
 
-// A program that ends waits for the question being asked, not for those after it.
+// A program that ends waits for no question: the one being asked is given up.
 URLOpener::~URLOpener() {
-  stopping_ = true;
+  stopping_.fire();
   joinLookUp();
 }
 
@@ -176,8 +176,9 @@ bool URLOpener::openURL(const std::string& url) {
 }
 
 void URLOpener::resetForTesting() {
-  stopping_ = true;
+  stopping_.fire();
   joinLookUp();
+  stopping_.reset();
   std::lock_guard lock(mutex_);
   handlers_.clear();
   desktopAnswers_.clear();

@@ -4,7 +4,6 @@
 // scheme (`xdg-mime query default x-scheme-handler/<scheme>`). Local files, data and script
 // links are never opened.
 
-#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
@@ -15,6 +14,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "platform/services/DesktopCommand.h"
 
 class URLOpener {
  public:
@@ -46,8 +47,8 @@ class URLOpener {
   URLOpener() = default;
   ~URLOpener();
   static bool schemeOf(const std::string& url, std::string& scheme);
-  // None when the desktop did not answer in time.
-  static std::optional<bool> askDesktop(const std::string& scheme);
+  // None when the desktop did not answer in time or the question was given up.
+  std::optional<bool> askDesktop(const std::string& scheme);
   bool desktopHandles(const std::string& scheme);
   void remember(const std::string& scheme, std::optional<bool> handled);
   void joinLookUp();
@@ -59,5 +60,6 @@ class URLOpener {
   std::set<std::string> pending_;  // being asked by the worker
   std::thread lookUp_;
   std::vector<std::thread> questions_;  // askInBackground's
-  std::atomic<bool> stopping_{false};
+  // Fired when the program ends: the questions being asked are given up at once.
+  DesktopCommand::Interrupt stopping_;
 };
