@@ -48,6 +48,7 @@
 #include "platform/ui/BackendOptions.h"
 #include "platform/ui/UIApplication.h"
 #include "social/FBEndpoints.h"
+#include "social/Facebook.h"
 
 namespace {
 
@@ -219,13 +220,17 @@ int main(int argc, char** argv) {
     opener.registerSchemeHandler(callbackScheme, [&app](const std::string& url) { return app.openURLFromOutside(url); });
     app.setURLHandlers([&opener](const std::string& url) { return opener.openURL(url); },
                        [&opener](const std::string& url) { return opener.canOpenURL(url); });
+    Facebook::setBrowserHandOff([&opener](const std::string& url, const std::string& answerURL,
+                                          std::function<void()> failed) {
+        return opener.openExpectingAnswer(url, answerURL, std::move(failed));
+    });
     // The editing keys of text fields use the desktop clipboard, as the share buttons do.
     app.setTextClipboard(
         [] { return UIPasteboard::generalPasteboard().valueForPasteboardType(kUTTypeUTF8PlainText).value_or(""); },
         [](const std::string& text) { UIPasteboard::generalPasteboard().setValue(text, kUTTypeUTF8PlainText); });
     // The desktop's answers take a while each; asked now, a first share does not wait for them.
     std::vector<std::string> schemes = SurahOptionsHUD::otherAppSchemes();
-    schemes.insert(schemes.end(), {"mailto", "http", "https"});
+    schemes.insert(schemes.end(), {"mailto", "http", "https", callbackScheme});
     opener.lookUpInBackground(std::move(schemes));
     LocalNotificationScheduler::shared().setDeliveryHandler(
         [&app](const UILocalNotification& n) { app.deliverLocalNotification(n); });
@@ -289,6 +294,7 @@ int main(int argc, char** argv) {
     LocalNotificationScheduler::shared().setDeliveryHandler(nullptr);
     opener.unregisterSchemeHandler("lumeno");
     opener.unregisterSchemeHandler(callbackScheme);
+    Facebook::setBrowserHandOff(nullptr);
     app.setDelegate(nullptr);
     if (!delegate.startupFailureFile().empty() && status == 0) status = 1;
     return status;

@@ -105,8 +105,8 @@ void URLOpener::lookUpInBackground(std::vector<std::string> schemes) {
     std::lock_guard lock(mutex_);
     for (const auto& name : schemes) {
       std::string scheme;
-      if (!schemeOf(name + ":", scheme) || refusedScheme(scheme) || handlers_.count(scheme) ||
-          desktopAnswers_.count(scheme) || !pending_.insert(scheme).second)
+      if (!schemeOf(name + ":", scheme) || refusedScheme(scheme) || desktopAnswers_.count(scheme) ||
+          !pending_.insert(scheme).second)
         continue;
       asked.push_back(scheme);
     }
@@ -173,6 +173,26 @@ bool URLOpener::openURL(const std::string& url) {
     return false;
   }
   return DesktopCommand::launch({"xdg-open", url});
+}
+
+bool URLOpener::openExpectingAnswer(const std::string& url, const std::string& answerURL,
+                                    std::function<void()> failed) {
+  std::string scheme, answerScheme;
+  if (!schemeOf(url, scheme) || refusedScheme(scheme) || !schemeOf(answerURL, answerScheme)) return false;
+  if (!desktopHandles(answerScheme)) {
+    NSLog("openURL: the desktop hands %@ links to no program; %@ is not opened", answerScheme, scheme);
+    return false;
+  }
+  if (!desktopHandles(scheme)) {
+    NSLog("openURL: no application handles %@ links", scheme);
+    return false;
+  }
+  DesktopCommand::launchWatched({"xdg-open", url}, [failed = std::move(failed)](std::optional<int> status) {
+    if (status == 0) return;
+    NSLog("openURL: the desktop's opener ended with %i", status.value_or(-1));
+    if (failed) failed();
+  });
+  return true;
 }
 
 void URLOpener::resetForTesting() {

@@ -31,6 +31,11 @@ class URLOpener {
   // The handler's answer for an own scheme; otherwise whether the desktop opener started.
   bool openURL(const std::string& url);
   bool canOpenURL(const std::string& url);
+  // Opens the link through the desktop only where the desktop hands links of `answerURL`'s
+  // scheme to a program (so an answer can come back); `failed` runs later on the main run loop
+  // when the desktop's opener cannot start or ends failing (no browser, no display, a browser
+  // that refuses to run).
+  bool openExpectingAnswer(const std::string& url, const std::string& answerURL, std::function<void()> failed);
 
   // Asks the desktop about these schemes on a worker thread (each answer takes the desktop a
   // while), so that later questions on the main thread are answered at once. A question about
