@@ -75,9 +75,11 @@ int usageError(const char* program, const std::string& error) {
 
 // Each malloc arena and each thread's stack reserves address space up front: with a few of each
 // the reader starts under a tight limit (ulimit -v), and says so when memory runs out. False
-// (and said) when the limit is below what a start needs: the font threads would abort.
+// (and said) when the limit is below what a start needs: the font threads would abort. A window
+// start with the media controls on a session bus failed now and then under 512 MB and never
+// from 525 MB up; the floor keeps a margin over that.
 bool keepTheAddressSpaceSmall() {
-    constexpr rlim_t kNeededBytes = 500ull * 1000 * 1024;
+    constexpr rlim_t kNeededBytes = 600ull * 1000 * 1024;
     rlimit limit{};
     if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < kNeededBytes) {
         std::fprintf(stderr,
