@@ -49,18 +49,39 @@ void Facebook::authorizeWithFBAppAuth(bool tryFBAppAuth, bool trySafariAuth) {
                   {"display", "touch"},  {"sdk", "2"}};
   if (!permissions_.empty()) params.set("scope", str::join(permissions_, ","));
   const std::string loginURL = endpoints_.dialogBase + "oauth";
+  // The dialog completes the login itself, from its own redirect.
+  const FBParams dialogParams = params;
   bool didOpenOtherApp = false;
   UIApplication& application = UIApplication::sharedApplication();
+  handOff_.reset();
   if (UIDevice::currentDevice().isMultitaskingSupported()) {
     if (tryFBAppAuth) didOpenOtherApp = application.openURL(FBRequest::serializeURL(kFBAppAuthURL, params));
     if (trySafariAuth && !didOpenOtherApp && !endpoints_.dialogBase.empty()) {
       params.set("redirect_uri", callbackURL());
-      didOpenOtherApp = application.openURL(FBRequest::serializeURL(loginURL, params));
+      // The browser takes the login only where its answer can come back to the program; one
+      // that then fails to start leaves it to the dialog.
+      handOff_ = std::make_shared<int>(0);
+      didOpenOtherApp = browserHandOff() && browserHandOff()(
+          FBRequest::serializeURL(loginURL, params), callbackURL(),
+          [this, handOff = std::weak_ptr<int>(handOff_), loginURL, dialogParams] {
+            if (handOff.expired() || isSessionValid()) return;
+            NSLog("Facebook: the browser did not take the login; it goes on here");
+            showLoginDialog(loginURL, dialogParams);
+          });
     }
   }
-  if (didOpenOtherApp) return;
-  // The dialog completes the login itself, from its own redirect.
-  params.set("redirect_uri", kRedirectURL);
+  if (!didOpenOtherApp) showLoginDialog(loginURL, dialogParams);
+}
+
+Facebook::BrowserHandOff& Facebook::browserHandOff() {
+  static BrowserHandOff handOff;
+  return handOff;
+}
+
+void Facebook::setBrowserHandOff(BrowserHandOff handOff) { browserHandOff() = std::move(handOff); }
+
+void Facebook::showLoginDialog(const std::string& loginURL, const FBParams& params) {
+  handOff_.reset();
   retire(loginDialog_.get());
   loginDialog_ = std::make_shared<FBLoginDialog>(loginURL, params, this);
   loginDialog_->show();
@@ -79,6 +100,8 @@ std::map<std::string, std::string> Facebook::parseURLParams(const std::string& q
 
 bool Facebook::handleOpenURL(const std::string& url) {
   if (!str::hasPrefixIgnoringASCIICase(url, callbackURL())) return false;
+  // The browser answered: what it does afterwards is no longer the login's.
+  handOff_.reset();
   std::optional<NSURL> parsed = NSURL::URLWithString(url);
   std::string query;
   if (parsed) query = parsed->fragment().value_or(parsed->query().value_or(""));

@@ -3,6 +3,7 @@
 // (in memory only), the login through the network's app, the browser or the in-app dialog,
 // the callback URL that completes it, logout, and the factory of requests and dialogs.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -70,9 +71,19 @@ class Facebook : public FBLoginDialogDelegate {
   // Called by a delegate that goes away: the session forgets it if it is the one held.
   void resignSessionDelegate(FBSessionDelegate* delegate);
   FBLoginDialog* loginDialog() const { return loginDialog_.get(); }
+
+  // How a login goes to the desktop's browser: opens `url` where the answer (`answerURL`, of
+  // the program's own scheme) can come back, and calls `failed` later on the main run loop when
+  // the browser then fails to start; false when nothing was opened. Without one, the login
+  // dialog takes every login.
+  using BrowserHandOff =
+      std::function<bool(const std::string& url, const std::string& answerURL, std::function<void()> failed)>;
+  static void setBrowserHandOff(BrowserHandOff handOff);
   FBDialog* currentDialog() const { return fbDialog_.get(); }
 
  private:
+  static BrowserHandOff& browserHandOff();
+  void showLoginDialog(const std::string& loginURL, const FBParams& params);
   std::shared_ptr<FBRequest> openUrl(const std::string& url, FBParams& params, const std::string& httpMethod,
                                      FBRequestDelegate* delegate);
 
@@ -85,4 +96,6 @@ class Facebook : public FBLoginDialogDelegate {
   std::string appId_;
   std::vector<std::string> permissions_;
   FBEndpoints endpoints_;
+  // Held while a login handed to the browser may still fail to start there.
+  std::shared_ptr<int> handOff_;
 };

@@ -32,6 +32,7 @@
 #include "platform/backends/sdl/SDLAudioOutput.h"
 #include "platform/backends/sdl/SDLBackend.h"
 #include "platform/services/MPRISPlayer.h"
+#include "platform/services/SessionBus.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NSFileManager.h"
 #include "platform/foundation/Paths.h"
@@ -47,6 +48,7 @@
 #include "platform/ui/BackendOptions.h"
 #include "platform/ui/UIApplication.h"
 #include "social/FBEndpoints.h"
+#include "social/Facebook.h"
 
 namespace {
 
@@ -73,9 +75,11 @@ int usageError(const char* program, const std::string& error) {
 
 // Each malloc arena and each thread's stack reserves address space up front: with a few of each
 // the reader starts under a tight limit (ulimit -v), and says so when memory runs out. False
-// (and said) when the limit is below what a start needs: the font threads would abort.
+// (and said) when the limit is below what a start needs: the font threads would abort. A window
+// start with the media controls on a session bus failed now and then under 512 MB and never
+// from 525 MB up; the floor keeps a margin over that.
 bool keepTheAddressSpaceSmall() {
-    constexpr rlim_t kNeededBytes = 500ull * 1000 * 1024;
+    constexpr rlim_t kNeededBytes = 600ull * 1000 * 1024;
     rlimit limit{};
     if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < kNeededBytes) {
         std::fprintf(stderr,
@@ -108,6 +112,8 @@ int main(int argc, char** argv) {
             return 0;
         }
     if (!keepTheAddressSpaceSmall()) return 3;
+    // Before any thread starts: the libraries find the session's bus, or learn there is none.
+    const bool sessionBus = SessionBus::settle();
     std::string error;
     auto options = BackendOptions::parse(argc, argv, &error);
     if (!options) return usageError(argv[0], error);
@@ -190,6 +196,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "lumeno: %s\n", error.c_str());
         return 1;
     }
+    // The desktop's media controls where a session bus answers. One that does not answer in a
+    // short time counts as none for every library, so the window never waits on it.
+    if (!options->headless && !(sessionBus && MPRISPlayer::shared().start())) {
+        NSLog("media controls: not offered to the desktop");
+        SessionBus::markAbsent();
+    }
     options->apply();
     if (!program.mirrors.empty()) LumenoSDKAppDelegate::setMirrorHosts(program.mirrors);
     if (!program.script.empty() && options->headless) RunLoop::main().useVirtualClock();
@@ -210,13 +222,17 @@ int main(int argc, char** argv) {
     opener.registerSchemeHandler(callbackScheme, [&app](const std::string& url) { return app.openURLFromOutside(url); });
     app.setURLHandlers([&opener](const std::string& url) { return opener.openURL(url); },
                        [&opener](const std::string& url) { return opener.canOpenURL(url); });
+    Facebook::setBrowserHandOff([&opener](const std::string& url, const std::string& answerURL,
+                                          std::function<void()> failed) {
+        return opener.openExpectingAnswer(url, answerURL, std::move(failed));
+    });
     // The editing keys of text fields use the desktop clipboard, as the share buttons do.
     app.setTextClipboard(
         [] { return UIPasteboard::generalPasteboard().valueForPasteboardType(kUTTypeUTF8PlainText).value_or(""); },
         [](const std::string& text) { UIPasteboard::generalPasteboard().setValue(text, kUTTypeUTF8PlainText); });
     // The desktop's answers take a while each; asked now, a first share does not wait for them.
     std::vector<std::string> schemes = SurahOptionsHUD::otherAppSchemes();
-    schemes.insert(schemes.end(), {"mailto", "http", "https"});
+    schemes.insert(schemes.end(), {"mailto", "http", "https", callbackScheme});
     opener.lookUpInBackground(std::move(schemes));
     LocalNotificationScheduler::shared().setDeliveryHandler(
         [&app](const UILocalNotification& n) { app.deliverLocalNotification(n); });
@@ -260,8 +276,6 @@ int main(int argc, char** argv) {
         running = &backend;
         // Sound through the desktop's audio device; with no driver, playback keeps time silently.
         AudioOutput::setShared(SDLAudioOutput::create(HeadlessAudioOutput::create()));
-        // The desktop's media controls where a session bus offers them; none is no failure.
-        if (!MPRISPlayer::shared().start()) NSLog("media controls: not offered to the desktop");
         app.launch(launch);
         if (!options->shotsDir.empty() && program.script.empty()) {
             // The picture once nothing loads, draws or moves.
@@ -281,6 +295,7 @@ int main(int argc, char** argv) {
     LocalNotificationScheduler::shared().setDeliveryHandler(nullptr);
     opener.unregisterSchemeHandler("lumeno");
     opener.unregisterSchemeHandler(callbackScheme);
+    Facebook::setBrowserHandOff(nullptr);
     app.setDelegate(nullptr);
     if (!delegate.startupFailureFile().empty() && status == 0) status = 1;
     return status;

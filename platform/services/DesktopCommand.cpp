@@ -4,10 +4,12 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/eventfd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -35,9 +37,16 @@ std::vector<char*> cArgs(const std::vector<std::string>& argv) {
   return out;
 }
 
-// Starts the program with stdin from /dev/null and stdout to `outFd` (or /dev/null).
-std::optional<pid_t> spawn(const std::vector<std::string>& argv, int outFd) {
+// Starts the program with stdin from /dev/null and stdout to `outFd` (or /dev/null); in a
+// process group of its own when `ownGroup`, so that what it starts can be ended with it.
+std::optional<pid_t> spawn(const std::vector<std::string>& argv, int outFd, bool ownGroup = false) {
   if (argv.empty() || argv[0].empty()) return std::nullopt;
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  if (ownGroup) {
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+  }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -45,8 +54,9 @@ std::optional<pid_t> spawn(const std::vector<std::string>& argv, int outFd) {
   else posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   auto args = cArgs(argv);
   pid_t pid = 0;
-  int rc = posix_spawnp(&pid, argv[0].c_str(), &actions, nullptr, args.data(), environ);
+  int rc = posix_spawnp(&pid, argv[0].c_str(), &actions, &attributes, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
   if (rc != 0) {
     NSLog("Cannot start %@: %s", argv[0], strerror(rc));
     return std::nullopt;
@@ -54,6 +64,27 @@ std::optional<pid_t> spawn(const std::vector<std::string>& argv, int outFd) {
   return pid;
 }
 }  // namespace
+
+DesktopCommand::Interrupt::Interrupt() : fd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+
+DesktopCommand::Interrupt::~Interrupt() {
+  if (fd_ >= 0) close(fd_);
+}
+
+void DesktopCommand::Interrupt::fire() {
+  const eventfd_t one = 1;
+  if (fd_ >= 0 && write(fd_, &one, sizeof one) != sizeof one) NSLog("Cannot interrupt the desktop's helpers");
+}
+
+void DesktopCommand::Interrupt::reset() {
+  eventfd_t count = 0;
+  if (fd_ >= 0 && read(fd_, &count, sizeof count) < 0 && errno != EAGAIN) NSLog("Cannot reset an interrupt");
+}
+
+bool DesktopCommand::Interrupt::fired() const {
+  pollfd p{fd_, POLLIN, 0};
+  return fd_ >= 0 && poll(&p, 1, 0) == 1;
+}
 
 void DesktopCommand::setRunnerForTesting(Runner r) {
   std::lock_guard lock(gRunnerMutex);
@@ -83,11 +114,12 @@ bool DesktopCommand::exists(const std::string& program) {
 }
 
 std::optional<int> DesktopCommand::run(const std::vector<std::string>& argv, std::string* output,
-                                       double timeoutSeconds) {
+                                       double timeoutSeconds, const Interrupt* interrupt) {
   if (auto r = runner()) return r(argv, true, output);
+  if (interrupt && interrupt->fired()) return std::nullopt;
   int pipeFds[2];
   if (pipe2(pipeFds, O_CLOEXEC) != 0) return std::nullopt;
-  auto pid = spawn(argv, pipeFds[1]);
+  auto pid = spawn(argv, pipeFds[1], true);
   close(pipeFds[1]);
   if (!pid) {
     close(pipeFds[0]);
@@ -95,7 +127,7 @@ std::optional<int> DesktopCommand::run(const std::vector<std::string>& argv, std
   }
   std::string out;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
-  bool timedOut = false;
+  bool timedOut = false, interrupted = false;
   char buf[4096];
   for (;;) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
@@ -103,20 +135,22 @@ std::optional<int> DesktopCommand::run(const std::vector<std::string>& argv, std
       timedOut = true;
       break;
     }
-    pollfd p{pipeFds[0], POLLIN, 0};
-    if (poll(&p, 1, static_cast<int>(left)) <= 0) continue;
+    pollfd p[2] = {{pipeFds[0], POLLIN, 0}, {interrupt ? interrupt->fd() : -1, POLLIN, 0}};
+    if (poll(p, 2, static_cast<int>(left)) <= 0) continue;
+    if (p[1].revents & POLLIN) {
+      interrupted = true;
+      break;
+    }
     ssize_t n = read(pipeFds[0], buf, sizeof buf);
     if (n <= 0) break;
     if (out.size() < (1u << 20)) out.append(buf, static_cast<size_t>(n));
   }
   close(pipeFds[0]);
-  if (timedOut) kill(*pid, SIGKILL);
+  if (timedOut || interrupted) kill(-*pid, SIGKILL);
   int status = 0;
   waitpid(*pid, &status, 0);
-  if (timedOut) {
-    NSLog("%@ did not finish in time", argv[0]);
-    return std::nullopt;
-  }
+  if (timedOut) NSLog("%@ did not finish in time", argv[0]);
+  if (timedOut || interrupted) return std::nullopt;
   if (output) *output = std::move(out);
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }

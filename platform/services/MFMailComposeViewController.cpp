@@ -159,7 +159,7 @@ void MFMailComposeViewController::runMailClient(std::vector<std::string> command
 // A mailto: link carries no HTML: the mail program gets the text, the Outbox keeps the whole
 // message.
 void MFMailComposeViewController::handToDesktop() {
-  const std::string url = message_.mailtoURL(URLOpener::kMaxURLLength, "[...] " + writtenPath_);
+  const std::string url = message_.mailtoURL(MailMessage::kMaxMailtoLength, "[...] " + writtenPath_);
   URLOpener::shared().askInBackground("mailto", [h = handOver_, url](bool handled) {
     auto* self = h->current();
     if (!self || h->programStarted) return;

@@ -5,12 +5,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/services/SessionBus.h"
 #include "platform/ui/UIApplication.h"
 
 namespace {
@@ -113,14 +114,14 @@ UIEventSubtype subtypeOf(const char* method)
 }
 
 // True when the connection now owns the name.
-bool requestName(GDBusConnection* connection, const std::string& name, GError** error)
+bool requestName(GDBusConnection* connection, const std::string& name, GCancellable* cancellable, GError** error)
 {
     constexpr guint32 kDoNotQueue = 4, kPrimaryOwner = 1, kAlreadyOwner = 4;
     if (*error) g_clear_error(error);
     GVariant* reply = g_dbus_connection_call_sync(connection, "org.freedesktop.DBus", "/org/freedesktop/DBus",
                                                   "org.freedesktop.DBus", "RequestName",
                                                   g_variant_new("(su)", name.c_str(), kDoNotQueue),
-                                                  G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, error);
+                                                  G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, 5000, cancellable, error);
     if (!reply) return false;
     guint32 result = 0;
     g_variant_get(reply, "(u)", &result);
@@ -146,25 +147,25 @@ struct MPRISPlayer::State {
     }
 };
 
-// Lives from start to stop.
+// Lives from start to stop; shared with its thread, which may outlive a start given up.
 struct MPRISPlayer::Service {
-    GMainContext* context = nullptr;
-    GMainLoop* loop = nullptr;
+    GMainContext* context = g_main_context_new();
+    GMainLoop* loop = g_main_loop_new(context, false);
+    GCancellable* cancellable = g_cancellable_new();
     GDBusConnection* connection = nullptr;
     GDBusNodeInfo* node = nullptr;
     guint rootId = 0, playerId = 0;
     std::thread thread;
     std::shared_ptr<State> state;
 
+    // How the connection went: guarded by `lock`.
+    std::mutex lock;
+    std::condition_variable settledChanged;
+    bool settled = false, served = false, givenUp = false;
+    std::string error;
+
     ~Service()
     {
-        // Quit from inside the loop: a quit sent before the thread has begun to run it is lost.
-        if (loop && thread.joinable())
-            g_main_context_invoke(context, [](gpointer l) {
-                g_main_loop_quit(static_cast<GMainLoop*>(l));
-                return G_SOURCE_REMOVE;
-            }, loop);
-        if (thread.joinable()) thread.join();
         if (connection) {
             if (rootId) g_dbus_connection_unregister_object(connection, rootId);
             if (playerId) g_dbus_connection_unregister_object(connection, playerId);
@@ -172,13 +173,57 @@ struct MPRISPlayer::Service {
             g_object_unref(connection);
         }
         if (node) g_dbus_node_info_unref(node);
-        if (loop) g_main_loop_unref(loop);
-        if (context) {
-            // Let pending callbacks of the closed connection run and free their data.
-            while (g_main_context_iteration(context, false)) {
-            }
-            g_main_context_unref(context);
+        g_main_loop_unref(loop);
+        // Let pending callbacks of the closed connection run and free their data.
+        while (g_main_context_iteration(context, false)) {
         }
+        g_main_context_unref(context);
+        g_object_unref(cancellable);
+    }
+
+    // On the player's thread: connects, registers the player and takes its name, then serves
+    // calls until stopped. A start given up meanwhile ends it.
+    static void run(std::shared_ptr<Service> self, std::string address)
+    {
+        g_main_context_push_thread_default(self->context);
+        GError* error = nullptr;
+        const bool ok = self->connect(address, &error);
+        bool serve;
+        {
+            std::lock_guard<std::mutex> hold(self->lock);
+            self->settled = true;
+            self->served = ok && !self->givenUp;
+            if (error) self->error = error->message;
+            serve = self->served;
+        }
+        if (error) g_error_free(error);
+        self->settledChanged.notify_all();
+        if (serve) g_main_loop_run(self->loop);
+        g_main_context_pop_thread_default(self->context);
+    }
+
+    bool connect(const std::string& address, GError** error)
+    {
+        connection = g_dbus_connection_new_for_address_sync(
+            address.c_str(),
+            static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                              G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+            nullptr, cancellable, error);
+        if (!connection) return false;
+        node = g_dbus_node_info_new_for_xml(kIntrospection, error);
+        if (!node) return false;
+        static const GDBusInterfaceVTable vtable = {&Service::methodCall, &Service::getProperty, nullptr, {}};
+        for (int i = 0; i < 2; ++i) {
+            guint id = g_dbus_connection_register_object(connection, kObjectPath, node->interfaces[i], &vtable, this,
+                                                         nullptr, error);
+            (i == 0 ? rootId : playerId) = id;
+            if (id == 0) return false;
+        }
+        // The name is asked for at once, so a start that returns true is seen by the desktop; a
+        // second copy of the program takes a name of its own instance.
+        return requestName(connection, kBusName, cancellable, error) ||
+               requestName(connection, std::string(kBusName) + ".instance" + std::to_string(getpid()), cancellable,
+                           error);
     }
 
     static void methodCall(GDBusConnection*, const char*, const char*, const char* interface, const char* method,
@@ -245,66 +290,52 @@ MPRISPlayer& MPRISPlayer::shared()
 }
 
 MPRISPlayer::MPRISPlayer() : state_(std::make_shared<State>()) {}
-MPRISPlayer::~MPRISPlayer() = default;
+MPRISPlayer::~MPRISPlayer() { stop(); }
 
 bool MPRISPlayer::isRunning() const { return service_ != nullptr; }
 
-bool MPRISPlayer::start(const std::string& address)
+bool MPRISPlayer::start(const std::string& address, std::chrono::milliseconds answerTime)
 {
     if (service_) return true;
-    std::string busAddress = address;
-    if (busAddress.empty()) {
-        // Only a bus the session names; never one started on demand.
-        const char* env = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-        if (!env || !*env) return false;
-        busAddress = env;
-    }
-    auto service = std::make_unique<Service>();
+    // Only a bus the session names; never one started on demand.
+    const std::string busAddress = address.empty() ? SessionBus::address() : address;
+    if (busAddress.empty()) return false;
+    auto service = std::make_shared<Service>();
     service->state = state_;
-    service->context = g_main_context_new();
-    // Calls and name events are dispatched on the service's own context, run by its thread.
-    g_main_context_push_thread_default(service->context);
-    GError* error = nullptr;
-    service->connection = g_dbus_connection_new_for_address_sync(
-        busAddress.c_str(),
-        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-        nullptr, nullptr, &error);
-    bool ok = service->connection != nullptr;
-    if (ok) {
-        service->node = g_dbus_node_info_new_for_xml(kIntrospection, &error);
-        static const GDBusInterfaceVTable vtable = {&Service::methodCall, &Service::getProperty, nullptr, {}};
-        ok = service->node != nullptr;
-        for (int i = 0; ok && i < 2; ++i) {
-            guint id = g_dbus_connection_register_object(service->connection, kObjectPath,
-                                                         service->node->interfaces[i], &vtable, service.get(),
-                                                         nullptr, &error);
-            (i == 0 ? service->rootId : service->playerId) = id;
-            ok = id != 0;
-        }
-    }
-    // The name is asked for at once, so a start that returns true is seen by the desktop; a second
-    // copy of the program takes a name of its own instance.
-    if (ok) ok = requestName(service->connection, kBusName, &error) ||
-                 requestName(service->connection, std::string(kBusName) + ".instance" + std::to_string(getpid()), &error);
-    g_main_context_pop_thread_default(service->context);
-    if (!ok) {
-        NSLog("media controls: no session bus (%@)", std::string(error ? error->message : "unknown error"));
-        if (error) g_error_free(error);
+    service->thread = std::thread(&Service::run, service, busAddress);
+    std::unique_lock<std::mutex> hold(service->lock);
+    if (!service->settledChanged.wait_for(hold, answerTime, [&] { return service->settled; })) {
+        // A bus that does not answer counts as none; its thread ends when the wait is cut.
+        service->givenUp = true;
+        hold.unlock();
+        g_cancellable_cancel(service->cancellable);
+        service->thread.detach();
+        NSLog("media controls: the session bus did not answer within %i ms", static_cast<int>(answerTime.count()));
         return false;
     }
-    service->loop = g_main_loop_new(service->context, false);
-    Service* s = service.get();
-    service->thread = std::thread([s] {
-        g_main_context_push_thread_default(s->context);
-        g_main_loop_run(s->loop);
-        g_main_context_pop_thread_default(s->context);
-    });
+    const bool served = service->served;
+    const std::string error = service->error;
+    hold.unlock();
+    if (!served) {
+        service->thread.join();
+        NSLog("media controls: no session bus (%@)", error.empty() ? std::string("unknown error") : error);
+        return false;
+    }
     service_ = std::move(service);
     return true;
 }
 
-void MPRISPlayer::stop() { service_.reset(); }
+void MPRISPlayer::stop()
+{
+    if (!service_) return;
+    // Quit from inside the loop: a quit sent before the thread has begun to run it is lost.
+    g_main_context_invoke(service_->context, [](gpointer l) {
+        g_main_loop_quit(static_cast<GMainLoop*>(l));
+        return G_SOURCE_REMOVE;
+    }, service_->loop);
+    service_->thread.join();
+    service_.reset();
+}
 
 void MPRISPlayer::setNowPlaying(const NowPlaying& now)
 {

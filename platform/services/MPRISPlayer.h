@@ -5,6 +5,7 @@
 // player's status and metadata. The bus is served on a thread of its own; calls cross to the
 // main run loop.
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -20,9 +21,14 @@ public:
     MPRISPlayer(const MPRISPlayer&) = delete;
     MPRISPlayer& operator=(const MPRISPlayer&) = delete;
 
-    // Connects to the bus at `address`, or to the session bus the environment names when it is
-    // empty, and serves the player. False (and nothing served) when there is no such bus.
-    [[nodiscard]] bool start(const std::string& address = "");
+    // How long a bus has to answer before it counts as none.
+    static constexpr std::chrono::milliseconds kAnswerTime{1500};
+
+    // Connects to the bus at `address`, or to the session bus the session names when it is
+    // empty, and serves the player; the connection is made on the player's thread, and the
+    // caller waits at most `answerTime` for it. False (and nothing served) when there is no
+    // such bus or it did not answer in time.
+    [[nodiscard]] bool start(const std::string& address = "", std::chrono::milliseconds answerTime = kAnswerTime);
     void stop();
     bool isRunning() const;
 
@@ -47,5 +53,5 @@ private:
     struct State;
     struct Service;
     std::shared_ptr<State> state_;
-    std::unique_ptr<Service> service_;
+    std::shared_ptr<Service> service_;
 };

@@ -29,6 +29,9 @@ class MailMessage {
   // A mailto: link (RFC 6068) with the valid recipients, the subject and the body as text, at
   // most maxLength long: a body that does not fit is cut at a word's end and ends with cutNote.
   std::string mailtoURL(size_t maxLength, const std::string& cutNote) const;
+  // The longest link desktop mail programs take whole: a running claws-mail reads 8 KB of
+  // the link another start hands it, and drops the rest.
+  static constexpr size_t kMaxMailtoLength = 8000;
 
   // A recipient that is safe to put in a header: no line breaks or control characters, one
   // "@" with text on both sides.

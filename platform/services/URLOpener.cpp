@@ -49,7 +49,7 @@ void URLOpener::unregisterSchemeHandler(const std::string& scheme) {
 
 std::optional<bool> URLOpener::askDesktop(const std::string& scheme) {
   std::string out;
-  auto status = DesktopCommand::run({"xdg-mime", "query", "default", "x-scheme-handler/" + scheme}, &out, 5.0);
+  auto status = DesktopCommand::run({"xdg-mime", "query", "default", "x-scheme-handler/" + scheme}, &out, 5.0, &stopping_);
   if (!status) return std::nullopt;
   if (*status != 0) return false;
   for (char c : out)
@@ -105,16 +105,16 @@ void URLOpener::lookUpInBackground(std::vector<std::string> schemes) {
     std::lock_guard lock(mutex_);
     for (const auto& name : schemes) {
       std::string scheme;
-      if (!schemeOf(name + ":", scheme) || refusedScheme(scheme) || handlers_.count(scheme) ||
-          desktopAnswers_.count(scheme) || !pending_.insert(scheme).second)
+      if (!schemeOf(name + ":", scheme) || refusedScheme(scheme) || desktopAnswers_.count(scheme) ||
+          !pending_.insert(scheme).second)
         continue;
       asked.push_back(scheme);
     }
   }
-  stopping_ = false;
+  stopping_.reset();
   lookUp_ = std::thread([this, asked] {
     for (const auto& scheme : asked) {
-      if (stopping_) {
+      if (stopping_.fired()) {
         std::lock_guard lock(mutex_);
         pending_.erase(scheme);
         answered_.notify_all();
@@ -139,9 +139,9 @@ void URLOpener::joinLookUp() {
   for (auto& t : questions) t.join();
 }
 
-// A program that ends waits for the question being asked, not for those after it.
+// A program that ends waits for no question: the one being asked is given up.
 URLOpener::~URLOpener() {
-  stopping_ = true;
+  stopping_.fire();
   joinLookUp();
 }
 
@@ -175,9 +175,30 @@ bool URLOpener::openURL(const std::string& url) {
   return DesktopCommand::launch({"xdg-open", url});
 }
 
+bool URLOpener::openExpectingAnswer(const std::string& url, const std::string& answerURL,
+                                    std::function<void()> failed) {
+  std::string scheme, answerScheme;
+  if (!schemeOf(url, scheme) || refusedScheme(scheme) || !schemeOf(answerURL, answerScheme)) return false;
+  if (!desktopHandles(answerScheme)) {
+    NSLog("openURL: the desktop hands %@ links to no program; %@ is not opened", answerScheme, scheme);
+    return false;
+  }
+  if (!desktopHandles(scheme)) {
+    NSLog("openURL: no application handles %@ links", scheme);
+    return false;
+  }
+  DesktopCommand::launchWatched({"xdg-open", url}, [failed = std::move(failed)](std::optional<int> status) {
+    if (status == 0) return;
+    NSLog("openURL: the desktop's opener ended with %i", status.value_or(-1));
+    if (failed) failed();
+  });
+  return true;
+}
+
 void URLOpener::resetForTesting() {
-  stopping_ = true;
+  stopping_.fire();
   joinLookUp();
+  stopping_.reset();
   std::lock_guard lock(mutex_);
   handlers_.clear();
   desktopAnswers_.clear();

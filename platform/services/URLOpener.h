@@ -4,7 +4,6 @@
 // scheme (`xdg-mime query default x-scheme-handler/<scheme>`). Local files, data and script
 // links are never opened.
 
-#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
@@ -15,6 +14,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "platform/services/DesktopCommand.h"
 
 class URLOpener {
  public:
@@ -30,6 +31,11 @@ class URLOpener {
   // The handler's answer for an own scheme; otherwise whether the desktop opener started.
   bool openURL(const std::string& url);
   bool canOpenURL(const std::string& url);
+  // Opens the link through the desktop only where the desktop hands links of `answerURL`'s
+  // scheme to a program (so an answer can come back); `failed` runs later on the main run loop
+  // when the desktop's opener cannot start or ends failing (no browser, no display, a browser
+  // that refuses to run).
+  bool openExpectingAnswer(const std::string& url, const std::string& answerURL, std::function<void()> failed);
 
   // Asks the desktop about these schemes on a worker thread (each answer takes the desktop a
   // while), so that later questions on the main thread are answered at once. A question about
@@ -46,8 +52,8 @@ class URLOpener {
   URLOpener() = default;
   ~URLOpener();
   static bool schemeOf(const std::string& url, std::string& scheme);
-  // None when the desktop did not answer in time.
-  static std::optional<bool> askDesktop(const std::string& scheme);
+  // None when the desktop did not answer in time or the question was given up.
+  std::optional<bool> askDesktop(const std::string& scheme);
   bool desktopHandles(const std::string& scheme);
   void remember(const std::string& scheme, std::optional<bool> handled);
   void joinLookUp();
@@ -59,5 +65,6 @@ class URLOpener {
   std::set<std::string> pending_;  // being asked by the worker
   std::thread lookUp_;
   std::vector<std::thread> questions_;  // askInBackground's
-  std::atomic<bool> stopping_{false};
+  // Fired when the program ends: the questions being asked are given up at once.
+  DesktopCommand::Interrupt stopping_;
 };

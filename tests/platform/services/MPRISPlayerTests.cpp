@@ -3,14 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <gio/gio.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -19,59 +19,9 @@
 #include "platform/services/MPRISPlayer.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIEvent.h"
-
-extern char** environ;
+#include "tests/support/PrivateBus.h"
 
 namespace {
-
-// A dbus-daemon of the test's own. Its socket has an abstract name, which leaves no file
-// behind and is free of the small limit on a socket's path (108 bytes) that the test's
-// folders can pass.
-class PrivateBus {
-public:
-    PrivateBus()
-    {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        const std::string listen = "--address=unix:abstract=lumeno-test-bus-" + std::to_string(getpid());
-        const std::string print = "--print-address=" + std::to_string(fds[1]);
-        std::vector<const char*> argv = {"dbus-daemon", "--session", "--nofork", listen.c_str(), print.c_str(), nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        const int rc = posix_spawnp(&pid_, "dbus-daemon", &actions, nullptr, const_cast<char**>(argv.data()), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        if (rc != 0) {
-            pid_ = -1;
-            close(fds[0]);
-            return;
-        }
-        // The daemon prints its address once it listens; wait for it a bounded time.
-        pollfd p{fds[0], POLLIN, 0};
-        char buffer[512];
-        ssize_t n = poll(&p, 1, 10000) == 1 ? read(fds[0], buffer, sizeof buffer - 1) : -1;
-        close(fds[0]);
-        if (n > 0) {
-            address_.assign(buffer, n);
-            while (!address_.empty() && (address_.back() == '\n' || address_.back() == '\r')) address_.pop_back();
-        }
-    }
-    ~PrivateBus()
-    {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    bool started() const { return pid_ > 0 && !address_.empty(); }
-    const std::string& address() const { return address_; }
-
-private:
-    std::string address_;
-    pid_t pid_ = -1;
-};
 
 // What plays: a verse, named or not, at a position in it.
 MPRISPlayer::NowPlaying versePlaying(MPRISPlayer::Status status, int chapter, int verse, const std::string& title = "",
@@ -86,25 +36,11 @@ MPRISPlayer::NowPlaying versePlaying(MPRISPlayer::Status status, int chapter, in
     return now;
 }
 
-bool haveDbusDaemon()
-{
-    const char* path = std::getenv("PATH");
-    if (!path) return false;
-    std::string all = path;
-    for (size_t start = 0; start <= all.size();) {
-        size_t end = all.find(':', start);
-        if (end == std::string::npos) end = all.size();
-        if (access((all.substr(start, end - start) + "/dbus-daemon").c_str(), X_OK) == 0) return true;
-        start = end + 1;
-    }
-    return false;
-}
-
 class MPRISPlayerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!haveDbusDaemon()) GTEST_SKIP() << "dbus-daemon is not installed";
+        if (!PrivateBus::available()) GTEST_SKIP() << "dbus-daemon is not installed";
         ASSERT_TRUE(bus.started()) << "the private bus did not start";
         RunLoop::main().useVirtualClock();
         RunLoop::main().resetForTesting();
@@ -264,6 +200,30 @@ TEST_F(MPRISPlayerTest, PlayerctlReadsWhatPlaysAndWhereInTheVerseItIs) {
     player.setNowPlaying(kahf(MPRISPlayer::Status::Playing, 5));
     RunLoop::main().advance(3000);
     EXPECT_NEAR(std::stod(playerctl("position")), 6.0, 0.01);
+}
+
+// A bus that takes the connection and never answers (a dbus-daemon stopped with Ctrl+Z, a
+// socket nobody serves) counts as none once the answer time has passed.
+TEST_F(MPRISPlayerTest, ABusThatDoesNotAnswerCountsAsNone) {
+    PrivateBus stopped;
+    ASSERT_TRUE(stopped.started());
+    stopped.freeze();
+    const std::string silentName = "lumeno-test-silent-" + std::to_string(getpid());
+    const int silent = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un where{};
+    where.sun_family = AF_UNIX;
+    std::copy(silentName.begin(), silentName.end(), where.sun_path + 1);
+    ASSERT_EQ(bind(silent, reinterpret_cast<sockaddr*>(&where),
+                   static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + silentName.size())), 0);
+    ASSERT_EQ(listen(silent, 8), 0);
+    for (const std::string& address : {stopped.address(), "unix:abstract=" + silentName}) {
+        SCOPED_TRACE(address);
+        EXPECT_FALSE(player.start(address, std::chrono::milliseconds(300)));
+        EXPECT_FALSE(player.isRunning());
+    }
+    close(silent);
+    // The answering bus is served as before.
+    EXPECT_TRUE(startPlayer());
 }
 
 TEST_F(MPRISPlayerTest, NoBusMeansNoPlayerAndNoFailure) {

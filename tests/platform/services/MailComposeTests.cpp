@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <thread>
+#include <vector>
 #include <iterator>
 #include <map>
 
@@ -293,6 +295,35 @@ TEST_F(MailComposeTest, ABodyTooLongForALinkIsCutAtAWordsEndAndSaysWhereTheWhole
   EXPECT_EQ(mailtoFields(message.mailtoURL(URLOpener::kMaxURLLength, "note"))["body"], "short");
 }
 
+// A running claws-mail keeps the first 8,178 bytes of a link another start hands it (measured
+// with its composer's saved draft) and drops the rest: a long mail's link stays within that,
+// cut at a word's end, with the note saying where the whole message is.
+TEST_F(MailComposeTest, ALongMailIsHandedOverInALinkARunningMailProgramTakesWhole) {
+  MailResult result;
+  MFMailComposeViewController mail;
+  mail.setMailComposeDelegate(&result);
+  mail.setToRecipients({"friend@localhost"});
+  mail.setSubject("48 results");
+  std::string body;
+  for (int verse = 1; verse <= 48; ++verse)
+    body += "Surah 2, Verse " + std::to_string(verse) + ":\nذَٰلِكَ ٱلْكِتَٰبُ لَا رَيْبَ فِيهِ هُدًى لِّلْمُتَّقِينَ\n"
+            "This is the Book about which there is no doubt, a guidance for those conscious of Allah.\n\n";
+  mail.setMessageBody(body, false);
+  mail.send();
+  settle(mail);
+  ASSERT_EQ(desktop.count("xdg-open"), 1u);
+  const std::string link = desktop.calls.back().argv[1];
+  EXPECT_LE(link.size(), 8178u);
+  EXPECT_GT(link.size(), 7000u) << "the room is used";
+  const std::string note = "\r\n\r\n[...] " + mail.writtenPath();
+  const std::string kept = mailtoFields(link)["body"];
+  ASSERT_TRUE(str::hasSuffix(kept, note)) << kept;
+  const std::string text = str::replaceAll(body, "\n", "\r\n");
+  const std::string start = kept.substr(0, kept.size() - note.size());
+  EXPECT_EQ(text.rfind(start, 0), 0u);
+  EXPECT_TRUE(text[start.size()] == ' ' || text[start.size()] == '\r') << "cut inside a word: " << start;
+}
+
 TEST_F(MailComposeTest, MailClientGetsTheFile) {
   setenv("LUMENO_MAIL_COMMAND", "mailer --compose %f", 1);
   MailResult ok;
@@ -421,6 +452,39 @@ TEST_F(DesktopMailProgramTest, SendStartsTheDesktopsMailProgramWithTheMessage) {
   EXPECT_NE(fields["body"].find("اللَّهُ لَا إِلَٰهَ إِلَّا هُوَ"), std::string::npos) << fields["body"];
   EXPECT_NE(fields["body"].find("Allah - there is no deity"), std::string::npos);
   EXPECT_EQ(fields["body"].find("<div"), std::string::npos);
+}
+
+// A real claws-mail in an X display of its own, already running or started by the link: its
+// composer receives the whole link a long mail is handed over in, the note at its end included.
+TEST(ClawsMailTest, TheComposerReceivesTheWholeOfALongMailsLink) {
+  for (const char* tool : {"claws-mail", "Xvfb", "xdotool"})
+    if (!DesktopCommand::exists(tool)) GTEST_SKIP() << tool << " is not installed (scripts/setup installs it)";
+  MailMessage message;
+  message.toRecipients = {"friend@localhost"};
+  message.subject = "Search results";
+  for (int i = 0; i < 3000; ++i) message.body += "mercy" + std::to_string(i) + " ";
+  const std::string link = message.mailtoURL(MailMessage::kMaxMailtoLength, "[...] /outbox/1.eml");
+  auto words = [](const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string word; in >> word;) out.push_back(word);
+    return out;
+  };
+  const std::vector<std::string> sent = words(mailtoFields(link)["body"]);
+  ASSERT_EQ(sent.back(), "/outbox/1.eml");
+  const std::string work = std::getenv("LUMENO_TEMP_DIR");
+  std::ofstream(work + "/link") << link;
+  for (const char* mode : {"running", "fresh"}) {
+    SCOPED_TRACE(mode);
+    const std::string folder = work + "/claws-" + mode;
+    const std::string command = std::string("'") + LUMENO_CLAWS_COMPOSE + "' " + mode + " '" + work + "/link' '" +
+                                folder + "' > '" + work + "/claws.log' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << readFile(work + "/claws.log");
+    const std::string draft = readFile(folder + "/draft");
+    const size_t body = draft.find("\n\n");
+    ASSERT_NE(body, std::string::npos) << draft;
+    EXPECT_EQ(words(draft.substr(body)), sent);
+  }
 }
 
 }  // namespace

@@ -95,9 +95,12 @@ TEST_F(URLOpenerTest, SchemesLookedUpInTheBackgroundAreAnsweredWithoutAskingOnTh
   EXPECT_FALSE(opener.canOpenURL("twitter://post?message=test"));
   EXPECT_TRUE(opener.canOpenURL("lumeno://2:255"));
   std::lock_guard guard(lock);
-  ASSERT_EQ(asked.size(), 2u);  // once per scheme the desktop is asked about
+  // Once per scheme the desktop is asked about; an own scheme too, since whether the desktop
+  // hands its links back decides where a login goes.
+  ASSERT_EQ(asked.size(), 3u);
   EXPECT_EQ(asked[0].first, "x-scheme-handler/mailto");
   EXPECT_EQ(asked[1].first, "x-scheme-handler/twitter");
+  EXPECT_EQ(asked[2].first, "x-scheme-handler/lumeno");
   for (const auto& a : asked) EXPECT_NE(a.second, std::this_thread::get_id());
 }
 

@@ -1,0 +1,236 @@
+// The window program on a desktop session, under a virtual X display of its own: a session bus
+// that does not answer never holds the first frame, none is started where the session names
+// none, and the program ends at once after Ctrl+C or a quit, whatever the desktop's helpers do.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "tests/support/PrivateBus.h"
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+extern char** environ;
+
+namespace {
+
+bool onPath(const char* program) {
+    return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::string quoted(const fs::path& p) { return "'" + p.string() + "'"; }
+
+std::string readFile(const fs::path& file) {
+    std::ifstream in(file);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A socket that takes connections and never answers: a bus that hangs.
+class SilentSocket {
+public:
+    SilentSocket() : name_("lumeno-test-silent-" + std::to_string(getpid())) {
+        fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un where{};
+        where.sun_family = AF_UNIX;
+        std::copy(name_.begin(), name_.end(), where.sun_path + 1);
+        const auto size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name_.size());
+        listening_ = fd_ >= 0 && bind(fd_, reinterpret_cast<sockaddr*>(&where), size) == 0 && listen(fd_, 64) == 0;
+    }
+    ~SilentSocket() {
+        if (fd_ >= 0) close(fd_);
+    }
+    bool listening() const { return listening_; }
+    std::string address() const { return "unix:abstract=" + name_; }
+
+private:
+    std::string name_;
+    int fd_ = -1;
+    bool listening_ = false;
+};
+
+class DesktopSessionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!onPath("xvfb-run") || !onPath("Xvfb")) GTEST_SKIP() << "xvfb-run / Xvfb not installed";
+        const char* temp = std::getenv("LUMENO_TEMP_DIR");
+        ASSERT_TRUE(temp);
+        work = fs::path(temp) / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(work);
+        fs::create_directories(work / "bin");
+        program = fs::read_symlink("/proc/self/exe").parent_path() / "lumeno";
+        ASSERT_TRUE(fs::exists(program)) << program;
+    }
+
+    struct Ended {
+        bool ended = false;  // by itself, before the limit
+        int status = -1;
+        std::string log;
+    };
+
+    // Starts the window program on `script` under a virtual X display, `environment` (words for
+    // env) set for it alone and the test's stand-ins first on PATH; its process id is written
+    // to "reader.pid". Once it has ended, the display still there, the processes that carry
+    // `mark` in their environment are listed in "leftovers.txt".
+    pid_t start(const std::string& name, const std::string& script, const std::string& environment,
+                const std::string& mark = "LUMENO_TEST_MARK=none") {
+        const fs::path file = work / (name + ".script");
+        std::ofstream(file) << script;
+        fs::remove(work / "reader.pid");
+        const std::string inner = "env " + environment + " " + mark +
+                                  " \"$0\" --window --script \"$1\" --shots \"$2\" --documents \"$3\" & "
+                                  "echo $! > \"$4\"; wait $!; status=$?; sleep 1; "
+                                  "grep -l -s " + mark + " /proc/[0-9]*/environ > \"$5\"; exit $status";
+        const std::string command =
+            "env -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 PATH=" + quoted(work / "bin") +
+            ":\"$PATH\" xvfb-run -a -s '-screen 0 1024x768x24' sh -c '" + inner + "' " + quoted(program) + " " +
+            quoted(file) + " " + quoted(work / name) + " " + quoted(work / (name + "-docs")) + " " +
+            quoted(work / "reader.pid") + " " + quoted(work / "leftovers.txt") + " > " + quoted(work / (name + ".log")) + " 2>&1";
+        const char* argv[] = {"sh", "-c", command.c_str(), nullptr};
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        pid_t pid = -1;
+        if (posix_spawn(&pid, "/bin/sh", nullptr, &attributes, const_cast<char**>(argv), environ) != 0) pid = -1;
+        posix_spawnattr_destroy(&attributes);
+        logName = name;
+        return pid;
+    }
+
+    // Waits for the run to end, at most `limit` (then it and its display are killed).
+    Ended waitFor(pid_t run, std::chrono::duration<double> limit) {
+        Ended out;
+        const auto giveUp = Clock::now() + limit;
+        for (;;) {
+            int status = 0;
+            if (waitpid(run, &status, WNOHANG) == run) {
+                out.ended = true;
+                out.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+                break;
+            }
+            if (Clock::now() > giveUp) {
+                kill(-run, SIGKILL);
+                waitpid(run, nullptr, 0);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        out.log = readFile(work / (logName + ".log"));
+        return out;
+    }
+
+    // Polls (the program runs on the real clock) until the file appears, 60 s at most.
+    static bool appears(const fs::path& file) {
+        for (int i = 0; i < 3000 && !fs::exists(file); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return fs::exists(file);
+    }
+
+    // A stand-in for a desktop helper: a shell script of that name first on PATH.
+    void standIn(const std::string& helper, const std::string& body) {
+        const fs::path file = work / "bin" / helper;
+        std::ofstream(file) << "#!/bin/sh\n" << body << "\n";
+        fs::permissions(file, fs::perms::owner_all);
+    }
+
+    fs::path work, program;
+    std::string logName;
+};
+
+// A session bus that does not answer, either a dbus-daemon stopped with Ctrl+Z or a socket
+// that takes the connection and never answers, counts as none: the window comes and plays.
+TEST_F(DesktopSessionTest, AHungSessionBusDoesNotHoldTheFirstFrame) {
+    if (!PrivateBus::available()) GTEST_SKIP() << "dbus-daemon is not installed";
+    PrivateBus stopped;
+    ASSERT_TRUE(stopped.started());
+    stopped.freeze();
+    SilentSocket silent;
+    ASSERT_TRUE(silent.listening());
+    const struct {
+        const char* name;
+        std::string address;
+    } cases[] = {{"stopped", stopped.address()}, {"silent", silent.address()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const pid_t run = start(c.name, "wait 0.5\nshot first.png\nquit\n", "DBUS_SESSION_BUS_ADDRESS=" + c.address);
+        ASSERT_GT(run, 0);
+        // Far longer than a start takes; a bus hangs for as long as it is stopped.
+        const Ended ended = waitFor(run, std::chrono::seconds(25));
+        ASSERT_TRUE(ended.ended) << "still starting after 25 s:\n" << ended.log;
+        EXPECT_EQ(ended.status, 0) << ended.log;
+        EXPECT_TRUE(fs::exists(work / c.name / "first.png"));
+        EXPECT_NE(ended.log.find("media controls: the session bus did not answer"), std::string::npos) << ended.log;
+    }
+}
+
+// With no bus named, none is started on demand (libdbus would, through dbus-launch): no process
+// that came from the program is left once it has ended.
+TEST_F(DesktopSessionTest, NoSessionBusIsStartedWhereTheSessionNamesNone) {
+    if (access("/usr/bin/dbus-launch", X_OK) != 0) GTEST_SKIP() << "dbus-launch (dbus-x11) is not installed";
+    // Listed in the display, before it ends and takes a bus started for it along.
+    const pid_t run = start("nobus", "wait 1\nshot first.png\nquit\n", "-u DBUS_SESSION_BUS_ADDRESS",
+                            "LUMENO_TEST_MARK=" + std::to_string(getpid()));
+    ASSERT_GT(run, 0);
+    const Ended ended = waitFor(run, std::chrono::seconds(60));
+    ASSERT_TRUE(ended.ended) << ended.log;
+    EXPECT_EQ(ended.status, 0) << ended.log;
+    ASSERT_TRUE(fs::exists(work / "nobus" / "first.png")) << ended.log;
+    const std::string names = readFile(work / "leftovers.txt");
+    std::string left;
+    std::istringstream lines(names);
+    for (std::string file; std::getline(lines, file);) {
+        std::string command = readFile(fs::path(file).parent_path() / "cmdline");
+        std::replace(command.begin(), command.end(), '\0', ' ');
+        left += command + "\n";
+    }
+    EXPECT_TRUE(names.empty()) << "left running:\n" << left;
+}
+
+// Ending waits for none of the desktop's helpers: with its questions to xdg-mime unanswered
+// (a helper that hangs), Ctrl+C ends the program its own way (not cut short by the
+// watchdog), and a quit ends it at once.
+TEST_F(DesktopSessionTest, EndingWaitsForNoHelper) {
+    standIn("xdg-mime", "exec sleep 600");
+    const struct {
+        const char* name;
+        const char* script;
+        bool signal;
+    } cases[] = {{"interrupted", "wait 0.3\nshot shown.png\nwait 600\nquit\n", true},
+                 {"quit", "wait 0.3\nshot shown.png\nquit\n", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const pid_t run = start(c.name, c.script, "");
+        ASSERT_GT(run, 0);
+        ASSERT_TRUE(appears(work / c.name / "shown.png")) << readFile(work / (std::string(c.name) + ".log"));
+        const auto shown = Clock::now();
+        if (c.signal) {
+            pid_t reader = 0;
+            std::ifstream(work / "reader.pid") >> reader;
+            ASSERT_GT(reader, 0);
+            kill(reader, SIGINT);
+        }
+        // A question to xdg-mime is given up after 5 s; ending waits for none.
+        const Ended ended = waitFor(run, std::chrono::seconds(30));
+        const double seconds = std::chrono::duration<double>(Clock::now() - shown).count();
+        ASSERT_TRUE(ended.ended);
+        EXPECT_EQ(ended.status, 0) << ended.log;
+        EXPECT_LT(seconds, 2.5) << ended.log;
+    }
+}
+
+}  // namespace
