@@ -1,6 +1,8 @@
 # Writes OUT, a header defining LUMENO_BUILD: LUMENO_BUILD_NUMBER when given, else the count of
 # commits of the source checkout (0 outside one). Run at every build; the header is rewritten
 # only when the number changes.
+# Run as a script (cmake -P), which sets no policies of its own without this line.
+cmake_minimum_required(VERSION 3.25)
 if(NOT LUMENO_BUILD_NUMBER STREQUAL "")
   set(number "${LUMENO_BUILD_NUMBER}")
 else()

@@ -1,6 +1,7 @@
 // Default settings, device facts, font-size caches, the idle-timer hold and the shared glyph font.
 
 #include "social/FBEndpoints.h"
+#include "Classes/App/MirrorHostText.h"
 #include "Classes/App/SiteLinks.h"
 #include "Classes/Core/ChapterInfo.h"
 #include "Classes/Core/Language.h"
@@ -57,8 +58,18 @@ std::string environmentLanguage() {
     return "en";
 }
 
-// Host and port of the demo mirror (tools/mirror) as scripts/start runs it.
-constexpr const char* kDemoMirrorHost = "127.0.0.1:8642";
+// Host and port of the demo mirror (tools/mirror) as scripts/start runs it: LUMENO_MIRROR_HOST
+// when its port was taken and the mirror runs on another.
+std::string demoMirrorHost() {
+    constexpr const char* kDemoMirrorHost = "127.0.0.1:8642";
+    const char* host = std::getenv("LUMENO_MIRROR_HOST");
+    if (!host || !*host) return kDemoMirrorHost;
+    if (const std::string problem = mirrorHostProblem(host); !problem.empty()) {
+        NSLog("LUMENO_MIRROR_HOST is ignored: %@", problem);
+        return kDemoMirrorHost;
+    }
+    return host;
+}
 
 // The defaults are registered at the first use, and again at the first use after
 // resetCachedFactsForTesting (a test program run whole meets each language as a fresh start).
@@ -84,6 +95,7 @@ void registerDefaultsOnce() {
     registerOnce(registered, [] {
         NSUserDefaults& d = defaults();
         const bool arabic = LumenoSDKAppDelegate::IsLanguageArabic();
+        const std::string mirror = demoMirrorHost();
         d.registerDefaults({
             {"CurrentReciterv22", "1"},
             {"CurrentTafsir", "0"},
@@ -117,13 +129,13 @@ void registerDefaultsOnce() {
             {"AboutCreditSite", bundledSiteAddress("about/credit")},
             {"AboutCreditMail", "lumeno@localhost"},
             // The seven recitation mirrors; all point at the demo mirror that scripts/start runs.
-            {"MirrorHost1", kDemoMirrorHost},
-            {"MirrorHost2", kDemoMirrorHost},
-            {"MirrorHost3", kDemoMirrorHost},
-            {"MirrorHost4", kDemoMirrorHost},
-            {"MirrorHost5", kDemoMirrorHost},
-            {"MirrorHost6", kDemoMirrorHost},
-            {"MirrorHost7", kDemoMirrorHost},
+            {"MirrorHost1", Value(mirror)},
+            {"MirrorHost2", Value(mirror)},
+            {"MirrorHost3", Value(mirror)},
+            {"MirrorHost4", Value(mirror)},
+            {"MirrorHost5", Value(mirror)},
+            {"MirrorHost6", Value(mirror)},
+            {"MirrorHost7", Value(mirror)},
         });
         // Values the screens can follow; anything else reads as the default above.
         constexpr double kMaxVerse = 286, kMaxOffset = 1e7, kLastReciter = 8;

@@ -1,6 +1,7 @@
 // The reader's entry:
 //   lumeno [lumeno://C:V] [--headless] [--device phone|tablet] [--scale 1|2] [--landscape]
 //          [--documents DIR] [--script FILE [--window]] [--shots DIR] [--mirrors HOST[:PORT]|demo]
+//   lumeno --set KEY=VALUE... | --version | --help
 // With --script the program runs headless on the virtual clock and plays the script's
 // actions; "shot" commands write into the shots folder. With --window as well, the script
 // is played in the desktop window instead, as window events on the real clock.
@@ -16,8 +17,11 @@
 #include <new>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "Classes/App/LumenoAppShell.h"
+#include "Classes/App/MirrorHostText.h"
+#include "Classes/App/SettingCommand.h"
 #include "Classes/App/ShellScript.h"
 #include "Classes/App/SingleInstance.h"
 #include "Classes/Audio/ManageSurahAudioController.h"
@@ -25,6 +29,7 @@
 #include "Classes/Index/IndexViewController.h"
 #include "Classes/Reading/SurahOptionsHUD.h"
 #include "Classes/Search/SearchViewController.h"
+#include "Classes/Settings/AboutViewController.h"
 #include "Classes/Settings/MoreViewController.h"
 #include "Classes/Settings/SettingsViewController.h"
 #include "platform/backends/headless/HeadlessAudioOutput.h"
@@ -57,14 +62,17 @@ struct ProgramOptions {
     std::string documents;
     std::string script;
     std::string mirrors;  // host of the seven recitation mirrors, stored in the settings
+    std::vector<std::string> settings;  // KEY=VALUE assignments to store
     bool window = false;  // play the script in the window
 };
 
 void printUsage(FILE* to, const char* program) {
     std::fprintf(to,
                  "usage: %s [lumeno://chapter:verse] [--documents DIR] [--script FILE [--window]]\n"
-                 "       [--mirrors HOST[:PORT]|demo] [options]\n%s%s",
-                 str::quoteForMessage(program).c_str(), BackendOptions::usage(), ShellScript::usage());
+                 "       [--mirrors HOST[:PORT]|demo] [options]\n"
+                 "       %s --set KEY=VALUE [--set KEY=VALUE...] | --version\n%s%s",
+                 str::quoteForMessage(program).c_str(), str::quoteForMessage(program).c_str(), BackendOptions::usage(),
+                 ShellScript::usage());
 }
 
 int usageError(const char* program, const std::string& error) {
@@ -110,6 +118,10 @@ int main(int argc, char** argv) {
         if (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h") {
             printUsage(stdout, argv[0]);
             return 0;
+        } else if (std::string(argv[i]) == "--version") {
+            // As About shows it.
+            std::printf("%s\n", AboutViewController::versionText().c_str());
+            return 0;
         }
     if (!keepTheAddressSpaceSmall()) return 3;
     // Before any thread starts: the libraries find the session's bus, or learn there is none.
@@ -127,6 +139,8 @@ int main(int argc, char** argv) {
              str::hasPrefixIgnoringASCIICase(arg, callbackScheme + "://")) &&
             program.url.empty()) {
             program.url = arg;
+        } else if (arg == "--set" && i + 1 < rest.size()) {
+            program.settings.push_back(rest[++i]);
         } else if (arg == "--window") {
             program.window = true;
         } else if ((arg == "--documents" || arg == "--script" || arg == "--mirrors") && i + 1 < rest.size() &&
@@ -136,6 +150,17 @@ int main(int argc, char** argv) {
             return usageError(argv[0], "unknown or incomplete argument " + str::quoteForMessage(arg));
         }
     }
+
+    if (!program.mirrors.empty() && program.mirrors != "demo")
+        if (const std::string problem = mirrorHostProblem(program.mirrors); !problem.empty())
+            return usageError(argv[0], problem);
+    // --set stores settings and ends there.
+    for (const std::string& assignment : program.settings) {
+        if (const std::string problem = storeSettingAssignment(assignment); !problem.empty())
+            return usageError(argv[0], problem);
+        std::printf("lumeno: stored %s\n", str::quoteForMessage(assignment).c_str());
+    }
+    if (!program.settings.empty()) return 0;
 
     // Every message that names the script quotes its path the same way.
     const std::string scriptName = str::quoteForMessage(program.script);

@@ -1,51 +1,65 @@
 #!/usr/bin/env bash
-# Registers the reader as the user's handler of "lumeno://" links (and of "fblumeno://", the
-# social network login's way back): a desktop entry in the user's applications folder pointing
-# at the release build, made the default for x-scheme-handler/lumeno. Idempotent; on a machine
-# without a desktop it only writes the entry. Undone by scripts/setup.d/link-scheme.sh --remove.
+# Puts the reader in the desktop's menu and registers it as the user's handler of "lumeno://"
+# links (and of "fblumeno://", the social network login's way back): a desktop entry in the
+# user's applications folder, with its icon, that starts the reader of this clone through
+# scripts/run (the demo mirror and the social stand-in beside it, as scripts/start gives them),
+# made the default for x-scheme-handler/lumeno. Idempotent; on a machine without a desktop it
+# only writes the entry. Undone by scripts/setup.d/link-scheme.sh --remove.
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 
 template=resources/desktop/lumeno.desktop.in
 [ -f "$template" ] || exit 0
-apps="${XDG_DATA_HOME:-$HOME/.local/share}/applications"
+data="${XDG_DATA_HOME:-$HOME/.local/share}"
+apps="$data/applications"
 entry="$apps/lumeno.desktop"
+icon="$data/icons/hicolor/scalable/apps/lumeno.svg"
 bindir="$HOME/.local/bin"
-launcher="$bindir/lumeno-open-link"
-program="$(pwd)/build/release/bin/lumeno"
+launcher_name=lumeno-open-link
+launcher="$bindir/$launcher_name"
+run="$(pwd)/scripts/run"
 
 # Characters after which a path in Exec needs quotes; xdg-open's generic mode (any desktop but
 # GNOME, KDE and XFCE) splits Exec at spaces and takes quotes literally, so a path is written bare.
 plain_path() { [[ "$1" =~ ^/[A-Za-z0-9_./+,:@=-]+$ ]]; }
 
 if [ "${1:-}" = --remove ]; then
-  rm -f "$entry" "$launcher"
+  rm -f "$entry" "$launcher" "$icon"
   mimeapps="${XDG_CONFIG_HOME:-$HOME/.config}/mimeapps.list"
   [ -f "$mimeapps" ] && sed -i -E '/^x-scheme-handler\/(fb)?lumeno=lumeno\.desktop;?$/d' "$mimeapps"
   command -v update-desktop-database >/dev/null 2>&1 && update-desktop-database -q "$apps" >/dev/null 2>&1
-  echo "setup: the lumeno:// link handler is removed"
+  echo "setup: the Lumeno menu entry and lumeno:// link handler are removed"
   exit 0
 fi
 
-# A clone whose path needs quoting is reached through a small launcher in the user's bin folder.
-if plain_path "$program"; then
-  exec_path="$program"
+# A clone whose path needs quoting is reached through a small launcher in the user's bin
+# folder; where that path needs quoting too, the entry names the launcher alone, found on the
+# PATH.
+if plain_path "$run"; then
+  exec_line="$run --desktop"
   rm -f "$launcher"
-elif plain_path "$launcher"; then
-  mkdir -p "$bindir" || { echo "setup: cannot create $bindir; link handler not registered"; exit 0; }
-  quoted=${program//\'/\'\\\'\'}
-  printf '#!/bin/sh\n# Opens lumeno:// links in the reader built at this path.\nexec '\''%s'\'' "$@"\n' "$quoted" >"$launcher.tmp" &&
-    chmod 755 "$launcher.tmp" && mv -f "$launcher.tmp" "$launcher" ||
-    { echo "setup: cannot write $launcher; link handler not registered"; exit 0; }
-  exec_path="$launcher"
 else
-  echo "setup: neither $program nor $launcher can stand in a desktop entry; link handler not registered"
-  exit 0
+  mkdir -p "$bindir" || { echo "setup: cannot create $bindir; link handler not registered"; exit 0; }
+  quoted=${run//\'/\'\\\'\'}
+  printf '#!/bin/sh\n# Starts the Lumeno reader built at this path, as its desktop entry does.\nexec '\''%s'\'' --desktop "$@"\n' \
+    "$quoted" >"$launcher.tmp" && chmod 755 "$launcher.tmp" && mv -f "$launcher.tmp" "$launcher" ||
+    { echo "setup: cannot write $launcher; link handler not registered"; exit 0; }
+  if plain_path "$launcher"; then
+    exec_line="$launcher"
+  else
+    exec_line="$launcher_name"
+    case ":$PATH:" in
+    *":$bindir:"*) ;;
+    *) echo "setup: the menu entry starts $launcher_name, which $bindir (not on the PATH now) holds" ;;
+    esac
+  fi
 fi
 
-mkdir -p "$apps" || { echo "setup: cannot create $apps; link handler not registered"; exit 0; }
+mkdir -p "$apps" "$(dirname "$icon")" || { echo "setup: cannot create $apps; link handler not registered"; exit 0; }
+cmp -s resources/desktop/lumeno.svg "$icon" || cp resources/desktop/lumeno.svg "$icon" ||
+  echo "setup: cannot write $icon; the menu entry has no icon"
 tmp="$(mktemp "$apps/.lumeno.desktop.XXXXXX")" || exit 0
-sed "s|@LUMENO_EXEC@|$exec_path|" "$template" >"$tmp"
+sed "s|@LUMENO_EXEC@|$exec_line|" "$template" >"$tmp"
 if [ -f "$entry" ] && cmp -s "$tmp" "$entry"; then
   rm -f "$tmp"
 else

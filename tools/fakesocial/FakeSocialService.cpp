@@ -272,6 +272,7 @@ std::string FakeSocialService::answer(const Received& request) {
     return httpResponse(200, "application/json", switches_.postBody);
   }
   if (request.path == "/method/auth.expireSession") return httpResponse(200, "application/json", "true");
+  if (request.path == kServicePath) return httpResponse(200, "text/plain", std::string(kServiceName) + "\n");
   return httpResponse(404, "text/html", "<p>Not found</p>");
 }
 

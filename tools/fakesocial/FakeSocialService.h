@@ -46,6 +46,10 @@ class FakeSocialService {
   static constexpr const char* kToken = "fake-token-1001";
   static constexpr const char* kUserId = "1001";
   static constexpr const char* kPicturePath = "/1001/picture";
+  // A request only this service answers, with its name: scripts/start tells its own stand-in
+  // from another program on the port.
+  static constexpr const char* kServicePath = "/lumeno-service";
+  static constexpr const char* kServiceName = "lumeno-fakesocial";
 
   FakeSocialService();
   ~FakeSocialService();

@@ -171,10 +171,11 @@ bool DemoMirror::sendAll(int client, const void* data, size_t size)
     return true;
 }
 
-void DemoMirror::respond(int client, int status, const std::vector<uint8_t>& body, size_t announced, size_t sent)
+void DemoMirror::respond(int client, int status, const std::vector<uint8_t>& body, size_t announced, size_t sent,
+                         const char* type)
 {
     std::string head = "HTTP/1.1 " + std::to_string(status) + " " + reason(status) +
-                       "\r\nContent-Type: " + (status == 200 ? "application/x-gzip" : "text/plain") +
+                       "\r\nContent-Type: " + (status == 200 ? type : "text/plain") +
                        "\r\nContent-Length: " + std::to_string(announced) + "\r\nConnection: close\r\n\r\n";
     if (sendAll(client, head.data(), head.size()))
         sendAll(client, body.data(), std::min(sent, body.size()));
@@ -243,6 +244,10 @@ void DemoMirror::serve(int client)
         respond(client, 400, notFound, notFound.size(), notFound.size());
     } else if (line->method != "GET") {
         respond(client, 405, notFound, notFound.size(), notFound.size());
+    } else if (line->path == kServicePath) {
+        static const std::string name = std::string(kServiceName) + "\n";
+        const std::vector<uint8_t> body(name.begin(), name.end());
+        respond(client, 200, body, body.size(), body.size(), "text/plain");
     } else if (!request || options_.failure == MirrorFailure::NotFound) {
         log("GET " + line->path + " -> 404");
         respond(client, 404, notFound, notFound.size(), notFound.size());

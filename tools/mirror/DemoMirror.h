@@ -37,6 +37,11 @@ struct MirrorOptions {
 
 class DemoMirror {
 public:
+    // A request only this service answers, with its name: scripts/start tells its own mirror
+    // from another program on the port.
+    static constexpr const char* kServicePath = "/lumeno-service";
+    static constexpr const char* kServiceName = "lumeno-mirror";
+
     DemoMirror(RecitationArchiver& archiver, MirrorOptions options);
     ~DemoMirror();
 
@@ -55,7 +60,8 @@ public:
 private:
     void serve(int client);
     bool sendAll(int client, const void* data, size_t size);
-    void respond(int client, int status, const std::vector<uint8_t>& body, size_t announced, size_t sent);
+    void respond(int client, int status, const std::vector<uint8_t>& body, size_t announced, size_t sent,
+                 const char* type = "application/x-gzip");
     void log(const std::string& line);
 
     RecitationArchiver& archiver_;

@@ -23,6 +23,7 @@
 
 #include "platform/foundation/NSUserDefaults.h"
 #include "tests/support/HeldDatabase.h"
+#include "tests/support/ShellCommand.h"
 
 namespace fs = std::filesystem;
 
@@ -117,11 +118,7 @@ std::string env(const char* name) {
     return v ? v : "";
 }
 
-bool onPath(const char* program) {
-    return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::string quoted(const fs::path& p) { return "'" + p.string() + "'"; }
+std::string quoted(const fs::path& p) { return shellQuoted(p.string()); }
 
 class EndToEndTest : public ::testing::Test {
 protected:
@@ -150,7 +147,7 @@ protected:
                               (window ? "-u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 " : "") +
                               "LUMENO_CONFIG_DIR=" + quoted(work / "config") +
                               " LUMENO_CACHES_DIR=" + quoted(work / "caches") + " ";
-        if (window) command += "xvfb-run -a -s '-screen 0 1024x768x24' ";
+        if (window) command += onPrivateDisplay("1024x768");
         command += quoted(programPath()) + (window ? " --window" : "") + " --script " + quoted(file) + " --shots " +
                    quoted(work / "shots") + " --documents " + quoted(documents) + " > " +
                    quoted(work / (name + ".log")) + " 2>&1";
@@ -476,7 +473,7 @@ TEST_F(EndToEndTest, TheVerseOptionsPanelShowsTheHeldVerseAndKeepsItsControlsIns
 // The same walk through the SDL window: every action is an SDL event taken by the window's
 // own loop, on the real clock.
 TEST_F(EndToEndTest, TheNewcomersWalkThroughTheDesktopWindow) {
-    if (!onPath("xvfb-run") || !onPath("Xvfb")) GTEST_SKIP() << "xvfb-run / Xvfb not installed";
+    if (!onPath("Xvfb")) GTEST_SKIP() << "Xvfb not installed";
     walkTheNewcomersFirstMinutes(true);
 }
 
@@ -517,7 +514,7 @@ namespace {
 
 // A desktop logout ends the reader with SIGTERM while a bookmark waits for another program's lock.
 TEST_F(EndToEndTest, ABookmarkWaitingForAnotherProgramsLockWhenTheReaderIsEndedIsStoredAtTheNextStart) {
-    if (!onPath("xvfb-run") || !onPath("Xvfb")) GTEST_SKIP() << "xvfb-run / Xvfb not installed";
+    if (!onPath("Xvfb")) GTEST_SKIP() << "Xvfb not installed";
     // The tips and the notice of a chapter's first openings were seen before, the review
     // prompt declined; a first start opens chapter 1 at its top.
     {
@@ -534,7 +531,7 @@ TEST_F(EndToEndTest, ABookmarkWaitingForAnotherProgramsLockWhenTheReaderIsEndedI
     const std::string command =
         "env -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 LUMENO_CONFIG_DIR=" +
         quoted(work / "config") + " LUMENO_CACHES_DIR=" + quoted(work / "caches") +
-        " xvfb-run -a -s '-screen 0 1024x768x24' sh -c '\"$0\" --window --script \"$1\" --shots \"$2\" --documents "
+        " " + onPrivateDisplay("1024x768") + "sh -c '\"$0\" --window --script \"$1\" --shots \"$2\" --documents "
         "\"$3\" & echo $! > \"$4\"; wait $!' " +
         quoted(programPath()) + " " + quoted(script) + " " + quoted(work / "shots") + " " + quoted(documents) + " " +
         quoted(pidFile) + " > " + quoted(work / "held.log") + " 2>&1";

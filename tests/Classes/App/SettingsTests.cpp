@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <thread>
 
 #include "Classes/Core/LumenoSDKAppDelegate.h"
@@ -22,7 +23,10 @@ protected:
         LumenoSDKAppDelegate::resetCachedFactsForTesting();
         UIApplication::sharedApplication().setIdleTimerDisabled(false);
     }
-    void TearDown() override { UIDevice::currentDevice().setSystemVersion("5.1"); }
+    void TearDown() override {
+        UIDevice::currentDevice().setSystemVersion("5.1");
+        unsetenv("LUMENO_MIRROR_HOST");
+    }
 };
 
 struct LanguageCase {
@@ -79,6 +83,22 @@ TEST_F(SettingsTest, MirrorHostsAreSetTogetherAndGoBackToTheDemoMirror) {
     LumenoSDKAppDelegate::setMirrorHosts("demo");
     for (int n = 1; n <= 7; ++n)
         EXPECT_EQ(defaults().stringForKey("MirrorHost" + std::to_string(n)).value_or(""), "127.0.0.1:8642") << n;
+}
+
+// scripts/start names the demo mirror's host when its usual port was taken; a host that is not
+// HOST[:PORT] is ignored.
+TEST_F(SettingsTest, TheDemoMirrorsHostComesFromTheStartScriptWhenItNamesOne) {
+    const struct {
+        const char* given;
+        const char* expected;
+    } cases[] = {{"127.0.0.1:40123", "127.0.0.1:40123"}, {"http://127.0.0.1:40123", "127.0.0.1:8642"}, {"", "127.0.0.1:8642"}};
+    for (const auto& c : cases) {
+        setenv("LUMENO_MIRROR_HOST", c.given, 1);
+        LumenoSDKAppDelegate::resetCachedFactsForTesting();
+        LumenoSDKAppDelegate::initialize();
+        for (int n = 1; n <= 7; ++n)
+            EXPECT_EQ(defaults().stringForKey("MirrorHost" + std::to_string(n)).value_or(""), c.expected) << c.given << " " << n;
+    }
 }
 
 TEST_F(SettingsTest, FontSizesAreCachedUntilReset) {

@@ -1,7 +1,7 @@
 #!/bin/sh
 # The built program's start, run with a script that quits at once: an unusable runtime folder,
 # links that cannot be handed over or whose scheme is in capitals, a settings file that is a
-# FIFO, outside text quoted in its messages, and --help.
+# FIFO, outside text quoted in its messages, --help, --version, a bad --mirrors and --set.
 # Usage: program-start.sh LUMENO WORK_FOLDER CASE
 set -u
 lumeno=$1 work=$2 case=$3
@@ -71,6 +71,43 @@ help)
         done
         test -s "$work/stderr" && fail "$ask wrote to the error output"
     done
+    ;;
+version)
+    # --version prints the version line About shows, and is no error.
+    "$lumeno" --version >"$work/stdout" 2>"$work/stderr" || fail "--version ended with $?"
+    grep -qx 'Lumeno III v0\.1 (Build [0-9][0-9]*)' "$work/stdout" || fail "printed: $(cat "$work/stdout")"
+    test -s "$work/stderr" && fail "--version wrote to the error output"
+    ;;
+mirrors)
+    # A mirror host given with a scheme, a path or a bad port is refused with what is wrong, and
+    # nothing is stored; a host and port, or demo, are taken.
+    for bad in "http://127.0.0.1:8642|names a scheme" "127.0.0.1:8642/downloads|holds a path" \
+        "127.0.0.1:|no port from 1 to 65535" "127.0.0.1:99999|no port from 1 to 65535" ":8642|names no host" \
+        "mirror host:80|not a host name"; do
+        run --script "$work/quit.script" --mirrors "${bad%|*}"
+        test $? -eq 2 || fail "${bad%|*} was taken"
+        grep -q "${bad#*|}" "$work/stderr" || fail "${bad%|*}: no word of what is wrong"
+        test -e "$work/config/defaults.bin" && grep -q MirrorHost "$work/config/defaults.bin" && fail "${bad%|*} was stored"
+    done
+    for good in mirror.example.org 127.0.0.1:8642 demo; do
+        run --script "$work/quit.script" --mirrors "$good" || fail "$good was refused"
+    done
+    ;;
+settings)
+    # --set stores a text setting no screen sets and ends; an empty value removes it; a key it
+    # does not set and a bad mirror host are refused, storing nothing.
+    run --set SocialAppID=424242 --set MailClientCommand="mail-program --compose %f" >"$work/stdout" || fail "--set failed"
+    grep -q 'stored "SocialAppID=424242"' "$work/stdout" || fail "no word of what was stored"
+    grep -q 424242 "$work/config/defaults.bin" && grep -q "mail-program --compose %f" "$work/config/defaults.bin" ||
+        fail "the settings were not stored"
+    for bad in "LastSurah=2|cannot set" "MirrorHost3=http://127.0.0.1:1|names a scheme" "SocialAppID|takes KEY=VALUE"; do
+        run --set "${bad%|*}" >/dev/null
+        test $? -eq 2 || fail "${bad%|*} was taken"
+        grep -q "${bad#*|}" "$work/stderr" || fail "${bad%|*}: no word of what is wrong"
+    done
+    grep -q "MirrorHost3" "$work/config/defaults.bin" && fail "a bad mirror host was stored"
+    run --set SocialAppID= >/dev/null || fail "an empty value was refused"
+    grep -q 424242 "$work/config/defaults.bin" && fail "the setting was not removed"
     ;;
 upper-case-links)
     # A link's scheme is case-insensitive.

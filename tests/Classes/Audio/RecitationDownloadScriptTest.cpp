@@ -17,12 +17,13 @@
 #include "platform/foundation/NSUserDefaults.h"
 #include "tests/support/DemoMirrorProcess.h"
 #include "tests/support/DocsPicture.h"
+#include "tests/support/ShellCommand.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string quoted(const fs::path& p) { return std::string("'").append(p.string()).append("'"); }
+std::string quoted(const fs::path& p) { return shellQuoted(p.string()); }
 
 // The colour at a point (in points) of a phone screenshot `width` points wide; false when unreadable.
 bool pixelOf(const fs::path& png, double width, double x, double y, int& r, int& g, int& b) {
@@ -64,7 +65,6 @@ fs::path docsScript() {
     return fs::path(source ? source : "") / "docs" / "recitation-download.script";
 }
 
-bool onPath(const char* tool) { return std::system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str()) == 0; }
 
 // Runs the program on the script against its own demo mirror, headless or in the desktop
 // window under a virtual X display; the folders it used.
@@ -91,7 +91,7 @@ fs::path playScript(const std::string& name, bool window, const fs::path& script
     std::string command = std::string("env ") +
                           (window ? "-u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 " : "") +
                           "LUMENO_CONFIG_DIR=" + quoted(work / "config") + " LUMENO_CACHES_DIR=" + quoted(work / "caches") + " ";
-    if (window) command += "xvfb-run -a -s '-screen 0 1024x768x24' ";
+    if (window) command += onPrivateDisplay("1024x768");
     command += quoted(program) + (window ? " --window" : " --headless") + " --script " +
                quoted(script) + " --shots " + quoted(work / "shots") +
                " --documents " + quoted(work / "documents") + " --mirrors " + mirror->host() +
@@ -132,7 +132,7 @@ TEST(RecitationDownloadScript, DownloadsFromTheIndexAndPlaysWithTheHighlightMovi
 // ends before the held progress shot, where the hold would land on the play button, so that
 // step is left out, and the set-up gets real seconds before the first playback shot.
 TEST(RecitationDownloadScript, DownloadsAndPlaysInTheDesktopWindow) {
-    if (!onPath("xvfb-run") || !onPath("Xvfb")) GTEST_SKIP() << "xvfb-run / Xvfb not installed";
+    if (!onPath("Xvfb")) GTEST_SKIP() << "Xvfb not installed";
     const char* temp = std::getenv("LUMENO_TEMP_DIR");
     ASSERT_TRUE(temp);
     const fs::path script = fs::path(temp) / "window.script";

@@ -376,6 +376,7 @@ class DesktopMailProgramTest : public ::testing::Test {
  protected:
   const std::string home = std::getenv("HOME");
   const std::string received = home + "/received-mail";
+  const std::string program = home + "/bin/stand-in-mail";
   std::map<std::string, std::optional<std::string>> savedEnvironment;
 
   void write(const std::string& path, const std::string& text) {
@@ -394,12 +395,15 @@ class DesktopMailProgramTest : public ::testing::Test {
     useDesktopOpener();
     std::error_code ignored;
     std::filesystem::remove(received, ignored);
-    const std::string program = home + "/stand-in-mail";
     write(program, "#!/bin/sh\nprintf '%s' \"$1\" > \"$HOME/received-mail.part\" && mv \"$HOME/received-mail.part\" \"$HOME/received-mail\"\n");
     std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    // Named by its name, found on the PATH: xdg-open's generic mode cannot start a program
+    // whose path holds a space, as a test home's may.
     write(home + "/.local/share/applications/stand-in-mail.desktop",
-          "[Desktop Entry]\nType=Application\nName=Stand-in mail\nExec=" + program +
-              " %u\nMimeType=x-scheme-handler/mailto;\n");
+          "[Desktop Entry]\nType=Application\nName=Stand-in mail\nExec=stand-in-mail %u\n"
+          "MimeType=x-scheme-handler/mailto;\n");
+    const char* path = std::getenv("PATH");
+    setEnvironment("PATH", (home + "/bin:" + (path ? path : "/usr/bin:/bin")).c_str());
     write(home + "/.config/mimeapps.list", "[Default Applications]\nx-scheme-handler/mailto=stand-in-mail.desktop\n");
     // A plain desktop with a display: the opener then takes the handler of mailto: links.
     for (const char* name : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID",
@@ -409,7 +413,7 @@ class DesktopMailProgramTest : public ::testing::Test {
   }
   void TearDown() override {
     std::error_code ignored;
-    for (const std::string& written : {home + "/stand-in-mail", home + "/.local/share/applications/stand-in-mail.desktop",
+    for (const std::string& written : {program, home + "/.local/share/applications/stand-in-mail.desktop",
                                        home + "/.config/mimeapps.list", received})
       std::filesystem::remove(written, ignored);
     for (const auto& [name, value] : savedEnvironment) {

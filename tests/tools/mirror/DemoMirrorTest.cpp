@@ -115,6 +115,10 @@ TEST(DemoMirror, ServesChapterArchivesWithTheirLengthAndAnswersOtherPathsWith404
     for (const char* path : {"/downloads/iphone/audioCont/1/112.tar.gz", "/downloads/iphone/audioCont/7/115.tar.gz",
                              "/index.html"})
         EXPECT_EQ(get(mirror->port(), path).status, 404) << path;
+    // The request by which scripts/start knows its own mirror from another program on the port.
+    const Reply name = get(mirror->port(), "/lumeno-service");
+    EXPECT_EQ(name.status, 200);
+    EXPECT_EQ(std::string(name.body.begin(), name.body.end()), "lumeno-mirror\n");
     EXPECT_TRUE(mirror->stop()) << "the mirror ends by itself when asked";
 }
 

@@ -11,6 +11,7 @@
 #include "platform/foundation/Paths.h"
 #include "platform/graphics/UIImage.h"
 #include "tests/support/DocsPicture.h"
+#include "tests/support/ShellCommand.h"
 #include "tools/render/VerseRenderer.h"
 
 namespace {
@@ -18,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 int run(const std::string& args) {
-    const std::string command = std::string(LUMENO_RENDER_PATH) + " " + args + " 2>/dev/null";
+    const std::string command = shellQuoted(LUMENO_RENDER_PATH) + " " + args + " 2>/dev/null";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -37,7 +38,7 @@ TEST(RenderTool, WritesThePngAtTheResolutionsScale) {
                           Case{"--verse 112:4 --resolution 5 --width 300 --tajweed all --last-verse --stop-signs", 600}}) {
         const std::string out = outFile("render.png");
         fs::remove(out);
-        ASSERT_EQ(run(std::string(c.args) + " --out " + out), 0) << c.args;
+        ASSERT_EQ(run(std::string(c.args) + " --out " + shellQuoted(out)), 0) << c.args;
         UIImagePtr image = UIImage::imageWithContentsOfFile(out);
         ASSERT_TRUE(image) << c.args;
         EXPECT_EQ(image->pixelWidth(), c.pixelWidth) << c.args;
@@ -54,7 +55,7 @@ TEST(RenderTool, TheLastLinesMarksBelowAreInsideThePicture) {
             const std::string args =
                 std::string("--verse ") + verse + " --resolution " + std::to_string(resolution) + " --width 320";
             const std::string out = outFile("render.png");
-            ASSERT_EQ(run(args + " --out " + out), 0) << args;
+            ASSERT_EQ(run(args + " --out " + shellQuoted(out)), 0) << args;
             UIImagePtr image = UIImage::imageWithContentsOfFile(out);
             ASSERT_TRUE(image) << args;
             int inkInLastRow = 0;
@@ -76,25 +77,25 @@ TEST(RenderTool, TheDocsSamplesAreItsRenders) {
                    {"--verse 2:255 --resolution 4 --width 520 --tajweed all --stop-signs", "glyph-2-255.png"}};
     for (const auto& s : samples) {
         const std::string out = outFile(s.picture);
-        ASSERT_EQ(run(std::string(s.args) + " --out " + out), 0) << s.args;
+        ASSERT_EQ(run(std::string(s.args) + " --out " + shellQuoted(out)), 0) << s.args;
         EXPECT_TRUE(docs_picture::matchesDocs(out, s.picture)) << s.args;
     }
 }
 
 TEST(RenderTool, BadOptionsFailWithoutWritingAnything) {
     const std::string out = outFile("bad.png");
-    const std::string missingDb = "--db " + outFile("no-such.db");
+    const std::string missingDb = "--db " + shellQuoted(outFile("no-such.db"));
     const struct {
         std::string args;
         int status;
     } cases[] = {
         {"--verse 1:1 --resolution 0 --width 320", 2},                 // no --out
-        {"--verse 1 --resolution 0 --width 320 --out " + out, 2},      // malformed verse
-        {"--verse 1:1 --resolution 12 --width 320 --out " + out, 2},   // resolution out of range
-        {"--verse 1:1 --resolution 0 --width 320 --tajweed ghunna,bogus --out " + out, 2},
-        {"--verse 1:1 --resolution 0 --width x --out " + out, 2},
-        {"--verse 1:5 --to 1:2 --resolution 0 --width 320 --out " + out, 1},   // backwards range
-        {"--verse 1:1 --resolution 0 --width 320 " + missingDb + " --out " + out, 1},
+        {"--verse 1 --resolution 0 --width 320 --out " + shellQuoted(out), 2},  // malformed verse
+        {"--verse 1:1 --resolution 12 --width 320 --out " + shellQuoted(out), 2},  // resolution out of range
+        {"--verse 1:1 --resolution 0 --width 320 --tajweed ghunna,bogus --out " + shellQuoted(out), 2},
+        {"--verse 1:1 --resolution 0 --width x --out " + shellQuoted(out), 2},
+        {"--verse 1:5 --to 1:2 --resolution 0 --width 320 --out " + shellQuoted(out), 1},  // backwards range
+        {"--verse 1:1 --resolution 0 --width 320 " + missingDb + " --out " + shellQuoted(out), 1},
     };
     for (const auto& c : cases) {
         fs::remove(out);

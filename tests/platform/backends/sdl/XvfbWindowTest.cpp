@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include "platform/foundation/NSUserDefaults.h"
+#include "tests/support/ShellCommand.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,12 +12,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-bool onPath(const char* program)
-{
-    std::string cmd = std::string("command -v ") + program + " >/dev/null 2>&1";
-    return std::system(cmd.c_str()) == 0;
-}
-
 fs::path freshFolder(const char* name)
 {
     const char* tmp = std::getenv("LUMENO_TEMP_DIR");
@@ -48,13 +43,13 @@ Png readPng(const fs::path& file)
 
 TEST(XvfbWindowTest, TheProgramOpensItsWindowAndWritesAScreenshot)
 {
-    if (!onPath("xvfb-run") || !onPath("Xvfb")) GTEST_SKIP() << "xvfb-run / Xvfb not installed";
+    if (!onPath("Xvfb")) GTEST_SKIP() << "Xvfb not installed";
     fs::path dir = freshFolder("window-shot");
     // Leak checks stay off for the program here: the X and GL driver modules it loads are
     // unloaded before the checker runs, so what they keep cannot be attributed.
-    std::string cmd = std::string("env -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1600x1200x24' ") +
-                      LUMENO_PROGRAM + " --scale 2 --shots '" + dir.string() + "' >'" + (dir / "log.txt").string() +
-                      "' 2>&1";
+    std::string cmd = "env -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 " +
+                      onPrivateDisplay("1600x1200") + shellQuoted(LUMENO_PROGRAM) + " --scale 2 --shots " +
+                      shellQuoted(dir.string()) + " >" + shellQuoted((dir / "log.txt").string()) + " 2>&1";
     int status = std::system(cmd.c_str());
     ASSERT_EQ(status, 0) << "see " << (dir / "log.txt");
     Png shot = readPng(dir / "screen.png");
@@ -65,16 +60,16 @@ TEST(XvfbWindowTest, TheProgramOpensItsWindowAndWritesAScreenshot)
 
 TEST(XvfbWindowTest, AMissingShotsFolderIsMadeAndTheShotWaitsForTheChapter)
 {
-    if (!onPath("xvfb-run") || !onPath("Xvfb")) GTEST_SKIP() << "xvfb-run / Xvfb not installed";
+    if (!onPath("Xvfb")) GTEST_SKIP() << "Xvfb not installed";
     fs::path dir = freshFolder("window-shot-missing");
     const fs::path shots = dir / "not" / "there";
     // The first-run screens are seen already (the program shares these settings): the shot is of the chapter.
     NSUserDefaults& settings = NSUserDefaults::standardUserDefaults();
     for (const char* seen : {"TipsShown3.1", "Update3.1Shown"}) settings.setBool(true, seen);
     settings.synchronize();
-    std::string cmd = std::string("env -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1600x1200x24' ") +
-                      LUMENO_PROGRAM + " lumeno://1:1 --shots '" + shots.string() + "' >'" +
-                      (dir / "log.txt").string() + "' 2>&1";
+    std::string cmd = "env -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 " +
+                      onPrivateDisplay("1600x1200") + shellQuoted(LUMENO_PROGRAM) + " lumeno://1:1 --shots " +
+                      shellQuoted(shots.string()) + " >" + shellQuoted((dir / "log.txt").string()) + " 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << "see " << (dir / "log.txt");
     const fs::path file = shots / "screen.png";
     ASSERT_TRUE(fs::exists(file));
@@ -97,8 +92,8 @@ TEST(XvfbWindowTest, AMissingShotsFolderIsMadeAndTheShotWaitsForTheChapter)
 TEST(XvfbWindowTest, WithoutADisplayTheProgramSaysHowToRunHeadless)
 {
     fs::path dir = freshFolder("no-display");
-    std::string cmd = std::string("env -u DISPLAY -u WAYLAND_DISPLAY ") + LUMENO_PROGRAM + " >'" +
-                      (dir / "log.txt").string() + "' 2>&1";
+    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY " + shellQuoted(LUMENO_PROGRAM) + " >" +
+                      shellQuoted((dir / "log.txt").string()) + " 2>&1";
     int status = std::system(cmd.c_str());
     EXPECT_NE(status, 0);
     std::FILE* f = std::fopen((dir / "log.txt").c_str(), "r");

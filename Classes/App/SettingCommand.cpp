@@ -1,0 +1,38 @@
+#include "Classes/App/SettingCommand.h"
+
+#include <algorithm>
+#include <array>
+
+#include "Classes/App/MirrorHostText.h"
+#include "platform/foundation/NSUserDefaults.h"
+#include "platform/foundation/QuotedText.h"
+#include "social/FBEndpoints.h"
+
+namespace {
+
+constexpr std::array<const char*, 14> kTextSettings = {
+    "MailClientCommand",        "ReviewPageURL",          FBEndpoints::kDialogBaseKey, FBEndpoints::kRestBaseKey,
+    FBEndpoints::kGraphBaseKey, FBEndpoints::kLoginCookieKey, FBEndpoints::kAppIdKey,  "MirrorHost1",
+    "MirrorHost2",              "MirrorHost3",            "MirrorHost4",               "MirrorHost5",
+    "MirrorHost6",              "MirrorHost7"};
+
+}  // namespace
+
+std::string storeSettingAssignment(const std::string& assignment) {
+    const size_t equals = assignment.find('=');
+    const std::string key = assignment.substr(0, equals);
+    if (equals == std::string::npos) return "--set takes KEY=VALUE, not " + str::quoteForMessage(assignment);
+    if (std::find(kTextSettings.begin(), kTextSettings.end(), key) == kTextSettings.end()) {
+        std::string known;
+        for (const char* name : kTextSettings) known += std::string(known.empty() ? "" : ", ") + name;
+        return "--set cannot set " + str::quoteForMessage(key) + "; it sets " + known;
+    }
+    const std::string value = assignment.substr(equals + 1);
+    if (key.rfind("MirrorHost", 0) == 0 && !value.empty())
+        if (std::string problem = mirrorHostProblem(value); !problem.empty()) return problem;
+    NSUserDefaults& defaults = NSUserDefaults::standardUserDefaults();
+    if (value.empty()) defaults.removeObjectForKey(key);
+    else defaults.setString(value, key);
+    if (!defaults.synchronize()) return "the settings could not be saved";
+    return {};
+}
