@@ -23,6 +23,16 @@ protected:
         for (const char* name : {"BookmarkDidChange", "TranslationDidChange"})
             NSNotificationCenter::defaultCenter().addObserver(this, name, [this, name] { posted.push_back(name); });
     }
+    // Filters by the text as the search key does, and waits for the list of that text.
+    void filter(BookmarksViewController& list, const std::string& text) {
+        list.txtSearchBar->setText(text);
+        list.searchBarSearchButtonClicked(list.txtSearchBar.get());
+        for (int i = 0; i < 20 && (list.loadingBookmarks() || list.lastLoadedSearch() != text); ++i) {
+            waitForLoad(list);
+            settle(250);
+        }
+        ASSERT_EQ(list.lastLoadedSearch(), text);
+    }
     void select(BookmarksViewController& list, NSIndexPath path) {
         tapRow(list, path);
         ASSERT_TRUE(list.sections()[path.section]->AllBookmarks()[path.row]->IsSelected());
@@ -101,14 +111,34 @@ TEST_F(BookmarksEditingTest, SearchFindsArabicInTheQuransSpellingAndInThePlainOn
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
-        list.txtSearchBar->setText(c.typed);
-        list.searchBarSearchButtonClicked(list.txtSearchBar.get());
-        for (int i = 0; i < 20 && (list.loadingBookmarks() || list.lastLoadedSearch() != c.typed); ++i) {
-            waitForLoad(list);
-            settle(250);
-        }
-        ASSERT_EQ(list.lastLoadedSearch(), c.typed);
+        filter(list, c.typed);
         EXPECT_EQ(chapters(list), c.chapters);
+    }
+}
+
+// The filter reads the everyday spelling a reader types, as the search screen does: alef
+// without hamza, and alef where the Quran writes a dagger alef, or a waw carrying one.
+TEST_F(BookmarksEditingTest, SearchFindsArabicInEverydaySpelling) {
+    addBookmark(1, 3, 0);
+    addBookmark(2, 2, 0);
+    addBookmark(2, 43, 0);
+    addBookmark(2, 86, 0);
+    addBookmark(2, 163, 0);
+    launch();
+    BookmarksViewController& list = openGroup(0);
+    const struct {
+        const char* typed;
+        std::vector<int> verses;  // of chapter 2
+    } cases[] = {
+        {"الكتاب", {2}},  {"الصلاة", {43}}, {"الزكاة", {43}}, {"الحياة", {86}},
+        {"واحد", {163}},  {"اله", {163}},   {"إله", {163}},   {"وإلهكم", {163}},
+        {"الكتب", {2}},   {"الصلوة", {43}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        filter(list, c.typed);
+        ASSERT_EQ(chapters(list), std::vector<int>{2});
+        EXPECT_EQ(verses(list, 0), c.verses);
     }
 }
 
