@@ -248,6 +248,63 @@ TEST_F(BookmarksEditingTest, BatchMoveGoesThroughTheGroupsScreenAndTheListReload
     EXPECT_EQ(tabs->modalViewController(), nullptr);
 }
 
+// After Remove nothing is checked, so the bar's buttons go dark and a tap on them does nothing.
+TEST_F(BookmarksEditingTest, AfterRemoveTheBatchButtonsAreOff) {
+    addBookmark(2, 5, 0);
+    addBookmark(2, 6, 0);
+    addBookmark(3, 1, 0);
+    launch();
+    BookmarksViewController& list = openGroup(0);
+    backend.tap(screen_touches::inkCentre(backend, *list.btnMore));
+    settle();
+    ASSERT_TRUE(list.IsEditing());
+    select(list, NSIndexPath{0, 1});
+    ASSERT_TRUE(list.btnBatchRemove->isEnabled());
+    backend.tap(screen_touches::inkCentre(backend, *list.btnBatchRemove));
+    settle();
+    ASSERT_EQ(verses(list, 0), std::vector<int>{5});
+    ASSERT_TRUE(list.IsEditing());
+    for (UIButton* button : {list.btnBatchMove.get(), list.btnBatchShare.get(), list.btnBatchRemove.get()})
+        EXPECT_FALSE(button->isEnabled()) << button->titleForState(UIControlStateNormal);
+    backend.tap(screen_touches::inkCentre(backend, *list.btnBatchRemove));
+    settle();
+    EXPECT_EQ(chapters(list), (std::vector<int>{2, 3}));
+    EXPECT_EQ(ChapterInfo::getBookmarkCount(db(), -1, 0), 2);
+}
+
+// A move that takes every listed bookmark out of the group (here, the one of the group's
+// bookmarks that the text filter shows) leaves batch edit: the bar goes and the tab bar is reachable again.
+TEST_F(BookmarksEditingTest, AMoveThatEmptiesAFilteredListLeavesBatchEdit) {
+    addBookmark(2, 5, 1);
+    addBookmark(3, 7, 1, "Read at dawn");
+    launch();
+    BookmarksViewController& list = openGroup(1);
+    filter(list, "dawn");
+    ASSERT_EQ(chapters(list), std::vector<int>{3});
+    backend.tap(screen_touches::inkCentre(backend, *list.btnMore));
+    settle();
+    ASSERT_TRUE(list.IsEditing());
+    select(list, NSIndexPath{0, 0});
+    backend.tap(screen_touches::inkCentre(backend, *list.btnBatchMove));
+    settle();
+    auto* moving = dynamic_cast<BookmarkGroupsViewController*>(tabs->modalViewController());
+    ASSERT_NE(moving, nullptr);
+    backend.tap(screenCentre(*moving->tblGroups, moving->tblGroups->rectForRowAtIndexPath(NSIndexPath{0, 3})));
+    settle();
+    waitForLoad(list);
+    ASSERT_EQ(tabs->modalViewController(), nullptr);
+    ASSERT_TRUE(list.sections().empty());
+    EXPECT_FALSE(list.IsEditing());
+    EXPECT_FALSE(list.btnMore->isSelected());
+    EXPECT_TRUE(list.viewBatchEditBar->isHidden());
+    EXPECT_EQ(app->hiddenAboveTabBar, std::vector<UIView*>{list.viewBatchEditBar.get()});
+    // The tab bar takes its touches again.
+    UIView* touched = window->hitTest(screen_touches::displayCentre(*tabs->tabBar()), nullptr);
+    bool inTabBar = false;
+    for (UIView* v = touched; v; v = v->superview()) inTabBar = inTabBar || v == tabs->tabBar();
+    EXPECT_TRUE(inTabBar);
+}
+
 TEST_F(BookmarksEditingTest, LeavingBatchEditClearsTheChecks) {
     addBookmark(2, 5, 0);
     launch();
