@@ -5,12 +5,15 @@
 #include "tests/Classes/Search/SearchFixture.h"
 
 #include <atomic>
+#include <fstream>
+#include <iterator>
 
 #include "Classes/Core/ChapterInfo.h"
 #include "Classes/Core/Language.h"
 #include "Classes/Search/SearchViewCell.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSUserDefaults.h"
+#include "platform/foundation/Paths.h"
 #include "platform/foundation/StringUtils.h"
 #include "platform/foundation/Value.h"
 #include "platform/text/StringDrawing.h"
@@ -223,6 +226,43 @@ TEST_F(SearchScreenTest, AQuotedPhraseKeepsTheSpellingTyped) {
         search(screen, c.typed);
         EXPECT_EQ(screen.lblResultsTitle->text(), c.title) << c.typed;
     }
+}
+
+// The search help says what a hit shows: an Arabic hit its plain text without marking, a
+// translation hit its first searched word boxed, so with OR only the first word.
+TEST_F(SearchScreenTest, TheHelpSaysWhatAHitShows) {
+    SearchViewController& screen = launchIntoSearch();
+    search(screen, "الرحمن");
+    ASSERT_FALSE(screen.sections().empty());
+    for (const auto& section : screen.sections())
+        for (const auto& hit : section->AllResults())
+            EXPECT_EQ(hit->VerseText(), ChapterInfo::getArabicVerseFor(content(), hit->surah(), hit->verse()));
+
+    search(screen, "Zechariah OR John");
+    int boxed = 0;
+    for (const auto& section : screen.sections()) {
+        for (const auto& hit : section->AllResults()) {
+            const std::string& text = hit->VerseText();
+            const size_t box = text.find("<span class=\"yellowBox\">");
+            if (box == std::string::npos) continue;
+            ++boxed;
+            EXPECT_EQ(text.substr(box + 24, 9), "Zechariah") << text;
+            EXPECT_EQ(text.find("yellowBox", box + 24), std::string::npos) << text;
+        }
+    }
+    EXPECT_GT(boxed, 0);
+
+    auto page = [](const char* name) {
+        std::ifstream in(Paths::bundleResource(std::string("about/maker/kb/") + name));
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string english = page("article-145.html"), arabic = page("article-145.ar.html");
+    EXPECT_NE(english.find("the start of its plain Arabic text on one line, without marking"), std::string::npos);
+    EXPECT_NE(english.find("With OR only the first of the words is boxed"), std::string::npos);
+    EXPECT_EQ(english.find("with the words you searched for marked"), std::string::npos);
+    EXPECT_NE(arabic.find("في سطر واحد دون تمييز"), std::string::npos);
+    EXPECT_NE(arabic.find("ومع OR لا تُؤطَّر إلا أولى الكلمتين"), std::string::npos);
+    EXPECT_EQ(arabic.find("تُميَّز فيها الكلمات التي بحثت عنها"), std::string::npos);
 }
 
 TEST_F(SearchScreenTest, NothingFoundShowsTheEmptyStatesAndStoresNoHistory) {
