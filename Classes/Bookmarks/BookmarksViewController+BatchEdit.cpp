@@ -35,9 +35,9 @@ void BookmarksViewController::btnMorePressed() {
     tblBookmarks->setEditing(IsEditing_, true);
     if (btnMore) btnMore->setSelected(IsEditing_);
     if (!IsEditing_) resetSelections();
+    checkBatchButtons();
     const int orientation = static_cast<int>(interfaceOrientation());
     if (IsEditing_) {
-        checkBatchButtons();
         if (app() && viewBatchEditBar) app()->showViewAboveTabBar(viewBatchEditBar, orientation, 0.25, -1, 49);
     } else if (app() && viewBatchEditBar) {
         app()->hideViewAboveTabBar(viewBatchEditBar, orientation, 0.25);
@@ -211,6 +211,8 @@ void BookmarksViewController::deleteBookmarkAtIndexPaths(const std::vector<NSInd
     if (failed) screen_support::showWriteFailure("Bookmark Not Removed");
     if (arrSectionedBookmarks_.empty() && tblBookmarks->isEditing()) btnMorePressed();
     showNoBookmarks(arrSectionedBookmarks_.empty());
+    // the checked rows are gone, and with them anything for the batch buttons to act on
+    checkBatchButtons();
     refreshBookmarkBadge();
     NSNotificationCenter::defaultCenter().postNotificationName("TranslationDidChange");
 }

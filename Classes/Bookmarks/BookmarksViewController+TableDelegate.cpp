@@ -22,7 +22,7 @@ int BookmarksViewController::numberOfSectionsInTableView(UITableView*) {
 
 int BookmarksViewController::numberOfRowsInSection(UITableView*, int section) {
     if (loadingBookmarks_) return 0;
-    if (btnMore) btnMore->setEnabled(!arrSectionedBookmarks_.empty());
+    if (btnMore) btnMore->setEnabled(!arrSectionedBookmarks_.empty() || IsEditing_);
     if (section < 0 || section >= static_cast<int>(arrSectionedBookmarks_.size())) return 0;
     const auto& record = arrSectionedBookmarks_[section];
     return record->IsSectionCollapsed() ? 0 : static_cast<int>(record->AllBookmarks().size());

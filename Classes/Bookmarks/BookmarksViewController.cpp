@@ -182,6 +182,9 @@ void BookmarksViewController::doneLoadingBookmarks(Bookmark::List sections) {
     // Rows read anew carry no checks: the batch buttons follow.
     checkBatchButtons();
     bookmarksChanged_ = false;
+    // A list left empty (a move out of the group or the filter) has nothing to edit: batch edit
+    // ends as after removing the last bookmark, uncovering the tab bar.
+    if (arrSectionedBookmarks_.empty() && IsEditing_) btnMorePressed();
     showNoBookmarks(arrSectionedBookmarks_.empty());
     if (reloadRequested_) {
         reloadRequested_ = false;
@@ -201,7 +204,8 @@ void BookmarksViewController::showNoBookmarks(bool none) {
         lblNoBookmarks->setAlpha(1);
         UIView::commitAnimations();
     }
-    if (btnMore) btnMore->setEnabled(false);
+    // batch edit can always be left
+    if (btnMore) btnMore->setEnabled(IsEditing_);
 }
 
 void BookmarksViewController::refreshBookmarkBadge() {

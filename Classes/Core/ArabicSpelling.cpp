@@ -3,6 +3,7 @@
 #include "Classes/Core/NSString+More.h"
 #include "platform/foundation/StringUtils.h"
 
+#include <cctype>
 #include <vector>
 
 namespace ArabicSpelling {
@@ -233,17 +234,99 @@ std::u32string seatHamzas(std::u32string t)
     return out;
 }
 
-std::string foldForSearch(const std::string& text)
+namespace {
+
+// A word's next letter from index i on, past its marks: its index, or npos at the word's end.
+size_t nextLetter(const std::u32string& t, size_t i)
 {
-    std::u32string folded;
-    for (char32_t c : seatHamzas(str::toUtf32(text))) {
+    while (i < t.size() && insideWord(t[i])) ++i;
+    return i < t.size() && isLetter(t[i]) ? i : std::u32string::npos;
+}
+
+std::string spelled(const std::string& text, Spelling spelling, bool daggerAsAlef)
+{
+    const bool everyday = spelling == Spelling::Everyday;
+    const std::u32string t = seatHamzas(str::toUtf32(text));
+    std::u32string out;
+    for (size_t i = 0; i < t.size(); ++i) {
+        char32_t c = t[i];
+        if (everyday && daggerAsAlef && (c == kWaw || c == kAlefMaqsura)) {
+            const Marks marks = marksFrom(t, i + 1);
+            const size_t next = nextLetter(t, i + 1);
+            if (marks.daggerAlef && marks.vowel == Vowel::None) {
+                // the dagger alef is the letter's own sound: الصلوٰة, التورىٰة; a word's last
+                // maqsura keeps its shape (على)
+                if (c == kWaw || next != std::u32string::npos) out += kAlef;
+                else out += c;
+                // الربوٰا: everyday spelling writes the one alef
+                if (c == kWaw && next != std::u32string::npos && t[next] == kAlef &&
+                    nextLetter(t, next + 1) == std::u32string::npos)
+                    i = next;
+                else
+                    while (i + 1 < t.size() && insideWord(t[i + 1])) ++i;
+                continue;
+            }
+        }
+        if (c == kDaggerAlef) {
+            if (daggerAsAlef) out += kAlef;
+            continue;
+        }
         // besides the marks the reader's accent cleaning removes: the Uthmani open tanween
         // forms and the other marks up to U+065F, the Quranic signs and the tatweel
         if (c == kTatweel || c == kThinSpace || (c >= 0x0657 && c <= 0x065F) || (c >= 0x06D6 && c <= 0x06ED))
             continue;
-        folded += c == kAlefWasla ? kAlef : c;
+        if (c == kAlefWasla || (everyday && (c == kAlefHamza || c == kAlefHamzaBelow || c == kAlefMadda))) c = kAlef;
+        out += c;
     }
-    return NSString::cleanArabicAccents(str::fromUtf32(folded));
+    return NSString::cleanArabicAccents(str::fromUtf32(out));
+}
+
+}  // namespace
+
+std::string fold(const std::string& text, Spelling spelling)
+{
+    return spelled(text, spelling, spelling == Spelling::Everyday);
+}
+
+std::string foldForSearch(const std::string& text) { return fold(text, Spelling::Everyday); }
+
+std::string searchableText(const std::string& text, Spelling spelling)
+{
+    const std::string dropped = spelled(text, spelling, false), written = spelled(text, spelling, true);
+    return written == dropped ? dropped : dropped + " " + written;
+}
+
+std::string markedAsWritten(const std::string& folded)
+{
+    // what the full-text index cuts words at: ASCII other than letters and digits, blanks and
+    // the Arabic punctuation
+    auto separates = [](char32_t c) {
+        return c < 0x80 ? !std::isalnum(static_cast<int>(c))
+                        : c == 0x00A0 || c == 0x060C || c == 0x061B || c == 0x061F || (c >= 0x066A && c <= 0x066D) ||
+                              c == 0x06D4 || (c >= 0x2000 && c <= 0x206F);
+    };
+    std::u32string out;
+    char32_t previous = U' ';
+    for (char32_t c : str::toUtf32(folded)) {
+        if (!separates(c) && separates(previous)) out += kTatweel;
+        out += c;
+        previous = c;
+    }
+    return str::fromUtf32(out);
+}
+
+std::string foldQuery(const std::string& query)
+{
+    std::string out;
+    size_t start = 0;
+    for (bool quoted = false;; quoted = !quoted) {
+        const size_t quote = query.find('"', start);
+        const std::string part = query.substr(start, quote - start);
+        out += quoted ? markedAsWritten(fold(part, Spelling::AsWritten)) : fold(part, Spelling::Everyday);
+        if (quote == std::string::npos) return out;
+        out += '"';
+        start = quote + 1;
+    }
 }
 
 }  // namespace ArabicSpelling

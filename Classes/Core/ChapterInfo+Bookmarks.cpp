@@ -23,12 +23,14 @@ std::string listingClause(int group, bool onlyNotes) {
                      : stringWithFormat(" WHERE bkgroup = %i ", group);
 }
 
-// `folded` is the search folded as the search screen folds it; the texts are folded alike, so a
-// word typed in either spelling, with or without its marks, finds the verse.
+// `folded` is the search folded as the search screen folds its words; the texts are folded as
+// its index is, so a word typed in the Quran's spelling or in everyday spelling, with or
+// without its marks, finds the verse.
 bool matchesSearch(const Bookmark& bookmark, const std::string& folded) {
     if (folded.empty()) return true;
     auto holds = [&folded](const std::optional<std::string>& text) {
-        return text && NSString::doesContain(ArabicSpelling::foldForSearch(*text), folded);
+        return text &&
+               NSString::doesContain(ArabicSpelling::searchableText(*text, ArabicSpelling::Spelling::Everyday), folded);
     };
     return holds(bookmark.Translation()) || holds(bookmark.BookmarkedNote()) || holds(bookmark.ArabicVerse());
 }

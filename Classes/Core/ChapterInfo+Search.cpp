@@ -48,8 +48,13 @@ bool collectHits(sqlite3* db, sqlite3_stmt* stmt, int translation, std::set<std:
 }
 
 // The column a translation's search runs on: the Arabic table keeps its verse text for display
-// and the text to search (without vowel marks, in both spellings) in a column of its own.
+// and the text to search (without vowel marks, in everyday spelling) in a column of its own.
 const char* searchColumn(int translation) { return translation == 0 ? "searchtext" : "translation"; }
+// The Arabic full-text search also matches the column of the words as written, which only a
+// quoted phrase reaches (its words marked as that column's are).
+std::string matchTarget(int translation) {
+    return translation == 0 ? std::string("trans0fts") : std::string(searchColumn(translation));
+}
 
 }  // namespace
 
@@ -88,9 +93,9 @@ SearchResult::List ChapterInfo::getSearchResults(sqlite3* db, int translation, c
     if (expression && segmented) expression = cjk::spaceOut(*expression);
     if (expression) {
         std::string sql = stringWithFormat(
-            "SELECT surah, verse FROM trans%ifts WHERE %s MATCH ? ORDER BY CAST(surah AS INTEGER), "
+            "SELECT surah, verse FROM trans%ifts WHERE %@ MATCH ? ORDER BY CAST(surah AS INTEGER), "
             "CAST(verse AS INTEGER) LIMIT 200",
-            translation, searchColumn(translation));
+            translation, matchTarget(translation));
         SQLiteStatement match = DataStoreConnection::prepare(db, sql);
         if (!match) {
             logSearchFailure(db, sql);

@@ -24,7 +24,7 @@ struct Example {
 }  // namespace
 
 std::string SavedSearchStore::queryFor(const SavedSearch& search) {
-    return search.iTranslation() == 0 ? ArabicSpelling::foldForSearch(search.strSearchText()) : search.strSearchText();
+    return search.iTranslation() == 0 ? ArabicSpelling::foldQuery(search.strSearchText()) : search.strSearchText();
 }
 
 bool SavedSearchStore::recordSearch(sqlite3* userDb, const std::string& query, int translation, int hitCount) {

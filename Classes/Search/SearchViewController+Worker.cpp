@@ -48,7 +48,7 @@ SearchViewController::SearchOutcome SearchViewController::setupResultsInBG(const
     const std::string& query = request.query;
     DataStoreConnection::clearLastFailure();
     SearchResult::List hits =
-        ChapterInfo::getSearchResults(request.contentDb, 0, ArabicSpelling::foldForSearch(query), &out.limitReached);
+        ChapterInfo::getSearchResults(request.contentDb, 0, ArabicSpelling::foldQuery(query), &out.limitReached);
     if (hits.empty() && request.translation != 0 && request.translation != kNotesTranslation) {
         hits = ChapterInfo::getSearchResults(request.contentDb, request.translation, query, &out.limitReached);
         out.foundInTrans = request.translation;

@@ -33,8 +33,10 @@ size_t rawSearch(sqlite3* db, int translation, const std::string& text) {
         sqlite3_finalize(stmt);
     };
     std::string table = "trans" + std::to_string(translation) + "fts";
-    // the Arabic table keeps the text to search beside the text shown
+    // the Arabic table keeps the text to search beside the text shown, and its full-text search
+    // also matches the words as written, for quoted phrases
     std::string column = translation == 0 ? "searchtext" : "translation";
+    std::string matchTarget = translation == 0 ? table : column;
     if (!SearchQuery::isOperatorSearch(text)) {
         std::vector<std::string> patterns = SearchQuery::likePatterns(text);
         std::string condition = " LIKE '$+qwertyuiop+$' ";
@@ -46,7 +48,7 @@ size_t rawSearch(sqlite3* db, int translation, const std::string& text) {
     }
     if (auto expression = SearchQuery::matchExpression(text))
         run("SELECT surah, verse FROM " + table +
-                " WHERE " + column + " MATCH ? ORDER BY CAST(surah AS INTEGER), CAST(verse AS INTEGER) LIMIT 200",
+                " WHERE " + matchTarget + " MATCH ? ORDER BY CAST(surah AS INTEGER), CAST(verse AS INTEGER) LIMIT 200",
             {*expression});
     return rows;
 }

@@ -1,6 +1,7 @@
 #include "tools/contentdb/ContentDatabase.h"
 #include "tools/contentdb/SegmentedSearchText.h"
 
+#include "Classes/Core/ArabicSpelling.h"
 #include "Classes/Core/ChapterInfo.h"
 #include "tools/contentdb/AudioTables.h"
 #include "tools/contentdb/TraditionalChinese.h"
@@ -112,13 +113,18 @@ std::string verseName(int surah, int verse)
     return std::to_string(surah) + ":" + std::to_string(verse);
 }
 
-// Rows of (surah, verse, translation), and the search text when one is given.
+// The texts the Arabic search matches for each verse: in everyday spelling and as written.
+struct ArabicSearchTexts {
+    ChapterTexts everyday, asWritten;
+};
+
+// Rows of (surah, verse, translation), and the Arabic search texts when they are given.
 bool insertTexts(PendingDatabase& db, const std::string& table, const ChapterTexts& texts, bool integerKeys,
-                 std::string& error, const ChapterTexts* searchTexts = nullptr)
+                 std::string& error, const ArabicSearchTexts* searchTexts = nullptr)
 {
     StmtPtr insert;
     const std::string sql = searchTexts
-        ? "INSERT INTO " + table + " (surah, verse, translation, searchtext) VALUES (?, ?, ?, ?)"
+        ? "INSERT INTO " + table + " (surah, verse, translation, searchtext, exacttext) VALUES (?, ?, ?, ?, ?)"
         : "INSERT INTO " + table + " (surah, verse, translation) VALUES (?, ?, ?)";
     if (!db.prepare(sql, insert, error))
         return false;
@@ -133,8 +139,10 @@ bool insertTexts(PendingDatabase& db, const std::string& table, const ChapterTex
                 sqlite3_bind_text(insert.get(), 2, n.c_str(), -1, SQLITE_TRANSIENT);
             }
             sqlite3_bind_text(insert.get(), 3, texts[c][v].c_str(), -1, SQLITE_TRANSIENT);
-            if (searchTexts)
-                sqlite3_bind_text(insert.get(), 4, (*searchTexts)[c][v].c_str(), -1, SQLITE_TRANSIENT);
+            if (searchTexts) {
+                sqlite3_bind_text(insert.get(), 4, searchTexts->everyday[c][v].c_str(), -1, SQLITE_TRANSIENT);
+                sqlite3_bind_text(insert.get(), 5, searchTexts->asWritten[c][v].c_str(), -1, SQLITE_TRANSIENT);
+            }
             if (!db.step(insert.get(), error))
                 return false;
         }
@@ -155,11 +163,11 @@ std::string ftsTable(const std::string& name)
 }
 
 // The Arabic text as translation 0: the verse as shown, and beside it the texts the search
-// matches (without vowel marks, in both spellings), the only column indexed.
+// matches (without vowel marks): in everyday spelling, and as written for quoted phrases.
 std::string arabicFtsTable()
 {
-    return "CREATE VIRTUAL TABLE trans0fts USING fts4(surah, verse, translation, searchtext, notindexed=surah, "
-           "notindexed=verse, notindexed=translation, tokenize=unicode61);";
+    return "CREATE VIRTUAL TABLE trans0fts USING fts4(surah, verse, translation, searchtext, exacttext, "
+           "notindexed=surah, notindexed=verse, notindexed=translation, tokenize=unicode61);";
 }
 
 } // namespace
@@ -186,7 +194,8 @@ bool build(const ContentInputs& inputs, const std::string& path, std::string& er
     if (!QuranSources::loadTexts(inputs.quranJsonDir + "/quran.json", "text", inputs.meta, arabic, error))
         return false;
     std::vector<std::vector<std::vector<uint8_t>>> codes(114);
-    ChapterTexts simple(114), search(114);
+    ChapterTexts simple(114);
+    ArabicSearchTexts search{ChapterTexts(114), ChapterTexts(114)};
     for (size_t c = 0; c < 114; ++c) {
         for (size_t v = 0; v < arabic[c].size(); ++v) {
             std::vector<uint8_t> bytes;
@@ -197,7 +206,10 @@ bool build(const ContentInputs& inputs, const std::string& path, std::string& er
             }
             codes[c].push_back(std::move(bytes));
             simple[c].push_back(VerseEncoder::simpleArabic(arabic[c][v]));
-            search[c].push_back(VerseEncoder::searchText(simple[c].back()));
+            using ArabicSpelling::Spelling;
+            search.everyday[c].push_back(ArabicSpelling::searchableText(simple[c].back(), Spelling::Everyday));
+            search.asWritten[c].push_back(ArabicSpelling::markedAsWritten(
+                ArabicSpelling::searchableText(simple[c].back(), Spelling::AsWritten)));
         }
     }
     struct Translation {

@@ -194,17 +194,4 @@ std::string simpleArabic(const std::string& text)
     return encodeUtf8(kept);
 }
 
-std::string searchText(const std::string& simple)
-{
-    std::string plain = ArabicSpelling::foldForSearch(simple);
-    std::vector<char32_t> cps;
-    if (!decodeUtf8(simple, cps))
-        return plain;
-    for (char32_t& cp : cps)
-        if (cp == 0x0670)
-            cp = 0x0627;
-    std::string withAlef = ArabicSpelling::foldForSearch(encodeUtf8(cps));
-    return withAlef == plain ? plain : plain + " " + withAlef;
-}
-
 } // namespace VerseEncoder

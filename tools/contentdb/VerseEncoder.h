@@ -1,5 +1,5 @@
 // Turns the Uthmani text of a verse into the one-byte glyph codes the engine draws,
-// and derives the plain display and search texts from it.
+// and derives the plain display text from it.
 #pragma once
 
 #include <cstdint>
@@ -18,10 +18,6 @@ inline constexpr int kMaxSymbolsInWord = 80;
 // sukun, maddah and the superscript alef; Quranic annotation signs and tatweel removed; alef
 // wasla as plain alef.
 std::string simpleArabic(const std::string& text);
-
-// The search text of a verse: its display text folded as the reader folds a query, followed
-// by the variant that writes the superscript alef as a full alef when that differs.
-std::string searchText(const std::string& simple);
 
 // UTF-8 helpers shared with the rest of the builder.
 [[nodiscard]] bool decodeUtf8(const std::string& text, std::vector<char32_t>& out);

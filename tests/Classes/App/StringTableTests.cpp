@@ -53,6 +53,7 @@ TEST(StringTableTest, EnglishKeysAreTheirOwnTextsOrNameOneAndArabicKeysExistInEn
     // Keys whose English differs from them: a slip mended, and remarks whose code gives its own
     // English beside the key.
     const std::map<std::string, std::string> differing = {
+        {"To on a group to move selected bookmarks to", "Tap a group to move the selected bookmarks to it"},
         {"except 281 from Mina at the time of the last last Hajj", "except 281 from Mina at the time of the last Hajj"},
         {"except 40, 94, 95, 96 from Madina", "except 40, 94, 95, 96, from Madina"},
         {"except 87, from Madina", "except 87 131, from Madina"},

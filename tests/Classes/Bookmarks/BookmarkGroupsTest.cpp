@@ -105,7 +105,7 @@ TEST_F(BookmarkGroupsTest, MovingModeMovesTheGivenBookmarksAndCancelMovesNothing
     auto moving = present(ChapterInfo::getAllBookmarks(db(), 2, -1));
     ASSERT_EQ(tabs->modalViewController(), moving.get());
     EXPECT_EQ(moving->lblTopLabel->text(), "Move Bookmarks (2)");
-    EXPECT_EQ(moving->lblBottomNotice->text(), "To on a group to move selected bookmarks to");
+    EXPECT_EQ(moving->lblBottomNotice->text(), "Tap a group to move the selected bookmarks to it");
     EXPECT_FALSE(moving->btnCancel->isHidden());
     EXPECT_EQ(row(*moving, 0)->lblTitle()->text(), "No Group");
     EXPECT_EQ(row(*moving, 0)->detailTextLabel()->text(), "");

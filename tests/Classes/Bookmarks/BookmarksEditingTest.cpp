@@ -23,6 +23,16 @@ protected:
         for (const char* name : {"BookmarkDidChange", "TranslationDidChange"})
             NSNotificationCenter::defaultCenter().addObserver(this, name, [this, name] { posted.push_back(name); });
     }
+    // Filters by the text as the search key does, and waits for the list of that text.
+    void filter(BookmarksViewController& list, const std::string& text) {
+        list.txtSearchBar->setText(text);
+        list.searchBarSearchButtonClicked(list.txtSearchBar.get());
+        for (int i = 0; i < 20 && (list.loadingBookmarks() || list.lastLoadedSearch() != text); ++i) {
+            waitForLoad(list);
+            settle(250);
+        }
+        ASSERT_EQ(list.lastLoadedSearch(), text);
+    }
     void select(BookmarksViewController& list, NSIndexPath path) {
         tapRow(list, path);
         ASSERT_TRUE(list.sections()[path.section]->AllBookmarks()[path.row]->IsSelected());
@@ -101,14 +111,34 @@ TEST_F(BookmarksEditingTest, SearchFindsArabicInTheQuransSpellingAndInThePlainOn
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
-        list.txtSearchBar->setText(c.typed);
-        list.searchBarSearchButtonClicked(list.txtSearchBar.get());
-        for (int i = 0; i < 20 && (list.loadingBookmarks() || list.lastLoadedSearch() != c.typed); ++i) {
-            waitForLoad(list);
-            settle(250);
-        }
-        ASSERT_EQ(list.lastLoadedSearch(), c.typed);
+        filter(list, c.typed);
         EXPECT_EQ(chapters(list), c.chapters);
+    }
+}
+
+// The filter reads the everyday spelling a reader types, as the search screen does: alef
+// without hamza, and alef where the Quran writes a dagger alef, or a waw carrying one.
+TEST_F(BookmarksEditingTest, SearchFindsArabicInEverydaySpelling) {
+    addBookmark(1, 3, 0);
+    addBookmark(2, 2, 0);
+    addBookmark(2, 43, 0);
+    addBookmark(2, 86, 0);
+    addBookmark(2, 163, 0);
+    launch();
+    BookmarksViewController& list = openGroup(0);
+    const struct {
+        const char* typed;
+        std::vector<int> verses;  // of chapter 2
+    } cases[] = {
+        {"الكتاب", {2}},  {"الصلاة", {43}}, {"الزكاة", {43}}, {"الحياة", {86}},
+        {"واحد", {163}},  {"اله", {163}},   {"إله", {163}},   {"وإلهكم", {163}},
+        {"الكتب", {2}},   {"الصلوة", {43}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        filter(list, c.typed);
+        ASSERT_EQ(chapters(list), std::vector<int>{2});
+        EXPECT_EQ(verses(list, 0), c.verses);
     }
 }
 
@@ -216,6 +246,63 @@ TEST_F(BookmarksEditingTest, BatchMoveGoesThroughTheGroupsScreenAndTheListReload
     backend.tap(screen_touches::displayCentre(*list.btnBatchShare));
     settle();
     EXPECT_EQ(tabs->modalViewController(), nullptr);
+}
+
+// After Remove nothing is checked, so the bar's buttons go dark and a tap on them does nothing.
+TEST_F(BookmarksEditingTest, AfterRemoveTheBatchButtonsAreOff) {
+    addBookmark(2, 5, 0);
+    addBookmark(2, 6, 0);
+    addBookmark(3, 1, 0);
+    launch();
+    BookmarksViewController& list = openGroup(0);
+    backend.tap(screen_touches::inkCentre(backend, *list.btnMore));
+    settle();
+    ASSERT_TRUE(list.IsEditing());
+    select(list, NSIndexPath{0, 1});
+    ASSERT_TRUE(list.btnBatchRemove->isEnabled());
+    backend.tap(screen_touches::inkCentre(backend, *list.btnBatchRemove));
+    settle();
+    ASSERT_EQ(verses(list, 0), std::vector<int>{5});
+    ASSERT_TRUE(list.IsEditing());
+    for (UIButton* button : {list.btnBatchMove.get(), list.btnBatchShare.get(), list.btnBatchRemove.get()})
+        EXPECT_FALSE(button->isEnabled()) << button->titleForState(UIControlStateNormal);
+    backend.tap(screen_touches::inkCentre(backend, *list.btnBatchRemove));
+    settle();
+    EXPECT_EQ(chapters(list), (std::vector<int>{2, 3}));
+    EXPECT_EQ(ChapterInfo::getBookmarkCount(db(), -1, 0), 2);
+}
+
+// A move that takes every listed bookmark out of the group (here, the one of the group's
+// bookmarks that the text filter shows) leaves batch edit: the bar goes and the tab bar is reachable again.
+TEST_F(BookmarksEditingTest, AMoveThatEmptiesAFilteredListLeavesBatchEdit) {
+    addBookmark(2, 5, 1);
+    addBookmark(3, 7, 1, "Read at dawn");
+    launch();
+    BookmarksViewController& list = openGroup(1);
+    filter(list, "dawn");
+    ASSERT_EQ(chapters(list), std::vector<int>{3});
+    backend.tap(screen_touches::inkCentre(backend, *list.btnMore));
+    settle();
+    ASSERT_TRUE(list.IsEditing());
+    select(list, NSIndexPath{0, 0});
+    backend.tap(screen_touches::inkCentre(backend, *list.btnBatchMove));
+    settle();
+    auto* moving = dynamic_cast<BookmarkGroupsViewController*>(tabs->modalViewController());
+    ASSERT_NE(moving, nullptr);
+    backend.tap(screenCentre(*moving->tblGroups, moving->tblGroups->rectForRowAtIndexPath(NSIndexPath{0, 3})));
+    settle();
+    waitForLoad(list);
+    ASSERT_EQ(tabs->modalViewController(), nullptr);
+    ASSERT_TRUE(list.sections().empty());
+    EXPECT_FALSE(list.IsEditing());
+    EXPECT_FALSE(list.btnMore->isSelected());
+    EXPECT_TRUE(list.viewBatchEditBar->isHidden());
+    EXPECT_EQ(app->hiddenAboveTabBar, std::vector<UIView*>{list.viewBatchEditBar.get()});
+    // The tab bar takes its touches again.
+    UIView* touched = window->hitTest(screen_touches::displayCentre(*tabs->tabBar()), nullptr);
+    bool inTabBar = false;
+    for (UIView* v = touched; v; v = v->superview()) inTabBar = inTabBar || v == tabs->tabBar();
+    EXPECT_TRUE(inTabBar);
 }
 
 TEST_F(BookmarksEditingTest, LeavingBatchEditClearsTheChecks) {

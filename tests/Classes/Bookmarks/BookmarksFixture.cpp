@@ -21,6 +21,20 @@ void RecordingAppDelegate::filterBookmarksOnGroup(int group) {
     bookmarksNav->pushViewController(list, true);
 }
 
+void RecordingAppDelegate::showViewAboveTabBar(const std::shared_ptr<UIView>& view, int, double, int, int) {
+    shownAboveTabBar.push_back(view.get());
+    UITabBar* bar = tabs ? tabs->tabBar() : nullptr;
+    if (!bar || !bar->superview() || !view) return;
+    bar->superview()->insertSubviewAboveSubview(view, bar);
+    view->setFrame(bar->frame());
+    view->setHidden(false);
+}
+
+void RecordingAppDelegate::hideViewAboveTabBar(const std::shared_ptr<UIView>& view, int, double) {
+    hiddenAboveTabBar.push_back(view.get());
+    if (view) view->setHidden(true);
+}
+
 void BookmarksTest::SetUp() {
     RunLoop::main().useVirtualClock();
     RunLoop::main().resetForTesting();
@@ -53,6 +67,7 @@ void BookmarksTest::TearDown() {
     if (window) window->setRootViewController(nullptr);
     groups.reset();
     nav.reset();
+    if (app) app->tabs = nullptr;
     tabs.reset();
     window.reset();
     settle();
@@ -72,6 +87,7 @@ void BookmarksTest::launch() {
     nav = std::make_shared<UINavigationController>(groups);
     app->bookmarksNav = nav.get();
     tabs = programTabs(nav, 1);
+    app->tabs = tabs.get();
     window->setRootViewController(tabs);
     window->makeKeyAndVisible();
     settle();

@@ -35,12 +35,10 @@ public:
         opened.push_back({surah, verse, play, animated});
     }
     void filterBookmarksOnGroup(int group) override;
-    void showViewAboveTabBar(const std::shared_ptr<UIView>& view, int, double, int, int) override {
-        shownAboveTabBar.push_back(view.get());
-    }
-    void hideViewAboveTabBar(const std::shared_ptr<UIView>& view, int, double) override {
-        hiddenAboveTabBar.push_back(view.get());
-    }
+    UITabBarController* tabs = nullptr;  // unretained
+    // The bar is laid over the tab bar, where touches reach it, and taken away again.
+    void showViewAboveTabBar(const std::shared_ptr<UIView>& view, int, double, int, int) override;
+    void hideViewAboveTabBar(const std::shared_ptr<UIView>& view, int, double) override;
 };
 
 class BookmarksTest : public ::testing::Test {

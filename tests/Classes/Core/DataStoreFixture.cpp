@@ -120,8 +120,8 @@ void createContentDatabase(const std::string& path) {
     for (const char* fts : {"trans3fts", "trans10fts", "transliterationdata"})
         sql += std::string("CREATE VIRTUAL TABLE ") + fts +
                " USING fts4(surah, verse, translation, notindexed=surah, notindexed=verse, tokenize=unicode61);";
-    sql += "CREATE VIRTUAL TABLE trans0fts USING fts4(surah, verse, translation, searchtext, notindexed=surah, "
-           "notindexed=verse, notindexed=translation, tokenize=unicode61);";
+    sql += "CREATE VIRTUAL TABLE trans0fts USING fts4(surah, verse, translation, searchtext, exacttext, "
+           "notindexed=surah, notindexed=verse, notindexed=translation, tokenize=unicode61);";
     sql +=
         "INSERT INTO surahdata VALUES (1, 1, x'5253200A'), (1, 2, x'6061'), (1, 3, NULL), (2, 1, x'7071');"
         "INSERT INTO glyphs VALUES (0, 82, x'01'), (0, 84, x'03'), (1, 82, x'11');"
@@ -133,8 +133,8 @@ void createContentDatabase(const std::string& path) {
         "INSERT INTO trans3 VALUES (1, 1, 'In the name of Allah, the Most Merciful'), (1, 2, NULL),"
         " (1, 3, 'The Entirely Merciful'), (2, 1, 'Alif, Lam, Meem');"
         "INSERT INTO trans10 VALUES (1, 1, 'Bismi Allahi'), (1, 2, 'Alhamdu lillahi');"
-        "INSERT INTO trans0fts VALUES ('1', '1', 'بِسْمِ اللَّهِ الرَّحْمَٰنِ الرَّحِيمِ', 'بسم الله الرحمن الرحيم الرحمان'),"
-        " ('1', '2', 'الْحَمْدُ لِلَّهِ', 'الحمد لله');"
+        "INSERT INTO trans0fts VALUES ('1', '1', 'بِسْمِ اللَّهِ الرَّحْمَٰنِ الرَّحِيمِ', 'بسم الله الرحمن الرحيم الرحمان',"
+        " 'ـبسم ـالله ـالرحمن ـالرحيم ـالرحمان'), ('1', '2', 'الْحَمْدُ لِلَّهِ', 'الحمد لله', 'ـالحمد ـلله');"
         "INSERT INTO trans3fts VALUES ('1', '1', 'In the name of Allah, the Most Merciful'),"
         " ('1', '3', 'The Entirely Merciful'), ('2', '1', 'Alif, Lam, Meem');"
         "INSERT INTO transliterationdata VALUES ('1', '1', 'Bismi Allahi'), ('1', '2', 'Alhamdu lillahi');"

@@ -5,12 +5,15 @@
 #include "tests/Classes/Search/SearchFixture.h"
 
 #include <atomic>
+#include <fstream>
+#include <iterator>
 
 #include "Classes/Core/ChapterInfo.h"
 #include "Classes/Core/Language.h"
 #include "Classes/Search/SearchViewCell.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSUserDefaults.h"
+#include "platform/foundation/Paths.h"
 #include "platform/foundation/StringUtils.h"
 #include "platform/foundation/Value.h"
 #include "platform/text/StringDrawing.h"
@@ -171,6 +174,95 @@ TEST_F(SearchScreenTest, AWordAsPrintedFindsWhatItsPlainSpellingFinds) {
     search(screen, "يَـُٔودُهُۥ");
     EXPECT_EQ(chapters(screen), std::vector<int>{2});
     EXPECT_EQ(verses(screen, 0), std::vector<int>{255});
+}
+
+// A reader types the everyday spelling: alef without its hamza or madda, and alef where the
+// Quran writes a waw, a maqsura or a dagger alef. Both spellings find the same verses: as many
+// as a count over the vowelled text, read in both spellings apart from this code, finds.
+TEST_F(SearchScreenTest, TheEverydaySpellingFindsWhatTheQuransSpellingFinds) {
+    SearchViewController& screen = launchIntoSearch();
+    const struct {
+        const char* everyday;
+        const char* quranic;
+        int verses;
+        int surahs;
+    } cases[] = {
+        {"انزل", "أنزل", 161, 50},        {"الصلاة", "الصلوة", 61, 28},      {"الزكاة", "الزكوة", 28, 16},
+        {"الحياة", "الحيوة", 64, 34},     {"الكتاب", "الكتب", 162, 41},      {"العالمين", "العلمين", 61, 25},
+        {"التوراة", "التورىة", 16, 7},    {"السماوات", "السموت", 183, 57},   {"ابراهيم", "إبرهيم", 51, 24},
+        {"القران", "القرآن", 50, 32},     {"الاخرة", "الآخرة", 110, 41},     {"مشكاة", "مشكوة", 1, 1},
+        {"الشيطان", "الشيطن", 56, 29},    {"سليمان", "سليمن", 16, 7},        {"اسماعيل", "إسمعيل", 12, 8},
+        {"الانسان", "الإنسن", 56, 39},    {"أدراك", "أدرىك", 14, 11},        {"مأواهم", "مأوىهم", 12, 9},
+        {"هداهم", "هدىهم", 5, 5},         {"الصلاة", "ٱلصَّلَوٰةَ", 61, 28}, {"التوراة", "ٱلتَّوۡرَىٰةَ", 16, 7},
+    };
+    for (const auto& c : cases) {
+        const std::string title = std::to_string(c.verses) + (c.verses > 1 ? " results in " : " result in ") +
+                                  std::to_string(c.surahs) + (c.surahs > 1 ? " Surahs" : " Surah");
+        for (const char* typed : {c.everyday, c.quranic}) {
+            search(screen, typed);
+            EXPECT_EQ(screen.foundInTrans(), 0) << typed;
+            EXPECT_EQ(screen.lblResultsTitle->text(), title) << typed;
+        }
+    }
+}
+
+// A quoted phrase is searched as the reader spells it: the Quran's own spelling finds its verses
+// (the verses holding that word), the everyday one finds none where the Quran writes otherwise.
+TEST_F(SearchScreenTest, AQuotedPhraseKeepsTheSpellingTyped) {
+    SearchViewController& screen = launchIntoSearch();
+    const struct {
+        const char* typed;
+        const char* title;
+    } cases[] = {
+        {"\"الصلوة\"", "55 results in 28 Surahs"},
+        {"\"أنزل\"", "83 results in 29 Surahs"},
+        {"\"الصلاة\"", "No results found"},
+        {"\"انزل\"", "No results found"},
+        // one phrase as written beside an everyday word
+        {"\"وأقيموا الصلوة\" الزكاة", "6 results in 4 Surahs"},
+        {"\"وأقيموا الصلاة\" الزكاة", "No results found"},
+    };
+    for (const auto& c : cases) {
+        search(screen, c.typed);
+        EXPECT_EQ(screen.lblResultsTitle->text(), c.title) << c.typed;
+    }
+}
+
+// The search help says what a hit shows: an Arabic hit its plain text without marking, a
+// translation hit its first searched word boxed, so with OR only the first word.
+TEST_F(SearchScreenTest, TheHelpSaysWhatAHitShows) {
+    SearchViewController& screen = launchIntoSearch();
+    search(screen, "الرحمن");
+    ASSERT_FALSE(screen.sections().empty());
+    for (const auto& section : screen.sections())
+        for (const auto& hit : section->AllResults())
+            EXPECT_EQ(hit->VerseText(), ChapterInfo::getArabicVerseFor(content(), hit->surah(), hit->verse()));
+
+    search(screen, "Zechariah OR John");
+    int boxed = 0;
+    for (const auto& section : screen.sections()) {
+        for (const auto& hit : section->AllResults()) {
+            const std::string& text = hit->VerseText();
+            const size_t box = text.find("<span class=\"yellowBox\">");
+            if (box == std::string::npos) continue;
+            ++boxed;
+            EXPECT_EQ(text.substr(box + 24, 9), "Zechariah") << text;
+            EXPECT_EQ(text.find("yellowBox", box + 24), std::string::npos) << text;
+        }
+    }
+    EXPECT_GT(boxed, 0);
+
+    auto page = [](const char* name) {
+        std::ifstream in(Paths::bundleResource(std::string("about/maker/kb/") + name));
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string english = page("article-145.html"), arabic = page("article-145.ar.html");
+    EXPECT_NE(english.find("the start of its plain Arabic text on one line, without marking"), std::string::npos);
+    EXPECT_NE(english.find("With OR only the first of the words is boxed"), std::string::npos);
+    EXPECT_EQ(english.find("with the words you searched for marked"), std::string::npos);
+    EXPECT_NE(arabic.find("في سطر واحد دون تمييز"), std::string::npos);
+    EXPECT_NE(arabic.find("ومع OR لا تُؤطَّر إلا أولى الكلمتين"), std::string::npos);
+    EXPECT_EQ(arabic.find("تُميَّز فيها الكلمات التي بحثت عنها"), std::string::npos);
 }
 
 TEST_F(SearchScreenTest, NothingFoundShowsTheEmptyStatesAndStoresNoHistory) {

@@ -1,7 +1,8 @@
 // The search box's query syntax, turned into the full-text expression and LIKE patterns, which
 // run against a small full-text table so SQLite's own reading of them is covered too; and the
 // character-at-a-time cut of both for the Chinese and Japanese indexes, which only adds spaces;
-// and the folding of an Arabic query as printed (hamza seats, alef wasla, Quranic marks).
+// and the folding of an Arabic query as printed (hamza seats, alef wasla, Quranic marks) or in
+// everyday spelling, its quoted phrases marked to match the words as written.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -29,9 +30,9 @@ sqlite3* table() {
         sqlite3* raw = nullptr;
         sqlite3_open(":memory:", &raw);
         sqlite3_exec(raw,
-                     "CREATE VIRTUAL TABLE t USING fts4(translation);"
-                     "INSERT INTO t VALUES ('in the name of god the most merciful');"
-                     "INSERT INTO t VALUES ('mercy and guidance');",
+                     "CREATE VIRTUAL TABLE t USING fts4(translation, exacttext);"
+                     "INSERT INTO t VALUES ('in the name of god the most merciful', 'ـالصلوة');"
+                     "INSERT INTO t VALUES ('mercy and guidance', 'ـالصلاة');",
                      nullptr, nullptr, nullptr);
         return raw;
     }();
@@ -45,10 +46,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The Arabic search folds the query once; folding again changes nothing.
     const std::string folded = ArabicSpelling::foldForSearch(text);
     if (ArabicSpelling::foldForSearch(folded) != folded) std::abort();
+    const std::string query = ArabicSpelling::foldQuery(text);
+    if (ArabicSpelling::foldQuery(query) != query) std::abort();
     (void)SearchQuery::isOperatorSearch(text);
     if (auto expression = SearchQuery::matchExpression(text)) {
         expectOnlySpacesAdded(*expression);
         SQLiteStatement match = DataStoreConnection::prepare(table(), "SELECT rowid FROM t WHERE translation MATCH ?");
+        bindAll(match.get(), *expression);
+        while (sqlite3_step(match.get()) == SQLITE_ROW) {
+        }
+    }
+    if (auto expression = SearchQuery::matchExpression(query)) {
+        SQLiteStatement match = DataStoreConnection::prepare(table(), "SELECT rowid FROM t WHERE t MATCH ?");
         bindAll(match.get(), *expression);
         while (sqlite3_step(match.get()) == SQLITE_ROW) {
         }

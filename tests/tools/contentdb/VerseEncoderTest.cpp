@@ -1,5 +1,7 @@
 #include "tools/contentdb/VerseEncoder.h"
 
+#include "Classes/Core/ArabicSpelling.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -83,7 +85,7 @@ TEST(VerseEncoder, DisplayAndSearchTexts)
     EXPECT_EQ(VerseEncoder::simpleArabic(verse),
               "\u0628\u0650\u0633\u0652\u0645\u0650 \u0627\u0644\u0631\u0651\u064E\u062D\u0652\u0645\u064E\u0670\u0646\u0650");
     // search: bare letters, then the spelling with a full alef for the superscript one
-    EXPECT_EQ(VerseEncoder::searchText(VerseEncoder::simpleArabic(verse)),
+    EXPECT_EQ(ArabicSpelling::searchableText(VerseEncoder::simpleArabic(verse), ArabicSpelling::Spelling::AsWritten),
               "\u0628\u0633\u0645 \u0627\u0644\u0631\u062D\u0645\u0646 \u0628\u0633\u0645 \u0627\u0644\u0631\u062D\u0645\u0627\u0646");
     // the KFGQPC silent zero is not a sukun and leaves the display text
     EXPECT_EQ(VerseEncoder::simpleArabic("\u0648\u0652\u0627\u0657"), "\u0648\u0627\u064B");
@@ -124,7 +126,7 @@ TEST(VerseEncoder, PlainTextSeatsEveryHamza)
         const std::string simple = VerseEncoder::simpleArabic(c.uthmani);
         EXPECT_EQ(simple.find("\u0654"), std::string::npos) << c.rule;
         EXPECT_EQ(simple.find("\u0655"), std::string::npos) << c.rule;
-        EXPECT_EQ(VerseEncoder::searchText(simple).substr(0, std::string(c.plain).size()), c.plain) << c.rule;
+        EXPECT_EQ(ArabicSpelling::fold(simple, ArabicSpelling::Spelling::AsWritten), c.plain) << c.rule;
     }
 }
 
