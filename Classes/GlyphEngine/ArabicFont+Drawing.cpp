@@ -4,6 +4,7 @@
 
 #include "Classes/GlyphEngine/ArabicCodeTables.h"
 #include "Classes/GlyphEngine/ArabicFont.h"
+#include "Classes/GlyphEngine/NameOfAllah.h"
 #include "platform/foundation/Log.h"
 #include "platform/graphics/CGContext.h"
 
@@ -46,6 +47,7 @@ const ArabicFont::LayerSource& ArabicFont::sourceOf(const CGLayer& layer) {
 }
 
 void ArabicFont::drawGlyph(CGContext& context, int code, uint32_t color, double x, double y, double w, double h) {
+    if (measuring_) return;
     std::shared_ptr<CGLayer> layer;
     if (color == kColorStopSign121 || color == kColorStopSign123)
         layer = getGlyph(color == kColorStopSign121 ? 1 : 0, color);
@@ -152,77 +154,127 @@ void ArabicFont::drawVerseImageFromBytes(CGContext& context, int verse, bool isL
     const std::vector<uint8_t> colors = colorsOfVerse(verse, isLastVerse, verseBytes, start, end);
     skipNextChar_ = false;
 
-    const auto& lines = currVerseMetaData_->lines();
+    const std::vector<bool> name = name_of_allah::bytesOfTheName(range);
+    auto& lines = currVerseMetaData_->lines();
     for (size_t n = 0; n < lines.size(); ++n) {
-        const VerseMetaData::Line& line = lines[n];
+        VerseMetaData::Line& line = lines[n];
         const int y = line.startY;
-        const KashidaPlan plan =
-            planKashida(line.actualWidth, width, line.kashidaCount, n + 1 == lines.size(), SCALE_FACTOR_);
-        int count = plan.count;
-        int D = plan.width;
         if (line.kashidaCount >= 120) NSLog("Check Kashidas: %i", verse);
 
-        int x = startX;
-        word_.clear();
+        // The line's words first, so that its stretch can go where it may.
+        size_t words = 0;
+        int leadingSpaces = 0;
+        bool open = false;
         const int last = std::min(line.start + line.length, end);
-        bool ended = false;
-        for (int j = line.start; j <= last && !ended; ++j) {
+        for (int j = line.start; j <= last; ++j) {
             const bool skipWasSet = skipNextChar_;
             const int c = getTypeOfSymbol(verse, isLastVerse, j - start, range, len, len);
             if (skipWasSet && skipNextChar_ && isLetterCode(c)) {
                 skipNextChar_ = false;
                 continue;
             }
-            if (c == 10) {
-                x = drawWord(context, static_cast<int>(word_.size()), x, y, D, count);
-                word_.clear();
-                ended = true;
-            } else if (c == 32) {
-                x = drawWord(context, static_cast<int>(word_.size()), x, y, D, count);
-                word_.clear();
-                x -= SPACE_CHAR_WIDTH_;
-                if (count == 0) D = 0;
+            if (c == 10) break;
+            if (c == 32) {
+                open = false;
+                if (words == 0) ++leadingSpaces;
+                else ++lineWords_[words - 1].spacesAfter;
             } else if (c >= CHARS_START_INDEX) {
-                word_.push_back({static_cast<uint16_t>(c), verseBytes[j], static_cast<uint16_t>(charWidth(c)),
-                                 colors[j - start]});
+                if (!open) {
+                    if (lineWords_.size() == words) lineWords_.emplace_back();
+                    LineWord& word = lineWords_[words++];
+                    word.symbols.clear();
+                    word.name = name[j - start];
+                    word.spacesAfter = word.stretchAfter = word.kashida = 0;
+                    word.place = -1;
+                    open = true;
+                }
+                lineWords_[words - 1].symbols.push_back({static_cast<uint16_t>(c), verseBytes[j],
+                                                         static_cast<uint16_t>(charWidth(c)), colors[j - start], j});
             }
         }
-        if (!word_.empty()) drawWord(context, static_cast<int>(word_.size()), x, y, D, count);
+        const std::span<LineWord> drawn(lineWords_.data(), words);
+        // Justified from the width the words take when drawn: marks that sit over the letter
+        // before them take back the advance layout gave them.
+        measuring_ = true;
+        int natural = leadingSpaces * SPACE_CHAR_WIDTH_;
+        for (LineWord& word : drawn)
+            natural = natural - drawWord(context, word.symbols, 0, y, 0, -1) + word.spacesAfter * SPACE_CHAR_WIDTH_;
+        measuring_ = false;
+        const KashidaPlan plan =
+            planKashida(natural + kLineLeadIn, width, line.kashidaCount, n + 1 == lines.size(), SCALE_FACTOR_);
+        stretchLine(drawn, plan);
+
+        line.kashidas.clear();
+        line.spaceStretch = 0;
+        int x = startX - leadingSpaces * SPACE_CHAR_WIDTH_;
+        for (LineWord& word : drawn) {
+            x = drawWord(context, word.symbols, x, y, word.kashida, word.place);
+            if (word.kashida > 0) line.kashidas.push_back({word.symbols[word.place].byte, word.kashida});
+            x -= word.spacesAfter * SPACE_CHAR_WIDTH_ + word.stretchAfter;
+            line.spaceStretch += word.stretchAfter;
+        }
+        line.drawnWidth = startX - x;
     }
     layerContext_ = nullptr;
 }
 
-int ArabicFont::drawWord(CGContext& context, int wordCharIndex, int xOffset, int y, int avgKashidaWidth,
-                         int& lineKashidaCount) {
-    const int n = std::min(wordCharIndex, static_cast<int>(word_.size()));
+int ArabicFont::kashidaPlaceIn(const std::vector<WordSymbol>& word) {
+    // After the last letter pair, from the left, that may be stretched.
+    for (int k = static_cast<int>(word.size()) - 1; k >= 1; --k) {
+        const int L = word[k].orig;
+        if (!isLetterCode(L)) continue;
+        const int before = word[k - 1].orig;
+        if (before == 109 || isStopSign(before)) continue;
+        int F = 0;
+        for (int f = k - 1; f >= 0; --f) {
+            if (isCharTashkil(word[f].orig)) continue;
+            F = word[f].orig;
+            break;
+        }
+        if (F >= CHARS_START_INDEX && isKashidaPair(L, F)) return k - 1;
+    }
+    return -1;
+}
+
+void ArabicFont::stretchLine(std::span<LineWord> words, const KashidaPlan& plan) {
+    const int total = plan.width >= 1 ? plan.count * plan.width : 0;
+    if (total <= 0) return;
+    // The first words from the right that offer a place take a kashida each; the Name offers none.
+    std::vector<LineWord*> stretched;
+    for (LineWord& word : words) {
+        if (static_cast<int>(stretched.size()) == plan.count) break;
+        if (word.name) continue;
+        word.place = kashidaPlaceIn(word.symbols);
+        if (word.place >= 0) stretched.push_back(&word);
+    }
+    if (static_cast<int>(stretched.size()) == plan.count) {
+        for (LineWord* word : stretched) word->kashida = plan.width;
+        return;
+    }
+    // Fewer places than planned: what the missing ones would have taken goes to the others, or,
+    // with none, between the words.
+    std::vector<int*> shares;
+    for (LineWord* word : stretched) shares.push_back(&word->kashida);
+    if (shares.empty())
+        for (size_t k = 0; k + 1 < words.size(); ++k)
+            if (words[k].spacesAfter > 0) shares.push_back(&words[k].stretchAfter);
+    if (shares.empty()) return;
+    const int each = total / static_cast<int>(shares.size());
+    int rest = total % static_cast<int>(shares.size());
+    for (int* share : shares) *share = each + (rest-- > 0 ? 1 : 0);
+}
+
+int ArabicFont::drawWord(CGContext& context, std::vector<WordSymbol>& word, int xOffset, int y, int kashidaWidth,
+                         int kashidaPlace) {
+    const int n = static_cast<int>(word.size());
     int x = xOffset;
     if (n == 0) return x;
     const int T = TASHKIL_HEIGHT_, PAD = TOP_TASHKIL_LETTER_PADDING_;
     const int p = T * 13 / 100;
     std::vector<uint16_t>& origs = wordOrigs_;
     origs.resize(n);
-    for (int i = 0; i < n; ++i) origs[i] = word_[i].orig;
-
-    // The word's kashida place: after the last letter pair, from the left, that may be stretched.
-    int kashidaPlace = -1;
-    if (avgKashidaWidth >= 1 && lineKashidaCount > 0) {
-        for (int k = n - 1; k >= 1 && kashidaPlace < 0; --k) {
-            const int L = origs[k];
-            if (!isLetterCode(L)) continue;
-            const int before = origs[k - 1];
-            if (before == 109 || isStopSign(before)) continue;
-            int F = 0;
-            for (int f = k - 1; f >= 0; --f) {
-                if (isCharTashkil(origs[f])) continue;
-                F = origs[f];
-                break;
-            }
-            if (F >= CHARS_START_INDEX && isKashidaPair(L, F)) {
-                kashidaPlace = k - 1;
-                --lineKashidaCount;
-            }
-        }
-    }
+    for (int i = 0; i < n; ++i) origs[i] = word[i].orig;
+    if (kashidaWidth < 1) kashidaPlace = -1;
 
     int lastLetter = 0, lastFullLetter = 0, lastOrig = 0;
     uint32_t lastLetterColor = kColorNone;
@@ -230,9 +282,9 @@ int ArabicFont::drawWord(CGContext& context, int wordCharIndex, int xOffset, int
     int prevUsedWidth = 0;
     int runningOffset = 0;
     for (int i = 0; i < n; ++i) {
-        const WordSymbol& sym = word_[i];
+        const WordSymbol& sym = word[i];
         const int L = sym.code;
-        const int prev = i > 0 ? word_[i - 1].code : 0;
+        const int prev = i > 0 ? word[i - 1].code : 0;
         const bool letter = !isCharTashkil(L) || (L == 245 && prev == 251);
         if (letter) {
             const int tableW = charWidth(L);
@@ -242,7 +294,7 @@ int ArabicFont::drawWord(CGContext& context, int wordCharIndex, int xOffset, int
                 w = charWidth(251);
             if (L == 103) w = 0;
             x -= w;
-            word_[i].width = static_cast<uint16_t>(w);
+            word[i].width = static_cast<uint16_t>(w);
             double shift = 0;
             const int next = getNextActualChar(i, origs.data(), n - 1);
             const bool onStroke = (isKashidaExtensible(L) || (L == 245 && prev == 251)) &&
@@ -337,8 +389,8 @@ int ArabicFont::drawWord(CGContext& context, int wordCharIndex, int xOffset, int
             }
         }
         if (i == kashidaPlace) {
-            x -= avgKashidaWidth;
-            drawGlyph(context, 112, lastLetterColor, x, y, avgKashidaWidth, CHAR_HEIGHT_);
+            x -= kashidaWidth;
+            drawGlyph(context, 112, lastLetterColor, x, y, kashidaWidth, CHAR_HEIGHT_);
         }
     }
     return x;

@@ -47,9 +47,9 @@ int ArabicFont::getHeightOfVerseImage(int verse, bool isLastVerse, VerseBytes by
     const int pitch = linePitch();
     VerseMetaData* record = updateLineIndexes ? currVerseMetaData_.get() : nullptr;
     std::vector<VerseMetaData::Line> lines;
-    lines.push_back({startBytes, 0, 0, 0, 0});
+    lines.emplace_back().start = startBytes;
 
-    int W = 5;
+    int W = kLineLeadIn;
     int s = -1;                      // start of the current word; -1 before the first space
     int G = EXTRA_TOP_MARGIN_ + T;   // highest mark top of the line
     int lineY = EXTRA_TOP_MARGIN_ + PAD + T;
@@ -112,18 +112,19 @@ int ArabicFont::getHeightOfVerseImage(int verse, bool isLastVerse, VerseBytes by
             closing.startY = lineY;
             closing.actualWidth = W + w;
             closing.length = (s > 0 ? s - 1 : 0) - closing.start;
-            VerseMetaData::Line opened{s, 0, 0, 0, 0};
+            VerseMetaData::Line opened;
+            opened.start = s;
             prevGetHeightTashkilOffset_ = 0;
             G = EXTRA_TOP_MARGIN_ + T;
             lineY += pitch;
             H += pitch;
             if (i == s) {
-                W = w + 5;
+                W = w + kLineLeadIn;
             } else {
                 if (wordGavePlace && placeIndex >= s) closing.kashidaCount--;
                 // The word s..i moves down whole.
                 bool gave = false;
-                int newW = 5, wp = 32, wDrawn = 0;
+                int newW = kLineLeadIn, wp = 32, wDrawn = 0;
                 const bool savedSkip = skipNextChar_;
                 skipNextChar_ = false;
                 for (int k = s; k <= i; ++k) {
@@ -146,7 +147,7 @@ int ArabicFont::getHeightOfVerseImage(int verse, bool isLastVerse, VerseBytes by
                 }
                 skipNextChar_ = savedSkip;
                 wordGavePlace = gave;
-                closing.actualWidth -= newW - 5;
+                closing.actualWidth -= newW - kLineLeadIn;
                 opened.actualWidth = newW;
                 W = newW;
             }

@@ -92,7 +92,7 @@ void ArabicFont::setUp(uint32_t fontResolution, bool overrideTajweed, const Tajw
     TOP_TASHKIL_LETTER_PADDING_ = SCALE_FACTOR_ == 2.0f ? 2 : 3;
     switches_ = switches;
     if (overrideTajweed) switches_.ghunna = switches_.ikhfa = switches_.idgham = switches_.iqlab = switches_.qalqala = true;
-    word_.reserve(MAX_CHARS_IN_WORD);
+    lineWords_.reserve(16);
     ClearCache();
 
     FONT_RESOLUTION_ = fontResolution;

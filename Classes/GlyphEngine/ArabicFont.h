@@ -83,6 +83,8 @@ public:
     static constexpr int META_DATA_CACHE_COUNT = 3;
     // Narrowest width a verse is laid out for; narrower widths are raised to it.
     static constexpr int kMinLayoutWidth = 20;
+    // Every line's width starts with this lead-in.
+    static constexpr int kLineLeadIn = 5;
 
     const TajweedSwitches& switches() const { return switches_; }
     // Advance width of a code (0 for codes outside 82-255).
@@ -162,13 +164,26 @@ private:
         uint16_t orig;      // byte as stored
         uint16_t width;     // table width of the code
         uint8_t color;
+        int byte;           // index of the stored byte in the verse
+    };
+    // A word of the line being drawn, with what justification gives it.
+    struct LineWord {
+        std::vector<WordSymbol> symbols;
+        bool name = false;     // a word of the Name of Allah: never stretched
+        int place = -1;        // symbol after which its kashida goes; -1 for none
+        int kashida = 0;       // width of that kashida
+        int spacesAfter = 0;
+        int stretchAfter = 0;  // width added to the spaces after it
     };
 
     void setUp(uint32_t fontResolution, bool overrideTajweed, const TajweedSwitches& switches);
     int layoutWidthOf(int c, int next, int prevLetter, int prevDrawn) const;
     bool kashidaPlaceAt(VerseBytes bytes, int i, int prevLetter) const;
-    int drawWord(CGContext& context, int wordCharIndex, int xOffset, int yOffset, int avgKashidaWidth,
-                 int& lineKashidaCount);
+    int drawWord(CGContext& context, std::vector<WordSymbol>& word, int xOffset, int yOffset, int kashidaWidth,
+                 int kashidaPlace);
+    static int kashidaPlaceIn(const std::vector<WordSymbol>& word);
+    // Hands the line's stretch to its words: kashidas outside the Name, else the spaces.
+    static void stretchLine(std::span<LineWord> words, const KashidaPlan& plan);
     void drawGlyph(CGContext& context, int code, uint32_t color, double x, double y, double w, double h);
     std::shared_ptr<CGLayer> makeLayer(CGContext* context, const std::vector<uint8_t>& png, uint32_t tint,
                                        float* widthOut, float* heightOut);
@@ -213,7 +228,8 @@ private:
     int coloredGlyphsGenerated_ = 0;
     CGContext* layerContext_ = nullptr;   // the context layers are made compatible with, while drawing
 
-    std::vector<WordSymbol> word_;   // the word being collected while drawing
+    std::vector<LineWord> lineWords_;   // the words of the line being drawn
+    bool measuring_ = false;            // words are laid out without drawing their glyphs
     std::vector<uint16_t> wordOrigs_;
     // Per glyph layer, made on its first draw: its source pattern and the pixel box holding ink.
     struct LayerSource {

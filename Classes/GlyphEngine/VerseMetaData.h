@@ -21,6 +21,15 @@ public:
         int kashidaCount = 0;   // kashida places the line offers
         int actualWidth = 0;    // width of its glyphs, with the 5-point lead-in
         int startY = 0;         // top of its letters, from the top of the verse image
+        // What drawing stretched: each kashida (the byte it follows and its width) and the
+        // width added between words when no word outside the Name could take it.
+        struct Kashida {
+            int after = 0;
+            int width = 0;
+        };
+        std::vector<Kashida> kashidas;
+        int spaceStretch = 0;
+        int drawnWidth = 0;     // from the right edge to the end of the line, its trailing space included
     };
 
     // The lines; grows as layout needs, so no verse can overrun it.
