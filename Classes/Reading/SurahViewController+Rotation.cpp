@@ -60,7 +60,8 @@ enum LandscapeOption { kOptionReciter, kOptionTranslation, kOptionSurahInfo };
 }  // namespace
 
 void SurahViewController::surahNameOptionsPressed() {
-    if (!IsInLandscape_) {
+    // The open panel's hint says a tap on the name closes it, in landscape as well.
+    if (!IsInLandscape_ || isShowingSurahInfo_) {
         surahNameButtonPressed();
         return;
     }
