@@ -7,6 +7,8 @@
 #include "Classes/Reference/UpdateViewController.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/Value.h"
+#include "platform/ui/UIApplication.h"
+#include "tests/support/ScreenTouches.h"
 
 namespace {
 
@@ -57,6 +59,40 @@ TEST_F(ReadingTest, AChapterOpenedUnderTheTipsShowsTheNoticeOnlyAfterTheTipsClos
     backend.runUntilIdle();
     EXPECT_NE(dynamic_cast<UpdateViewController*>(screen->modalViewController()), nullptr);
     EXPECT_TRUE(defaults.boolForKey("Update3.1Shown"));
+}
+
+// The tablet's notice offers "Open" only where there is a page to open, and its button then opens
+// it once the notice has closed; without one it has Close alone, which opens nothing.
+TEST_F(ReadingTest, TheTabletNoticeOpensOnlyAPageThatIsThere) {
+    useTablet();
+    std::vector<std::string> opened;
+    UIApplication::sharedApplication().setURLHandlers(
+        [&opened](const std::string& url) {
+            opened.push_back(url);
+            return true;
+        },
+        [](const std::string&) { return true; });
+    NSUserDefaults& defaults = NSUserDefaults::standardUserDefaults();
+    int surah = 1;
+    for (const char* page : {"", "javascript:alert(1)", "https://127.0.0.1:9/tablet"}) {
+        SCOPED_TRACE(page);
+        const bool web = std::string(page).rfind("https://", 0) == 0;
+        defaults.setString(page, "TabletEditionURL");
+        defaults.setObject(Value(), "Update3.1Shown");
+        opened.clear();
+        open(++surah, 1, 3);
+        backend.advance(500);
+        backend.runUntilIdle();
+        auto* notice = dynamic_cast<UpdateViewController*>(screen->modalViewController());
+        ASSERT_NE(notice, nullptr);
+        EXPECT_EQ(notice->btnBack->titleForState(UIControlStateNormal), web ? "Open" : "Close");
+        backend.tap(screen_touches::inkCentre(backend, *notice->btnBack));
+        backend.advance(1000);
+        backend.runUntilIdle();
+        EXPECT_EQ(screen->modalViewController(), nullptr);
+        EXPECT_EQ(opened, web ? std::vector<std::string>{page} : std::vector<std::string>{});
+    }
+    UIApplication::sharedApplication().setURLHandlers(nullptr, nullptr);
 }
 
 }  // namespace
