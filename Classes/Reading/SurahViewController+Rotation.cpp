@@ -73,7 +73,10 @@ void SurahViewController::surahNameOptionsPressed() {
                                  Language::get("Translation", "Translation") + ": " + translation,
                                  Language::get(isShowingSurahInfo_ ? "Hide sura info" : "Sura info",
                                                isShowingSurahInfo_ ? "Hide sura info" : "Sura info")});
-    landscapeOptionsSheet_->showInView(view());
+    if (LumenoSDKAppDelegate::IsDeviceIPad() && btnSurahNameOptionsBar && btnSurahNameOptionsBar->window())
+        landscapeOptionsSheet_->showFromRect(btnSurahNameOptionsBar->bounds(), btnSurahNameOptionsBar.get(), true);
+    else
+        landscapeOptionsSheet_->showInView(view());
 }
 
 void SurahViewController::actionSheetClickedButtonAtIndex(UIActionSheet* sheet, int buttonIndex) {
