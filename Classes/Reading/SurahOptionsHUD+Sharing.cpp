@@ -92,9 +92,28 @@ void SurahOptionsHUD::showSheet(int tag, const std::string& title, const std::ve
     dialogSurah_ = screen_.iCurrentSurah();
     dialogVerse_ = screen_.iCurrentVerse();
     lastDialog_ = sheet;
+    // On the tablet the choices point at the panel's button that asked for them.
+    if (UIView* button = sheetAnchor(tag); button && LumenoSDKAppDelegate::IsDeviceIPad()) {
+        sheet->showFromRect(button->bounds(), button, true);
+        return;
+    }
     LumenoSDKAppDelegate* app = LumenoSDKAppDelegate::GetInstance();
     if (app && app->tabBarController()) sheet->showFromTabBar(app->tabBarController()->tabBar());
     else sheet->showInView(screen_.view());
+}
+
+UIView* SurahOptionsHUD::sheetAnchor(int tag) const {
+    auto shown = [](const std::shared_ptr<PanelOptionButton>& b) -> UIView* {
+        return b && b->window() && !b->isHidden() && b->alpha() > 0 ? b.get() : nullptr;
+    };
+    switch (tag) {
+        case kBookmarkGroupSheet: return shown(btnHUDBookmark);
+        case kEmailSheet: return shown(btnHUDEmail);
+        case kSMSSheet: return shown(btnHUDSMS);
+        case kCopySheet: return shown(btnHUDCopy);
+        case kFacebookSheet: return shown(btnHUDFacebook) ? shown(btnHUDFacebook) : shown(btnHUDTweet);
+        default: return shown(btnHUDTweet);  // Share and what it leads to
+    }
 }
 
 void SurahOptionsHUD::showAlert(const std::string& title, const std::string& message, int tag, bool withDelegate,

@@ -137,6 +137,8 @@ private:
     // What the notes area previews of the verse's note.
     static std::string notePreviewText(int surah, int verse);
     void showSheet(int tag, const std::string& title, const std::vector<std::string>& choices);
+    // The panel's button a sheet of choices answers (null when it is not on screen).
+    UIView* sheetAnchor(int tag) const;
     void showAlert(const std::string& title, const std::string& message, int tag = 0, bool withDelegate = false,
                    const std::string& cancel = "OK", const std::vector<std::string>& others = {});
     // Texts of the verse a dialog acts on.

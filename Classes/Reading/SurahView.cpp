@@ -58,12 +58,14 @@ std::shared_ptr<UIView> buildSurahView(UIViewController& owner) {
     s.viewSurahInfoHUD->setAutoresizingMask(flexible);
     s.viewSurahInfoHUD->setBackgroundColor(UIColor::colorWithRed(0.98, 0.96, 0.9, 0.97));
     s.viewSurahInfoHUD->setAlpha(0);
-    s.tblSurahInfo = std::make_shared<UITableView>(CGRect{{0, 0}, {W, 7 * 44 + 44}}, UITableViewStylePlain);
-    s.tblSurahInfo->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
+    // The rows scroll in what the display area leaves above the hint at its foot.
+    const double hintTop = s.viewSurahInfoHUD->bounds().size.height - 30;
+    s.tblSurahInfo = std::make_shared<UITableView>(CGRect{{0, 0}, {W, hintTop - 4}}, UITableViewStylePlain);
+    s.tblSurahInfo->setAutoresizingMask(flexible);
     s.tblSurahInfo->setBackgroundColor(UIColor::clearColor());
     s.tblSurahInfo->setOpaque(false);
     s.viewSurahInfoHUD->addSubview(s.tblSurahInfo);
-    s.lblSurahInfoNotice = std::make_shared<UILabel>(CGRect{{0, s.viewSurahInfoHUD->bounds().size.height - 30}, {W, 20}});
+    s.lblSurahInfoNotice = std::make_shared<UILabel>(CGRect{{0, hintTop}, {W, 20}});
     s.lblSurahInfoNotice->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleTopMargin);
     s.lblSurahInfoNotice->setTextAlignment(UITextAlignmentCenter);
     s.lblSurahInfoNotice->setFont(UIFont::fontWithName("Helvetica", 12));

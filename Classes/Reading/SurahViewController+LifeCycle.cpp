@@ -7,6 +7,7 @@
 #include "Classes/Reading/SurahViewCell.h"
 #include "Classes/Reading/SurahViewController.h"
 #include "Classes/Reading/PickTranslationController.h"
+#include "Classes/Reference/UpdateViewController.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSTimer.h"
 #include "platform/foundation/NSUserDefaults.h"
@@ -114,6 +115,11 @@ void SurahViewController::viewDidAppear(bool) {
     listenForMediaKeys(true);
     if (LumenoSDKAppDelegate::isSleepEnabled()) LumenoSDKAppDelegate::disableSleep();
     updateTranslationLabel();
+    if (openTabletEditionOnAppear_ && !modalViewController()) {  // the notice's "Open"
+        openTabletEditionOnAppear_ = false;
+        const std::string page = UpdateViewController::tabletEditionAddress();
+        if (!page.empty()) UIApplication::sharedApplication().openURL(page);
+    }
     if (playAfterFirstRunScreen_) {  // the tips or the notice closed over a recitation
         playAfterFirstRunScreen_ = false;
         globalShouldStartPlaying_ = true;

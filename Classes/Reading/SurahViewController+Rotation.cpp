@@ -60,7 +60,8 @@ enum LandscapeOption { kOptionReciter, kOptionTranslation, kOptionSurahInfo };
 }  // namespace
 
 void SurahViewController::surahNameOptionsPressed() {
-    if (!IsInLandscape_) {
+    // The open panel's hint says a tap on the name closes it, in landscape as well.
+    if (!IsInLandscape_ || isShowingSurahInfo_) {
         surahNameButtonPressed();
         return;
     }
@@ -72,7 +73,10 @@ void SurahViewController::surahNameOptionsPressed() {
                                  Language::get("Translation", "Translation") + ": " + translation,
                                  Language::get(isShowingSurahInfo_ ? "Hide sura info" : "Sura info",
                                                isShowingSurahInfo_ ? "Hide sura info" : "Sura info")});
-    landscapeOptionsSheet_->showInView(view());
+    if (LumenoSDKAppDelegate::IsDeviceIPad() && btnSurahNameOptionsBar && btnSurahNameOptionsBar->window())
+        landscapeOptionsSheet_->showFromRect(btnSurahNameOptionsBar->bounds(), btnSurahNameOptionsBar.get(), true);
+    else
+        landscapeOptionsSheet_->showInView(view());
 }
 
 void SurahViewController::actionSheetClickedButtonAtIndex(UIActionSheet* sheet, int buttonIndex) {

@@ -234,7 +234,10 @@ void SurahViewController::presentFirstRunScreen() {
             playAfterFirstRunScreen_ = true;
         }
         if (std::string(key) == "TipsShown3.1") presentModalViewController(std::make_shared<TipsViewController>(), true);
-        else presentModalViewController(std::make_shared<UpdateViewController>(), true);
+        else {
+            openTabletEditionOnAppear_ = UpdateViewController::offersTabletEdition();
+            presentModalViewController(std::make_shared<UpdateViewController>(), true);
+        }
         return;
     }
 }

@@ -430,6 +430,7 @@ private:
     bool highlightWithAnim_ = false;
     bool globalShouldStartPlaying_ = false;
     bool playAfterFirstRunScreen_ = false;  // a first-run screen stopped a recitation
+    bool openTabletEditionOnAppear_ = false;  // the tablet's update notice offered its page
     bool didRecentlyChangeTrans_ = false;
     bool viewIsVisible_ = false;
     int iLastAudioSurah_ = 0, iLastAudioVerse_ = 0, iLastSetAudioCell_ = -1;

@@ -9,6 +9,23 @@
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIScreen.h"
 
+namespace {
+
+// The screen around the pages: a swipe anywhere on it (the close button and the dots aside)
+// turns the pages, however wide the screen is beside them.
+class PagerRoot : public UIView {
+public:
+    using UIView::UIView;
+    UIScrollView* pages = nullptr;  // unretained: a subview
+    UIView* hitTest(CGPoint point, UIEvent* event) override {
+        UIView* hit = UIView::hitTest(point, event);
+        if (!pages || !hit || hit->isDescendantOfView(pages)) return hit;
+        return dynamic_cast<UIControl*>(hit) ? hit : pages;
+    }
+};
+
+}  // namespace
+
 NoticePager::NoticePager(const std::string& nibName) : UIViewController(nibName) { setWantsFullScreenLayout(true); }
 
 NoticePager::~NoticePager() {
@@ -20,7 +37,7 @@ std::shared_ptr<UIView> NoticePager::buildFrame(NoticePager& pager) {
     CGRect frame = UIScreen::mainScreen().bounds();
     frame.origin = CGPointMake(0, 0);
     const double w = frame.size.width, h = frame.size.height;
-    auto root = std::make_shared<UIView>(frame);
+    auto root = std::make_shared<PagerRoot>(frame);
     root->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
     root->setBackgroundColor(UIColor::colorWithRed(0.96, 0.93, 0.86, 1));
     auto paper = std::make_shared<UIImageView>(frame);
@@ -35,9 +52,17 @@ std::shared_ptr<UIView> NoticePager::buildFrame(NoticePager& pager) {
     pager.viewScroll->setDelegate(&pager);
     pager.viewScroll->setAutoresizingMask(UIViewAutoresizingFlexibleLeftMargin | UIViewAutoresizingFlexibleRightMargin);
     root->addSubview(pager.viewScroll);
+    root->pages = pager.viewScroll.get();
 
+    // The white dots on a dark pill, which setPageCount fits to them: they read on the paper.
     pager.pgtClt = std::make_shared<UIPageControl>(CGRectMake(left, kPageHeight, kPageWidth, 16));
     pager.pgtClt->setAutoresizingMask(UIViewAutoresizingFlexibleLeftMargin | UIViewAutoresizingFlexibleRightMargin);
+    pager.pgtClt->setBackgroundColor(UIColor::colorWithRed(0.33, 0.24, 0.10, 0.85));
+    pager.pgtClt->layer().setCornerRadius(8);
+    pager.pgtClt->addTarget(&pager, [&pager](UIControl*, UIEvent*) {
+        pager.cancelPendingAdvance();
+        pager.changePage();
+    }, UIControlEventValueChanged);
     root->addSubview(pager.pgtClt);
 
     pager.btnBack = std::make_shared<UIButton>(CGRectMake(std::floor((w - 200) / 2), h - 34, 200, 30));
@@ -76,7 +101,20 @@ std::shared_ptr<UILabel> NoticePager::pageLabel(UIView& page, CGRect frame, cons
 
 void NoticePager::setPageCount(int pages) {
     if (viewScroll) viewScroll->setContentSize(CGSizeMake(kPageWidth * pages, kPageHeight));
-    if (pgtClt) pgtClt->setNumberOfPages(pages);
+    if (!pgtClt) return;
+    pgtClt->setNumberOfPages(pages);
+    CGRect f = pgtClt->frame();
+    const double width = pages * 16 + 16;  // 7-point dots 9 apart, and a margin
+    f.origin.x += std::floor((f.size.width - width) / 2);
+    f.size.width = width;
+    pgtClt->setFrame(f);
+}
+
+void NoticePager::changePage() {
+    if (!viewScroll || !pgtClt) return;
+    const CGRect frame = viewScroll->frame();
+    viewScroll->scrollRectToVisible(
+        CGRectMake(pgtClt->currentPage() * frame.size.width, 0, frame.size.width, frame.size.height), true);
 }
 
 void NoticePager::setCloseTitle(const std::string& key) {

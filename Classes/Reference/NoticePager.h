@@ -30,6 +30,8 @@ public:
     int currentPageInd() const { return currentPageInd_; }
 
     void backButtonPressed();
+    // Scrolls, animated, to the page the page control shows (its action: a tap on the dots).
+    void changePage();
     void scrollViewDidScroll(UIScrollView* scrollView) override;
     // The pages cover the status bar while they show; it comes back as it was.
     void viewWillAppear(bool animated) override;

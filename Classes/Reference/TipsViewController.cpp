@@ -108,11 +108,4 @@ void TipsViewController::showPage2() {
     changePage();
 }
 
-void TipsViewController::changePage() {
-    if (!viewScroll || !pgtClt) return;
-    const CGRect frame = viewScroll->frame();
-    viewScroll->scrollRectToVisible(
-        CGRectMake(pgtClt->currentPage() * frame.size.width, 0, frame.size.width, frame.size.height), true);
-}
-
 void TipsViewController::cancelPendingAdvance() { RunLoop::main().cancelPreviousPerformRequests(this, kShowPage2); }

@@ -23,7 +23,6 @@ public:
 
     void setupForiPhone();
     void showPage2();
-    void changePage();
 
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;

@@ -1,6 +1,7 @@
 #include "Classes/Reference/UpdateViewController.h"
 
 #include "Classes/Core/LumenoSDKAppDelegate.h"
+#include "Classes/Core/WebAddressSetting.h"
 #include "platform/text/UIFont.h"
 
 UpdateViewController::UpdateViewController(const std::string& nibName) : NoticePager(nibName) { registerInterface(); }
@@ -13,6 +14,14 @@ void UpdateViewController::registerInterface() {
     });
 }
 
+std::string UpdateViewController::tabletEditionAddress() {
+    return webAddressSetting("TabletEditionURL", "LUMENO_TABLET_EDITION_URL");
+}
+
+bool UpdateViewController::offersTabletEdition() {
+    return LumenoSDKAppDelegate::IsDeviceIPad() && !tabletEditionAddress().empty();
+}
+
 void UpdateViewController::viewDidLoad() {
     viewWelcome = addPage(0);
     auto name = pageLabel(*viewWelcome, CGRectMake(20, 100, kPageWidth - 40, 50), "Lumeno", 36);
@@ -20,6 +29,6 @@ void UpdateViewController::viewDidLoad() {
     lblWelcomeMid = pageLabel(*viewWelcome, CGRectMake(30, 190, kPageWidth - 60, 90), "Now available for iPad", 20);
     if (LumenoSDKAppDelegate::IsLanguageArabic()) lblWelcomeMid->setTextAlignment(UITextAlignmentRight);
     setPageCount(1);
-    setCloseTitle(LumenoSDKAppDelegate::IsDeviceIPad() ? "Open" : "Close");
+    setCloseTitle(offersTabletEdition() ? "Open" : "Close");
 }
 

@@ -11,6 +11,11 @@ public:
     explicit UpdateViewController(const std::string& nibName = "UpdateViewController");
 
     static void registerInterface();
+    // The tablet edition's page ("TabletEditionURL", else LUMENO_TABLET_EDITION_URL) when it is
+    // a web page; empty otherwise. Without it the notice offers Close alone.
+    static std::string tabletEditionAddress();
+    // The tablet's notice offers to open that page once it closes.
+    static bool offersTabletEdition();
 
     void viewDidLoad() override;
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/graphics/CGContext.h"
+#include "platform/ui/UIDevice.h"
 #include "platform/ui/hosting/HostingViews.h"
 #include "platform/text/StringDrawing.h"
 #include "platform/ui/hosting/UINavigationBar.h"
@@ -117,6 +118,10 @@ void UIActionSheet::setActionSheetStyle(UIActionSheetStyle style) {
 void UIActionSheet::showInView(UIView* view) { present(view); }
 void UIActionSheet::showFromTabBar(UITabBar* tabBar) { present(tabBar); }
 void UIActionSheet::showFromToolbar(UIToolbar* toolbar) { present(toolbar); }
+void UIActionSheet::showFromRect(CGRect rect, UIView* view, bool animated) {
+    if (UIDevice::currentDevice().userInterfaceIdiom() == UIUserInterfaceIdiomPad) presentInPopover(rect, view, 300, animated);
+    else present(view);
+}
 
 UIView& UIActionSheet::buttonContainer(int index) {
     if (index == cancelButtonIndex()) return *this;
@@ -165,7 +170,8 @@ CGRect UIActionSheet::layoutIn(CGRect container) {
         for (auto& sub : b->subviews())
             if (dynamic_cast<SheetButtonFace*>(sub.get())) sub->setFrame(b->bounds());
     };
-    bool hasCancel = cancelButtonIndex() >= 0;
+    // In a popover a tap outside cancels: the cancel button is hidden and takes no room.
+    bool hasCancel = cancelButtonIndex() >= 0 && !buttonAtIndex(cancelButtonIndex())->isHidden();
     const int listed = numberOfButtons() - (hasCancel ? 1 : 0);
     double cancelPart = hasCancel ? (listed > 0 ? 8 : 0) + kRow : 0;
     double room = container.size.height - y - cancelPart - 12;

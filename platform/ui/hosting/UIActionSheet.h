@@ -42,6 +42,9 @@ public:
     void showInView(UIView* view);
     void showFromTabBar(UITabBar* tabBar);
     void showFromToolbar(UIToolbar* toolbar);
+    // On a tablet in a popover pointing at `rect` of `view` (a tap outside cancels); elsewhere
+    // as showInView.
+    void showFromRect(CGRect rect, UIView* view, bool animated);
 
     void drawRect(CGRect rect) override;
     // A sheet offers choices, none of them the default: Return clicks nothing.

@@ -25,7 +25,8 @@ UIDialogView::UIDialogView(CGRect frame) : UIView(frame) {
 }
 
 UIDialogView::~UIDialogView() {
-    if (visible_) UIApplication::sharedApplication().removeModalBlocker(this);
+    if (visible_ && !popover_) UIApplication::sharedApplication().removeModalBlocker(this);
+    if (popover_) popover_->setDelegate(nullptr);
 }
 
 int UIDialogView::addButtonWithTitle(const std::string& title) {
@@ -131,7 +132,44 @@ void UIDialogView::present(UIView* anchor) {
     UIView::commitAnimations();
 }
 
-void UIDialogView::autoresizeWithOldSuperviewSize(CGSize) {
+void UIDialogView::presentInPopover(CGRect rect, UIView* view, double width, bool animated) {
+    if (visible_) return;
+    auto self = std::static_pointer_cast<UIDialogView>(shared_from_this());
+    if (cancelIndex_ >= 0 && buttonAtIndex(cancelIndex_)) buttonAtIndex(cancelIndex_)->setHidden(true);
+    notifyWillPresent();
+    const CGRect laidOut = layoutIn(CGRectMake(0, 0, width, 10000));
+    auto content = std::make_shared<UIViewController>();
+    auto holder = std::make_shared<UIView>(CGRectMake(0, 0, width, laidOut.size.height));
+    holder->setBackgroundColor(UIColor::blackColor());
+    setFrame(CGRectMake(0, 0, width, laidOut.size.height));
+    setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
+    holder->addSubview(self);
+    content->setView(holder);
+    content->setContentSizeForViewInPopover(holder->frame().size);
+    popover_ = std::make_shared<UIPopoverController>(content);
+    popover_->setDelegate(this);
+    popover_->presentPopoverFromRect(rect, view, UIPopoverArrowDirectionAny, animated);
+    if (!popover_->isPopoverVisible()) {  // nowhere to show it: as a sheet of its own
+        popover_->setDelegate(nullptr);
+        popover_.reset();
+        removeFromSuperview();
+        if (cancelIndex_ >= 0 && buttonAtIndex(cancelIndex_)) buttonAtIndex(cancelIndex_)->setHidden(false);
+        present(view);
+        return;
+    }
+    visible_ = true;
+    notifyDidPresent();
+}
+
+void UIDialogView::popoverControllerDidDismissPopover(UIPopoverController*) {
+    if (!visible_ || dismissing_) return;
+    auto keep = shared_from_this();
+    notifyClicked(cancelIndex_);
+    dismissWithClickedButtonIndex(cancelIndex_, false);
+}
+
+void UIDialogView::autoresizeWithOldSuperviewSize(CGSize oldSize) {
+    if (popover_) return UIView::autoresizeWithOldSuperviewSize(oldSize);
     // A dismissing dialog keeps its way out.
     if (!visible_ || dismissing_ || !superview()) return;
     setFrame(layoutIn(superview()->bounds()));
@@ -149,6 +187,15 @@ void UIDialogView::dismissWithClickedButtonIndex(int index, bool animated) {
     dismissing_ = true;
     auto self = std::static_pointer_cast<UIDialogView>(shared_from_this());
     notifyWillDismiss(index);
+    if (popover_) {
+        std::shared_ptr<UIPopoverController> popover = std::move(popover_);
+        popover->setDelegate(nullptr);
+        popover->dismissPopoverAnimated(animated);
+        visible_ = false;
+        dismissing_ = false;
+        notifyDidDismiss(index);
+        return;
+    }
     UIApplication::sharedApplication().removeModalBlocker(this);
     std::weak_ptr<UIView> weakSelf = self;
     auto finish = [weakSelf, index](const std::string&, bool, void*) {

@@ -11,8 +11,9 @@
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIView.h"
+#include "platform/ui/hosting/UIPopoverController.h"
 
-class UIDialogView : public UIView {
+class UIDialogView : public UIView, public UIPopoverControllerDelegate {
 public:
     explicit UIDialogView(CGRect frame = CGRectZero);
     ~UIDialogView() override;
@@ -26,6 +27,10 @@ public:
     void setCancelButtonIndex(int index);
     int firstOtherButtonIndex() const;
     bool isVisible() const { return visible_; }
+    // The popover it shows in, null when it shows on its own.
+    UIPopoverController* popover() const { return popover_.get(); }
+    // A tap outside its popover clicks the cancel button.
+    void popoverControllerDidDismissPopover(UIPopoverController* popover) override;
     const std::string& title() const { return titleLabel_->text(); }
     void setTitle(const std::string& title);
 
@@ -56,6 +61,10 @@ protected:
 
     // Shows in the interface's root view that holds `anchor` (or the key window).
     void present(UIView* anchor);
+    // Shows in a popover `width` points wide pointing at `rect` of `view`, without its cancel
+    // button: a tap outside (or Escape) is the cancel button's click.
+    void presentInPopover(CGRect rect, UIView* view, double width, bool animated);
+
     UILabel* titleLabelView() const { return titleLabel_.get(); }
     const std::vector<std::shared_ptr<UIButton>>& buttons() const { return buttonViews_; }
     void rebuildButtons();
@@ -73,4 +82,5 @@ private:
     bool dismissing_ = false;
     std::shared_ptr<UILabel> titleLabel_;
     std::shared_ptr<UIView> dimmer_;
+    std::shared_ptr<UIPopoverController> popover_;
 };

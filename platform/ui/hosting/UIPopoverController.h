@@ -62,6 +62,8 @@ public:
 
     // A tap outside the box (the backdrop's touch).
     void tappedOutside();
+    // Escape closes the popover shown last as a tap outside would; false when none is shown.
+    static bool escapeFrontPopover();
     // The interface it is shown in changed size (a turn).
     void interfaceTurned();
     bool passesThrough(CGPoint pointInWindow) const;

@@ -421,6 +421,7 @@ void UIViewController::installPlatformHooks() {
         rotateInterfaceTo(*w, static_cast<UIInterfaceOrientation>(d));
     });
     UIApplication::sharedApplication().setUnhandledKeyHandler([](int key) {
+        if (key == UIResponder::KeyEscape && UIPopoverController::escapeFrontPopover()) return true;
         UIWindow* w = UIApplication::sharedApplication().keyWindow();
         if (!w || !w->rootViewController()) return false;
         UIScrollView* list = screenInFront(w->rootViewController().get())->mainScrollView();

@@ -12,6 +12,7 @@
 #include "Classes/Search/SearchViewController.h"
 #include "Classes/Settings/MoreViewController.h"
 #include "Classes/Settings/SettingsViewController.h"
+#include "platform/ui/BackendOptions.h"
 #include "platform/ui/hosting/UINavigationController.h"
 #include "tests/Classes/App/ShellFixture.h"
 #include "tests/support/FirstRunScreens.h"
@@ -20,8 +21,15 @@
 class InterfaceLanguageTest : public ShellTest {
 protected:
     virtual std::string language() const { return "ar"; }
+    virtual bool tablet() const { return false; }
     void SetUp() override {
         ShellTest::SetUp();
+        if (tablet()) {
+            BackendOptions options;
+            options.idiom = UIUserInterfaceIdiomPad;
+            options.apply();
+            LumenoSDKAppDelegate::resetCachedFactsForTesting();  // the idiom is read once and kept
+        }
         markFirstRunScreensSeen();
         IndexViewController::registerInterface();
         BookmarksViewController::registerInterface();

@@ -231,4 +231,30 @@ TEST_F(PopoverTest, ATurnClosesThePopoverAndTellsTheDelegate) {
     EXPECT_EQ(content->taps, 0);
 }
 
+// Escape closes the popover as a tap outside does: the delegate is asked and told, and the
+// screen behind shows again.
+TEST_F(PopoverTest, EscapeClosesThePopoverAsATapOutsideDoes) {
+    screen->view()->setBackgroundColor(UIColor::redColor());
+    popover->presentPopoverFromRect(CGRectMake(300, 60, 80, 30), screen->view(), UIPopoverArrowDirectionUp, false);
+    backend.advance(300);
+    const CGRect box = boxInWindow();
+    const CGPoint middle = CGPointMake(CGRectGetMidX(box), CGRectGetMidY(box));
+    EXPECT_GT(backend.pixelAt(middle).g, 200);  // the white content
+
+    recorder.allow = false;
+    backend.pressKey(UIResponder::KeyEscape);
+    backend.advance(300);
+    EXPECT_EQ(recorder.asked, 1);
+    EXPECT_TRUE(popover->isPopoverVisible());
+
+    recorder.allow = true;
+    backend.pressKey(UIResponder::KeyEscape);
+    backend.advance(300);
+    EXPECT_FALSE(popover->isPopoverVisible());
+    EXPECT_EQ(recorder.dismissed, 1);
+    EXPECT_LT(backend.pixelAt(middle).g, 60);  // the screen behind
+    backend.tap(middle);
+    EXPECT_EQ(content->taps, 0);
+}
+
 }  // namespace

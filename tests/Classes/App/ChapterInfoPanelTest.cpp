@@ -1,0 +1,109 @@
+// The chapter information panel as a reader meets it in the program, phone and tablet, upright
+// and turned, English and Arabic: every row can be scrolled into the display area, nothing is
+// printed over the hint at its foot, and the hint tells the truth (a tap on the chapter's name
+// closes the panel).
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+
+#include "Classes/Reading/SurahInfoCell.h"
+#include "tests/Classes/App/InterfaceLanguageFixture.h"
+#include "tests/support/ScreenPixels.h"
+#include "tests/support/ScreenTouches.h"
+
+namespace {
+
+using screen_touches::displayRect;
+
+class ChapterInfoPanelTest : public InterfaceLanguageTest,
+                             public testing::WithParamInterface<std::tuple<const char*, bool, bool>> {
+protected:
+    std::string language() const override { return std::get<0>(GetParam()); }
+    bool tablet() const override { return std::get<1>(GetParam()); }
+    bool landscape() const { return std::get<2>(GetParam()); }
+
+    void TearDown() override {
+        backend->rotate(UIDeviceOrientationPortrait);  // the next case starts upright
+        settle();
+        InterfaceLanguageTest::TearDown();
+    }
+    void tapName(SurahViewController& screen) {
+        backend->tap(screen_touches::inkCentre(*backend, *screen.imgSurahName));
+        settle();
+    }
+    // Upright a tap on the name opens the panel; turned, the name's menu offers it.
+    void openPanel(SurahViewController& screen) {
+        tapName(screen);
+        if (!landscape()) return;
+        UIActionSheet* menu = screen.landscapeOptionsSheet();
+        ASSERT_NE(menu, nullptr);
+        ASSERT_TRUE(menu->isVisible());
+        UIButton* info = menu->buttonAtIndex(menu->firstOtherButtonIndex() + 2);
+        ASSERT_NE(info, nullptr);
+        backend->tap(screen_touches::inkCentre(*backend, *info));
+        settle();
+    }
+};
+
+// The chapters with another name whose "Origin" row carries a remark.
+constexpr int kRemarkedChapters[] = {9, 17, 40, 47, 68, 83};
+
+TEST_P(ChapterInfoPanelTest, EveryRowShowsAboveTheHintAndTheNameClosesThePanel) {
+    SurahViewController& screen = reading();
+    if (landscape()) {
+        backend->rotate(UIDeviceOrientationLandscapeLeft);
+        settle();
+    }
+    for (int surah : kRemarkedChapters) {
+        SCOPED_TRACE(surah);
+        screen.setupSurah(surah, 1, false);
+        settle(1500);
+        openPanel(screen);
+        ASSERT_TRUE(screen.isShowingSurahInfo());
+        ASSERT_EQ(screen.viewSurahInfoHUD->alpha(), 1);
+        ASSERT_EQ(screen.surahInfoRowCount(), 7);
+        UITableView& table = *screen.tblSurahInfo;
+
+        // The hint is drawn alone: the same pixels with the rows taken away.
+        const CGRect hint = displayRect(*screen.lblSurahInfoNotice);
+        const screen_pixels::Pixels withRows = screen_pixels::grab(*backend, hint);
+        table.setHidden(true);
+        const screen_pixels::Pixels alone = screen_pixels::grab(*backend, hint);
+        table.setHidden(false);
+        EXPECT_EQ(screen_pixels::differing(withRows, alone), 0) << "rows printed over the hint";
+
+        // A finger brings the last row (the origin and its remark) wholly into view, above the hint.
+        auto* origin = dynamic_cast<SurahInfoCell*>(table.cellForRowAtIndexPath(NSIndexPath{0, 6}));
+        if (!origin) {
+            table.scrollToRowAtIndexPath(NSIndexPath{0, 5}, UITableViewScrollPositionTop, false);
+            settle();
+            origin = dynamic_cast<SurahInfoCell*>(table.cellForRowAtIndexPath(NSIndexPath{0, 6}));
+        }
+        ASSERT_NE(origin, nullptr);
+        ASSERT_FALSE(origin->lblExplanation()->text().empty());
+        screen_touches::dragIntoView(*backend, *origin, [this] { settle(); });
+        const CGRect shown = CGRectIntersection(displayRect(table), displayRect(*screen.viewSurahDisplay));
+        const CGRect remark = displayRect(*origin->lblExplanation());
+        EXPECT_TRUE(CGRectContainsRect(CGRectInset(shown, -0.5, -0.5), remark))
+            << "remark at y " << remark.origin.y << ".." << CGRectGetMaxY(remark) << ", shown to " << CGRectGetMaxY(shown);
+        EXPECT_LE(CGRectGetMaxY(remark), hint.origin.y);
+        EXPECT_EQ(screen_pixels::differing(screen_pixels::grab(*backend, hint), alone), 0) << "scrolled rows over the hint";
+
+        tapName(screen);
+        EXPECT_FALSE(screen.isShowingSurahInfo());
+        EXPECT_EQ(screen.viewSurahInfoHUD->alpha(), 0);
+        EXPECT_TRUE(dialogs<UIActionSheet>().empty()) << "the name opened its menu instead";
+        dismissDialogs();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, ChapterInfoPanelTest,
+                         testing::Combine(testing::Values("en", "ar"), testing::Bool(), testing::Bool()),
+                         [](const testing::TestParamInfo<ChapterInfoPanelTest::ParamType>& info) {
+                             return std::string(std::get<0>(info.param)) + (std::get<1>(info.param) ? "Tablet" : "Phone") +
+                                    (std::get<2>(info.param) ? "Landscape" : "Portrait");
+                         });
+
+}  // namespace
