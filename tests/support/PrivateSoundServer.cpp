@@ -44,23 +44,30 @@ void end(pid_t& pid) {
 
 }  // namespace
 
-PrivateSoundServer::PrivateSoundServer() {
+PrivateSoundServer::PrivateSoundServer(Kind kind, int quantum) : kind_(kind), quantum_(quantum) {
     const char* base = std::getenv("XDG_RUNTIME_DIR");
     runtime_ = std::string(base ? base : ".") + "/sound";
     mkdir(runtime_.c_str(), 0700);
     folder_ = open(runtime_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    socket_ = "/proc/" + std::to_string(getpid()) + "/fd/" + std::to_string(folder_) + "/native";
+    shortFolder_ = "/proc/" + std::to_string(getpid()) + "/fd/" + std::to_string(folder_);
+    socket_ = shortFolder_ + "/native";
     recording_ = runtime_ + "/monitor.raw";
     setenv("PULSE_SERVER", ("unix:" + socket_).c_str(), 1);
     setenv("SDL_AUDIODRIVER", "pulseaudio", 1);
+    if (kind_ == Kind::PipeWire) {
+        setenv("PIPEWIRE_RUNTIME_DIR", shortFolder_.c_str(), 1);
+        setenv("PULSE_RUNTIME_PATH", shortFolder_.c_str(), 1);
+        setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + shortFolder_ + "/bus").c_str(), 1);
+    }
 }
 
 PrivateSoundServer::~PrivateSoundServer() {
     end(recorder_);
-    end(server_);
+    kill();
     if (folder_ >= 0) close(folder_);
-    unsetenv("PULSE_SERVER");
-    unsetenv("SDL_AUDIODRIVER");
+    for (const char* name : {"PULSE_SERVER", "SDL_AUDIODRIVER", "PIPEWIRE_RUNTIME_DIR", "PULSE_RUNTIME_PATH"})
+        unsetenv(name);
+    if (kind_ == Kind::PipeWire) unsetenv("DBUS_SESSION_BUS_ADDRESS");
 }
 
 pid_t PrivateSoundServer::spawn(const std::vector<std::string>& argv, int out) {
@@ -93,12 +100,52 @@ bool PrivateSoundServer::answers() {
     return false;
 }
 
+bool PrivateSoundServer::run(const std::vector<std::string>& argv) {
+    pid_t pid = spawn(argv);
+    return pid > 0 && waitFor(pid, 10);
+}
+
+bool PrivateSoundServer::startPipeWire() {
+    for (const std::vector<std::string>& argv :
+         {std::vector<std::string>{"dbus-daemon", "--session", "--nofork",
+                                   "--address=unix:path=" + shortFolder_ + "/bus"},
+          {"pipewire"}, {"wireplumber"}, {"pipewire-pulse"}}) {
+        pid_t pid = spawn(argv);
+        if (pid <= 0) {
+            why_ = argv[0] + " cannot be started (is it installed?)";
+            return false;
+        }
+        if (argv[0] == "pipewire-pulse") server_ = pid;
+        else helpers_.push_back(pid);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    if (!answers()) {
+        why_ = "PipeWire's PulseAudio service does not answer";
+        return false;
+    }
+    if (!run({"pactl", "load-module", "module-null-sink", "sink_name=lumeno", "rate=" + std::to_string(kRate)}) ||
+        !run({"pactl", "set-default-sink", "lumeno"})) {
+        why_ = "PipeWire made no null sink";
+        return false;
+    }
+    if (quantum_ > 0 && !run({"pw-metadata", "-n", "settings", "0", "clock.force-quantum", std::to_string(quantum_)})) {
+        why_ = "PipeWire's period cannot be set";
+        return false;
+    }
+    return true;
+}
+
 bool PrivateSoundServer::start() {
     if (folder_ < 0) {
         why_ = "no runtime folder " + runtime_;
         return false;
     }
-    end(server_);
+    kill();
+    if (kind_ == Kind::PipeWire) {
+        if (startPipeWire()) return true;
+        kill();
+        return false;
+    }
     unlink((runtime_ + "/native").c_str());
     server_ = spawn({"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no", "--disable-shm=yes",
                      "--realtime=no", "--high-priority=no", "--log-target=stderr", "--log-level=error", "-L",
@@ -118,10 +165,15 @@ bool PrivateSoundServer::start() {
 }
 
 void PrivateSoundServer::kill() {
-    if (server_ <= 0) return;
-    ::kill(server_, SIGKILL);
-    waitpid(server_, nullptr, 0);
-    server_ = -1;
+    if (server_ > 0) {
+        ::kill(server_, SIGKILL);
+        waitpid(server_, nullptr, 0);
+        server_ = -1;
+    }
+    while (!helpers_.empty()) {
+        end(helpers_.back());
+        helpers_.pop_back();
+    }
 }
 
 bool PrivateSoundServer::startRecording() {

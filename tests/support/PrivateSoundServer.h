@@ -1,9 +1,11 @@
 #pragma once
-// A PulseAudio server of the test's own (`pulseaudio -n`): its socket in the test's runtime
-// folder, a null sink whose monitor can be recorded with parec, and nothing but what the test
-// loads. The socket is named through /proc/<pid>/fd/<folder>/, which keeps its path short
-// whatever the length of the test's folders (a socket path holds at most 107 bytes).
-// PULSE_SERVER and SDL_AUDIODRIVER are set for this process and the programs it starts.
+// A sound server of the test's own that speaks PulseAudio's protocol: PulseAudio itself
+// (`pulseaudio -n`), or PipeWire with its session manager and PulseAudio service on a session bus
+// of their own. Its sockets are in the test's runtime folder, with a null sink whose monitor can
+// be recorded with parec. The sockets are named through /proc/<pid>/fd/<folder>/, which keeps
+// their paths short whatever the length of the test's folders (a socket path holds at most 107
+// bytes). PULSE_SERVER and SDL_AUDIODRIVER (and PipeWire's folders and the bus) are set for this
+// process and the programs it starts.
 
 #include <sys/types.h>
 
@@ -13,8 +15,10 @@
 class PrivateSoundServer {
 public:
     static constexpr int kRate = 44100;
+    enum class Kind { PulseAudio, PipeWire };
 
-    PrivateSoundServer();
+    // `quantum`: PipeWire's graph runs periods of that many frames (0: its own choice).
+    explicit PrivateSoundServer(Kind kind = Kind::PulseAudio, int quantum = 0);
     ~PrivateSoundServer();
     PrivateSoundServer(const PrivateSoundServer&) = delete;
     PrivateSoundServer& operator=(const PrivateSoundServer&) = delete;
@@ -34,12 +38,18 @@ public:
 
 private:
     pid_t spawn(const std::vector<std::string>& argv, int out = -1);
+    bool run(const std::vector<std::string>& argv);
     bool answers();
+    bool startPipeWire();
 
+    Kind kind_;
+    int quantum_;
     std::string runtime_;
     int folder_ = -1;  // the runtime folder, held open for the socket's short path
+    std::string shortFolder_;
     std::string socket_;
     pid_t server_ = -1;
+    std::vector<pid_t> helpers_;  // PipeWire's bus, session manager and PulseAudio service
     pid_t recorder_ = -1;
     std::string recording_;
     std::string why_;

@@ -21,11 +21,13 @@ using Clock = std::chrono::steady_clock;
 // How long a player waits for the sound server before it says the output cannot be opened.
 constexpr std::chrono::milliseconds kOpenWait{1500};
 
-// 50 to 100 ms per device buffer, as desktop players keep: a short stall of the program or the
-// server does not run the output dry. It also covers the period a sound server may run.
+// SDL's PulseAudio driver refills its buffer only once half of it has played, so a buffer of
+// 100 to 200 ms keeps the 50 to 100 ms queued that desktop players keep: a stall of the program
+// or a busy machine does not run the output dry. It also covers the period a sound server may
+// run (PipeWire's largest by default, 8192 frames at 48 kHz, is 170 ms).
 Uint16 bufferFramesFor(int rate) {
   Uint16 frames = 256;
-  while (frames < 8192 && frames * 20 < rate) frames = static_cast<Uint16>(frames * 2);
+  while (frames < 8192 && frames * 10 < rate) frames = static_cast<Uint16>(frames * 2);
   return frames;
 }
 

@@ -83,10 +83,14 @@ std::vector<uint8_t> bundleClip(const char* name) {
 
 class SoundServerPlayback : public PlaybackTest {
 protected:
+    virtual std::unique_ptr<PrivateSoundServer> newServer() { return std::make_unique<PrivateSoundServer>(); }
+
     void SetUp() override {
         PlaybackTest::SetUp();
-        if (!server.start())
-            GTEST_SKIP() << "\n\n*** NO SOUND SERVER: the PulseAudio tests did not run: " << server.why() << " ***\n";
+        server = newServer();
+        if (!server->start())
+            GTEST_SKIP() << "\n\n*** NO SOUND SERVER: these tests of the sound output did not run: " << server->why()
+                         << " ***\n";
         sound = SDLAudioOutput::create();
         AudioOutput::setShared(sound);
         for (int verse = 0; verse <= 4; ++verse) {
@@ -131,8 +135,23 @@ protected:
         return RunLoop::main().runUntil(done, seconds);
     }
 
-    PrivateSoundServer server;
+    std::unique_ptr<PrivateSoundServer> server;
     std::shared_ptr<SDLAudioOutput> sound;
+};
+
+// PulseAudio as it comes, and PipeWire running periods of 4096 frames, longer than the output
+// asks for.
+struct ServerCase {
+    const char* name;
+    PrivateSoundServer::Kind kind;
+    int quantum;
+};
+
+class EverySoundServer : public SoundServerPlayback, public ::testing::WithParamInterface<ServerCase> {
+protected:
+    std::unique_ptr<PrivateSoundServer> newServer() override {
+        return std::make_unique<PrivateSoundServer>(GetParam().kind, GetParam().quantum);
+    }
 };
 
 }  // namespace
@@ -141,7 +160,7 @@ protected:
 // the speech beyond what paplay of the same clips through the same server, with the buffer of
 // a desktop player (100 ms), shows in the same minute; and no later end than the clips' own
 // length allows (each join may add a little).
-TEST_F(SoundServerPlayback, AChapterPlaysWithoutGapsAsPaplayPlaysIt) {
+TEST_P(EverySoundServer, AChapterPlaysWithoutGapsAsPaplayPlaysIt) {
     int rate = 0;
     const std::vector<float> chapter = chapterAsRecited(&rate);
     ASSERT_FALSE(chapter.empty());
@@ -150,23 +169,24 @@ TEST_F(SoundServerPlayback, AChapterPlaysWithoutGapsAsPaplayPlaysIt) {
 
     const std::string wav = std::string(std::getenv("XDG_RUNTIME_DIR")) + "/chapter.wav";
     ASSERT_TRUE(writeWav(wav, chapter, rate));
-    ASSERT_TRUE(server.startRecording());
-    ASSERT_TRUE(server.paplay(wav, 100));
-    const Heard paplay = hear(server.stopRecording(), PrivateSoundServer::kRate);
+    ASSERT_TRUE(server->startRecording());
+    ASSERT_TRUE(server->paplay(wav, 100));
+    const Heard paplay = hear(server->stopRecording(), PrivateSoundServer::kRate);
 
-    ASSERT_TRUE(server.startRecording());
+    ASSERT_TRUE(server->startRecording());
     playFromTheTop();
     ASSERT_TRUE(screen->IsInPlayMode());
     EXPECT_TRUE(runFor(clips.span + 15, [&] { return !screen->IsInPlayMode(); })) << "the chapter did not end";
-    runFor(sound->latency() + 0.3);  // the last frames still queued
-    const Heard lumeno = hear(server.stopRecording(), PrivateSoundServer::kRate);
+    runFor(sound->latency() + 1.0);  // the last frames still queued, and the recorder's own delay
+    const Heard lumeno = hear(server->stopRecording(), PrivateSoundServer::kRate);
 
     RecordProperty("paplay_holes", paplay.holes);
     RecordProperty("lumeno_holes", lumeno.holes);
     EXPECT_LE(lumeno.holes, paplay.holes) << "paplay " << paplay.holes;
     const double joins = std::size(kClips) - 1;
     EXPECT_LE(lumeno.span, clips.span + joins * 0.03 + 0.05) << "the recording fell behind the clips";
-    EXPECT_GE(lumeno.span, clips.span - 0.1) << "some of the clips were not heard";
+    // SDL's rate converter takes a few hundredths of a second of silence at each clip's ends.
+    EXPECT_GE(lumeno.span, clips.span - joins * 0.04 - 0.05) << "some of the clips were not heard";
 }
 
 // The server goes away mid-chapter: playback stops and says so; once a server is back on the
@@ -175,19 +195,19 @@ TEST_F(SoundServerPlayback, ALostServerStopsPlaybackSaysSoAndPlayOpensTheNextOne
     playFromTheTop();
     ASSERT_TRUE(screen->IsInPlayMode());
     runFor(1.0);
-    server.kill();
+    server->kill();
     EXPECT_TRUE(runFor(10, [&] { return !screen->IsInPlayMode(); })) << "still playing into a lost server";
     const auto shown = shownDialogs<UIAlertView>();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0]->title(), "Sound Output Lost");
     shown[0]->dismissWithClickedButtonIndex(0, false);
 
-    ASSERT_TRUE(server.start()) << server.why();
-    ASSERT_TRUE(server.startRecording());
+    ASSERT_TRUE(server->start()) << server->why();
+    ASSERT_TRUE(server->startRecording());
     screen->playStopOrDownload();
     EXPECT_TRUE(screen->IsInPlayMode());
     runFor(2.0);
-    const Heard heard = hear(server.stopRecording(), PrivateSoundServer::kRate);
+    const Heard heard = hear(server->stopRecording(), PrivateSoundServer::kRate);
     EXPECT_GT(heard.span, 1.0) << "the server back on the socket got no sound";
     EXPECT_TRUE(shownDialogs<UIAlertView>().empty());
 }
@@ -195,7 +215,7 @@ TEST_F(SoundServerPlayback, ALostServerStopsPlaybackSaysSoAndPlayOpensTheNextOne
 // A server that takes the connection and never answers: play says the output cannot be opened
 // within a couple of seconds instead of freezing the window for SDL's half minute.
 TEST_F(SoundServerPlayback, AServerThatNeverAnswersCannotFreezePlay) {
-    server.kill();
+    server->kill();
     const std::string path = std::string(std::getenv("XDG_RUNTIME_DIR")) + "/sound/native";
     int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     ASSERT_GE(listener, 0);
@@ -223,3 +243,8 @@ TEST_F(SoundServerPlayback, AServerThatNeverAnswersCannotFreezePlay) {
     const auto heldOpen = sound->openStream(44100, 1, [](float*, size_t) { return size_t(0); });
     EXPECT_FALSE(heldOpen);
 }
+
+INSTANTIATE_TEST_SUITE_P(Servers, EverySoundServer,
+                         ::testing::Values(ServerCase{"PulseAudio", PrivateSoundServer::Kind::PulseAudio, 0},
+                                           ServerCase{"PipeWire4096", PrivateSoundServer::Kind::PipeWire, 4096}),
+                         [](const auto& info) { return std::string(info.param.name); });
