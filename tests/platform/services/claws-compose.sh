@@ -5,12 +5,23 @@
 # Usage: claws-compose.sh running|fresh LINK_FILE WORK
 set -u
 mode=$1 link=$(cat "$2") work=$3
-rm -rf "$work" && mkdir -p "$work/home/.claws-mail" "$work/tmp" "$work/runtime" || exit 1
-for box in inbox sent queue trash draft; do mkdir -p "$work/home/Mail/$box"; done
-chmod 700 "$work/runtime"
 for tool in claws-mail Xvfb xdotool; do
     command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/setup installs it)"; exit 1; }
 done
+rm -rf "$work" && mkdir -p "$work/home/.claws-mail" || exit 1
+for box in inbox sent queue trash draft; do mkdir -p "$work/home/Mail/$box"; done
+# claws-mail's socket lives in the runtime folder under a long name: the folder's own path
+# must be short, or the name is cut at the 108 bytes a socket's path may have.
+runtime=$(mktemp -d /tmp/lumeno-claws.XXXXXX) || exit 1
+mkdir -p "$runtime/tmp"
+xvfb= main= composer=
+cleanup() {
+    for p in $composer $main; do kill "$p" 2>/dev/null; done
+    for p in $composer $main; do wait "$p" 2>/dev/null; done
+    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
+    rm -rf "$runtime"
+}
+trap cleanup EXIT
 # A private home with one account and a mailbox, so neither the set-up wizard nor the spelling
 # checker's complaint comes up.
 cat >"$work/home/.claws-mail/accountrc" <<'RC'
@@ -37,16 +48,9 @@ cat >"$work/home/.claws-mail/folderlist.xml" <<'RC'
 </folderlist>
 RC
 printf '[Common]\nenable_aspell=0\ncheck_while_typing=0\n' >"$work/home/.claws-mail/clawsrc"
-export HOME="$work/home" TMPDIR="$work/tmp" XDG_RUNTIME_DIR="$work/runtime" DBUS_SESSION_BUS_ADDRESS=disabled:
+export HOME="$work/home" TMPDIR="$runtime/tmp" XDG_RUNTIME_DIR="$runtime" DBUS_SESSION_BUS_ADDRESS=disabled:
 unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_STATE_HOME WAYLAND_DISPLAY
 
-xvfb= main= composer=
-cleanup() {
-    for p in $composer $main; do kill "$p" 2>/dev/null; done
-    for p in $composer $main; do wait "$p" 2>/dev/null; done
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
-}
-trap cleanup EXIT
 Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
