@@ -204,6 +204,14 @@ TEST_F(SearchScreenTest, TheEverydaySpellingFindsWhatTheQuransSpellingFinds) {
             EXPECT_EQ(screen.lblResultsTitle->text(), title) << typed;
         }
     }
+    // Past the limit of hits the two spellings still list the same verses.
+    search(screen, "امنوا");
+    const std::string title = screen.lblResultsTitle->text();
+    const std::vector<int> found = chapters(screen);
+    EXPECT_NE(title.find("Too many results"), std::string::npos) << title;
+    search(screen, "آمنوا");
+    EXPECT_EQ(screen.lblResultsTitle->text(), title);
+    EXPECT_EQ(chapters(screen), found);
 }
 
 // A quoted phrase is searched as the reader spells it: the Quran's own spelling finds its verses
