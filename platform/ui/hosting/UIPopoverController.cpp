@@ -51,12 +51,19 @@ UIView* viewForItem(UIView* tree, const UIBarButtonItem* item) {
 }
 
 double clampTo(double v, double lo, double hi) { return hi < lo ? lo : std::clamp(v, lo, hi); }
+
+// Unretained: each removes itself when it hides or goes.
+std::vector<UIPopoverController*>& shownPopovers() {
+    static std::vector<UIPopoverController*> shown;
+    return shown;
+}
 }  // namespace
 
 UIPopoverController::UIPopoverController(std::shared_ptr<UIViewController> contentViewController)
     : content_(std::move(contentViewController)) {}
 
 UIPopoverController::~UIPopoverController() {
+    std::erase(shownPopovers(), this);
     if (content_ && content_->popoverController() == this) content_->setPopoverController(nullptr);
     if (auto* b = static_cast<PopoverBackdrop*>(backdrop_.get())) {
         b->forget();
@@ -143,6 +150,7 @@ void UIPopoverController::presentPopoverFromRect(CGRect rect, UIView* view, unsi
     root->addSubview(backdrop_);
     root->addSubview(box_);
     visible_ = true;
+    shownPopovers().push_back(this);
     place();
     std::weak_ptr<UIViewController> weakContent = content_;
     auto appeared = [weakContent](const std::string&, bool, void*) {
@@ -236,9 +244,15 @@ void UIPopoverController::interfaceTurned() {
     if (delegate_) delegate_->popoverControllerDidDismissPopover(this);
 }
 
+void UIPopoverController::dismissAllShown() {
+    // Each dismissal takes its popover off the list (a delegate may close others as it hears).
+    while (!shownPopovers().empty()) shownPopovers().back()->interfaceTurned();
+}
+
 void UIPopoverController::dismissPopoverAnimated(bool animated) {
     if (!visible_) return;
     visible_ = false;
+    std::erase(shownPopovers(), this);
     // The backdrop goes at once so the next touch reaches the interface.
     if (backdrop_) backdrop_->removeFromSuperview();
     if (content_) content_->beginAppearance(false, animated);

@@ -64,6 +64,8 @@ public:
     void tappedOutside();
     // The interface it is shown in changed size (a turn).
     void interfaceTurned();
+    // Closes every popover shown, each delegate told as after a turn.
+    static void dismissAllShown();
     bool passesThrough(CGPoint pointInWindow) const;
 
 private:
