@@ -78,7 +78,7 @@ bool LumenoAppShell::handleOpenURL(const std::string& url) {
                      *verse <= ChapterInfo::getVersesFromNumber(*surah);
             if (opened) {
                 NSLog("The link %@ opens %i:%i", str::quoteForMessage(url), *surah, *verse);
-                showSurahView(*surah, *verse, false, false);
+                showVerseInFront(*surah, *verse);
             }
         }
         if (!opened) NSLog("The link %@ was ignored: it names no chapter and verse", str::quoteForMessage(url));

@@ -5,14 +5,20 @@
 
 #include "Classes/App/ShellScreens.h"
 #include "Classes/App/TabBarViewController.h"
+#include "Classes/Core/ChapterInfo.h"
 #include "Classes/Core/Language.h"
+#include "platform/foundation/Format.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/hosting/UIAlertView.h"
 #include "platform/ui/hosting/UIBarButtonItem.h"
 #include "platform/ui/hosting/UINavigationController.h"
+#include "platform/ui/hosting/UIPopoverController.h"
 
 namespace {
 
 constexpr const char* kTabTitles[] = {"Quran", "Bookmarks", "Search", "More"};
+constexpr const char* kWaitForComposer = "showVerseInFront";
+constexpr double kComposerCheckSeconds = 0.5;
 
 template <class Screen>
 Screen* visibleScreen(UINavigationController* nav) {
@@ -41,6 +47,44 @@ void LumenoAppShell::showSurahView(int surah, int verse, bool play, bool animate
     if (!tabBarController_) return;
     tabBarController_->setSelectedIndex(0);
     if (IndexScreen* index = getIndexViewController()) index->showSurahView(this, surah, verse, play, animated);
+}
+
+UIViewController* LumenoAppShell::composerInFront() const {
+    if (!tabBarController_) return nullptr;
+    for (UIViewController* c = tabBarController_->modalViewController(); c; c = c->modalViewController())
+        if (c->holdsUnsentText()) return c;
+    return nullptr;
+}
+
+void LumenoAppShell::showVerseInFront(int surah, int verse) {
+    if (!tabBarController_) return;
+    RunLoop::main().cancelPreviousPerformRequests(this, kWaitForComposer);
+    if (composerInFront()) {
+        std::string place = stringWithFormat("%i:%i", surah, verse);
+        if (IsLanguageArabic()) place = ChapterInfo::getArabicNumbersFrom(place);
+        const std::string title = Language::get("Link Waiting", "Link Waiting");
+        const std::string message = Language::get("The verse %@ opens when you close this screen.",
+                                                  "The verse %@ opens when you close this screen.");
+        auto alert = std::make_shared<UIAlertView>(title, stringWithFormat(message.c_str(), place), nullptr,
+                                                   Language::get("OK", "OK"), std::vector<std::string>{});
+        alert->show();
+        openVerseAfterComposer(surah, verse);
+        return;
+    }
+    openVerseInFront(surah, verse);
+}
+
+void LumenoAppShell::openVerseAfterComposer(int surah, int verse) {
+    RunLoop::main().performAfterDelay(this, kComposerCheckSeconds, [this, surah, verse] {
+        if (composerInFront()) openVerseAfterComposer(surah, verse);
+        else openVerseInFront(surah, verse);
+    }, kWaitForComposer);
+}
+
+void LumenoAppShell::openVerseInFront(int surah, int verse) {
+    UIPopoverController::dismissAllShown();
+    if (tabBarController_->modalViewController()) tabBarController_->dismissModalViewControllerAnimated(false);
+    showSurahView(surah, verse, false, false);
 }
 
 void LumenoAppShell::hideSurahView() {

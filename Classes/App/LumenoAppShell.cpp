@@ -382,5 +382,5 @@ void LumenoAppShell::finalizeView() {
 bool LumenoAppShell::applicationHandleOpenURL(UIApplication&, const std::string& url) { return handleOpenURL(url); }
 
 void LumenoAppShell::applicationDidReceiveLocalNotification(UIApplication&, const UILocalNotification&) {
-    showSurahView(18, 1, false, false);
+    showVerseInFront(18, 1);
 }

@@ -59,6 +59,10 @@ public:
     void filterSearchViewWithSavedSearch(const std::shared_ptr<SavedSearch>& savedSearch) override;
     void resetTabbarLabels() override;
     void hideSurahViewIfShowing() override;
+    // A verse asked for from outside (a link, the Friday reminder): what is presented over the
+    // tabs closes and the verse is shown. A composer with unsent text stays; an alert says the
+    // verse opens when it closes, and it does.
+    void showVerseInFront(int surah, int verse);
     // The re-tap rules, sent by the tab bar controller for every tab tap.
     void didSelectItem(UITabBarItem* item);
     // The chapter index (root of tab 0), or null.
@@ -181,6 +185,9 @@ private:
     int downloadAskedAt_ = kElsewhere;
     // The chapter offer (or, while a download runs, the cancel question), its title led by `reason`.
     void showDownloadOffer(int surah, const std::string& reason);
+    UIViewController* composerInFront() const;
+    void openVerseAfterComposer(int surah, int verse);
+    void openVerseInFront(int surah, int verse);
     std::shared_ptr<MFMailComposeViewController> mailComposer_;
     std::unique_ptr<Facebook> facebook_;
 };

@@ -12,6 +12,7 @@
 namespace {
 
 constexpr int kFriday = 6;
+constexpr size_t kReminders = 3;
 constexpr const char* kReminderText = "You haven't read Al-Kahf today. Would you like to read it now?";
 
 bool remindedThisFriday = false;
@@ -29,8 +30,12 @@ void LumenoSDKAppDelegate::SetupAlKahfReminders() {
     }
     if (!IsIPhoneOS4()) return;
     const NSDate now = NSDate::date();
-    // Scheduled within the last half hour: the pending reminders stay as they are.
-    if (auto last = defaults().pastDateForKey("LastAlKahfSet"); last && now.timeIntervalSinceDate(*last) < 1800) return;
+    // Scheduled within the last half hour: the pending reminders stay as they are. Asking for
+    // them loads the saved schedule, so one due during this run fires; when fewer than three
+    // are left (one was due while no run was open), they are scheduled anew.
+    if (auto last = defaults().pastDateForKey("LastAlKahfSet");
+        last && now.timeIntervalSinceDate(*last) < 1800 && scheduler.scheduledLocalNotifications().size() >= kReminders)
+        return;
 
     const NSCalendar calendar = NSCalendar::currentCalendar();
     const NSDateComponents today = calendar.components(now);
@@ -45,13 +50,13 @@ void LumenoSDKAppDelegate::SetupAlKahfReminders() {
     defaults().setDate(now, "LastAlKahfSet");
     defaults().synchronize();
 
-    const NSDate first = calendar.dateBySettingHour(15, 0, 0, calendar.dateByAddingDays(now, days));
+    NSDate first = calendar.dateBySettingHour(15, 0, 0, calendar.dateByAddingDays(now, days));
+    // Friday after 15:00: today's reminder has passed, the three start next Friday.
+    if (first <= now) first = calendar.dateBySettingHour(15, 0, 0, calendar.dateByAddingWeeks(first, 1));
     const NSDate second = calendar.dateBySettingHour(15, 30, 0, calendar.dateByAddingWeeks(first, 1));
     const NSDate third = calendar.dateBySettingHour(15, 30, 0, calendar.dateByAddingWeeks(second, 1));
     std::vector<UILocalNotification> reminders;
     for (const NSDate& fire : {first, second, third}) {
-        // A date already past (Friday after 15:00) is skipped; the later ones still count.
-        if (fire <= now) continue;
         UILocalNotification notification;
         notification.setFireDate(fire);
         notification.setTimeZone("local");

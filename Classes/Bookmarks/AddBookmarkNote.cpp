@@ -1,6 +1,7 @@
 #include "Classes/Bookmarks/ScreenSupport.h"
 #include "Classes/Bookmarks/AddBookmarkNote.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Classes/App/VerseHeading.h"
@@ -117,7 +118,6 @@ void AddBookmarkNote::viewDidLoad() {
 void AddBookmarkNote::resizeVerse() {
     if (!lblArabicAyah || !scrollAyahContainer) return;
     const int trans = currentTranslation();
-    double lineHeight = 28;
     if (trans == 0) {
         lblArabicAyah->setTextAlignment(UITextAlignmentRight);
         lblArabicAyah->setFont(UIFont::fontWithName("GeezaPro", 16));
@@ -127,7 +127,6 @@ void AddBookmarkNote::resizeVerse() {
             lblArabicAyah->setFont(UIFont::fontWithName("GeezaPro", 16));
         } else {
             lblArabicAyah->setFont(UIFont::fontWithName("Helvetica", 14));
-            lineHeight = 20;
         }
         if (trans == 1000) {
             lblArabicAyah->setTextAlignment(UITextAlignmentRight);
@@ -137,13 +136,14 @@ void AddBookmarkNote::resizeVerse() {
             lblArabicAyah->setText(ChapterInfo::getTranslationFor(contentDb(), trans, surah_, verse_));
         }
     }
+    // The area holds the lines as they are laid out, whatever their spacing in the interface's
+    // language; the label is as tall as its text, so the verse starts at the top of the area.
     const CGRect area = scrollAyahContainer->frame();
-    const double width = lblArabicAyah->frame().size.width;
-    const double lineWidth = lblArabicAyah->font() ? sizeWithFont(lblArabicAyah->text(), *lblArabicAyah->font()).width : 0;
-    double height = std::trunc(width > 0 ? lineWidth / width * lineHeight : 0) + 8;
-    if (height < area.size.height - 5) height = std::trunc(area.size.height - 5);
+    const double width = area.size.width - 12;
+    const double textHeight = std::ceil(lblArabicAyah->sizeThatFits(CGSizeMake(width, 0)).height);
+    const double height = std::max(textHeight + 8, std::trunc(area.size.height - 5));
     scrollAyahContainer->setContentSize(CGSize{area.size.width, height});
-    lblArabicAyah->setFrame(CGRectMake(8, 5, area.size.width - 12, height));
+    lblArabicAyah->setFrame(CGRectMake(8, 5, width, textHeight));
 }
 
 void AddBookmarkNote::viewWillAppear(bool) {

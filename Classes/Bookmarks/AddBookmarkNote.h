@@ -70,6 +70,7 @@ public:
     int verse() const { return verse_; }
     bool isKeyboardShowing() const { return isKeyboardShowing_; }
     bool bookmarkChanged() const { return bookmarkChanged_; }
+    bool holdsUnsentText() const override { return bookmarkChanged_; }
     UIActionSheet* moreSheet() const { return moreSheet_.get(); }
     UIAlertView* lastAlert() const { return lastAlert_.get(); }
     // Done was pressed while another program holds the database: the note waits to be stored.

@@ -33,10 +33,11 @@ const HowToUseController::Topic kTopics[HowToUseController::kTopicCount] = {
      "Tap the chapter name at the top of the reading screen to see the chapter's information, such as where it was "
      "revealed and its place in the order of revelation."},
     {"Delete an Audio", "Delete an Audio",
-     "You can manage downloaded Audios from the Settings View under 'Manage Reciter(s)'."},
+     "You can manage downloaded Audios from the Settings View under 'Manage Recitations'."},
     {"Download All Surah Audios", "Download All Surah Audios",
-     "In the chapter index, tap the sound icon at the top and choose to download every chapter for the current "
-     "reciter. This takes a long time and much space; keep the reader open until it is done."},
+     "In the chapter index, tap the sound icon beside a chapter whose recitation is not downloaded yet and choose "
+     "\"Download all Audios\" to download every chapter for the current reciter. This takes a long time and much "
+     "space; keep the reader open until it is done."},
     {"Write a bug report", nullptr, "/kb/"},
     {"Search the Quran", nullptr, "/kb/article-145.html"},
     {"Reveal Searched Verses", nullptr, "/kb/article-146.html"},

@@ -185,6 +185,8 @@ bool FacebookViewController::shouldAutorotateToInterfaceOrientation(UIInterfaceO
   return orientation == UIInterfaceOrientationPortrait;
 }
 
+bool FacebookViewController::holdsUnsentText() const { return txtView_ && !txtView_->text().empty(); }
+
 void FacebookViewController::textViewDidChange(UITextView*) { checkCharacterCount(); }
 
 bool FacebookViewController::textViewShouldEndEditing(UITextView*) {

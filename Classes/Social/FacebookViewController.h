@@ -55,6 +55,7 @@ class FacebookViewController : public UIViewController,
   void viewDidAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
   bool shouldAutorotateToInterfaceOrientation(UIInterfaceOrientation orientation) override;
+  bool holdsUnsentText() const override;
 
   void textViewDidChange(UITextView* view) override;
   bool textViewShouldEndEditing(UITextView* view) override;

@@ -75,6 +75,7 @@ class MFMailComposeViewController : public UINavigationController {
   void saveDraft();
   void cancel();
   bool isFinished() const { return finished_; }
+  bool holdsUnsentText() const override { return !finished_; }
   // Send was pressed and the hand-over is not settled yet.
   bool isSending() const { return handOver_ != nullptr; }
   static constexpr double kHandOverWait = 2.0;

@@ -45,6 +45,7 @@ class MFMessageComposeViewController : public UINavigationController {
   void send();
   void cancel();
   bool isFinished() const { return finished_; }
+  bool holdsUnsentText() const override { return !finished_; }
   const std::string& writtenPath() const { return writtenPath_; }
 
  private:

@@ -288,10 +288,10 @@ UIResponder* UIApplication::inputTarget() const
 void UIApplication::handleText(const std::string& utf8)
 {
     if (utf8.empty()) return;
-    if (UIResponder* target = inputTarget()) {
-        if (target != modalBlocker()) target->insertText(utf8);
-        return;
-    }
+    UIResponder* target = inputTarget();
+    if (target && target->takesTypedText()) return target->insertText(utf8);
+    // An alert or sheet up keeps the text from what lies behind it.
+    if (target && target == modalBlocker()) return;
     if (utf8 == " " && unhandledKeyHandler_) unhandledKeyHandler_(UIResponder::KeySpace);
 }
 

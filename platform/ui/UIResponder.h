@@ -35,6 +35,9 @@ public:
     virtual void insertText(const std::string& text);
     virtual void deleteBackward();
     virtual bool keyPressed(int key);
+    // True for text inputs: typed text reaches the first responder only when it is one, and
+    // otherwise falls through (a space then scrolls the screen in front).
+    virtual bool takesTypedText() const { return false; }
 
     // First responder. becomeFirstResponder asks canBecomeFirstResponder and the
     // current first responder's canResignFirstResponder, then records this object

@@ -52,7 +52,8 @@ UIView* viewForItem(UIView* tree, const UIBarButtonItem* item) {
 
 double clampTo(double v, double lo, double hi) { return hi < lo ? lo : std::clamp(v, lo, hi); }
 
-// The popovers on screen, the one shown last at the back.
+// The popovers on screen, the one shown last at the back; unretained: each removes itself when it
+// hides or goes.
 std::vector<UIPopoverController*>& shownPopovers() {
     static std::vector<UIPopoverController*> shown;
     return shown;
@@ -248,6 +249,11 @@ bool UIPopoverController::escapeFrontPopover() {
     if (shownPopovers().empty()) return false;
     shownPopovers().back()->tappedOutside();
     return true;
+}
+
+void UIPopoverController::dismissAllShown() {
+    // Each dismissal takes its popover off the list (a delegate may close others as it hears).
+    while (!shownPopovers().empty()) shownPopovers().back()->interfaceTurned();
 }
 
 void UIPopoverController::dismissPopoverAnimated(bool animated) {

@@ -66,6 +66,8 @@ public:
     static bool escapeFrontPopover();
     // The interface it is shown in changed size (a turn).
     void interfaceTurned();
+    // Closes every popover shown, each delegate told as after a turn.
+    static void dismissAllShown();
     bool passesThrough(CGPoint pointInWindow) const;
 
 private:

@@ -79,6 +79,7 @@ public:
     void insertText(const std::string& text) override;
     void deleteBackward() override;
     bool keyPressed(int key) override;
+    bool takesTypedText() const override { return true; }
 
     void touchesEnded(const UITouchSet& touches, UIEvent* event) override;
     void drawRect(CGRect rect) override;

@@ -52,6 +52,7 @@ public:
                 for (const TextLineFrame& line : lineFramesInWidth(piece, f, width, pitch))
                     rule(*c, box.origin.y + line.top + line.height);
             }
+            if (owner_.editing_ && owner_.buffer_.hasSelection()) highlightSelection(*c, block, piece, box);
             if (owner_.textColor_) c->setFillColorWithColor(*owner_.textColor_);
             drawInRect(*c, piece, box, f, UILineBreakModeWordWrap, owner_.alignment_, pitch);
         }
@@ -69,6 +70,38 @@ public:
     }
 
 private:
+    // The selected part of the block's lines, under their text: from the selection's edge on
+    // the line to its other edge, or to the line's end where the selection goes on below.
+    void highlightSelection(CGContext& c, const Block& block, const std::string& piece, CGRect box) {
+        const size_t lo = std::min(owner_.buffer_.selectionStart(), owner_.buffer_.caret());
+        const size_t hi = std::max(owner_.buffer_.selectionStart(), owner_.buffer_.caret());
+        if (hi <= block.start || lo >= block.end + (block.endsParagraph ? 1 : 0)) return;
+        const UIFont& f = *owner_.font_;
+        const double pitch = owner_.lineHeight_;
+        const double width = box.size.width;
+        const auto lines = lineFramesInWidth(piece, f, width, pitch);
+        auto caretAt = [&](size_t byte) {
+            return caretRectInRect(piece, byte, CGRectMake(0, 0, width, 0), f, UILineBreakModeWordWrap, owner_.alignment_,
+                                   pitch);
+        };
+        c.setRGBFillColor(0.7, 0.8, 1.0, 1);
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const size_t start = lines[i].start, end = i + 1 < lines.size() ? lines[i + 1].start : piece.size();
+            const size_t a = std::max(lo, block.start + start) - block.start;
+            const size_t b = std::min(hi, block.start + end) - block.start;
+            if (a > b || (a == b && hi <= block.start + end)) continue;
+            const double from = caretAt(a).origin.x;
+            double to = caretAt(b).origin.x;
+            // Selected past the line's end: to the side the line ends on.
+            if (hi > block.start + end || b == end) {
+                const bool rightToLeft = caretAt(start).origin.x > width / 2;
+                to = rightToLeft ? 0 : width;
+            }
+            c.fillRect(CGRectMake(box.origin.x + std::min(from, to), box.origin.y + lines[i].top, std::fabs(to - from),
+                                  lines[i].height));
+        }
+    }
+
     void rule(CGContext& c, double y) {
         const double at = std::floor(y) + 0.5;
         c.setStrokeColorWithColor(*owner_.ruleColor_);

@@ -76,6 +76,7 @@ public:
     void insertText(const std::string& text) override;
     void deleteBackward() override;
     bool keyPressed(int key) override;
+    bool takesTypedText() const override { return true; }
 
     void setFrame(CGRect frame) override;
     void layoutSubviews() override;

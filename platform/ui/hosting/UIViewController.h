@@ -108,6 +108,10 @@ public:
     // largest scroll view shown in its view that has somewhere to scroll; null for none.
     virtual UIScrollView* mainScrollView();
 
+    // A composer whose text is neither sent nor kept: what would close it (a link handed over)
+    // waits until the user closes it.
+    virtual bool holdsUnsentText() const { return false; }
+
     // --- Platform glue ---
     // Installs the window's root-controller hook and the rotation handler
     // (call again after UIApplication::resetForTesting).

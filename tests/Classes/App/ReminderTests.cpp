@@ -52,8 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FireCase{"Friday1000ReadAt0800", 18, 10, 0, 18, 8, {25, 15, 0, 32, 15, 30, 39, 15, 30}},
                       FireCase{"Friday0830ReadAt0700", 18, 8, 30, 18, 7, {18, 15, 0, 25, 15, 30, 32, 15, 30}},
                       FireCase{"Friday1000ReadLastWeek", 18, 10, 0, 11, 8, {18, 15, 0, 25, 15, 30, 32, 15, 30}},
-                      // The first date has passed: skipped, the later ones still pending.
-                      FireCase{"Friday1600", 18, 16, 0, 0, 0, {25, 15, 30, 32, 15, 30}}),
+                      // Today's reminder has passed: the three start next Friday.
+                      FireCase{"Friday1600", 18, 16, 0, 0, 0, {25, 15, 0, 32, 15, 30, 39, 15, 30}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ShellTest, RescheduleWithinHalfAnHourKeepsThePendingReminders) {
@@ -68,6 +68,29 @@ TEST_F(ShellTest, RescheduleWithinHalfAnHourKeepsThePendingReminders) {
     defaults().setBool(false, "AlKahfReminders");
     LumenoSDKAppDelegate::SetupAlKahfReminders();
     EXPECT_TRUE(pendingDates().empty());
+}
+
+// Starts inside the half hour of the last scheduling: what was saved is armed, a reminder due
+// during the run fires, and every start leaves three pending.
+TEST_F(ShellTest, StartsInsideTheHalfHourKeepThreeRemindersAndFireTheDueOne) {
+    auto newRun = [&](int hour, int minute) {
+        if (launched) terminate();
+        // A new process: the scheduler knows only its saved schedule.
+        LocalNotificationScheduler::shared().resetForTesting();
+        LocalNotificationScheduler::shared().setDesktopNotificationsEnabled(false);
+        setNow(2026, 12, 18, hour, minute);  // a Friday
+        ASSERT_TRUE(launch());
+        dismissDialogs();
+    };
+    newRun(14, 40);
+    newRun(14, 50);
+    advanceSeconds(11 * 60);  // 15:01
+    EXPECT_EQ(index()->shownSurah(), 18);
+    EXPECT_EQ(index()->shownVerse(), 1);
+    EXPECT_EQ(pendingDates(), (std::vector<NSDate>{dateAt(2026, 12, 25, 15, 30), dateAt(2027, 1, 1, 15, 30)}));
+    newRun(15, 5);
+    EXPECT_EQ(pendingDates(),
+              (std::vector<NSDate>{dateAt(2026, 12, 25, 15), dateAt(2027, 1, 1, 15, 30), dateAt(2027, 1, 8, 15, 30)}));
 }
 
 TEST_F(ShellTest, ReadingOnFridayMovesTheFirstReminderToNextWeek) {

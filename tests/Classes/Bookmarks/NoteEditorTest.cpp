@@ -9,6 +9,7 @@
 #include "Classes/Bookmarks/AddBookmarkNote.h"
 #include "Classes/Bookmarks/DTNotePadView.h"
 #include "Classes/Core/ChapterInfo.h"
+#include "Classes/Core/Language.h"
 #include "Classes/Core/LumenoSDKAppDelegate.h"
 #include "Classes/Core/PendingUserWrites.h"
 #include "platform/backends/headless/HeadlessBackend.h"
@@ -18,6 +19,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/StringUtils.h"
 #include "platform/graphics/UIImage.h"
+#include "platform/text/StringDrawing.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UIWindow.h"
@@ -248,6 +250,50 @@ TEST_F(NoteEditorTest, WithoutATranslationTheVerseReadsOnceWithItsMarks) {
         root->dismissModalViewControllerAnimated(false);
         settle();
     }
+}
+
+// The verse over the note, in the default translation, both interface languages and both
+// orientations: its first line at the top of the area, and scrolled to the end, its last line
+// whole inside the area with its ink drawn.
+TEST_F(NoteEditorTest, TheVerseAreaShowsTheWholeVerseFromItsTop) {
+    struct Case {
+        const char* language;
+        int verse;
+        bool landscape;
+    };
+    const Case cases[] = {{"en", 2, false}, {"en", 255, false}, {"ar", 2, false}, {"ar", 255, false},
+                          {"en", 255, true}, {"ar", 2, true}, {"ar", 255, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " 2:" + std::to_string(c.verse) + (c.landscape ? " landscape" : ""));
+        Language::setLanguage(c.language);
+        LumenoSDKAppDelegate::ResetArabicCheck();
+        ASSERT_TRUE(ChapterInfo::insertBookmark(db(), 2, c.verse, false, 0, std::string("note")));
+        openEditor(2, c.verse, 3);
+        if (c.landscape) backend.rotate(UIDeviceOrientationLandscapeLeft);
+        settle();
+        UIScrollView& area = *editor->scrollAyahContainer;
+        UILabel& label = *editor->lblArabicAyah;
+        const CGRect shown = screen_touches::displayRect(area);
+        const auto lines = lineFramesInWidth(label.text(), *label.font(), label.bounds().size.width);
+        ASSERT_GE(lines.size(), 2u);
+        text_picture::Picture top(backend, shown);
+        const auto inked = top.rowsWith(text_picture::darkInk);
+        ASSERT_FALSE(inked.empty());
+        EXPECT_LE(inked.front(), 12) << "the verse does not start at the top of its area";
+
+        area.setContentOffset(area.maximumContentOffset());
+        settle();
+        const CGRect last = screen_touches::displayRect(label, CGRectMake(0, lines.back().top, label.bounds().size.width,
+                                                                          lines.back().height));
+        EXPECT_TRUE(CGRectContainsRect(CGRectInset(shown, -0.5, -0.5), last)) << "the last line cannot be reached";
+        text_picture::Picture end(backend, CGRectIntersection(shown, last));
+        EXPECT_FALSE(end.rowsWith(text_picture::darkInk).empty()) << "the last line is not drawn";
+        if (c.landscape) backend.rotate(UIDeviceOrientationPortrait);
+        editor->dismissModalViewControllerAnimated(false);
+        settle();
+    }
+    Language::setLanguage("en");
+    LumenoSDKAppDelegate::ResetArabicCheck();
 }
 
 TEST_F(NoteEditorTest, MailBodyEscapesEveryInsertedText) {

@@ -93,8 +93,10 @@ TEST_F(HowToTest, HowToTopicsAnswerInAnAlertOrShowOurArticleInTheWebPageScreen) 
         EXPECT_EQ(howToNav->modalViewController(), nullptr);
         EXPECT_EQ(tabs->modalViewController(), howToNav);  // back on the list
     }
+    // Each names what the reader shows: the Settings section and the download sheet's button.
     EXPECT_EQ(HowToUseController::topic(8).text,
-              std::string("You can manage downloaded Audios from the Settings View under 'Manage Reciter(s)'."));
+              std::string("You can manage downloaded Audios from the Settings View under 'Manage Recitations'."));
+    EXPECT_NE(std::string(HowToUseController::topic(9).text).find("\"Download all Audios\""), std::string::npos);
 
     // The list turns with the device.
     backend.rotate(UIDeviceOrientationLandscapeLeft);

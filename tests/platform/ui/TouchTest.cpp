@@ -156,6 +156,7 @@ public:
     using UIView::UIView;
     bool canBecomeFirstResponder() const override { return accepts; }
     void insertText(const std::string& t) override { text += t; }
+    bool takesTypedText() const override { return true; }
     void deleteBackward() override
     {
         if (!text.empty()) text.pop_back();

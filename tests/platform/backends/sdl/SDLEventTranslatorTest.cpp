@@ -2,6 +2,7 @@
 
 #include "platform/backends/sdl/SDLEventTranslator.h"
 #include "platform/ui/hosting/UIScrollView.h"
+#include "platform/ui/hosting/UIViewController.h"
 #include "platform/foundation/NSTimer.h"
 #include "tests/platform/ui/UITestSupport.h"
 
@@ -206,6 +207,33 @@ TEST_F(SDLEventTranslatorTest, TheWheelScrollsWhatIsUnderThePointer)
     feed(wheel(-1, 100));  // over the view above the list: nothing there scrolls
     EXPECT_EQ(scroll->contentOffset().y, 520);
     scroll->removeFromSuperview();
+}
+
+// The space bar arrives as text; with a screen in front that takes the keyboard for the media
+// keys but no text, it scrolls the screen's list by a screen less a line.
+TEST_F(SDLEventTranslatorTest, TheSpaceBarScrollsPastAScreenThatTakesNoText)
+{
+    class MediaKeysScreen : public UIViewController {
+    public:
+        bool canBecomeFirstResponder() const override { return true; }
+    };
+    auto screen = std::make_shared<MediaKeysScreen>();
+    UIViewController::installPlatformHooks();
+    window->setRootViewController(screen);
+    auto scroll = std::make_shared<UIScrollView>(CGRectMake(0, 0, 320, 400));
+    scroll->setContentSize(CGSizeMake(320, 4000));
+    screen->view()->addSubview(scroll);
+    ASSERT_TRUE(screen->becomeFirstResponder());
+    SDL_Event space{};
+    space.type = SDL_TEXTINPUT;
+    std::snprintf(space.text.text, sizeof space.text.text, "%s", " ");
+    feed(space);
+    RunLoop::main().advance(400);
+    EXPECT_EQ(scroll->contentOffset().y, 360);
+    feed(key(SDLK_PAGEDOWN));
+    RunLoop::main().advance(400);
+    EXPECT_EQ(scroll->contentOffset().y, 720);
+    window->setRootViewController(nullptr);
 }
 
 TEST_F(SDLEventTranslatorTest, WindowFocusAndMinimisingDriveTheLifeCycle)

@@ -188,6 +188,29 @@ TEST_F(ScrollViewTest, KeysScrollTheMainListOfTheScreenInFront) {
     EXPECT_EQ(scroll->contentOffset().y, 0);
 }
 
+// A screen that takes the keyboard for the media keys (a first responder that takes no text)
+// lets the typed space through: it scrolls the screen's list.
+TEST_F(ScrollViewTest, SpaceScrollsPastAFirstResponderThatTakesNoText) {
+    class MediaKeysScreen : public UIViewController {
+    public:
+        bool canBecomeFirstResponder() const override { return true; }
+    };
+    scroll->removeFromSuperview();
+    auto screen = std::make_shared<MediaKeysScreen>();
+    UIViewController::installPlatformHooks();
+    window->setRootViewController(screen);
+    screen->view()->addSubview(scroll);
+    ASSERT_TRUE(screen->becomeFirstResponder());
+    backend.pressKey(UIResponder::KeySpace);
+    backend.advance(400);
+    EXPECT_EQ(scroll->contentOffset().y, 360);
+    backend.typeText("x");  // other text goes nowhere
+    backend.pressKey(UIResponder::KeyPageDown);
+    backend.advance(400);
+    EXPECT_EQ(scroll->contentOffset().y, 720);
+    EXPECT_TRUE(screen->isFirstResponder());
+}
+
 // The wheel scrolls the innermost view under the pointer that can move that way: a list inside
 // the page scrolls itself, and the page once the list is at its end.
 TEST_F(ScrollViewTest, TheWheelScrollsTheInnermostViewThatCanMove) {

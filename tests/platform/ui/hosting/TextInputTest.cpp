@@ -147,6 +147,34 @@ TEST_F(TextInputTest, EditingKeysUseTheClipboardAndSpaceTypes) {
     EXPECT_EQ(unhandled, 1);
 }
 
+// Ctrl+A in a text view shows what it selected: the selection's colour under every line of
+// the text, Latin and Arabic, and no more once the caret moves.
+TEST_F(TextInputTest, SelectAllInATextViewShowsTheSelection) {
+    auto view = addView<UITextView>(*window, CGRectMake(20, 100, 280, 200));
+    view->setText("first line\nسلام عليكم\nthird");
+    ASSERT_TRUE(view->becomeFirstResponder());
+    auto selectedRows = [&] {
+        backend.frame();
+        int rows = 0;
+        for (double y = 100.5; y < 300; y += 1) {
+            bool any = false;
+            for (double x = 20.5; x < 300 && !any; x += 1) {
+                const auto p = backend.pixelAt(CGPointMake(x, y));
+                any = p.b > 230 && p.r > 150 && p.r < 200 && p.g > 180 && p.g < 225;
+            }
+            rows += any ? 1 : 0;
+        }
+        return rows;
+    };
+    EXPECT_EQ(selectedRows(), 0);
+    backend.pressKey(UIResponder::KeySelectAll);
+    EXPECT_EQ(view->selectedRange(), (NSRange{0, 27}));
+    const double line = view->font()->lineHeight();
+    EXPECT_GE(selectedRows(), static_cast<int>(3 * line * 0.8));
+    backend.pressKey(UIResponder::KeyEnd);
+    EXPECT_EQ(selectedRows(), 0);
+}
+
 // Up and Down in a text view move between its lines, keeping the column where the line allows.
 TEST_F(TextInputTest, UpAndDownMoveBetweenTheLinesOfATextView) {
     auto view = addView<UITextView>(*window, CGRectMake(20, 100, 280, 200));

@@ -1,0 +1,204 @@
+// The program in a real X window under a window manager, driven by real X events (xdotool):
+// the space bar scrolls the reading screen, the click that brings the window back acts, and a
+// link handed over by a second start closes the page presented over the tabs.
+
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "platform/foundation/NSUserDefaults.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool onPath(const char* program) {
+    return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::string quoted(const std::string& s) { return "'" + s + "'"; }
+
+// Real time: the program runs on its own clock in another process.
+void pause(double seconds) { std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(seconds * 1000))); }
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x] & 0xffffff; }
+};
+
+Picture readPng(const fs::path& file) {
+    Picture out;
+    cairo_surface_t* s = cairo_image_surface_create_from_png(file.c_str());
+    if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
+        out.width = cairo_image_surface_get_width(s);
+        out.height = cairo_image_surface_get_height(s);
+        const int stride = cairo_image_surface_get_stride(s);
+        for (int y = 0; y < out.height; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) + y * stride);
+            out.pixels.insert(out.pixels.end(), row, row + out.width);
+        }
+    }
+    cairo_surface_destroy(s);
+    return out;
+}
+
+// Pixels of the rectangle (in window points) that differ clearly between two pictures.
+int changedPixels(const Picture& a, const Picture& b, int x0, int y0, int x1, int y1) {
+    int changed = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const uint32_t p = a.at(x, y), q = b.at(x, y);
+            int d = 0;
+            for (int shift : {0, 8, 16}) d += std::abs(int((p >> shift) & 0xff) - int((q >> shift) & 0xff));
+            if (d > 60) ++changed;
+        }
+    return changed;
+}
+
+class WindowInputTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* tool : {"Xvfb", "openbox", "xdotool", "xwininfo", "import", "xmessage"})
+            if (!onPath(tool)) GTEST_SKIP() << tool << " is not installed (scripts/setup installs it)";
+        const char* tmp = std::getenv("LUMENO_TEMP_DIR");
+        dir = fs::path(tmp ? tmp : fs::temp_directory_path().string()) /
+              ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(dir);
+        fs::create_directories(dir / "docs");
+        // The first-run screens are seen already (the program shares these settings).
+        NSUserDefaults& settings = NSUserDefaults::standardUserDefaults();
+        for (const char* seen : {"TipsShown3.1", "Update3.1Shown"}) settings.setBool(true, seen);
+        settings.setBool(true, "DontNagMe");
+        settings.synchronize();
+        // A display of the test's own with a window manager: it focuses windows as a desktop does.
+        ASSERT_EQ(run("Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>" + quoted((dir / "display").string()) +
+                      " >/dev/null 2>" + quoted((dir / "xvfb.log").string()) + " & echo $! >" + quoted((dir / "xvfb.pid").string())),
+                  0);
+        for (int i = 0; i < 100 && !readFile(dir / "display").size(); ++i) pause(0.1);
+        std::string number = readFile(dir / "display");
+        ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+        display = ":" + number.substr(0, number.find_first_of("\n"));
+        ASSERT_EQ(run(env() + "openbox >" + quoted((dir / "openbox.log").string()) + " 2>&1 & echo $! >" +
+                      quoted((dir / "openbox.pid").string())),
+                  0);
+        pause(1);
+    }
+    void TearDown() override {
+        // Each ended before the next case starts (a reader left running would take its links).
+        for (const char* pid : {"reader.pid", "xmessage.pid", "openbox.pid", "xvfb.pid"}) {
+            std::string p = readFile(dir / pid);
+            if (p.empty()) continue;
+            p = p.substr(0, p.find('\n'));
+            run("kill " + p + " 2>/dev/null");
+            for (int i = 0; i < 100 && run("kill -0 " + p + " 2>/dev/null") == 0; ++i) pause(0.1);
+        }
+    }
+
+    static std::string readFile(const fs::path& file) {
+        std::ifstream in(file);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    static int run(const std::string& command) { return std::system(command.c_str()); }
+    std::string env() const {
+        return "env -u WAYLAND_DISPLAY DISPLAY=" + display + " SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 ";
+    }
+    // Starts the reader (with the arguments) and waits until its window is mapped and shows.
+    void startReader(const std::string& arguments) {
+        ASSERT_EQ(run(env() + LUMENO_PROGRAM + " --scale 1 --zoom 1 --documents " + quoted((dir / "docs").string()) + " " +
+                      arguments + " >" + quoted((dir / "reader.log").string()) + " 2>&1 & echo $! >" +
+                      quoted((dir / "reader.pid").string())),
+                  0);
+        for (int i = 0; i < 300 && windowId().empty(); ++i) pause(0.1);
+        ASSERT_FALSE(windowId().empty()) << "no window; see " << (dir / "reader.log");
+        pause(3);  // the chapter loads and draws
+    }
+    std::string windowId() const {
+        run(env() + "xdotool search --onlyvisible --name '^Lumeno$' >" + quoted((dir / "window").string()) + " 2>/dev/null");
+        const std::string id = readFile(dir / "window");
+        return id.substr(0, id.find('\n'));
+    }
+    // A real click at a point of the reader's window (points; scale 1).
+    void click(int x, int y) {
+        run(env() + "xdotool mousemove --window " + windowId() + " " + std::to_string(x) + " " + std::to_string(y) +
+            " click 1");
+        pause(1.5);
+    }
+    Picture grab(const std::string& name) {
+        const fs::path file = dir / (name + ".png");
+        run(env() + "import -window " + windowId() + " " + quoted(file.string()));
+        return readPng(file);
+    }
+
+    fs::path dir;
+    std::string display;
+};
+
+}  // namespace
+
+// The reading screen keeps the keyboard for the media keys; the space bar still scrolls it.
+TEST_F(WindowInputTest, TheSpaceBarScrollsTheReadingScreen) {
+    ASSERT_NO_FATAL_FAILURE(startReader("lumeno://2:1"));
+    const Picture before = grab("before");
+    ASSERT_EQ(before.width, 320);
+    run(env() + "xdotool key --window " + windowId() + " space");
+    pause(1.5);
+    const Picture after = grab("after-space");
+    // The verses below the header moved up; the tab bar stayed.
+    EXPECT_GT(changedPixels(before, after, 60, 120, 320, 420), 2000) << "see " << dir;
+    EXPECT_EQ(changedPixels(before, after, 0, 440, 320, 480), 0);
+}
+
+// After a click in another program, the first click on the reader's More tab opens More.
+TEST_F(WindowInputTest, TheClickThatBringsTheWindowBackActs) {
+    ASSERT_NO_FATAL_FAILURE(startReader("lumeno://2:1"));
+    const Picture reading = grab("reading");
+    ASSERT_EQ(run(env() + "xmessage -geometry +0+0 'another program' >/dev/null 2>&1 & echo $! >" +
+                  quoted((dir / "xmessage.pid").string())),
+              0);
+    pause(1.5);
+    // A click in the other program takes the focus from the reader.
+    run(env() + "xdotool search --onlyvisible --class xmessage >" + quoted((dir / "other").string()));
+    const std::string other = readFile(dir / "other").substr(0, readFile(dir / "other").find('\n'));
+    ASSERT_FALSE(other.empty());
+    run(env() + "xdotool mousemove --window " + other + " 20 10 click 1");
+    pause(1);
+    run(env() + "xdotool getwindowfocus >" + quoted((dir / "focus").string()));
+    ASSERT_NE(readFile(dir / "focus").substr(0, readFile(dir / "focus").find('\n')), windowId()) << "the reader kept the focus";
+    click(280, 458);  // the More tab
+    const Picture more = grab("more");
+    EXPECT_GT(changedPixels(reading, more, 0, 60, 320, 420), 5000) << "the first click was lost; see " << dir;
+}
+
+// With About's web page in front, a second start hands over lumeno://18:109: the page closes and
+// the verse shows.
+TEST_F(WindowInputTest, ALinkHandedOverClosesThePageInFront) {
+    ASSERT_NO_FATAL_FAILURE(startReader("lumeno://2:1"));
+    click(280, 458);  // More
+    click(100, 372);  // About
+    grab("about");
+    click(160, 209);  // Questions and Answers
+    const Picture page = grab("page");
+    // The web page is white in the middle.
+    ASSERT_EQ(page.at(160, 240), 0xffffffu) << "no web page in front; see " << dir;
+    ASSERT_EQ(run(env() + LUMENO_PROGRAM + " --documents " + quoted((dir / "docs").string()) + " lumeno://18:109 >" +
+                  quoted((dir / "second.log").string()) + " 2>&1"),
+              0);
+    pause(2);
+    const Picture after = grab("after-link");
+    EXPECT_NE(after.at(160, 240), 0xffffffu) << "the page stayed; see " << dir;
+    EXPECT_GT(changedPixels(page, after, 0, 60, 320, 420), 5000);
+    EXPECT_NE(readFile(dir / "reader.log").find("opens 18:109"), std::string::npos);
+}
