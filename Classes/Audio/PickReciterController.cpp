@@ -63,6 +63,9 @@ UITableViewCellPtr PickReciterController::cellForRowAtIndexPath(UITableView* tab
     UITableViewCellPtr cell = dequeueCell(tableView);
     const int code = arrVals_.at(static_cast<size_t>(indexPath.row));
     cell->textLabel()->setText(arrKeys_.at(static_cast<size_t>(indexPath.row)));
+    // A long name takes a second line rather than losing its end.
+    cell->textLabel()->setNumberOfLines(2);
+    cell->textLabel()->setLineBreakMode(UILineBreakModeWordWrap);
     cell->setAccessoryType(code == iCurrentReciter_ ? UITableViewCellAccessoryCheckmark : UITableViewCellAccessoryNone);
     const bool continuous = ChapterInfo::doesReciterSupportContRecitation(code);
     bool installed = false;

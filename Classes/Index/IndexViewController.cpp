@@ -318,7 +318,12 @@ void IndexViewController::refreshTheme() {
     if (imgIndexBG) imgIndexBG->setImage(stretchable("index-bg.png", 159));
     std::vector<std::string> labels;
     for (int j = 1; j <= 30; ++j) labels.push_back(juzNumber(j));
-    if (viewJuzzScroller) {
+    if (viewJuzzScroller && LumenoSDKAppDelegate::IsDeviceIPad()) {
+        // The phone's pictures would stretch over the tablet's tall bar: the numbers are drawn
+        // as text instead, at their own shape, clear of the bar's ends.
+        viewJuzzScroller->setIndexes(labels, 12, 12, UIScrollableBar::standardMainColor(),
+                                     UIScrollableBar::standardHighlightColor(), "", "");
+    } else if (viewJuzzScroller) {
         const bool arabic = LumenoSDKAppDelegate::IsLanguageArabic();
         // Image mode: the pictures are drawn with the numbers, and switch to their touched
         // versions while a finger is on the bar.

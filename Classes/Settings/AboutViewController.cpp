@@ -22,9 +22,9 @@ namespace {
 
 std::string tr(const char* text) { return Language::get(text, text); }
 
-UIImagePtr stretched(const char* name, int leftCap = 159) {
+UIImagePtr stretched(const char* name, int leftCap = 159, int topCap = 0) {
     UIImagePtr image = UIImage::imageNamed(name);
-    return image ? image->stretchableImageWithLeftCapWidth(leftCap, 0) : nullptr;
+    return image ? image->stretchableImageWithLeftCapWidth(leftCap, topCap) : nullptr;
 }
 
 std::shared_ptr<UILabel> label(CGRect frame, double size, bool bold, UIColorPtr color) {
@@ -37,8 +37,9 @@ std::shared_ptr<UILabel> label(CGRect frame, double size, bool bold, UIColorPtr 
     return l;
 }
 
-std::shared_ptr<UIButton> creditButton(AboutViewController& c, double y, const char* title, void (AboutViewController::*action)()) {
-    auto b = std::make_shared<UIButton>(CGRectMake(0, y, 320, 60));
+std::shared_ptr<UIButton> creditButton(AboutViewController& c, double y, double width, const char* title,
+                                       void (AboutViewController::*action)()) {
+    auto b = std::make_shared<UIButton>(CGRectMake(0, y, width, 60));
     b->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
     b->setTitle(title, UIControlStateNormal);
     b->setFont(UIFont::fontWithName("Helvetica-Bold", 16));
@@ -61,7 +62,8 @@ std::shared_ptr<UIView> buildAboutView(AboutViewController& c) {
 
     const auto ink = UIColor::colorWithRed(0.33, 0.24, 0.10, 1);
     const auto sepia = UIColor::colorWithRed(0.45, 0.37, 0.25, 1);
-    c.lblAbout = label(CGRectMake(80, 0, w - 160, 44), 18, true, ink);
+    // Under the frame's inner rule, level with the back button.
+    c.lblAbout = label(CGRectMake(80, 20, w - 160, 40), 18, true, ink);
     root->addSubview(c.lblAbout);
     // Inside the frame, beside its corner ornament.
     const CGRect backFrame = CGRectMake(66, 26, 56, 28);
@@ -79,7 +81,7 @@ std::shared_ptr<UIView> buildAboutView(AboutViewController& c) {
     root->addSubview(c.lblVersion);
     c.lblDevelopedBy = label(CGRectMake(10, 130, w - 20, 20), 13, false, sepia);
     root->addSubview(c.lblDevelopedBy);
-    c.btnDeveloped = creditButton(c, 152, "Lumeno", &AboutViewController::wendropLogoPressed);
+    c.btnDeveloped = creditButton(c, 152, w, "Lumeno", &AboutViewController::wendropLogoPressed);
     root->addSubview(c.btnDeveloped);
     c.btnMakers = std::make_shared<UIButton>(CGRectMake(60, 216, w - 120, 30));
     c.btnMakers->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
@@ -90,7 +92,7 @@ std::shared_ptr<UIView> buildAboutView(AboutViewController& c) {
     root->addSubview(c.btnMakers);
     c.lblAnalysis = label(CGRectMake(10, 256, w - 20, 20), 13, false, sepia);
     root->addSubview(c.lblAnalysis);
-    c.btnCorvel = creditButton(c, 278, "Lumeno Design", &AboutViewController::corvelLogoPressed);
+    c.btnCorvel = creditButton(c, 278, w, "Lumeno Design", &AboutViewController::corvelLogoPressed);
     root->addSubview(c.btnCorvel);
     c.lblRecitations = label(CGRectMake(10, 356, w - 20, 40), 12, false, sepia);
     c.lblRecitations->setNumberOfLines(2);
@@ -123,7 +125,9 @@ std::string AboutViewController::versionText() {
 }
 
 void AboutViewController::viewDidLoad() {
-    if (imgBG) imgBG->setImage(stretched("about-bg.png"));
+    // The frame's corners and rules keep their size and place on a taller screen: only the
+    // plain middle of the picture stretches.
+    if (imgBG) imgBG->setImage(stretched("about-bg.png", 159, 229));
     if (lblDevelopedBy) lblDevelopedBy->setText(tr("Developed by"));
     if (lblAnalysis) lblAnalysis->setText(tr("Analysis and Interface"));
     if (lblRecitations) lblRecitations->setText(tr("Recitations: synthetic speech (espeak-ng), not recordings of the reciters"));
@@ -164,7 +168,8 @@ void AboutViewController::corvelLogoPressed() {
     sheet_ = std::make_shared<UIActionSheet>("", this, tr("Cancel"), "",
                                              std::vector<std::string>{tr("Site"), tr("Blog"), tr("Contact")});
     sheet_->setActionSheetStyle(UIActionSheetStyleBlackOpaque);
-    sheet_->showInView(view());
+    if (btnCorvel) sheet_->showFromRect(btnCorvel->bounds(), btnCorvel.get(), true);
+    else sheet_->showInView(view());
 }
 
 void AboutViewController::actionSheetClickedButtonAtIndex(UIActionSheet* sheet, int buttonIndex) {

@@ -1,5 +1,7 @@
 #include "Classes/Social/FacebookViewController.h"
 
+#include <cmath>
+
 #include "Classes/Core/LumenoSDKAppDelegate.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Localization.h"
@@ -19,6 +21,7 @@
 #include "platform/ui/UIDevice.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
+#include "platform/ui/UIScreen.h"
 #include "social/json/SBJSON.h"
 #include "toolkit/foundation/TTGlobal.h"
 
@@ -37,6 +40,12 @@ std::string tr(const std::string& english) { return userLocalizedString(english)
 NSUserDefaults& defaults() { return NSUserDefaults::standardUserDefaults(); }
 
 std::string picturePath() { return str::appendPathComponent(Paths::documents(), FacebookViewController::kPictureFile); }
+
+// The paper with its cards, the cards' plain middle stretched to the sheet's width.
+UIImagePtr background(const char* name) {
+  UIImagePtr image = UIImage::imageNamed(name);
+  return image ? image->stretchableImageWithLeftCapWidth(159, 0) : nullptr;
+}
 
 std::shared_ptr<UIButton> makeBigButton(const std::string& title, CGRect frame) {
   auto button = UIButton::buttonWithType(UIButtonTypeCustom);
@@ -84,11 +93,27 @@ FacebookViewController::~FacebookViewController() {
 }
 
 void FacebookViewController::loadView() {
-  auto root = std::make_shared<UIView>(CGRectMake(0, 0, 320, 460));
-  root->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
+  // The phone's screen, or on the tablet a form sheet centred over the dimmed screen.
+  const bool tablet = UIDevice::currentDevice().userInterfaceIdiom() == UIUserInterfaceIdiomPad;
+  const double W = tablet ? kFormSheetSize.width : 320, H = tablet ? kFormSheetSize.height : 460;
+  auto screen = std::make_shared<UIView>(CGRectMake(0, 0, W, H));
+  screen->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
+  auto root = screen;
+  if (tablet) {
+    screen->setFrame(UIScreen::mainScreen().bounds());
+    screen->setBackgroundColor(UIColor::colorWithWhite(0, 0.4));
+    screen->setOpaque(false);
+    const CGRect all = screen->bounds();
+    root = std::make_shared<UIView>(CGRectMake(std::floor((all.size.width - W) / 2), std::floor((all.size.height - H) / 2), W, H));
+    root->setAutoresizingMask(UIViewAutoresizingFlexibleLeftMargin | UIViewAutoresizingFlexibleRightMargin |
+                              UIViewAutoresizingFlexibleTopMargin | UIViewAutoresizingFlexibleBottomMargin);
+    root->layer().setCornerRadius(8);
+    screen->addSubview(root);
+    formSheet_ = root;
+  }
   root->setBackgroundColor(UIColor::colorWithRed(0xef / 255.0, 0xe2 / 255.0, 0xc2 / 255.0, 1));  // the background's paper
-  imgBG_ = std::make_shared<UIImageView>(CGRectMake(0, 0, 320, 460));
-  imgBG_->setImage(UIImage::imageNamed("tweet-bg-2.png"));
+  imgBG_ = std::make_shared<UIImageView>(CGRectMake(0, 0, W, 460));
+  imgBG_->setImage(background("tweet-bg-2.png"));
   root->addSubview(imgBG_);
 
   imgProfileIcon_ = std::make_shared<UIImageView>(CGRectMake(24, 11, 40, 40));
@@ -100,7 +125,7 @@ void FacebookViewController::loadView() {
   loadingIndicator_->setHidesWhenStopped(true);
   root->addSubview(loadingIndicator_);
 
-  lblTwitterName_ = std::make_shared<UILabel>(CGRectMake(75, 11, 170, 40));
+  lblTwitterName_ = std::make_shared<UILabel>(CGRectMake(75, 11, W - 150, 40));
   lblTwitterName_->setFont(UIFont::fontWithName("Helvetica-Bold", 13));
   lblTwitterName_->setTextColor(UIColor::whiteColor());
   lblTwitterName_->setTextAlignment(UITextAlignmentLeft);
@@ -110,14 +135,14 @@ void FacebookViewController::loadView() {
   lblTwitterName_->setText(tr("Logging in..."));
   root->addSubview(lblTwitterName_);
 
-  lblCharCounter_ = std::make_shared<UILabel>(CGRectMake(270, 11, 30, 40));
+  lblCharCounter_ = std::make_shared<UILabel>(CGRectMake(W - 50, 11, 30, 40));
   lblCharCounter_->setFont(UIFont::fontWithName("Helvetica-Bold", 13));
   lblCharCounter_->setTextAlignment(UITextAlignmentLeft);
   lblCharCounter_->setBackgroundColor(UIColor::clearColor());
   root->addSubview(lblCharCounter_);
 
   // Narrower than the sheet: no line, from the left or the right, runs under the clear button.
-  txtView_ = std::make_shared<UITextView>(CGRectMake(26, 66, 242, 87));
+  txtView_ = std::make_shared<UITextView>(CGRectMake(26, 66, W - 78, 87));
   txtView_->setFont(UIFont::fontWithName("Helvetica-Bold", 14));
   txtView_->setTextColor(UIColor::blackColor());
   txtView_->setBackgroundColor(UIColor::clearColor());
@@ -132,7 +157,7 @@ void FacebookViewController::loadView() {
   root->addSubview(txtView_);
 
   btnClear_ = UIButton::buttonWithType(UIButtonTypeCustom);
-  btnClear_->setFrame(CGRectMake(268, 69, 28, 28));
+  btnClear_->setFrame(CGRectMake(W - 52, 69, 28, 28));
   btnClear_->setBackgroundImage(UIImage::imageNamed("tweet-x.png"), UIControlStateNormal);
   btnClear_->setBackgroundImage(UIImage::imageNamed("tweet-x.png"), UIControlStateHighlighted);
   btnClear_->setExclusiveTouch(true);
@@ -141,14 +166,15 @@ void FacebookViewController::loadView() {
   btnClear_->addTarget(this, [this](UIControl*, UIEvent*) { btnClearPressed(); }, UIControlEventTouchUpInside);
   root->addSubview(btnClear_);
 
-  btnSend_ = makeBigButton(tr("Post"), CGRectMake(12, 168, 148, 61));
+  const double buttonWidth = std::floor((W - 24) / 2);
+  btnSend_ = makeBigButton(tr("Post"), CGRectMake(12, 168, buttonWidth, 61));
   btnSend_->setEnabled(false);
   btnSend_->addTarget(this, [this](UIControl*, UIEvent*) { btnSendPressed(); }, UIControlEventTouchUpInside);
   root->addSubview(btnSend_);
-  btnCancel_ = makeBigButton(tr("Cancel"), CGRectMake(159, 168, 148, 61));
+  btnCancel_ = makeBigButton(tr("Cancel"), CGRectMake(11 + buttonWidth, 168, buttonWidth, 61));
   btnCancel_->addTarget(this, [this](UIControl*, UIEvent*) { btnCancelPressed(); }, UIControlEventTouchUpInside);
   root->addSubview(btnCancel_);
-  setView(root);
+  setView(screen);
 }
 
 void FacebookViewController::viewDidLoad() {
@@ -258,7 +284,7 @@ void FacebookViewController::finishedLoading() {
   dropCurrentRequest();
   showNetworkActivity(false);
   lblTwitterName_->setText(defaults().stringForKey(kNameKey).value_or(""));
-  imgBG_->setImage(UIImage::imageNamed("tweet-bg.png"));
+  imgBG_->setImage(background("tweet-bg.png"));
   hasLoggedIn_ = true;
   if (UIImagePtr picture = UIImage::imageWithContentsOfFile(picturePath())) imgProfileIcon_->setImage(picture);
   loadingIndicator_->stopAnimating();

@@ -35,6 +35,10 @@ class FacebookViewController : public UIViewController,
                                private NSURLConnectionDelegate {
  public:
   static constexpr int kMaxCharacters = 420;
+  // The tablet shows the screen as a sheet of this size, centred over the dimmed screen.
+  static constexpr CGSize kFormSheetSize{540, 620};
+  // That sheet (tablet), else null: the screen fills the phone's.
+  UIView* formSheet() const { return formSheet_.get(); }
   static constexpr const char* kPictureFile = "facebookPic.png";
   // A post, or a login's profile with its picture, still without its whole answer after this
   // long is stopped; a late picture leaves the placeholder, anything else is reported failed.
@@ -103,6 +107,7 @@ class FacebookViewController : public UIViewController,
   Facebook* session_;  // unretained
   FacebookViewDelegate* delegate_ = nullptr;  // unretained
   std::shared_ptr<UIImageView> imgBG_;
+  std::shared_ptr<UIView> formSheet_;
   std::shared_ptr<UIImageView> imgProfileIcon_;
   std::shared_ptr<UILabel> lblTwitterName_;
   std::shared_ptr<UILabel> lblCharCounter_;

@@ -89,3 +89,9 @@ public:
     }
 };
 
+// The program on a tablet, in the interface language given as the case's parameter.
+class TabletInterfaceTest : public InterfaceLanguageTest, public testing::WithParamInterface<const char*> {
+protected:
+    std::string language() const override { return GetParam(); }
+    bool tablet() const override { return true; }
+};

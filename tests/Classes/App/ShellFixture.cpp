@@ -4,6 +4,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "Classes/App/TabBarViewController.h"
 #include "Classes/Core/LumenoSDKAppDelegate.h"
 #include "platform/backends/headless/HeadlessAudioOutput.h"
 #include "platform/foundation/NSCalendar.h"
@@ -16,6 +17,8 @@
 #include "platform/ui/hosting/UIAlertView.h"
 #include "platform/ui/hosting/UIActionSheet.h"
 #include "platform/ui/hosting/UINavigationController.h"
+#include "platform/ui/hosting/UITabBarController.h"
+#include "tests/support/ScreenTouches.h"
 
 void collectViews(UIView* root, std::vector<UIView*>& out) {
     out.push_back(root);
@@ -108,7 +111,9 @@ PlaceholderIndexViewController* ShellTest::index() const {
 }
 
 void ShellTest::tapTab(int i) {
-    backend->tap(CGPointMake(40 + 80 * i, 455));
+    // The middle of the tab's quarter of the bar, on the phone's screen or the tablet's.
+    const CGRect r = screen_touches::displayRect(*shell->tabBarController()->tabBar());
+    backend->tap(CGPointMake(r.origin.x + (i + 0.5) * r.size.width / 4, CGRectGetMidY(r)));
     backend->runUntilIdle();
 }
 

@@ -19,10 +19,8 @@ namespace {
 
 using screen_touches::displayRect;
 
-class TabletSheetsTest : public InterfaceLanguageTest, public testing::WithParamInterface<const char*> {
+class TabletSheetsTest : public TabletInterfaceTest {
 protected:
-    std::string language() const override { return GetParam(); }
-    bool tablet() const override { return true; }
     void TearDown() override {
         backend->rotate(UIDeviceOrientationPortrait);
         settle();

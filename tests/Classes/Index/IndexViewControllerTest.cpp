@@ -480,6 +480,60 @@ TEST_F(IndexScreenTest, EveryDrawnJuzMarkOpensItsJuz) {
     LumenoSDKAppDelegate::ResetArabicCheck();
 }
 
+// On the tablet the juz numbers are drawn as text at their own shape (not a phone picture
+// stretched twice as tall and blurred), clear of the header above and the window's edge.
+TEST_F(IndexScreenTest, TabletJuzNumbersKeepTheirShapeAndStandClearOfTheEdges) {
+    auto isInk = [](const HeadlessBackend::Pixel& p) { return p.r + p.g + p.b < 500; };
+    for (const bool arabic : {false, true})
+        for (const bool landscape : {false, true}) {
+            SCOPED_TRACE(std::string(arabic ? "arabic" : "english") + (landscape ? " landscape" : " portrait"));
+            quit();
+            BackendOptions tablet;
+            tablet.idiom = UIUserInterfaceIdiomPad;
+            tablet.apply();
+            LumenoSDKAppDelegate::resetCachedFactsForTesting();
+            Language::setLanguage(arabic ? "ar" : "en");
+            LumenoSDKAppDelegate::ResetArabicCheck();
+            launch();
+            showIndex();
+            UIViewController::rotateInterfaceTo(*window, landscape ? UIInterfaceOrientationLandscapeRight
+                                                                   : UIInterfaceOrientationPortrait);
+            settle();
+            UIScrollableBar& bar = *index->viewJuzzScroller;
+            const CGRect shown = screen_touches::displayRect(bar);
+            const double windowRight = screen_touches::displayRect(*window).size.width;
+            backend.frame();
+            double top = 1e9, right = 0;
+            for (int juz = 1; juz <= 30; ++juz) {
+                SCOPED_TRACE(juz);
+                const CGRect zone = screen_touches::displayRect(*bar.ThisIndexLabels()[static_cast<size_t>(juz - 1)]);
+                double x0 = 1e9, x1 = -1, y0 = 1e9, y1 = -1;
+                // Inside the bar's edges, which are ruled.
+                for (double y = zone.origin.y + 0.5; y < CGRectGetMaxY(zone); y += 1)
+                    for (double x = shown.origin.x + 4.5; x < CGRectGetMaxX(shown) - 4; x += 1) {
+                        const auto p = backend.pixelAt(CGPointMake(x, y));
+                        if (!isInk(p)) continue;
+                        x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+                    }
+                ASSERT_GE(x1, x0) << "no number drawn";
+                const double w = x1 - x0 + 1, h = y1 - y0 + 1;
+                if (juz >= 10) {
+                    EXPECT_LE(h / w, 1.5) << w << " x " << h;
+                }
+                EXPECT_LE(h, 14) << "drawn taller than its text";
+                top = std::min(top, y0);
+                right = std::max(right, x1 + 1);
+            }
+            EXPECT_GE(top - shown.origin.y, 6) << "the first number meets the header";
+            EXPECT_GE(windowRight - right, 6) << "the numbers touch the window's edge";
+        }
+    quit();
+    BackendOptions{}.apply();
+    LumenoSDKAppDelegate::resetCachedFactsForTesting();
+    Language::setLanguage("en");
+    LumenoSDKAppDelegate::ResetArabicCheck();
+}
+
 TEST_F(IndexScreenTest, RelaunchReopensTheLastChapterAndVerse) {
     struct Case {
         long long storedSurah, storedVerse;

@@ -9,6 +9,7 @@
 
 #include "Classes/Audio/PickReciterController.h"
 #include "Classes/Reading/PickTranslationController.h"
+#include "Classes/Core/Language.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/hosting/UIPopoverView.h"
 
@@ -154,6 +155,15 @@ protected:
         useTablet();
         screen = std::make_shared<CountingSurahViewController>();
     }
+    // Chapter 2 open, the reciter button tapped: the picker in its popover (null when none).
+    PickReciterController* openReciterPopover() {
+        open(2, 5, 3);
+        backend.advance(500);
+        backend.tap(displayCentre(*screen->btnReciter));
+        backend.advance(300);
+        UIPopoverController* popover = screen->popoverView();
+        return popover ? dynamic_cast<PickReciterController*>(popover->contentViewController()) : nullptr;
+    }
 };
 
 TEST_F(TabletReadingTest, TheTranslationPickerOpensInAPopoverAtItsButton) {
@@ -197,12 +207,7 @@ TEST_F(TabletReadingTest, TheTranslationPickerOpensInAPopoverAtItsButton) {
 
 // All eight reciters show in the reciter popover, the last one as well, and a tap on it chooses it.
 TEST_F(TabletReadingTest, TheReciterPopoverShowsEveryReciter) {
-    open(2, 5, 3);
-    backend.advance(500);
-    backend.tap(displayCentre(*screen->btnReciter));
-    backend.advance(300);
-    ASSERT_NE(screen->popoverView(), nullptr);
-    auto* picker = dynamic_cast<PickReciterController*>(screen->popoverView()->contentViewController());
+    PickReciterController* picker = openReciterPopover();
     ASSERT_NE(picker, nullptr);
     UITableView& list = *picker->table;
     ASSERT_EQ(list.numberOfRowsInSection(0), 8);
@@ -219,6 +224,52 @@ TEST_F(TabletReadingTest, TheReciterPopoverShowsEveryReciter) {
     EXPECT_EQ(NSUserDefaults::standardUserDefaults().integerForKey("CurrentReciterv22"), picker->reciterCodes()[7]);
 }
 
+
+// Every reciter's name is drawn whole in the popover, the longest too, in both languages.
+TEST_F(TabletReadingTest, TheReciterPopoverShowsEveryNameWhole) {
+    for (const char* language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        Language::setLanguage(language);
+        LumenoSDKAppDelegate::ResetArabicCheck();
+        PickReciterController* picker = openReciterPopover();
+        ASSERT_NE(picker, nullptr);
+        UITableView& list = *picker->table;
+        for (int row = 0; row < list.numberOfRowsInSection(0); ++row) {
+            UITableViewCell* cell = list.cellForRowAtIndexPath(NSIndexPath::indexPathForRow(row, 0));
+            ASSERT_NE(cell, nullptr);
+            UILabel& name = *cell->textLabel();
+            SCOPED_TRACE(name.text());
+            // The ink of the name as shown, against the same name free to take the lines it
+            // needs at the same width, alone on the window.
+            auto inkIn = [&](UILabel& label) {
+                const std::string text = label.text();
+                const screen_pixels::Pixels with = screen_pixels::grab(backend, displayRect(label));
+                label.setText("");
+                const screen_pixels::Pixels without = screen_pixels::grab(backend, displayRect(label));
+                label.setText(text);
+                return screen_pixels::differing(with, without) * static_cast<double>(with.size());
+            };
+            auto whole = std::make_shared<UILabel>(CGRectMake(0, 0, name.bounds().size.width, 200));
+            whole->setFont(name.font());
+            whole->setNumberOfLines(0);
+            whole->setLineBreakMode(UILineBreakModeWordWrap);
+            whole->setBackgroundColor(UIColor::whiteColor());
+            whole->setTextColor(name.textColor());
+            whole->setTextAlignment(name.textAlignment());
+            whole->setText(name.text());
+            const double shown = inkIn(name);
+            window->addSubview(whole);
+            const double all = inkIn(*whole);
+            whole->removeFromSuperview();
+            EXPECT_GT(all, 0);
+            EXPECT_GE(shown, all * 0.9) << "the name is cut";
+        }
+        screen->popoverView()->dismissPopoverAnimated(false);
+        backend.runUntilIdle();
+    }
+    Language::setLanguage("en");
+    LumenoSDKAppDelegate::ResetArabicCheck();
+}
 
 // Below a short chapter's last verse the paper shows; on the wide screen, upright and turned,
 // it is ruled off where the verse-number column ends (60 points), as on the phone, and

@@ -134,6 +134,63 @@ TEST_F(PostVerseTest, AVerseWithItsTranslationIsPostedWithExactlySixFields) {
                                                                              {"access_token", FakeSocialService::kToken}}));
 }
 
+class TabletPostVerseTest : public PostVerseTest {
+ protected:
+  void SetUp() override {
+    PostVerseTest::SetUp();
+    useTablet();
+    screen = std::make_shared<CountingSurahViewController>();
+  }
+};
+
+// On the tablet the post screen is a form sheet in the middle of the dimmed screen, laid out
+// across its width, upright and turned, in both interface languages.
+TEST_F(TabletPostVerseTest, ThePostScreenIsAFormSheetInTheMiddleOfTheScreen) {
+  logIn();
+  for (const char* language : {"en", "ar"})
+    for (const bool landscape : {false, true}) {
+      SCOPED_TRACE(std::string(language) + (landscape ? " landscape" : " portrait"));
+      Language::setLanguage(language);
+      LumenoSDKAppDelegate::ResetArabicCheck();
+      backend.rotate(landscape ? UIDeviceOrientationLandscapeLeft : UIDeviceOrientationPortrait);
+      open(2, 255, 3);
+      backend.advance(500);
+      backend.runUntilIdle();
+      const CGRect page = screen_touches::displayRect(*screen->view());
+      const CGPoint corner = CGPointMake(page.origin.x + 30, CGRectGetMaxY(page) - 30);
+      backend.frame();
+      const auto cornerBefore = backend.pixelAt(corner);
+      shareVerse(255, 0);
+      ASSERT_TRUE(post());
+      ASSERT_TRUE(waitFor([&] { return post()->hasLoggedIn(); }));
+      UIView* sheet = post()->formSheet();
+      ASSERT_NE(sheet, nullptr);
+      const CGRect r = screen_touches::displayRect(*sheet);
+      EXPECT_NEAR(r.size.width, 540, 1);
+      EXPECT_NEAR(r.size.height, 620, 1);
+      EXPECT_NEAR(CGRectGetMidX(r), CGRectGetMidX(page), 1);
+      EXPECT_NEAR(CGRectGetMidY(r), CGRectGetMidY(page), 1);
+      // What lies outside the sheet is dimmed, not covered by an empty screen.
+      backend.frame();
+      const auto cornerAfter = backend.pixelAt(corner);
+      EXPECT_LT(cornerAfter.r + cornerAfter.g + cornerAfter.b, cornerBefore.r + cornerBefore.g + cornerBefore.b - 60);
+      EXPECT_GT(cornerAfter.r + cornerAfter.g + cornerAfter.b, 60) << "the screen behind is hidden";
+      // Post and Cancel share the sheet's width; the message spans it.
+      const CGRect send = screen_touches::displayRect(*post()->btnSend());
+      const CGRect cancel = screen_touches::displayRect(*post()->btnCancel());
+      EXPECT_NEAR(send.origin.x - r.origin.x, CGRectGetMaxX(r) - CGRectGetMaxX(cancel), 2);
+      EXPECT_GT(send.size.width, 240);
+      EXPECT_GT(screen_touches::displayRect(*post()->txtView()).size.width, 440);
+      backend.tap(screen_touches::inkCentre(backend, *post()->btnCancel()));
+      ASSERT_TRUE(waitFor([&] { return post() == nullptr; }));
+      hud().hideDialControl();
+      backend.runUntilIdle();
+    }
+  backend.rotate(UIDeviceOrientationPortrait);
+  Language::setLanguage("en");
+  LumenoSDKAppDelegate::ResetArabicCheck();
+}
+
 class FailingPostTest : public PostVerseTest {
   FakeSocialService::Switches switches() const override {
     FakeSocialService::Switches s;
