@@ -103,17 +103,14 @@ check_clone() {
 
     grep -qx 'Icon=lumeno' "$entry" || fail "$tree: the entry has no icon"
 
-    # Not running: the opener starts the reader with the link and stays while it runs; the
-    # reader's log goes to the clone's build folder.
-    xdg-open lumeno://36:1 >"$work/opener.log" 2>&1 &
+    # Not running: the opener starts the reader with the link (xdg-open's generic mode stays
+    # while it runs); the reader's log goes to the clone's build folder.
+    $first_opener lumeno://36:1 >"$work/opener.log" 2>&1 &
     opener=$!
-    opened lumeno://36:1 "$opener" || fail "$tree: xdg-open did not start the reader on 36:1"
-    reader=$(pgrep -n -P "$opener")
-    [ -n "$reader" ] || fail "$tree: no reader under xdg-open"
-    while [ "$(cat "/proc/$reader/comm" 2>/dev/null)" != lumeno ]; do
-        next=$(pgrep -n -P "$reader") || fail "$tree: no reader under xdg-open"
-        reader=$next
-    done
+    stays=; [ "$first_opener" = xdg-open ] && stays=$opener
+    opened lumeno://36:1 $stays || fail "$tree: $first_opener did not start the reader on 36:1"
+    reader=$(pgrep -n -f "$tree/build/release/bin/lumeno lumeno:")
+    [ -n "$reader" ] || fail "$tree: no reader from $first_opener"
     has_services "$reader" || fail "$tree: the reader started by the link has no working mirror and social stand-in"
 
     # Running: the opener hands the link over and is done.
@@ -132,7 +129,12 @@ check_clone() {
     done
 }
 
-check_clone "$work/plain" xdg-open
+# xdg-open's generic mode splits the list of data folders at spaces, so it finds no entry under
+# a home whose path holds one (a build tree in such a folder): there xdg-open is asked in its
+# GNOME mode (gio open), which starts the reader and is done.
+first_opener=xdg-open
+case $HOME in *" "*) first_opener="env XDG_CURRENT_DESKTOP=GNOME xdg-open" ;; esac
+check_clone "$work/plain" "$first_opener"
 check_clone "$work/a clone with spaces" "gio open"
 test -x "$HOME/.local/bin/lumeno-open-link" || fail "no launcher for the clone with spaces"
 

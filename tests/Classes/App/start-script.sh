@@ -18,6 +18,7 @@ for program in lumeno-mirror lumeno-fakesocial; do ln -s "$bin/$program" "$clone
 others=
 cleanup() { for pid in $others; do kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; done; }
 trap cleanup EXIT
+trap 'exit 1' INT TERM HUP PIPE
 fail() {
     echo "$case: $1"
     for f in "$work"/*.txt "$clone"/build/release/*.log; do [ -f "$f" ] && { echo "--- $f"; cat "$f"; }; done

@@ -410,6 +410,9 @@ class DesktopMailProgramTest : public ::testing::Test {
                              "MATE_DESKTOP_SESSION_ID", "BROWSER", "XDG_CONFIG_HOME", "XDG_DATA_HOME"})
       setEnvironment(name, nullptr);
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setEnvironment("DISPLAY", ":0");
+    // xdg-open's generic mode splits the list of data folders at spaces and finds no entry in a
+    // home whose path holds one: there the opener is GNOME's (gio), which finds it.
+    if (home.find(' ') != std::string::npos) setEnvironment("XDG_CURRENT_DESKTOP", "GNOME");
   }
   void TearDown() override {
     std::error_code ignored;
