@@ -12,7 +12,10 @@
 #include "Classes/Search/SearchViewController.h"
 #include "Classes/Settings/MoreViewController.h"
 #include "Classes/Settings/SettingsViewController.h"
+#include "platform/ui/BackendOptions.h"
 #include "platform/ui/hosting/UINavigationController.h"
+#include "Classes/App/TabBarViewController.h"
+#include "platform/ui/hosting/UITabBarController.h"
 #include "tests/Classes/App/ShellFixture.h"
 #include "tests/support/FirstRunScreens.h"
 #include "tests/support/ScreenTouches.h"
@@ -20,8 +23,15 @@
 class InterfaceLanguageTest : public ShellTest {
 protected:
     virtual std::string language() const { return "ar"; }
+    virtual bool onTablet() const { return false; }
     void SetUp() override {
         ShellTest::SetUp();
+        if (onTablet()) {
+            BackendOptions tablet;
+            tablet.idiom = UIUserInterfaceIdiomPad;
+            tablet.apply();
+            LumenoSDKAppDelegate::resetCachedFactsForTesting();  // the idiom is read once and kept
+        }
         markFirstRunScreensSeen();
         IndexViewController::registerInterface();
         BookmarksViewController::registerInterface();
@@ -42,6 +52,14 @@ protected:
     }
 
 public:
+    // A tap on the tab bar's item i where the device shows it (the phone's and the tablet's bars
+    // differ), from the list's own screen: a screen turned sideways that hides the bar is left.
+    void tapTab(int i) {
+        UITabBar* bar = shell->tabBarController()->tabBar();
+        const CGRect r = screen_touches::displayRect(*bar);
+        backend->tap(CGPointMake(r.origin.x + r.size.width * (2 * i + 1) / 8, CGRectGetMidY(r)));
+        backend->runUntilIdle();
+    }
     using ShellTest::tab;
     using ShellTest::settle;
     using ShellTest::front;
