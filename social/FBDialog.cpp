@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/foundation/Localization.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/StringUtils.h"
 #include "platform/graphics/CGContext.h"
@@ -111,7 +112,7 @@ void FBDialog::build() {
   addSubview(closeButton_);
 
   titleLabel_ = std::make_shared<UILabel>();
-  titleLabel_->setText("Connect to Facebook");
+  titleLabel_->setText(platformLocalizedString("Connect to Facebook"));
   titleLabel_->setBackgroundColor(UIColor::clearColor());
   titleLabel_->setTextColor(UIColor::whiteColor());
   titleLabel_->setFont(UIFont::boldSystemFontOfSize(FBDeviceIsTablet() ? 18 : 14));
@@ -329,7 +330,8 @@ bool FBDialog::webViewShouldStartLoadWithRequest(UIWebView*, const NSURLRequest&
 void FBDialog::webViewDidFinishLoad(UIWebView* webView) {
   spinner_->stopAnimating();
   spinner_->setHidden(true);
-  setTitle(webView_->stringByEvaluatingJavaScriptFromString("document.title"));
+  // The interface's own words for a title it knows ("Log in"); any other shows as the page has it.
+  setTitle(platformLocalizedString(webView_->stringByEvaluatingJavaScriptFromString("document.title")));
   updateWebOrientation();
 }
 

@@ -55,7 +55,7 @@ std::string PlayNextAyasController::rowText(int section, int row) {
 
 UITableViewCellPtr PlayNextAyasController::cellForRowAtIndexPath(UITableView* tableView, const NSIndexPath& indexPath) {
     UITableViewCellPtr cell = dequeueCell(tableView);
-    cell->textLabel()->setTextAlignment(UITextAlignmentLeft);
+    cell->textLabel()->setTextAlignment(UITextAlignmentLeading);
     cell->textLabel()->setText(rowText(indexPath.section, indexPath.row));
     const int marked = indexPath.section == 0 ? iCurrSurahRepeat_ : iCurrVerseRange_;
     cell->setAccessoryType(indexPath.row == marked ? UITableViewCellAccessoryCheckmark : UITableViewCellAccessoryNone);

@@ -8,6 +8,7 @@
 #include "Classes/Core/Language.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/text/UIFont.h"
+#include "platform/ui/ReadingDirection.h"
 
 namespace {
 
@@ -25,7 +26,8 @@ void makeDownloadPanel(SurahViewController& s) {
     s.viewDownloadAudioProgress->setHidden(true);
     s.viewDownloadAudioProgressContainer = std::make_shared<UIView>(CGRectMake(0, 0, w, kPanelHeight));
     s.viewDownloadAudioProgressContainer->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
-    s.viewDownloadAudioProgressContainer->setBackgroundColor(UIColor::colorWithRed(0.1, 0.08, 0.05, 0.88));
+    // Opaque: the verse and the legend under it would otherwise show through the text.
+    s.viewDownloadAudioProgressContainer->setBackgroundColor(UIColor::colorWithRed(0.1, 0.08, 0.05, 1));
     s.viewDownloadAudioProgressContainer->setAlpha(0);
     s.viewDownloadAudioProgress->addSubview(s.viewDownloadAudioProgressContainer);
 
@@ -34,6 +36,7 @@ void makeDownloadPanel(SurahViewController& s) {
     s.lblAudioDownloadDetails->setBackgroundColor(UIColor::clearColor());
     s.lblAudioDownloadDetails->setFont(UIFont::fontWithName("Helvetica-Bold", 13));
     s.lblAudioDownloadDetails->setTextColor(UIColor::whiteColor());
+    s.lblAudioDownloadDetails->setTextAlignment(UITextAlignmentLeading);
     s.viewDownloadAudioProgressContainer->addSubview(s.lblAudioDownloadDetails);
 
     s.downloadAudioProgressBar = std::make_shared<UIProgressView>(CGRectMake(12, 38, w - 100, 9));
@@ -44,6 +47,10 @@ void makeDownloadPanel(SurahViewController& s) {
     s.btnAudioDownloadCancel->addTarget(&s, [&s](UIControl*, UIEvent*) { s.cancelAudioDownload(); },
                                         UIControlEventTouchUpInside);
     s.viewDownloadAudioProgressContainer->addSubview(s.btnAudioDownloadCancel);
+    for (UIView* part : {static_cast<UIView*>(s.lblAudioDownloadDetails.get()),
+                         static_cast<UIView*>(s.downloadAudioProgressBar.get()),
+                         static_cast<UIView*>(s.btnAudioDownloadCancel.get())})
+        placeForReadingDirection(*part, w);
     root->addSubview(s.viewDownloadAudioProgress);
 }
 

@@ -19,6 +19,7 @@ using screen_support::stretched;
 using screen_support::userDb;
 
 constexpr double kLongPressSeconds = 0.7;
+constexpr double kRightToLeftGap = 16;   // between the verse and a right-to-left translation
 
 UIColorPtr rgb(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
 
@@ -179,6 +180,11 @@ void BookmarkCellView::makeRowParts() {
     lblArabicVerse->setLineBreakMode(UILineBreakModeTailTruncation);
     contentView->addSubview(lblArabicVerse);
 
+    viewTextDivider = std::make_shared<UIView>(CGRectMake(50 + b, 8, 1, h - 16));
+    viewTextDivider->setBackgroundColor(rgb(216, 210, 189));
+    viewTextDivider->setHidden(true);
+    contentView->addSubview(viewTextDivider);
+
     btnVerse = verse_row::verseBadge(h);
     contentView->addSubview(btnVerse);
 
@@ -233,12 +239,18 @@ void BookmarkCellView::placeRowTexts() {
     const double w = contentView->frame().size.width, h = frame().size.height;
     const double a = w - 107;
     const double b = std::trunc(a * 1.5 / 3);
+    // A translation that reads from the right ends where the verse's cut ends: a gap and a
+    // rule keep them apart.
+    const bool apart = !lblTranslation->isHidden() && ChapterInfo::isTranslationRTL(currentTranslation());
+    const double gap = apart ? kRightToLeftGap : 0;
     if (!lblTranslation->isHidden()) {
-        lblTranslation->setFrame(CGRectMake(50, 0, b, h));
+        lblTranslation->setFrame(CGRectMake(50, 0, b - gap, h));
         lblArabicVerse->setFrame(CGRectMake(50 + b, 0, a - b, h));
     } else {
         lblArabicVerse->setFrame(CGRectMake(50, 0, a, h));
     }
+    viewTextDivider->setHidden(!apart);
+    viewTextDivider->setFrame(CGRectMake(50 + b - std::floor(gap / 2) - 1, 8, 1, h - 16));
     // Their content modes keep the old drawing when only the size changes; truncation must
     // follow the new width.
     lblTranslation->setNeedsDisplay();

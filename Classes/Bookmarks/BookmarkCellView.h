@@ -59,6 +59,8 @@ public:
     std::shared_ptr<UIImageView> imgCollapseArrow, imgSurahLabel, imgEditCircle;
     std::shared_ptr<UILabel> lblSurahNumLabel, lblEngSurahLabel, lblArabicVerse, lblTranslation;
     std::shared_ptr<UIView> viewBorder;
+    // Between the verse and a translation that also reads from the right, so the two never run together.
+    std::shared_ptr<UIView> viewTextDivider;
 
 private:
     void layoutHeader();

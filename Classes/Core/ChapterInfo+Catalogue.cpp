@@ -111,7 +111,9 @@ std::vector<int> ChapterInfo::getAvailableTranslations(bool includeNotes) {
 std::string ChapterInfo::getTranslationAbbrNameForNumber(int trans) {
     if (trans == kNotes) return Language::get("NotesPicker", "NotesPicker");
     const TranslationEntry* entry = translationEntry(trans);
-    return entry ? entry->abbreviation : "AR";
+    if (!entry) return "AR";
+    // Looked up by id: two texts may share an abbreviation but not a language.
+    return Language::get("TranslationBadge" + std::to_string(trans), entry->abbreviation);
 }
 
 std::string ChapterInfo::getTranslationNameForNumber(int trans) {

@@ -5,6 +5,7 @@
 #include "Classes/Audio/DownloadCancelButton.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/text/UIFont.h"
+#include "platform/ui/ReadingDirection.h"
 #include "platform/ui/UIScreen.h"
 
 namespace {
@@ -92,6 +93,7 @@ std::shared_ptr<UIView> buildIndexView(IndexViewController& c) {
     c.viewTablePartition->addSubview(c.imgPartitionBG);
     c.lblPartitionTitle = clearLabel(CGRectMake(58, 0, w - kJuzBarWidth - 58, 23), UIFont::fontWithName("Helvetica", 13),
                                      UIColor::colorWithRed(88 / 255.0, 66 / 255.0, 29 / 255.0, 1));
+    c.lblPartitionTitle->setTextAlignment(UITextAlignmentLeading);
     c.viewTablePartition->addSubview(c.lblPartitionTitle);
     c.viewCenterContainer->addSubview(c.viewTablePartition);
 
@@ -109,6 +111,10 @@ std::shared_ptr<UIView> buildIndexView(IndexViewController& c) {
     c.btnIndexDownload = makeDownloadCancelButton(CGRectMake(w - 72, 4, 64, 28));
     c.btnIndexDownload->addTarget(&c, [&c](UIControl*, UIEvent*) { c.cancelDownload(); }, UIControlEventTouchUpInside);
     c.viewIndexDownloadContainer->addSubview(c.btnIndexDownload);
+    c.lblIndexDownload->setTextAlignment(UITextAlignmentLeading);
+    for (UIView* part : {static_cast<UIView*>(c.lblIndexDownload.get()), static_cast<UIView*>(c.progressIndexDownload.get()),
+                         static_cast<UIView*>(c.btnIndexDownload.get())})
+        placeForReadingDirection(*part, w);
     c.viewCenterContainer->addSubview(c.viewIndexDownloadContainer);
     return root;
 }

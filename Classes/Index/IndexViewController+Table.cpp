@@ -84,6 +84,7 @@ void IndexViewController::buildSectionViews() {
         label->setFont(UIFont::fontWithName("Helvetica", 13));
         label->setTextColor(UIColor::colorWithRed(88 / 255.0, 66 / 255.0, 29 / 255.0, 1));
         label->setText(juzCaption(juzNumber(j)));
+        label->setTextAlignment(UITextAlignmentLeading);   // Arabic stands at the right, clear of the star
         header->addSubview(label);
         arrSectionViews_.push_back(std::move(header));
     }

@@ -93,7 +93,8 @@ UITableViewCellPtr SurahViewController::surahInfoCell(UITableView* tableView, in
         value = arabic ? stringWithFormat("%@ %@", ChapterInfo::getNameFromNumber(s), LumenoSDKAppDelegate::InterfaceNumber(s))
                        : stringWithFormat("%@ %@", stringWithFormat("%i", s), ChapterInfo::getNameFromNumber(s));
         break;
-    case 1: value = ChapterInfo::getMeaningFromNumber(s); break;
+    // The meanings are English renderings of the Arabic names: an Arabic reader reads the name.
+    case 1: value = arabic ? ChapterInfo::getNameFromNumber(s) : ChapterInfo::getMeaningFromNumber(s); break;
     case 2: value = ChapterInfo::getAltNameFromNumber(s); break;
     case 3: value = ChapterInfo::getAltMeaningFromNumber(s); break;
     case 4: {

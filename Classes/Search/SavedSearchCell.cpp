@@ -1,12 +1,17 @@
 #include "Classes/Search/SavedSearchCell.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "Classes/App/CountPhrase.h"
 #include "Classes/Bookmarks/ScreenSupport.h"
 #include "Classes/Core/ChapterInfo.h"
 #include "Classes/Search/SavedSearchesViewController.h"
 #include "platform/foundation/Format.h"
+#include "platform/foundation/Localization.h"
 #include "platform/foundation/TextPreview.h"
 #include "platform/graphics/UIImage.h"
+#include "platform/text/StringDrawing.h"
 #include "platform/text/UIFont.h"
 
 namespace {
@@ -14,6 +19,7 @@ namespace {
 using screen_support::tr;
 
 constexpr size_t kTitleCharacters = 200;
+constexpr double kBadgeWidth = 36;
 
 UIColorPtr rgb(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
 
@@ -38,7 +44,7 @@ SavedSearchCell::SavedSearchCell(UITableViewCellStyle style, const std::string& 
     lblTitle->setHighlightedTextColor(UIColor::whiteColor());
     content.addSubview(lblTitle);
 
-    btnTrans = std::make_shared<UIButton>(CGRectMake(180, 13, 36, 17));
+    btnTrans = std::make_shared<UIButton>(CGRectMake(180, 13, kBadgeWidth, 17));
     btnTrans->setFont(UIFont::fontWithName("Helvetica", 11));
     btnTrans->setTitleColor(UIColor::whiteColor(), UIControlStateHighlighted);
     btnTrans->setTitleColor(rgb(101, 100, 94), UIControlStateDisabled);
@@ -58,6 +64,16 @@ SavedSearchCell::SavedSearchCell(UITableViewCellStyle style, const std::string& 
     lblResults->setHighlightedTextColor(UIColor::whiteColor());
     content.addSubview(lblResults);
 
+    // An Arabic interface reads the row from the right: the count ends up at the left, clear of
+    // the delete badge that editing shows at the right.
+    for (UIView* part : {static_cast<UIView*>(btnEye.get()), static_cast<UIView*>(lblTitle.get()),
+                         static_cast<UIView*>(btnTrans.get()), static_cast<UIView*>(lblResults.get())})
+        placeForReadingDirection(*part);
+    if (platformRightToLeft()) {
+        lblTitle->setTextAlignment(UITextAlignmentRight);
+        lblResults->setTextAlignment(UITextAlignmentLeft);
+    }
+
     setOpaque(false);
     setBackgroundColor(UIColor::clearColor());
     content.setBackgroundColor(UIColor::clearColor());
@@ -73,6 +89,12 @@ void SavedSearchCell::setSavedSearch(SavedSearch* search) {
         const std::string badge = search ? ChapterInfo::getTranslationAbbrNameForNumber(search->iTranslation()) : "";
         for (unsigned state : {unsigned(UIControlStateDisabled), unsigned(UIControlStateHighlighted)})
             btnTrans->setTitle(badge, state);
+        // A language's name may be wider than its two letters: the badge grows about its centre.
+        CGRect f = btnTrans->frame();
+        const double w = std::max(kBadgeWidth, std::ceil(sizeWithFont(badge, *btnTrans->font()).width) + 10);
+        f.origin.x += (f.size.width - w) / 2;
+        f.size.width = w;
+        btnTrans->setFrame(f);
         lblResults->setText(search && search->iHitCount() != 0 ? countPhrase(search->iHitCount(), "%@ results")
                                                                : std::string());
     }

@@ -4,6 +4,7 @@
 #include "platform/graphics/UIColor.h"
 #include "platform/services/MFMailComposeViewController.h"
 #include "platform/text/UIFont.h"
+#include "platform/ui/ReadingDirection.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/hosting/UITextField.h"
 #include "platform/ui/hosting/UITextView.h"
@@ -36,10 +37,13 @@ std::shared_ptr<UITextField> MailComposeScreen::addField(const std::string& capt
   label->setText(platformLocalizedString(caption));
   label->setFont(UIFont::systemFontOfSize(15));
   label->setTextColor(UIColor::grayColor());
+  label->setTextAlignment(UITextAlignmentLeading);
   view()->addSubview(label);
   auto field = std::make_shared<UITextField>(CGRectMake(kCaptionWidth, y + 8, width - kCaptionWidth - 8, kRowHeight - 16));
   field->setFont(UIFont::systemFontOfSize(15));
   field->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
+  placeForReadingDirection(*label, width);
+  placeForReadingDirection(*field, width);
   field->setAutocorrectionType(UITextAutocorrectionTypeNo);
   field->setAutocapitalizationType(UITextAutocapitalizationTypeNone);
   view()->addSubview(field);

@@ -7,6 +7,7 @@
 #include "platform/graphics/UIColor.h"
 #include "platform/services/MFMessageComposeViewController.h"
 #include "platform/text/UIFont.h"
+#include "platform/ui/ReadingDirection.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/hosting/UITextField.h"
 #include "platform/ui/hosting/UITextView.h"
@@ -39,6 +40,9 @@ void MessageComposeScreen::viewDidLoad() {
   toField_->setFont(UIFont::systemFontOfSize(15));
   toField_->setKeyboardType(UIKeyboardTypePhonePad);
   toField_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
+  caption->setTextAlignment(UITextAlignmentLeading);
+  placeForReadingDirection(*caption, width);
+  placeForReadingDirection(*toField_, width);
   view()->addSubview(toField_);
   // The message as a bubble of text below the field, its text inset from the bubble's edges. A
   // text view, not a label: a long text is laid out as it comes into view, never whole at once.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/foundation/Localization.h"
 #include "platform/graphics/CGContext.h"
 
 namespace {
@@ -54,6 +55,8 @@ void UIProgressView::drawRect(CGRect)
     if (progress_ > 0) {
         CGRect fill = b;
         fill.size.width = std::max(b.size.height, b.size.width * progress_);
+        // A right-to-left interface fills the bar from the right.
+        if (platformRightToLeft()) fill.origin.x = CGRectGetMaxX(b) - fill.size.width;
         ctx->beginPath();
         ctx->addRoundedRect(fill, radius);
         if (bar)

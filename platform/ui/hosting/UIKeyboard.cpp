@@ -1,7 +1,10 @@
 #include "platform/ui/hosting/UIKeyboard.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include "platform/foundation/Localization.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/StringUtils.h"
 #include "platform/graphics/CGContext.h"
@@ -17,6 +20,26 @@ constexpr double kDuration = 0.25;
 
 const char* const kLetters[3] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
 const char* const kNumbers[3] = {"1234567890", "-/:;()$&@\"", ".,?!'"};
+// The Arabic letters in the rows of the usual Arabic keyboard.
+const std::vector<std::string> kArabicLetters[3] = {
+    {"ض", "ص", "ث", "ق", "ف", "غ", "ع", "ه", "خ", "ح", "ج"},
+    {"ش", "س", "ي", "ب", "ل", "ا", "ت", "ن", "م", "ك", "ط"},
+    {"ئ", "ء", "ؤ", "ر", "ى", "ة", "و", "ز", "ظ", "د", "ذ"},
+};
+
+std::vector<std::string> rowKeys(const char* chars) {
+    std::vector<std::string> keys;
+    for (const char* c = chars; *c; ++c) keys.emplace_back(1, *c);
+    return keys;
+}
+
+// Keys that name an action rather than the text they type.
+bool isActionKey(const std::string& key) {
+    static const char* const kActions[] = {"shift", "delete", "return", "123", "ABC", "space", "latin", "arabic"};
+    for (const char* action : kActions)
+        if (key == action) return true;
+    return false;
+}
 
 std::string returnTitle(UIReturnKeyType t) {
     switch (t) {
@@ -167,28 +190,52 @@ void UIKeyboardPanel::setNumbers(bool numbers) {
 
 void UIKeyboardPanel::layoutSubviews() { buildKeys(); }
 
+bool UIKeyboardPanel::arabicLetters() const { return platformRightToLeft() && !latin_; }
+
 void UIKeyboardPanel::buildKeys() {
     keys_.clear();
     CGRect b = bounds();
     const double rowH = b.size.height / 4;
     const double keyW = b.size.width / 10;
-    const char* const* rows = numbers_ ? kNumbers : kLetters;
+    const bool arabic = !numbers_ && arabicLetters();
     for (int r = 0; r < 3; ++r) {
-        std::string chars = rows[r];
-        double count = static_cast<double>(chars.size());
-        double x = (b.size.width - count * keyW) / 2;
-        if (r == 2) x = (b.size.width - count * keyW) / 2;
-        for (char ch : chars) {
-            keys_.push_back({std::string(1, ch), CGRectMake(x, r * rowH, keyW, rowH)});
-            x += keyW;
+        const std::vector<std::string> row = arabic ? kArabicLetters[r] : rowKeys(numbers_ ? kNumbers[r] : kLetters[r]);
+        const double count = static_cast<double>(row.size());
+        // The Arabic rows hold eleven letters; the last one leaves room for shift and delete.
+        const double w = std::min(keyW, (b.size.width - (r == 2 && arabic ? 2 * keyW : 0)) / count);
+        double x = (b.size.width - count * w) / 2;
+        for (const std::string& key : row) {
+            keys_.push_back({key, CGRectMake(x, r * rowH, w, rowH)});
+            x += w;
         }
     }
-    keys_.push_back({numbers_ ? "ABC" : "shift", CGRectMake(0, 2 * rowH, keyW * 1.4, rowH)});
-    keys_.push_back({"delete", CGRectMake(b.size.width - keyW * 1.4, 2 * rowH, keyW * 1.4, rowH)});
-    keys_.push_back({numbers_ ? "ABC" : "123", CGRectMake(0, 3 * rowH, keyW * 2.5, rowH)});
+    const bool rightToLeft = platformRightToLeft();
+    // The Arabic letters have no capitals: that place turns to the Latin ones.
+    keys_.push_back({numbers_ ? "ABC" : arabic ? "latin" : "shift", CGRectMake(0, 2 * rowH, arabic ? keyW : keyW * 1.4, rowH)});
+    const double deleteW = arabic ? keyW : keyW * 1.4;
+    keys_.push_back({"delete", CGRectMake(b.size.width - deleteW, 2 * rowH, deleteW, rowH)});
+    if (rightToLeft && !numbers_ && latin_) {
+        // Latin letters in a right-to-left interface: the way back to the Arabic ones.
+        keys_.push_back({"123", CGRectMake(0, 3 * rowH, keyW * 1.25, rowH)});
+        keys_.push_back({"arabic", CGRectMake(keyW * 1.25, 3 * rowH, keyW * 1.25, rowH)});
+    } else {
+        keys_.push_back({numbers_ ? "ABC" : "123", CGRectMake(0, 3 * rowH, keyW * 2.5, rowH)});
+    }
     keys_.push_back({"space", CGRectMake(keyW * 2.5, 3 * rowH, keyW * 5, rowH)});
     keys_.push_back({"return", CGRectMake(keyW * 7.5, 3 * rowH, keyW * 2.5, rowH)});
     setNeedsDisplay();
+}
+
+std::string UIKeyboardPanel::caption(const std::string& key) const {
+    if (key == "shift") return "\u21E7";
+    if (key == "delete") return "\u232B";
+    if (key == "return") return platformLocalizedString(returnTitle(returnType_));
+    if (key == "space") return platformLocalizedString("space");
+    if (key == "latin") return "ABC";
+    if (key == "arabic") return "\u0639";   // ع
+    if (key == "ABC") return arabicLetters() ? "\u0623\u0628\u062A" : "ABC";   // أبت
+    if (shift_) return str::uppercase(key);
+    return key;
 }
 
 std::string UIKeyboardPanel::keyAt(CGPoint p) const {
@@ -209,6 +256,10 @@ void UIKeyboardPanel::pressKey(const std::string& key) {
     if (key == "shift") {
         shift_ = !shift_;
         setNeedsDisplay();
+    } else if (key == "latin" || key == "arabic") {
+        latin_ = key == "latin";
+        shift_ = false;
+        buildKeys();
     } else if (key == "123") {
         setNumbers(true);
     } else if (key == "ABC") {
@@ -258,7 +309,7 @@ void UIKeyboardPanel::drawRect(CGRect) {
     auto small = UIFont::boldSystemFontOfSize(14);
     for (const Key& k : keys_) {
         CGRect r = CGRectInset(k.frame, 3, 5);
-        bool special = k.id.size() > 1;
+        bool special = isActionKey(k.id);
         bool down = k.id == pressed_;
         c->setRGBFillColor(0, 0, 0, 0.45);
         c->addRoundedRect(CGRectOffset(r, 0, 1), 5);
@@ -269,12 +320,7 @@ void UIKeyboardPanel::drawRect(CGRect) {
         else c->setRGBFillColor(0.98, 0.98, 0.98, 1);
         c->addRoundedRect(r, 5);
         c->fillPath();
-        std::string label = k.id;
-        if (k.id == "shift") label = "\u21E7";
-        else if (k.id == "delete") label = "\u232B";
-        else if (k.id == "return") label = returnTitle(returnType_);
-        else if (k.id == "space") label = "space";
-        else if (shift_) label = str::uppercase(label);
+        const std::string label = caption(k.id);
         const UIFont& f = special ? *small : *font;
         double th = std::ceil(f.lineHeight());
         if (k.id == "return" && returnType_ != UIReturnKeyDefault) c->setRGBFillColor(1, 1, 1, 1);

@@ -108,11 +108,14 @@ public:
     void setNumbers(bool numbers);
     bool isShifted() const { return shift_; }
     // The key under a point (panel coordinates): the text it types, or one of
-    // "shift", "delete", "return", "123", "ABC", "space"; empty for none.
+    // "shift", "delete", "return", "123", "ABC", "space", and in a right-to-left interface
+    // "latin" and "arabic" (which letters show); empty for none.
     std::string keyAt(CGPoint p) const;
     // The centre of a key, for tests ("a", "return" ...); the zero point when there is none.
     CGPoint centerOfKey(const std::string& key) const;
     void pressKey(const std::string& key);
+    // The text drawn on a key.
+    std::string caption(const std::string& key) const;
     void layoutSubviews() override;
     void drawRect(CGRect rect) override;
     void touchesBegan(const UITouchSet& touches, UIEvent* event) override;
@@ -131,9 +134,13 @@ private:
         CGRect frame;
     };
     void buildKeys();
+    // Whether the letters shown are the Arabic ones: in a right-to-left interface, until the
+    // reader turns to the Latin ones.
+    bool arabicLetters() const;
     std::vector<Key> keys_;
     bool shift_ = false;
     bool numbers_ = false;
+    bool latin_ = false;
     UIReturnKeyType returnType_ = UIReturnKeyDefault;
     std::string pressed_;
 };

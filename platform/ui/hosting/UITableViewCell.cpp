@@ -5,6 +5,7 @@
 
 #include "platform/foundation/Localization.h"
 #include "platform/graphics/CGContext.h"
+#include "platform/ui/ReadingDirection.h"
 #include "platform/ui/hosting/HostingViews.h"
 #include "platform/text/StringDrawing.h"
 
@@ -130,14 +131,6 @@ private:
     bool confirming_ = false;
 };
 
-// Places a view at the mirror image of its place across a width.
-void mirror(UIView* v, double width) {
-    if (!v) return;
-    CGRect f = v->frame();
-    f.origin.x = width - CGRectGetMaxX(f);
-    v->setFrame(f);
-}
-
 void highlightTree(UIView& v, bool on) {
     for (const auto& sub : v.subviews()) {
         if (auto* l = dynamic_cast<UILabel*>(sub.get())) l->setHighlighted(on);
@@ -223,13 +216,7 @@ UIImageView* UITableViewCell::imageView() {
 }
 
 void UITableViewCell::placeForReadingDirection(UIView& v) const {
-    if (!platformRightToLeft()) return;
-    mirror(&v, contentView_->bounds().size.width);
-    const unsigned mask = v.autoresizingMask();
-    const unsigned left = UIViewAutoresizingFlexibleLeftMargin, right = UIViewAutoresizingFlexibleRightMargin;
-    // A view held at the left (its left margin fixed) is held at the right.
-    const bool heldLeft = (mask & right) || !(mask & (left | UIViewAutoresizingFlexibleWidth));
-    v.setAutoresizingMask((mask & ~(left | right)) | ((mask & left) ? right : 0u) | (heldLeft ? left : 0u));
+    ::placeForReadingDirection(v, contentView_->bounds().size.width);
 }
 
 void UITableViewCell::setAccessoryType(UITableViewCellAccessoryType type) {

@@ -369,7 +369,7 @@ TEST_F(ArabicInterfaceTest, ComposersAndTheirHeadingsAreArabic) {
     EXPECT_EQ(mailScreen->navigationItem()->rightBarButtonItem()->title(), "إرسال");
     const auto captions = labelsOf(mailScreen->view());
     for (const char* caption : {"إلى:", "نسخة:", "الموضوع:"}) EXPECT_TRUE(captions.count(caption)) << caption;
-    EXPECT_EQ(mailScreen->bodyView()->text().rfind("سورة ٧٨. النبأ، آية ١:", 0), 0u) << mailScreen->bodyView()->text();
+    EXPECT_EQ(mailScreen->bodyView()->text().rfind("سورة ٧٨ (النبأ)، آية ١:", 0), 0u) << mailScreen->bodyView()->text();
     mailScreen->navigationItem()->leftBarButtonItem()->trigger();
     settle();
     ASSERT_NE(mailScreen->cancelSheet(), nullptr);

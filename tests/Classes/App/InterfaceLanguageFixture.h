@@ -14,6 +14,8 @@
 #include "Classes/Settings/SettingsViewController.h"
 #include "platform/ui/BackendOptions.h"
 #include "platform/ui/hosting/UINavigationController.h"
+#include "Classes/App/TabBarViewController.h"
+#include "platform/ui/hosting/UITabBarController.h"
 #include "tests/Classes/App/ShellFixture.h"
 #include "tests/support/FirstRunScreens.h"
 #include "tests/support/ScreenTouches.h"
@@ -50,6 +52,7 @@ protected:
     }
 
 public:
+    using ShellTest::tapTab;
     using ShellTest::tab;
     using ShellTest::settle;
     using ShellTest::front;

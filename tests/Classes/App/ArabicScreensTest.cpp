@@ -1,0 +1,405 @@
+// The last screens that read from the left in the Arabic interface, on the phone and the tablet,
+// upright and turned: what each shows, read from its render.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "Classes/Audio/AyaRepeatController.h"
+#include "Classes/Audio/PlayNextAyasController.h"
+#include "Classes/App/VerseHeading.h"
+#include "Classes/Audio/ManageSurahAudioController.h"
+#include "Classes/Bookmarks/ScreenSupport.h"
+#include "Classes/Reading/PickTranslationController.h"
+#include "Classes/Core/ChapterInfo.h"
+#include "Classes/Search/SavedSearchCell.h"
+#include "Classes/Search/SavedSearchesViewController.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/NSUserDefaults.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/services/MFMailComposeViewController.h"
+#include "platform/services/MFMessageComposeViewController.h"
+#include "platform/ui/UIProgressView.h"
+#include "platform/ui/hosting/UIKeyboard.h"
+#include "platform/ui/hosting/UISearchBar.h"
+#include "tests/Classes/App/InterfaceLanguageFixture.h"
+#include "tests/support/LabelInk.h"
+#include "tests/support/ScreenPixels.h"
+
+namespace {
+
+struct Device {
+    const char* name;
+    bool tablet;
+    bool landscape;
+};
+
+class ArabicScreensTest : public InterfaceLanguageTest, public testing::WithParamInterface<Device> {
+protected:
+    bool tablet() const override { return GetParam().tablet; }
+    void SetUp() override {
+        InterfaceLanguageTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        if (GetParam().landscape) backend->rotate(UIDeviceOrientationLandscapeLeft);
+        settle();
+    }
+
+    // The search history after a search that finds verses, so that it lists that search with
+    // its count.
+    SavedSearchesViewController* historyAfterASearch() {
+        tapTab(2);
+        tab(2)->popToRootViewControllerAnimated(false);
+        settle();
+        auto* history = dynamic_cast<SavedSearchesViewController*>(tab(2)->topViewController());
+        if (!history) return nullptr;
+        history->btnSearchPressed();
+        settle();
+        auto* search = dynamic_cast<SearchViewController*>(tab(2)->topViewController());
+        if (!search) return nullptr;
+        search->txtSearchBar->setText("mercy");
+        search->searchBarSearchButtonClicked(search->txtSearchBar.get());
+        RunLoop::main().runUntil([&] { return search->tblSearchResults->numberOfSections() > 0; }, 30);
+        settle();
+        tab(2)->popViewControllerAnimated(false);
+        settle();
+        return history;
+    }
+
+    // The display columns a label's text inks, from its first to its last.
+    struct Span {
+        double left = 0, right = 0;
+    };
+    Span inkOf(UILabel& label) {
+        const std::vector<bool> ink = label_ink::inkColumns(*backend, label);
+        const int first = label_ink::firstInk(ink), last = label_ink::lastInk(ink);
+        EXPECT_LT(first, static_cast<int>(ink.size())) << label.text() << " draws nothing";
+        const CGRect r = screen_touches::displayRect(label);
+        return {r.origin.x + first, r.origin.x + last + 1};
+    }
+    // The text stands nearer the area's right edge than its left one.
+    void expectReadsFromTheRight(UILabel& label, const UIView& area) {
+        const Span ink = inkOf(label);
+        const CGRect a = screen_touches::displayRect(area);
+        EXPECT_LT(CGRectGetMaxX(a) - ink.right, ink.left - a.origin.x) << label.text();
+    }
+    // A progress bar's fill (its blue) lies in its right half only.
+    void expectFillsFromTheRight(UIProgressView& bar) {
+        const CGRect r = screen_touches::displayRect(bar);
+        auto blue = [](const HeadlessBackend::Pixel& p) { return p.b > 180 && p.r < 90 && p.g > 80 && p.g < 150; };
+        auto count = [&](CGRect part) {
+            int n = 0;
+            for (const auto& p : screen_pixels::grab(*backend, part)) n += blue(p);
+            return n;
+        };
+        const double third = r.size.width / 3;
+        EXPECT_EQ(count(CGRectMake(r.origin.x, r.origin.y, third, r.size.height)), 0) << "fill at the left";
+        EXPECT_GT(count(CGRectMake(CGRectGetMaxX(r) - third, r.origin.y, third, r.size.height)), 0) << "no fill at the right";
+    }
+};
+
+// The play options read from the right, as the verse-repeat picker beside them does.
+TEST_P(ArabicScreensTest, PlayPickersRowsReadFromTheRight) {
+    SurahViewController& reading = this->reading();
+    for (bool playOptions : {true, false}) {
+        SCOPED_TRACE(playOptions ? "play options" : "verse repeat");
+        if (playOptions) reading.btnPlayNextPressed();
+        else reading.btnAyahRepeatPressed();
+        settle();
+        PlayOptionsSheet* picker = playOptions ? static_cast<PlayOptionsSheet*>(reading.optionsview().get())
+                                               : static_cast<PlayOptionsSheet*>(reading.ayahOptionsView().get());
+        ASSERT_NE(picker, nullptr);
+        int rows = 0;
+        for (UITableViewCell* cell : picker->table->visibleCells()) {
+            if (!CGRectContainsRect(screen_touches::displayRect(*picker->table), screen_touches::displayRect(*cell))) continue;
+            ++rows;
+            expectReadsFromTheRight(*cell->textLabel(), *cell);
+        }
+        EXPECT_GT(rows, 2);
+        if (playOptions) reading.dismissNextAyahOptionSheet();
+        else reading.dismissAyahRepeatOptionSheet();
+        settle();
+    }
+}
+
+TEST_P(ArabicScreensTest, DownloadDisplaysReadFromTheRightAndThePanelHidesTheVerse) {
+    SurahViewController& reading = this->reading();
+    reading.didBeginDownloading();
+    reading.didUpdateDownloadProgress(0.3f);
+    settle();
+    ASSERT_TRUE(reading.viewDownloadAudioProgress && !reading.viewDownloadAudioProgress->isHidden());
+    expectReadsFromTheRight(*reading.lblAudioDownloadDetails, *reading.viewDownloadAudioProgress);
+    expectFillsFromTheRight(*reading.downloadAudioProgressBar);
+    // The panel's paper below its bar: its own dark brown, with nothing of the verse through it.
+    const CGRect panel = screen_touches::displayRect(*reading.viewDownloadAudioProgress);
+    for (const auto& p : screen_pixels::grab(*backend, CGRectMake(panel.origin.x + 2, CGRectGetMaxY(panel) - 8,
+                                                                  panel.size.width - 4, 4))) {
+        EXPECT_NEAR(p.r, 26, 3);
+        EXPECT_NEAR(p.g, 20, 3);
+        EXPECT_NEAR(p.b, 13, 3);
+        if (HasFailure()) break;
+    }
+    reading.didEndDownloading();
+    settle();
+
+    tapTab(0);
+    tab(0)->popToRootViewControllerAnimated(false);
+    settle();
+    auto* index = dynamic_cast<IndexViewController*>(tab(0)->topViewController());
+    ASSERT_NE(index, nullptr);
+    index->didBeginDownloading();
+    index->didUpdateDownloadProgress(0.3f);
+    settle();
+    expectReadsFromTheRight(*index->lblIndexDownload, *index->viewIndexDownloadContainer);
+    expectFillsFromTheRight(*index->progressIndexDownload);
+    index->didEndDownloading();
+    settle();
+}
+
+TEST_P(ArabicScreensTest, ComposersLabelTheirFieldsFromTheRight) {
+    MFMailComposeViewController::setCanSendMailForTesting(true);
+    MFMessageComposeViewController::setCanSendTextForTesting(true);
+    UIViewController* presenter = front();
+    auto mail = std::make_shared<MFMailComposeViewController>();
+    mail->setSubject("Sura 1");
+    presenter->presentModalViewController(mail, false);
+    settle();
+    std::vector<UIView*> views;
+    collectViews(mail->view(), views);
+    int captions = 0;
+    for (UIView* v : views)
+        if (auto* label = dynamic_cast<UILabel*>(v); label && !label->text().empty() && label->text().back() == ':') {
+            ++captions;
+            expectReadsFromTheRight(*label, *mail->topViewController()->view());
+        }
+    EXPECT_EQ(captions, 3);   // To, Cc, Subject
+    presenter->dismissModalViewControllerAnimated(false);
+    settle();
+
+    auto sms = std::make_shared<MFMessageComposeViewController>();
+    sms->setBody("Sura 1");
+    presenter->presentModalViewController(sms, false);
+    settle();
+    views.clear();
+    collectViews(sms->view(), views);
+    captions = 0;
+    for (UIView* v : views)
+        if (auto* label = dynamic_cast<UILabel*>(v); label && !label->text().empty() && label->text().back() == ':') {
+            ++captions;
+            expectReadsFromTheRight(*label, *sms->topViewController()->view());
+        }
+    EXPECT_EQ(captions, 1);
+    presenter->dismissModalViewControllerAnimated(false);
+    settle();
+    MFMailComposeViewController::setCanSendMailForTesting(std::nullopt);
+    MFMessageComposeViewController::setCanSendTextForTesting(std::nullopt);
+}
+
+TEST_P(ArabicScreensTest, PartsListHeadersReadFromTheRightClearOfTheirStar) {
+    tapTab(0);
+    tab(0)->popToRootViewControllerAnimated(false);
+    settle();
+    auto* index = dynamic_cast<IndexViewController*>(tab(0)->topViewController());
+    ASSERT_NE(index, nullptr);
+    index->btnSectionsPressed();
+    settle();
+    std::vector<UIView*> views;
+    collectViews(index->surahListTable.get(), views);
+    UILabel* header = nullptr;
+    for (UIView* v : views)
+        if (auto* label = dynamic_cast<UILabel*>(v); label && label->text() == "جزء ١") header = label;
+    ASSERT_NE(header, nullptr);
+    const Span ink = inkOf(*header);
+    const CGRect row = screen_touches::displayRect(*header->superview());
+    EXPECT_LT(CGRectGetMaxX(row) - ink.right, ink.left - row.origin.x);
+    // The star stands 44 to 60 points from the header's left: the digit keeps well clear of it.
+    EXPECT_GT(ink.left - row.origin.x, 60 + 20);
+    index->btnSectionsPressed();
+    settle();
+}
+
+TEST_P(ArabicScreensTest, SearchHistoryCountsShowBesideTheDeleteBadges) {
+    SavedSearchesViewController* history = historyAfterASearch();
+    ASSERT_NE(history, nullptr);
+    history->btnEditPressed();
+    settle();
+    int counts = 0;
+    for (UITableViewCell* cell : history->tblSavedSearches->visibleCells()) {
+        auto* saved = dynamic_cast<SavedSearchCell*>(cell);
+        if (!saved || saved->lblResults->text().empty() ||
+            !CGRectContainsRect(screen_touches::displayRect(*history->tblSavedSearches), screen_touches::displayRect(*cell)))
+            continue;
+        ++counts;
+        const Span count = inkOf(*saved->lblResults);
+        // The delete badge: the round control the editing row shows beside its content.
+        const UIView* badge = nullptr;
+        for (const auto& part : cell->subviews())
+            if (part.get() != cell->contentView() && !part->isHidden() && part->frame().size.width == 24 &&
+                part->frame().size.height == 24)
+                badge = part.get();
+        ASSERT_NE(badge, nullptr);
+        const CGRect b = screen_touches::displayRect(*badge);
+        const double apart = std::max(b.origin.x - count.right, count.left - CGRectGetMaxX(b));
+        EXPECT_GE(apart, 8) << saved->lblResults->text() << ": ink " << count.left << "-" << count.right << ", badge "
+                            << b.origin.x << "-" << CGRectGetMaxX(b);
+    }
+    EXPECT_GT(counts, 0);
+    history->btnEditPressed();
+    settle();
+}
+
+bool holdsLatinLetter(const std::string& text) {
+    return std::any_of(text.begin(), text.end(), [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
+}
+
+TEST_P(ArabicScreensTest, TheseScreensShowNoEnglish) {
+    {
+        SCOPED_TRACE("search history and its keyboard");
+        SavedSearchesViewController* history = historyAfterASearch();
+        ASSERT_NE(history, nullptr);
+        int badges = 0;
+        for (UITableViewCell* cell : history->tblSavedSearches->visibleCells())
+            if (auto* saved = dynamic_cast<SavedSearchCell*>(cell)) {
+                ++badges;
+                const std::string badge = saved->btnTrans->titleForState(UIControlStateDisabled);
+                EXPECT_FALSE(badge.empty());
+                EXPECT_FALSE(holdsLatinLetter(badge)) << badge;
+            }
+        EXPECT_GT(badges, 0);
+        history->btnSearchPressed();
+        settle();
+        auto* search = dynamic_cast<SearchViewController*>(tab(2)->topViewController());
+        ASSERT_NE(search, nullptr);
+        search->txtSearchBar->becomeFirstResponder();
+        settle();
+        UIKeyboardPanel* keys = UIKeyboard::shared().panel();
+        ASSERT_NE(keys, nullptr);
+        // The first key of the first row is the Arabic keyboard's: ض.
+        EXPECT_EQ(keys->keyAt(CGPointMake(keys->bounds().size.width / 20, keys->bounds().size.height / 8)), "ض");
+        for (const char* key : {"space", "return", "123"}) EXPECT_FALSE(holdsLatinLetter(keys->caption(key))) << key;
+        keys->pressKey("latin");
+        EXPECT_EQ(keys->keyAt(CGPointMake(keys->bounds().size.width / 20, keys->bounds().size.height / 8)), "q");
+        keys->pressKey("arabic");
+        search->txtSearchBar->resignFirstResponder();
+        tab(2)->popToRootViewControllerAnimated(false);
+        settle();
+    }
+    SurahViewController& reading = this->reading();
+    {
+        SCOPED_TRACE("translation picker");
+        reading.btnTranslatorPressed();
+        settle();
+        // The picker's list, in a popover on the tablet.
+        std::vector<UIView*> all, views;
+        for (UIWindow* w : UIApplication::sharedApplication().windows()) collectViews(w, all);
+        for (UIView* v : all)
+            if (auto* table = dynamic_cast<UITableView*>(v);
+                table && dynamic_cast<PickTranslationController*>(table->dataSource()))
+                collectViews(table, views);
+        int labels = 0;
+        for (UIView* v : views)
+            if (auto* label = dynamic_cast<UILabel*>(v); label && !label->isHidden() && !label->text().empty()) {
+                ++labels;
+                EXPECT_FALSE(holdsLatinLetter(label->text())) << label->text();
+            }
+        EXPECT_GT(labels, 5);
+        dismissDialogs();
+        if (UIViewController* top = front(); top && top->parentViewController())
+            top->parentViewController()->dismissModalViewControllerAnimated(false);
+        settle();
+    }
+    {
+        SCOPED_TRACE("chapter information");
+        reading.surahNameButtonPressed();
+        settle();
+        std::vector<UIView*> views;
+        collectViews(reading.tblSurahInfo.get(), views);
+        bool name = false;
+        for (UIView* v : views)
+            if (auto* label = dynamic_cast<UILabel*>(v); label && !label->text().empty()) {
+                EXPECT_FALSE(holdsLatinLetter(label->text())) << label->text();
+                name |= label->text() == "البقرة";   // the meaning: the chapter's own name
+            }
+        EXPECT_TRUE(name);
+        reading.surahNameButtonPressed();
+        settle();
+    }
+    {
+        SCOPED_TRACE("installed audio");
+        auto installed = std::make_shared<ManageSurahAudioController>(1);
+        installed->view();
+        EXPECT_EQ(installed->btnBack->titleForState(UIControlStateNormal), Language::get("Settings", "Settings"));
+    }
+    // The mail's verse heading: Arabic punctuation, no Latin full stop after the chapter's number.
+    EXPECT_EQ(verseHeadingWithName(2, 5).find('.'), std::string::npos) << verseHeadingWithName(2, 5);
+    // The login page's title.
+    EXPECT_FALSE(holdsLatinLetter(platformLocalizedString("Log in")));
+}
+
+// With a translation that reads from the right (Urdu), a bookmark row's translation and verse
+// are kept apart: between the translation's ink and the verse's ink a band of the row's paper
+// with a rule down its middle, in either interface.
+void expectBookmarkRowKeepsTheTextsApart(InterfaceLanguageTest& t, HeadlessBackend& backend, bool landscape) {
+    // The reading screen turned sideways hides the tab bar: the list is opened upright.
+    backend.rotate(UIDeviceOrientationPortrait);
+    t.settle();
+    NSUserDefaults::standardUserDefaults().setInteger(15, "CurrentTranslationv22");   // Urdu: Maududi
+    NSNotificationCenter::defaultCenter().postNotificationName("TranslationDidChange");
+    ASSERT_TRUE(ChapterInfo::insertBookmark(LumenoSDKAppDelegate::GetInstance()->dbConnection(), 2, 255, false, 0,
+                                            std::nullopt));
+    NSNotificationCenter::defaultCenter().postNotificationName("BookmarkDidChange");
+    t.groups();
+    auto* groups = dynamic_cast<BookmarkGroupsViewController*>(t.tab(1)->topViewController());
+    ASSERT_NE(groups, nullptr);
+    ASSERT_TRUE(groups->tblGroups);
+    t.tapRow(*groups->tblGroups, NSIndexPath{0, 0});
+    auto* list = dynamic_cast<BookmarksViewController*>(t.tab(1)->topViewController());
+    ASSERT_NE(list, nullptr);
+    RunLoop::main().runUntil([&] { return list->tblBookmarks->numberOfSections() > 0; }, 30);
+    if (landscape) backend.rotate(UIDeviceOrientationLandscapeLeft);
+    t.settle();
+    std::vector<UIView*> views;
+    collectViews(list->tblBookmarks.get(), views);
+    UILabel *verse = nullptr, *translation = nullptr;
+    for (UIView* v : views) {
+        auto* label = dynamic_cast<UILabel*>(v);
+        if (!label || label->isHidden() || label->text().empty()) continue;
+        if (label->text() == ChapterInfo::getArabicVerseFor(screen_support::contentDb(), 2, 255)) verse = label;
+        else if (label->text() == ChapterInfo::getTranslationFor(screen_support::contentDb(), 15, 2, 255)) translation = label;
+    }
+    ASSERT_NE(verse, nullptr);
+    ASSERT_NE(translation, nullptr);
+    const std::vector<bool> verseInk = label_ink::inkColumns(backend, *verse);
+    const std::vector<bool> translationInk = label_ink::inkColumns(backend, *translation);
+    const double verseLeft = screen_touches::displayRect(*verse).origin.x + label_ink::firstInk(verseInk);
+    const double translationRight = screen_touches::displayRect(*translation).origin.x + label_ink::lastInk(translationInk) + 1;
+    EXPECT_GE(verseLeft - translationRight, 12) << "translation ends at " << translationRight << ", verse starts at "
+                                                << verseLeft;
+    // A rule in the band: some column of it darker than the paper.
+    const CGRect row = screen_touches::displayRect(*verse);
+    const auto band = screen_pixels::grab(backend, CGRectMake(translationRight + 1, CGRectGetMidY(row) - 2,
+                                                              std::max(1.0, verseLeft - translationRight - 2), 4));
+    EXPECT_TRUE(std::any_of(band.begin(), band.end(), [](const HeadlessBackend::Pixel& p) { return p.r < 235; }));
+}
+
+TEST_P(ArabicScreensTest, BookmarkRowsKeepAnUrduTranslationApartFromTheVerse) {
+    expectBookmarkRowKeepsTheTextsApart(*this, *backend, GetParam().landscape);
+}
+
+class EnglishBookmarkRowsTest : public InterfaceLanguageTest {
+protected:
+    std::string language() const override { return "en"; }
+};
+
+TEST_F(EnglishBookmarkRowsTest, KeepAnUrduTranslationApartFromTheVerse) {
+    expectBookmarkRowKeepsTheTextsApart(*this, *backend, false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, ArabicScreensTest,
+                         testing::Values(Device{"PhonePortrait", false, false}, Device{"PhoneLandscape", false, true},
+                                         Device{"TabletPortrait", true, false}, Device{"TabletLandscape", true, true}),
+                         [](const testing::TestParamInfo<Device>& info) { return std::string(info.param.name); });
+
+}  // namespace
