@@ -38,11 +38,15 @@ inline CGPoint inkCentre(HeadlessBackend& backend, UIView& button) {
     const CGRect r = displayRect(button);
     backend.frame();
     const auto page = backend.pixelAt(CGPointMake(r.origin.x - 4, CGRectGetMidY(r)));
+    // One picture for the whole rectangle: a screen that keeps changing (a caret) is not drawn
+    // again for every pixel.
+    const auto pixels = backend.pixelsIn(r);
     double sx = 0, sy = 0;
     int n = 0;
+    size_t i = 0;
     for (double y = r.origin.y + 0.5; y < CGRectGetMaxY(r); y += 1)
         for (double x = r.origin.x + 0.5; x < CGRectGetMaxX(r); x += 1)
-            if (screen_pixels::distance(backend.pixelAt(CGPointMake(x, y)), page) > 60) sx += x, sy += y, ++n;
+            if (screen_pixels::distance(pixels[i++], page) > 60) sx += x, sy += y, ++n;
     return n ? CGPointMake(sx / n, sy / n) : CGPointMake(CGRectGetMidX(r), CGRectGetMidY(r));
 }
 

@@ -199,22 +199,8 @@ TEST_F(ArabicInterfaceTest, EveryScreenOnTheWayLooksItsTextsUpInArabic) {
     tapRow(*groups->tblGroups, NSIndexPath{0, 0});
 
     at("search");
-    tapTab(2);
-    settle();
-    tab(2)->popToRootViewControllerAnimated(false);
-    settle();
-    auto* history = dynamic_cast<SavedSearchesViewController*>(tab(2)->topViewController());
+    auto* history = historyAfterASearch();
     ASSERT_NE(history, nullptr);
-    history->btnSearchPressed();
-    settle();
-    auto* search = dynamic_cast<SearchViewController*>(tab(2)->topViewController());
-    ASSERT_NE(search, nullptr);
-    search->txtSearchBar->setText("mercy");
-    search->searchBarSearchButtonClicked(search->txtSearchBar.get());
-    RunLoop::main().runUntil([&] { return search->tblSearchResults->numberOfSections() > 0; }, 30);
-    settle();
-    tab(2)->popViewControllerAnimated(false);
-    settle();
 
     at("more");
     tapTab(3);
@@ -487,18 +473,9 @@ TEST_F(ArabicInterfaceTest, WebPageScreenClosesInArabic) {
     ASSERT_TRUE(launch());
     settle(3500);
     closeDialogs();
-    tapTab(3);
-    settle();
-    auto* more = dynamic_cast<MoreViewController*>(tab(3)->topViewController());
-    ASSERT_NE(more, nullptr);
-    tapRow(*more->tblGroups, NSIndexPath{0, 7});
-    auto* about = dynamic_cast<AboutViewController*>(front());
+    auto* about = aboutFromMore();
     ASSERT_NE(about, nullptr);
-    about->makersPressed();
-    settle();
-    auto* nav = dynamic_cast<UINavigationController*>(front());
-    ASSERT_NE(nav, nullptr);
-    auto* web = dynamic_cast<TTWebController*>(nav->topViewController());
+    auto* web = makersPage(*about);
     ASSERT_NE(web, nullptr);
     ASSERT_TRUE(web->navigationItem()->rightBarButtonItem());
     EXPECT_EQ(web->navigationItem()->rightBarButtonItem()->title(), "إغلاق");

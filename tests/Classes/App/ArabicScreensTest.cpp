@@ -47,27 +47,6 @@ protected:
         settle();
     }
 
-    // The search history after a search that finds verses, so that it lists that search with
-    // its count.
-    SavedSearchesViewController* historyAfterASearch() {
-        tapTab(2);
-        tab(2)->popToRootViewControllerAnimated(false);
-        settle();
-        auto* history = dynamic_cast<SavedSearchesViewController*>(tab(2)->topViewController());
-        if (!history) return nullptr;
-        history->btnSearchPressed();
-        settle();
-        auto* search = dynamic_cast<SearchViewController*>(tab(2)->topViewController());
-        if (!search) return nullptr;
-        search->txtSearchBar->setText("mercy");
-        search->searchBarSearchButtonClicked(search->txtSearchBar.get());
-        RunLoop::main().runUntil([&] { return search->tblSearchResults->numberOfSections() > 0; }, 30);
-        settle();
-        tab(2)->popViewControllerAnimated(false);
-        settle();
-        return history;
-    }
-
     // The display columns a label's text inks, from its first to its last.
     struct Span {
         double left = 0, right = 0;

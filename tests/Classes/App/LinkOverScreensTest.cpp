@@ -60,17 +60,9 @@ protected:
 
 // More > About > Questions and Answers: the web page is in front when the link comes.
 TEST_F(LinkOverScreensTest, ALinkClosesTheWebPageOverAboutAndShowsTheVerse) {
-    tapTab(3);
-    auto* more = dynamic_cast<MoreViewController*>(tab(3)->topViewController());
-    ASSERT_NE(more, nullptr);
-    screen_touches::tapRow(*backend, *more->tblGroups, NSIndexPath{0, 7}, [this] { settle(); });
-    auto* about = dynamic_cast<AboutViewController*>(front());
+    auto* about = aboutFromMore();
     ASSERT_NE(about, nullptr);
-    about->makersPressed();
-    settle();
-    auto* nav = dynamic_cast<UINavigationController*>(front());
-    ASSERT_NE(nav, nullptr);
-    ASSERT_NE(dynamic_cast<TTWebController*>(nav->topViewController()), nullptr);
+    ASSERT_NE(makersPage(*about), nullptr);
     // The web page is white in the middle of the screen.
     backend->frame();
     const auto page = backend->pixelAt(CGPointMake(160, 300));

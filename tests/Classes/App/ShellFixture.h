@@ -15,6 +15,9 @@
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIWindow.h"
 
+class AboutViewController;
+class SavedSearchesViewController;
+class TTWebController;
 class UINavigationController;
 
 class ShellTest : public ::testing::Test {
@@ -41,6 +44,12 @@ protected:
     template <class T>
     std::vector<T*> dialogs() const;
     void dismissDialogs();
+    // The search history after a search for "mercy", which lists it with its count; null where a
+    // screen on the way is missing.
+    SavedSearchesViewController* historyAfterASearch();
+    // More > About, and About's page of its makers in the web page screen; null where missing.
+    AboutViewController* aboutFromMore();
+    TTWebController* makersPage(AboutViewController& about);
 
     std::unique_ptr<HeadlessBackend> backend;
     std::unique_ptr<LumenoAppShell> shell;
