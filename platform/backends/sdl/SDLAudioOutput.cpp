@@ -82,7 +82,10 @@ struct SDLAudioOutput::Device {
     if (self->id) return true;
     if (!self->attempting) {
       self->attempting = true;
-      std::thread([self] { self->attempt(); }).detach();
+      std::thread([self] {
+        self->attempt();
+        SDL_TLSCleanup();  // SDL keeps its error text per thread; this one is not SDL's own
+      }).detach();
     }
     if (!self->attemptEnded.wait_for(hold, kOpenWait, [&] { return !self->attempting; })) {
       NSLog("SDL audio: the sound server does not answer");
