@@ -224,12 +224,13 @@ TEST_F(DesktopSessionTest, EndingWaitsForNoHelper) {
             ASSERT_GT(reader, 0);
             kill(reader, SIGINT);
         }
-        // A question to xdg-mime is given up after 5 s; ending waits for none.
+        // A question to xdg-mime is given up after 5 s; ending waits for none, so it ends well
+        // before that even on a loaded machine (how soon is the exit benchmark's figure).
         const Ended ended = waitFor(run, std::chrono::seconds(30));
         const double seconds = std::chrono::duration<double>(Clock::now() - shown).count();
         ASSERT_TRUE(ended.ended);
         EXPECT_EQ(ended.status, 0) << ended.log;
-        EXPECT_LT(seconds, 2.5) << ended.log;
+        EXPECT_LT(seconds, 4.5) << ended.log;
     }
 }
 

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -141,6 +142,22 @@ protected:
         run(env() + "import -window " + windowId() + " " + quoted(file.string()));
         return readPng(file);
     }
+    // The window once it is drawn and two grabs half a second apart agree (a loaded machine draws
+    // late); 30 s at most.
+    Picture settledGrab(const std::string& name) {
+        Picture last = grab(name);
+        for (int i = 0; i < 60; ++i) {
+            pause(0.5);
+            Picture next = grab(name);
+            const bool drawn = std::any_of(next.pixels.begin(), next.pixels.end(),
+                                           [&](uint32_t p) { return p != next.pixels.front(); });
+            if (drawn && next.width == last.width && next.height == last.height &&
+                changedPixels(last, next, 0, 0, next.width, next.height) == 0)
+                return next;
+            last = std::move(next);
+        }
+        return last;
+    }
 
     fs::path dir;
     std::string display;
@@ -151,11 +168,11 @@ protected:
 // The reading screen keeps the keyboard for the media keys; the space bar still scrolls it.
 TEST_F(WindowInputTest, TheSpaceBarScrollsTheReadingScreen) {
     ASSERT_NO_FATAL_FAILURE(startReader("lumeno://2:1"));
-    const Picture before = grab("before");
+    const Picture before = settledGrab("before");
     ASSERT_EQ(before.width, 320);
     run(env() + "xdotool key --window " + windowId() + " space");
-    pause(1.5);
-    const Picture after = grab("after-space");
+    pause(0.5);
+    const Picture after = settledGrab("after-space");
     // The verses below the header moved up; the tab bar stayed.
     EXPECT_GT(changedPixels(before, after, 60, 120, 320, 420), 2000) << "see " << dir;
     EXPECT_EQ(changedPixels(before, after, 0, 440, 320, 480), 0);
