@@ -21,9 +21,12 @@ SavedSearchesViewController* ShellTest::historyAfterASearch() {
     if (!search) return nullptr;
     search->txtSearchBar->setText("mercy");
     search->searchBarSearchButtonClicked(search->txtSearchBar.get());
-    RunLoop::main().runUntil([&] { return search->tblSearchResults->numberOfSections() > 0; }, 30);
+    RunLoop::main().runUntil([&] { return !search->loadingResults(); }, 30);
     settle();
     tab(2)->popViewControllerAnimated(false);
+    settle();
+    // The history reads its records again on a worker when it comes back.
+    RunLoop::main().runUntil([&] { return !history->isSettingUp() && !history->isReflecting(); }, 30);
     settle();
     return history;
 }
