@@ -23,6 +23,7 @@
 #include <thread>
 
 #include "tests/support/PrivateBus.h"
+#include "tests/support/ShellCommand.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -31,11 +32,7 @@ extern char** environ;
 
 namespace {
 
-bool onPath(const char* program) {
-    return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::string quoted(const fs::path& p) { return "'" + p.string() + "'"; }
+std::string quoted(const fs::path& p) { return shellQuoted(p.string()); }
 
 std::string readFile(const fs::path& file) {
     std::ifstream in(file);
@@ -68,7 +65,7 @@ private:
 class DesktopSessionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!onPath("xvfb-run") || !onPath("Xvfb")) GTEST_SKIP() << "xvfb-run / Xvfb not installed";
+        if (!onPath("Xvfb")) GTEST_SKIP() << "Xvfb not installed";
         const char* temp = std::getenv("LUMENO_TEMP_DIR");
         ASSERT_TRUE(temp);
         work = fs::path(temp) / ::testing::UnitTest::GetInstance()->current_test_info()->name();
@@ -99,7 +96,7 @@ protected:
                                   "grep -l -s " + mark + " /proc/[0-9]*/environ > \"$5\"; exit $status";
         const std::string command =
             "env -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 PATH=" + quoted(work / "bin") +
-            ":\"$PATH\" xvfb-run -a -s '-screen 0 1024x768x24' sh -c '" + inner + "' " + quoted(program) + " " +
+            ":\"$PATH\" " + onPrivateDisplay("1024x768") + "sh -c '" + inner + "' " + quoted(program) + " " +
             quoted(file) + " " + quoted(work / name) + " " + quoted(work / (name + "-docs")) + " " +
             quoted(work / "reader.pid") + " " + quoted(work / "leftovers.txt") + " > " + quoted(work / (name + ".log")) + " 2>&1";
         const char* argv[] = {"sh", "-c", command.c_str(), nullptr};

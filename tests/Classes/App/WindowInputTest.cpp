@@ -18,16 +18,11 @@
 #include <thread>
 
 #include "platform/foundation/NSUserDefaults.h"
+#include "tests/support/ShellCommand.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-bool onPath(const char* program) {
-    return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::string quoted(const std::string& s) { return "'" + s + "'"; }
 
 // Real time: the program runs on its own clock in another process.
 void pause(double seconds) { std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(seconds * 1000))); }
@@ -83,15 +78,15 @@ protected:
         settings.setBool(true, "DontNagMe");
         settings.synchronize();
         // A display of the test's own with a window manager: it focuses windows as a desktop does.
-        ASSERT_EQ(run("Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>" + quoted((dir / "display").string()) +
-                      " >/dev/null 2>" + quoted((dir / "xvfb.log").string()) + " & echo $! >" + quoted((dir / "xvfb.pid").string())),
+        ASSERT_EQ(run("Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>" + shellQuoted((dir / "display").string()) +
+                      " >/dev/null 2>" + shellQuoted((dir / "xvfb.log").string()) + " & echo $! >" + shellQuoted((dir / "xvfb.pid").string())),
                   0);
         for (int i = 0; i < 100 && !readFile(dir / "display").size(); ++i) pause(0.1);
         std::string number = readFile(dir / "display");
         ASSERT_FALSE(number.empty()) << "Xvfb did not start";
         display = ":" + number.substr(0, number.find_first_of("\n"));
-        ASSERT_EQ(run(env() + "openbox >" + quoted((dir / "openbox.log").string()) + " 2>&1 & echo $! >" +
-                      quoted((dir / "openbox.pid").string())),
+        ASSERT_EQ(run(env() + "openbox >" + shellQuoted((dir / "openbox.log").string()) + " 2>&1 & echo $! >" +
+                      shellQuoted((dir / "openbox.pid").string())),
                   0);
         pause(1);
     }
@@ -118,16 +113,16 @@ protected:
     }
     // Starts the reader (with the arguments) and waits until its window is mapped and shows.
     void startReader(const std::string& arguments) {
-        ASSERT_EQ(run(env() + LUMENO_PROGRAM + " --scale 1 --zoom 1 --documents " + quoted((dir / "docs").string()) + " " +
-                      arguments + " >" + quoted((dir / "reader.log").string()) + " 2>&1 & echo $! >" +
-                      quoted((dir / "reader.pid").string())),
+        ASSERT_EQ(run(env() + shellQuoted(LUMENO_PROGRAM) + " --scale 1 --zoom 1 --documents " + shellQuoted((dir / "docs").string()) + " " +
+                      arguments + " >" + shellQuoted((dir / "reader.log").string()) + " 2>&1 & echo $! >" +
+                      shellQuoted((dir / "reader.pid").string())),
                   0);
         for (int i = 0; i < 300 && windowId().empty(); ++i) pause(0.1);
         ASSERT_FALSE(windowId().empty()) << "no window; see " << (dir / "reader.log");
         pause(3);  // the chapter loads and draws
     }
     std::string windowId() const {
-        run(env() + "xdotool search --onlyvisible --name '^Lumeno$' >" + quoted((dir / "window").string()) + " 2>/dev/null");
+        run(env() + "xdotool search --onlyvisible --name '^Lumeno$' >" + shellQuoted((dir / "window").string()) + " 2>/dev/null");
         const std::string id = readFile(dir / "window");
         return id.substr(0, id.find('\n'));
     }
@@ -139,7 +134,7 @@ protected:
     }
     Picture grab(const std::string& name) {
         const fs::path file = dir / (name + ".png");
-        run(env() + "import -window " + windowId() + " " + quoted(file.string()));
+        run(env() + "import -window " + windowId() + " " + shellQuoted(file.string()));
         return readPng(file);
     }
     // The window once it is drawn and two grabs half a second apart agree (a loaded machine draws
@@ -183,16 +178,16 @@ TEST_F(WindowInputTest, TheClickThatBringsTheWindowBackActs) {
     ASSERT_NO_FATAL_FAILURE(startReader("lumeno://2:1"));
     const Picture reading = grab("reading");
     ASSERT_EQ(run(env() + "xmessage -geometry +0+0 'another program' >/dev/null 2>&1 & echo $! >" +
-                  quoted((dir / "xmessage.pid").string())),
+                  shellQuoted((dir / "xmessage.pid").string())),
               0);
     pause(1.5);
     // A click in the other program takes the focus from the reader.
-    run(env() + "xdotool search --onlyvisible --class xmessage >" + quoted((dir / "other").string()));
+    run(env() + "xdotool search --onlyvisible --class xmessage >" + shellQuoted((dir / "other").string()));
     const std::string other = readFile(dir / "other").substr(0, readFile(dir / "other").find('\n'));
     ASSERT_FALSE(other.empty());
     run(env() + "xdotool mousemove --window " + other + " 20 10 click 1");
     pause(1);
-    run(env() + "xdotool getwindowfocus >" + quoted((dir / "focus").string()));
+    run(env() + "xdotool getwindowfocus >" + shellQuoted((dir / "focus").string()));
     ASSERT_NE(readFile(dir / "focus").substr(0, readFile(dir / "focus").find('\n')), windowId()) << "the reader kept the focus";
     click(280, 458);  // the More tab
     const Picture more = grab("more");
@@ -210,8 +205,8 @@ TEST_F(WindowInputTest, ALinkHandedOverClosesThePageInFront) {
     const Picture page = grab("page");
     // The web page is white in the middle.
     ASSERT_EQ(page.at(160, 240), 0xffffffu) << "no web page in front; see " << dir;
-    ASSERT_EQ(run(env() + LUMENO_PROGRAM + " --documents " + quoted((dir / "docs").string()) + " lumeno://18:109 >" +
-                  quoted((dir / "second.log").string()) + " 2>&1"),
+    ASSERT_EQ(run(env() + shellQuoted(LUMENO_PROGRAM) + " --documents " + shellQuoted((dir / "docs").string()) + " lumeno://18:109 >" +
+                  shellQuoted((dir / "second.log").string()) + " 2>&1"),
               0);
     pause(2);
     const Picture after = grab("after-link");

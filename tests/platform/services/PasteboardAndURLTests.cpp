@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <mutex>
 #include <thread>
 
@@ -94,6 +95,14 @@ TEST_F(URLOpenerTest, SchemesLookedUpInTheBackgroundAreAnsweredWithoutAskingOnTh
   EXPECT_TRUE(opener.canOpenURL("mailto:friend@localhost"));
   EXPECT_FALSE(opener.canOpenURL("twitter://post?message=test"));
   EXPECT_TRUE(opener.canOpenURL("lumeno://2:255"));
+  // The own scheme has a handler, so nothing waits for the desktop's answer about it: wait here.
+  for (int i = 0; i < 500; ++i) {
+    {
+      std::lock_guard guard(lock);
+      if (asked.size() >= 3) break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   std::lock_guard guard(lock);
   // Once per scheme the desktop is asked about; an own scheme too, since whether the desktop
   // hands its links back decides where a login goes.
