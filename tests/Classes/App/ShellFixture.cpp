@@ -13,6 +13,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/LocalNotificationScheduler.h"
 #include "platform/ui/BackendOptions.h"
+#include "platform/ui/UIDevice.h"
 #include "platform/ui/UIWindow.h"
 #include "platform/ui/hosting/UIAlertView.h"
 #include "platform/ui/hosting/UIActionSheet.h"
@@ -43,6 +44,9 @@ void ShellTest::SetUp() {
     BackendOptions{}.apply();
     backend = std::make_unique<HeadlessBackend>();
     backend->attach();
+    // Upright, whatever an earlier case of the program turned to.
+    UIDevice::currentDevice().setOrientation(UIDeviceOrientationPortrait);
+    UIApplication::sharedApplication().setStatusBarOrientation(UIInterfaceOrientationPortrait);
     AudioOutput::setShared(HeadlessAudioOutput::create());  // as the headless program plays
     LocalNotificationScheduler::shared().setDesktopNotificationsEnabled(false);
     registerPlaceholderScreens();
