@@ -1,6 +1,7 @@
 #include "Classes/Audio/PlayOptionsSheet.h"
 
 #include "Classes/Bookmarks/ScreenSupport.h"
+#include "Classes/Bookmarks/TopBar.h"
 #include "platform/text/UIFont.h"
 
 namespace {
@@ -15,17 +16,11 @@ std::shared_ptr<UIView> buildOptionsSheet(UIViewController& owner) {
     auto* sheet = dynamic_cast<PlayOptionsSheet*>(&owner);
     if (!sheet) return root;
     PlayOptionsSheet& c = *sheet;
-    c.imgTopBar = std::make_shared<UIImageView>(CGRectMake(0, 0, 320, 44));
-    c.imgTopBar->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
-    c.lblTopTitle = std::make_shared<UILabel>(CGRectMake(80, 0, 160, 44));
-    c.lblTopTitle->setTextAlignment(UITextAlignmentCenter);
-    c.lblTopTitle->setFont(UIFont::fontWithName("Helvetica-Bold", 18));
-    c.lblTopTitle->setTextColor(screen_support::paperBarInk());
-    c.lblTopTitle->setBackgroundColor(UIColor::clearColor());
-    c.lblTopTitle->setAutoresizingMask(UIViewAutoresizingFlexibleLeftMargin | UIViewAutoresizingFlexibleRightMargin);
-    c.btnBack = std::make_shared<UIButton>(CGRectMake(6, 7, 64, 30));
-    c.btnBack->setFont(UIFont::fontWithName("Helvetica-Bold", 12));
-    c.btnBack->addTarget(&c, [&c](UIControl*, UIEvent*) { c.btnBackPressed(); }, UIControlEventTouchUpInside);
+    TopBar::Paper bar = TopBar::paper(320, &c, [&c] { c.btnBackPressed(); });
+    c.viewTopBar = bar.bar;
+    c.imgTopBar = bar.image;
+    c.lblTopTitle = bar.title;
+    c.btnBack = bar.back;
     c.table = std::make_shared<UITableView>(CGRectMake(0, 44, 320, 366));
     c.table->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
     c.table->setDataSource(&c);
@@ -42,7 +37,7 @@ std::shared_ptr<UIView> buildOptionsSheet(UIViewController& owner) {
         label->setNumberOfLines(2);
         label->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleTopMargin);
     }
-    for (const UIViewPtr& v : std::initializer_list<UIViewPtr>{c.table, c.imgTopBar, c.lblTopTitle, c.btnBack, c.imgLegend,
+    for (const UIViewPtr& v : std::initializer_list<UIViewPtr>{c.table, c.viewTopBar, c.imgLegend,
                                                                c.lblLegend1, c.lblLegend2})
         root->addSubview(v);
     return root;

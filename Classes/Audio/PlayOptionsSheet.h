@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "Classes/Bookmarks/TopBar.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
@@ -22,6 +23,7 @@ public:
     static void registerInterface();
 
     // Outlets, wired by the "SurahOptionsReciter" builder.
+    std::shared_ptr<TopBar> viewTopBar;
     std::shared_ptr<UILabel> lblTopTitle, lblLegend1, lblLegend2;
     std::shared_ptr<UIButton> btnBack;
     std::shared_ptr<UIImageView> imgTopBar, imgLegend;

@@ -17,7 +17,7 @@ TabScreenLayout TabScreenLayout::make(double titleInset) {
     layout.background->setAutoresizingMask(kFlexibleSize);
     layout.root->addSubview(layout.background);
 
-    layout.topBar = std::make_shared<UIView>(CGRectMake(0, 0, w, kTopBarHeight));
+    layout.topBar = std::make_shared<TopBar>(CGRectMake(0, 0, w, kTopBarHeight));
     layout.topBar->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
     layout.topBarImage = std::make_shared<UIImageView>(CGRectMake(0, 0, w, kTopBarHeight));
     layout.topBarImage->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "Classes/Bookmarks/TopBar.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
@@ -13,7 +14,7 @@
 struct TabScreenLayout {
     std::shared_ptr<UIView> root;
     std::shared_ptr<UIImageView> background;
-    std::shared_ptr<UIView> topBar;
+    std::shared_ptr<TopBar> topBar;
     std::shared_ptr<UIImageView> topBarImage;
     std::shared_ptr<UILabel> title;
     double width = 0, height = 0;

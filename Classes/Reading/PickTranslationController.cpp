@@ -1,9 +1,10 @@
-#include "Classes/Bookmarks/ScreenSupport.h"
 #include "Classes/Reading/PickTranslationController.h"
 
 #include <algorithm>
 #include <map>
 
+#include "Classes/Bookmarks/ScreenSupport.h"
+#include "Classes/Bookmarks/TopBar.h"
 #include "Classes/Core/ChapterInfo.h"
 #include "Classes/Core/Language.h"
 #include "Classes/Core/LumenoSDKAppDelegate.h"
@@ -27,22 +28,16 @@ std::shared_ptr<UIView> buildPickerView(UIViewController& owner) {
     auto* picker = dynamic_cast<PickTranslationController*>(&owner);
     if (!picker) return root;  // only the picker has these outlets
     auto& c = *picker;
-    c.imgTopBar = std::make_shared<UIImageView>(CGRectMake(0, 0, 320, 44));
-    c.imgTopBar->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
-    c.lblTopTitle = std::make_shared<UILabel>(CGRectMake(80, 0, 160, 44));
-    c.lblTopTitle->setTextAlignment(UITextAlignmentCenter);
-    c.lblTopTitle->setFont(UIFont::fontWithName("Helvetica-Bold", 18));
-    c.lblTopTitle->setTextColor(screen_support::paperBarInk());
-    c.lblTopTitle->setBackgroundColor(UIColor::clearColor());
-    c.lblTopTitle->setAutoresizingMask(UIViewAutoresizingFlexibleLeftMargin | UIViewAutoresizingFlexibleRightMargin);
-    c.btnBack = std::make_shared<UIButton>(CGRectMake(6, 7, 64, 30));
-    c.btnBack->setFont(UIFont::fontWithName("Helvetica-Bold", 12));
-    c.btnBack->addTarget(&c, [&c](UIControl*, UIEvent*) { c.btnBackPressed(); }, UIControlEventTouchUpInside);
+    TopBar::Paper bar = TopBar::paper(320, &c, [&c] { c.btnBackPressed(); });
+    c.viewTopBar = bar.bar;
+    c.imgTopBar = bar.image;
+    c.lblTopTitle = bar.title;
+    c.btnBack = bar.back;
     c.table = std::make_shared<UITableView>(CGRectMake(0, 44, 320, 416));
     c.table->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
     c.table->setDataSource(&c);
     c.table->setDelegate(&c);
-    for (const UIViewPtr& v : std::initializer_list<UIViewPtr>{c.table, c.imgTopBar, c.lblTopTitle, c.btnBack}) root->addSubview(v);
+    for (const UIViewPtr& v : std::initializer_list<UIViewPtr>{c.table, c.viewTopBar}) root->addSubview(v);
     return root;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/Bookmarks/TopBar.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
@@ -27,6 +28,7 @@ public:
     static void registerInterfaces();
 
     // Outlets, wired by the "SurahOptions" / "GenericOneTableView" builders.
+    std::shared_ptr<TopBar> viewTopBar;
     std::shared_ptr<UILabel> lblTopTitle;
     std::shared_ptr<UIButton> btnBack;
     std::shared_ptr<UIImageView> imgTopBar;

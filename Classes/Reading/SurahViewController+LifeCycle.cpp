@@ -251,6 +251,7 @@ void SurahViewController::btnReciterPressed() {
     stopIfPlaying();
     auto picker = std::make_shared<PickReciterController>();
     picker->setSurah(iCurrentSurah_);
+    nameBackAfterChapter(*picker);
     presentHeaderPicker(picker, btnReciter.get(), imgDownArrowReciter_.get());
 }
 
@@ -260,6 +261,7 @@ void SurahViewController::btnTranslatorPressed() {
     saveCurrentSurahAndVerse();
     didRecentlyChangeTrans_ = true;
     auto picker = std::make_shared<PickTranslationController>("SurahOptions");
+    nameBackAfterChapter(*picker);
     presentHeaderPicker(picker, btnTranslation.get(), imgDownArrowTranslation_.get());
 }
 
@@ -280,6 +282,11 @@ void SurahViewController::presentHeaderPicker(const std::shared_ptr<UIViewContro
         if (name.size.width > 0) rect = CGRect{{name.origin.x, rect.origin.y}, {name.size.width, rect.size.height}};
     }
     createPopoverViewWithController(picker).presentPopoverFromRect(rect, anchor, UIPopoverArrowDirectionAny, true);
+}
+
+void SurahViewController::nameBackAfterChapter(TopBar* bar, const std::shared_ptr<UIButton>& back,
+                                               const std::shared_ptr<UILabel>& title) const {
+    if (bar) bar->nameBackButton(back, title, ChapterInfo::getNameFromNumber(iCurrentSurah_), Language::get("Back", "Back"));
 }
 
 void SurahViewController::surahNameButtonPressed() {

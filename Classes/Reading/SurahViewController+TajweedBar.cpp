@@ -124,7 +124,9 @@ void SurahViewController::tajweedButtonPressed(UIButton* button) {
     int index = 0;
     for (const TajweedRule& rule : kRules)
         if ((this->*rule.button).get() == button) index = rule.index;
-    presentModalViewController(std::make_shared<TajweedInfoViewController>("Tajweed", index, false), true);
+    auto rules = std::make_shared<TajweedInfoViewController>("Tajweed", index, false);
+    nameBackAfterChapter(*rules);
+    presentModalViewController(rules, true);
 }
 
 void SurahViewController::tajweedBarDisplayToggled(bool animated) {

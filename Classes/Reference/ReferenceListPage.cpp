@@ -45,9 +45,7 @@ ReferenceListPage::Frame ReferenceListPage::buildFrame(ReferenceListPage& page) 
 }
 
 void ReferenceListPage::setBackTitle(const std::string& title) {
-    if (!btnBack) return;
-    btnBack->setTitle(title, UIControlStateNormal);
-    btnBack->setTitle(title, UIControlStateHighlighted);
+    if (viewTopBar) viewTopBar->nameBackButton(btnBack, lblTopLabel, title, referenceText("Back"));
 }
 
 void ReferenceListPage::attachTable(const std::shared_ptr<UITableView>& t, UIColorPtr separatorColor) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "Classes/Bookmarks/TopBar.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
@@ -18,7 +19,7 @@ public:
     ~ReferenceListPage() override;
 
     // ---- Outlets, wired by the page's builder ----
-    std::shared_ptr<UIView> viewTopBar;
+    std::shared_ptr<TopBar> viewTopBar;
     std::shared_ptr<UILabel> lblTopLabel;
     std::shared_ptr<UIImageView> imgBG, imgTopBarBG;
     std::shared_ptr<UIButton> btnBack;
@@ -30,7 +31,8 @@ public:
     }
 
 protected:
-    // Titles the back button for both states.
+    // Names the back button after the screen it returns to ("Back" where the name does not fit
+    // beside the page's title, which is set first).
     void setBackTitle(const std::string& title);
     // Connects the page's table to this page and colours its separators (none: clear); the
     // page lets go of it when it goes.

@@ -59,7 +59,7 @@ void SajdaViewController::registerInterface() {
 void SajdaViewController::viewDidLoad() {
     if (lblTopLabel) lblTopLabel->setText(strHeader_);
     setTitle(strHeader_);
-    setBackTitle(referenceText("Back"));
+    setBackTitle(backName_.empty() ? referenceText("More") : backName_);
     attachTable(tblTable, nullptr);
     loadList();
     rethemeUI();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/Bookmarks/TopBar.h"
 #include "Classes/GlyphEngine/ArabicFont.h"
 #include "Classes/GlyphEngine/VerseCanvas.h"
 #include "Classes/Reference/BorderedView.h"
@@ -52,7 +53,7 @@ public:
     static double topForScrollTarget(int target);
 
     // ---- Outlets, wired by the "Tajweed" builder ----
-    std::shared_ptr<UIView> viewTopBar;
+    std::shared_ptr<TopBar> viewTopBar;
     std::shared_ptr<UILabel> lblTopTitle;
     std::shared_ptr<UIButton> btnBack;
     std::shared_ptr<UIImageView> imgTopBar, imgBG;

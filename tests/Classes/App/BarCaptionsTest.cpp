@@ -15,6 +15,9 @@
 #include "Classes/Bookmarks/AddBookmarkNote.h"
 #include "Classes/Reading/PickTranslationController.h"
 #include "Classes/Reading/SurahOptionsHUD.h"
+#include "Classes/Reference/SajdaViewController.h"
+#include "Classes/Reference/SupplicationsDetailsController.h"
+#include "Classes/Reference/SupplicationsViewController.h"
 #include "Classes/Settings/AboutViewController.h"
 #include "Classes/Settings/SettingsSubView.h"
 #include "platform/foundation/Localization.h"
@@ -100,6 +103,47 @@ TEST_P(BarCaptionsTest, SettingsPagesGoBackToSettingsByName) {
         settle();
         EXPECT_EQ(tab(3)->topViewController(), &root);
     }
+}
+
+// About and the Sajdas page open from More alone, and their back buttons say so; a tap on the
+// button's ink goes back there. The page of one supplication theme names the Supplications page,
+// or says "Back" where that name does not fit beside the theme's.
+TEST_P(BarCaptionsTest, MorePagesNameTheScreenTheyReturnTo) {
+    const std::string moreName = more().lblTopLabel->text();
+    EXPECT_EQ(moreName, GetParam() == std::string("ar") ? "المزيد" : "More");
+    auto expectBack = [&](UIButton& back, const std::string& caption) {
+        EXPECT_EQ(back.titleForState(UIControlStateNormal), caption);
+        backend->frame();
+        backend->tap(screen_touches::inkCentre(*backend, back));
+        settle();
+    };
+    auto atMore = [&] {
+        EXPECT_EQ(front(), UIApplication::sharedApplication().keyWindow()->rootViewController().get());
+        EXPECT_NE(dynamic_cast<MoreViewController*>(tab(3)->topViewController()), nullptr);
+    };
+
+    tapRow(*more().tblGroups, NSIndexPath{0, 7});
+    auto* about = dynamic_cast<AboutViewController*>(front());
+    ASSERT_NE(about, nullptr);
+    expectBack(*about->btnBack, moreName);
+    atMore();
+
+    tapRow(*more().tblGroups, NSIndexPath{0, 2});
+    auto* sajdas = dynamic_cast<SajdaViewController*>(tab(3)->topViewController());
+    ASSERT_NE(sajdas, nullptr);
+    expectBack(*sajdas->btnBack, moreName);
+    atMore();
+
+    tapRow(*more().tblGroups, NSIndexPath{0, 3});
+    auto* supplications = dynamic_cast<SupplicationsViewController*>(tab(3)->topViewController());
+    ASSERT_NE(supplications, nullptr);
+    const std::string supplicationsName = supplications->lblTopLabel->text();
+    tapRow(*supplications->tblTable, NSIndexPath{0, 0});
+    auto* theme = dynamic_cast<SupplicationsDetailsController*>(tab(3)->topViewController());
+    ASSERT_NE(theme, nullptr);
+    // "Quranic Supplications" is far wider than the room beside a theme's title; "أدعية قرآنية" is not.
+    expectBack(*theme->btnBack, GetParam() == std::string("ar") ? supplicationsName : "Back");
+    EXPECT_EQ(tab(3)->topViewController(), supplications);
 }
 
 // About's back button stands clear of the ornament in the frame's corner: showing it covers none

@@ -101,6 +101,8 @@ TEST_F(TabletPickers, EachPickerOpensInAPopoverAtItsButtonAndClosesWithItsChoice
                                         box.origin.x + box.size.width <= button.origin.x + 1;
         EXPECT_TRUE(besideVertically || besideHorizontally);
         docs_screenshot::shoot(backend, std::string("tablet-popover-") + c.name + ".png");
+        // Its back button names the chapter it returns to, as the index does.
+        EXPECT_EQ(static_cast<PlayOptionsSheet*>(picker)->btnBack->titleForState(UIControlStateNormal), "Al-Ikhlas");
 
         c.chooseAndClose(picker);
         run(600);
