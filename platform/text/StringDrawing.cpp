@@ -134,12 +134,13 @@ void collectLines(Laid& laid, size_t maxLines) {
 
 // On ruled lines, Arabic letters with their marks stacked over and under them (about 1.5 em of
 // ink in the Naskh face) fit between two rules as Latin letters do: as large as the pitch lets
-// that ink stand a point clear of each rule, never larger than the font.
+// that ink stand a point clear of each rule, never larger than the font (nor vanishing on a
+// pitch too small for any text).
 constexpr double kArabicInkEms = 1.5;
 constexpr double kRuleClearance = 2;
 
 double ruledArabicScale(double pitch, const UIFont& font) {
-    return std::min(1.0, (pitch - kRuleClearance) / (kArabicInkEms * font.pointSize()));
+    return std::clamp((pitch - kRuleClearance) / (kArabicInkEms * font.pointSize()), 0.1, 1.0);
 }
 
 void scaleArabic(const std::string& s, double factor, PangoAttrList* attrs) {

@@ -661,4 +661,28 @@ TEST_F(NoteEditorTest, ArabicInANoteIsAsLargeAsTheLatinBesideIt) {
     LumenoSDKAppDelegate::ResetArabicCheck();
 }
 
+// While the keyboard goes down and the note's area grows, the note keeps the size of its letters:
+// it is not stretched or squeezed to the area's passing height.
+TEST_F(NoteEditorTest, TheNoteKeepsItsSizeWhileTheKeyboardGoesDown) {
+    ASSERT_TRUE(ChapterInfo::insertBookmark(db(), 2, 255, false, 0, std::nullopt));
+    openEditor(2, 255);
+    ASSERT_TRUE(editor->isKeyboardShowing());
+    editor->txtView->textView()->insertText("HIT\nHIT");
+    settle();
+    auto capital = [&] {
+        const CGRect pad = screen_touches::displayRect(*editor->txtView);
+        const text_picture::Picture page(backend, CGRectMake(pad.origin.x, pad.origin.y + 6, pad.size.width, 80));
+        const auto lines = page.inkBands(2);
+        return lines.empty() ? 0 : word_strokes::strokesIn(page, lines.front()).left;
+    };
+    const int settled = capital();
+    ASSERT_GE(settled, 9);
+    editor->morePressed();  // with the keyboard up: closes it
+    for (int ms = 50; ms <= 400; ms += 50) {
+        backend.advance(50);
+        EXPECT_EQ(capital(), settled) << ms << " ms after the keyboard began to go down";
+    }
+    EXPECT_FALSE(editor->isKeyboardShowing());
+}
+
 }  // namespace
