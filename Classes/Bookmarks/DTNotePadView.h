@@ -17,13 +17,14 @@ public:
     virtual void notePadViewDidEndEditing(DTNotePadView*) {}
 };
 
-// The ruling: a line 24 points below the top, then one every 19 points.
+// The ruling: a line 24 points below the top, then one every 24 points: room for the note's
+// Arabic, marks and all, at the size of the Latin beside it.
 class LinesView : public UIView {
 public:
     explicit LinesView(CGRect frame);
     void drawRect(CGRect rect) override;
     static constexpr double kFirstLine = 24;
-    static constexpr double kLineStep = 19;
+    static constexpr double kLineStep = 24;
 };
 
 class DTNotePadView : public UIView, public UITextViewDelegate {

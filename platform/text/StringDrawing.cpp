@@ -133,12 +133,20 @@ void collectLines(Laid& laid, size_t maxLines) {
 }
 
 // On ruled lines, Arabic letters with their marks stacked over and under them (about 1.5 em of
-// ink in the Naskh face) fit between two rules as Latin letters do.
-constexpr double kRuledArabicScale = 0.75;
+// ink in the Naskh face) fit between two rules as Latin letters do: as large as the pitch lets
+// that ink stand a point clear of each rule, never larger than the font (nor vanishing on a
+// pitch too small for any text).
+constexpr double kArabicInkEms = 1.5;
+constexpr double kRuleClearance = 2;
 
-void scaleArabic(const std::string& s, PangoAttrList* attrs) {
+double ruledArabicScale(double pitch, const UIFont& font) {
+    return std::clamp((pitch - kRuleClearance) / (kArabicInkEms * font.pointSize()), 0.1, 1.0);
+}
+
+void scaleArabic(const std::string& s, double factor, PangoAttrList* attrs) {
+    if (factor >= 1) return;
     auto scale = [&](size_t start, size_t end) {
-        PangoAttribute* a = pango_attr_scale_new(kRuledArabicScale);
+        PangoAttribute* a = pango_attr_scale_new(factor);
         a->start_index = static_cast<guint>(start);
         a->end_index = static_cast<guint>(end);
         pango_attr_list_insert(attrs, a);
@@ -160,11 +168,12 @@ void scaleArabic(const std::string& s, PangoAttrList* attrs) {
 }
 
 // Ruled lines: each line `pitch` tall, its baseline as high over the line's bottom as the face's
-// descent or the line's ink reaches down, whichever is deeper.
+// descent or the line's ink reaches down, whichever is deeper; the ink keeps clear of the half of
+// a one-point rule on the bottom edge that lies inside the line.
 void ruleLines(Laid& laid, double pitch, const UIFont& font) {
     double top = 0;
     for (Line& l : laid.lines) {
-        const double inkBelow = l.ink.height > 0 ? (l.ink.y + l.ink.height) / double(PANGO_SCALE) : 0;
+        const double inkBelow = l.ink.height > 0 ? (l.ink.y + l.ink.height) / double(PANGO_SCALE) + 0.5 : 0;
         const double below = std::max(std::ceil(-font.descender() - 1e-6), std::ceil(inkBelow - 1e-6));
         l.top = top;
         l.height = pitch;
@@ -188,7 +197,7 @@ Laid layoutText(const std::string& text, const UIFont& font, double width, doubl
     pango_layout_set_text(layout, s.c_str(), static_cast<int>(s.size()));
     PangoAttrList* attrs = pango_attr_list_new();
     markUrduParagraphs(s, attrs);
-    if (linePitch > 0) scaleArabic(s, attrs);
+    if (linePitch > 0) scaleArabic(s, ruledArabicScale(linePitch, font), attrs);
     pango_layout_set_attributes(layout, attrs);
     pango_attr_list_unref(attrs);
     pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT);

@@ -64,7 +64,8 @@ CGSize drawInRect(const std::string& text, CGRect rect, const UIFont& font, UILi
 
 // Same, into the given context. A line pitch above 0 rules the text as on lined paper: every
 // line is that tall, its ink above the line's bottom edge and below its top edge, and Arabic
-// script, whose marks stack taller than Latin letters, is drawn smaller to fit.
+// script, whose marks stack taller than Latin letters, is drawn smaller where the pitch is too
+// small for it at the font's size (about 1.5 em and two points).
 CGSize drawInRect(CGContext& context, const std::string& text, CGRect rect, const UIFont& font, UILineBreakMode mode,
                   UITextAlignment alignment, CGFloat linePitch = 0);
 

@@ -2,11 +2,14 @@
 // A rectangle of a headless render read back point by point, with what text tests look for in
 // it: dark glyph ink, the text caret's blue, and rows of a given colour (rules).
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <vector>
 
 #include "platform/backends/headless/HeadlessBackend.h"
+#include "platform/ui/Compositor.h"
+#include "tests/support/ScreenTouches.h"
 
 namespace text_picture {
 
@@ -23,6 +26,22 @@ public:
         : left_(static_cast<int>(rect.origin.x)), top_(static_cast<int>(rect.origin.y)),
           width_(static_cast<int>(rect.size.width)), height_(static_cast<int>(rect.size.height)) {
         pixels_ = backend.pixelsIn(CGRectMake(left_, top_, width_, height_));
+    }
+    // A rectangle of a view (in the view's own points) read upright, one sample a point, however
+    // the display turns it.
+    Picture(HeadlessBackend& backend, const UIView& view, CGRect rect)
+        : Picture(backend, screen_touches::displayRect(view, rect)) {
+        std::vector<Pixel> upright;
+        const int width = static_cast<int>(rect.size.width), height = static_cast<int>(rect.size.height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const CGPoint d = Compositor::displayPointFromScreenPoint(view.convertPointToView(
+                    CGPointMake(rect.origin.x + x + 0.5, rect.origin.y + y + 0.5), nullptr));
+                upright.push_back(at(std::clamp(static_cast<int>(d.x) - left_, 0, width_ - 1),
+                                     std::clamp(static_cast<int>(d.y) - top_, 0, height_ - 1)));
+            }
+        width_ = width, height_ = height;
+        pixels_ = std::move(upright);
     }
     int width() const { return width_; }
     int height() const { return height_; }

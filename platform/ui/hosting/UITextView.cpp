@@ -30,7 +30,12 @@ constexpr double kBackgroundInterval = 0.016;
 // with them.
 class UITextView::ContentView : public UIView {
 public:
-    explicit ContentView(UITextView& owner) : owner_(owner) { makeDecorationView(*this); }
+    explicit ContentView(UITextView& owner) : owner_(owner) {
+        makeDecorationView(*this);
+        // While an animation resizes the view (the keyboard comes or goes), the text drawn for
+        // the new size stays where it is, not stretched to the passing size.
+        setContentMode(UIViewContentModeTopLeft);
+    }
     void drawRect(CGRect) override {
         CGContext* c = UIGraphicsGetCurrentContext();
         if (!c) return;

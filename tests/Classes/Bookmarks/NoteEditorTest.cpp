@@ -21,6 +21,7 @@
 #include "platform/graphics/UIImage.h"
 #include "platform/text/StringDrawing.h"
 #include "platform/ui/UIApplication.h"
+#include "platform/ui/UIDevice.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UIWindow.h"
 #include "platform/ui/hosting/UIAlertView.h"
@@ -30,6 +31,7 @@
 #include "tests/support/ScreenTouches.h"
 #include "tests/support/TabletWindow.h"
 #include "tests/support/TextPicture.h"
+#include "tests/support/WordStrokes.h"
 
 namespace {
 
@@ -132,8 +134,9 @@ TEST_F(NoteEditorTest, ThePadShowsOnlyItsOwnRuling) {
     openEditor(1, 2);
     ASSERT_FALSE(UIKeyboard::shared().isVisible());
     const CGRect pad = editor->txtView->convertRectToView(editor->txtView->bounds(), nullptr);
-    // The pad's ruling: its lines view sits 8 points down; a rule 24 points into it, then every 19.
-    constexpr double step = 19;
+    // The pad's ruling: its lines view sits 8 points down; a rule 24 points into it, then every 24
+    // (room for Arabic with its marks at the size of the Latin).
+    constexpr double step = 24;
     const double first = pad.origin.y + 8 + 24;
     int rules = 0;
     // (Past the fade the verse area casts on the pad's top.)
@@ -610,6 +613,76 @@ TEST_F(NoteEditorTest, EveryLineOfANoteStandsOnItsRule) {
         root->dismissModalViewControllerAnimated(false);
         settle();
     }
+}
+
+
+// Arabic in a note looks as large as the Latin beside it: an alef stands as tall as a capital's
+// stem (within 15%), in a line holding both and in a line of each, phone and tablet, upright and
+// turned, in either interface language.
+TEST_F(NoteEditorTest, ArabicInANoteIsAsLargeAsTheLatinBesideIt) {
+    struct Case {
+        const char* language;
+        bool landscape;
+        bool tablet;
+    } cases[] = {
+        {"en", false, false}, {"ar", false, false}, {"en", true, false},
+        {"ar", true, false},  {"en", false, true},  {"ar", false, true},  // tablets last: the window stays one
+    };
+    ASSERT_TRUE(ChapterInfo::insertBookmark(db(), 2, 255, false, 0, std::string("HIT دار\nدار\nHIT")));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + (c.landscape ? " landscape" : "") + (c.tablet ? " tablet" : ""));
+        Language::setLanguage(c.language);
+        LumenoSDKAppDelegate::ResetArabicCheck();
+        if (c.tablet && UI_USER_INTERFACE_IDIOM() != UIUserInterfaceIdiomPad) {
+            window = makeTabletWindow();
+            window->setRootViewController(root);
+        }
+        openEditor(2, 255);
+        if (c.landscape) backend.rotate(UIDeviceOrientationLandscapeLeft);
+        settle();
+        const CGRect pad = screen_touches::displayRect(*editor->txtView);
+        // Below the fade the verse area casts on the pad's top.
+        const text_picture::Picture page(backend, CGRectMake(pad.origin.x, pad.origin.y + 6, pad.size.width,
+                                                              pad.size.height - 6));
+        const auto lines = page.inkBands(2);
+        ASSERT_GE(lines.size(), 3u);
+        const word_strokes::Strokes mixed = word_strokes::strokesIn(page, lines[0]);
+        const int arabic = word_strokes::strokesIn(page, lines[1]).left;
+        const int latin = word_strokes::strokesIn(page, lines[2]).left;
+        EXPECT_GE(latin, 9) << "the capitals are not drawn at the note's size";
+        EXPECT_NEAR(mixed.right, mixed.left, 0.15 * mixed.left) << "in one line: alef " << mixed.right << ", capital " << mixed.left;
+        EXPECT_NEAR(arabic, latin, 0.15 * latin) << "line by line: alef " << arabic << ", capital " << latin;
+        if (c.landscape) backend.rotate(UIDeviceOrientationPortrait);
+        editor->dismissModalViewControllerAnimated(false);
+        root->dismissModalViewControllerAnimated(false);
+        settle();
+    }
+    Language::setLanguage("en");
+    LumenoSDKAppDelegate::ResetArabicCheck();
+}
+
+// While the keyboard goes down and the note's area grows, the note keeps the size of its letters:
+// it is not stretched or squeezed to the area's passing height.
+TEST_F(NoteEditorTest, TheNoteKeepsItsSizeWhileTheKeyboardGoesDown) {
+    ASSERT_TRUE(ChapterInfo::insertBookmark(db(), 2, 255, false, 0, std::nullopt));
+    openEditor(2, 255);
+    ASSERT_TRUE(editor->isKeyboardShowing());
+    editor->txtView->textView()->insertText("HIT\nHIT");
+    settle();
+    auto capital = [&] {
+        const CGRect pad = screen_touches::displayRect(*editor->txtView);
+        const text_picture::Picture page(backend, CGRectMake(pad.origin.x, pad.origin.y + 6, pad.size.width, 80));
+        const auto lines = page.inkBands(2);
+        return lines.empty() ? 0 : word_strokes::strokesIn(page, lines.front()).left;
+    };
+    const int settled = capital();
+    ASSERT_GE(settled, 9);
+    editor->morePressed();  // with the keyboard up: closes it
+    for (int ms = 50; ms <= 400; ms += 50) {
+        backend.advance(50);
+        EXPECT_EQ(capital(), settled) << ms << " ms after the keyboard began to go down";
+    }
+    EXPECT_FALSE(editor->isKeyboardShowing());
 }
 
 }  // namespace
