@@ -59,17 +59,8 @@ protected:
     void SetUp() override {
         InterfaceLanguageTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        // The device's orientation outlives a case: each sets its own.
-        backend->rotate(GetParam().landscape ? UIDeviceOrientationLandscapeLeft : UIDeviceOrientationPortrait);
+        if (GetParam().landscape) backend->rotate(UIDeviceOrientationLandscapeLeft);
         settle();
-    }
-    void TearDown() override {
-        // The next case starts upright.
-        if (GetParam().landscape && backend) {
-            backend->rotate(UIDeviceOrientationPortrait);
-            settle();
-        }
-        InterfaceLanguageTest::TearDown();
     }
 
     SurahViewController& open(int chapter) {
