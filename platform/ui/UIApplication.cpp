@@ -523,7 +523,6 @@ void UIApplication::resetForTesting()
     delegate_ = nullptr;
     state_ = UIApplicationStateInactive;
     statusBarOrientation_ = UIInterfaceOrientationPortrait;
-    UIDevice::currentDevice().setOrientation(UIDeviceOrientationPortrait);
     statusBarHidden_ = false;
     statusBarStyle_ = UIStatusBarStyleDefault;
     idleTimerDisabled_ = false;

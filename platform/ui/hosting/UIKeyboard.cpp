@@ -93,6 +93,7 @@ void UIKeyboard::show(UIView* input) {
     if (!root) return;
     CGRect rb = root->bounds();
     if (!panel_) panel_ = std::make_shared<UIKeyboardPanel>();
+    else panel_->showLanguage();  // the interface language may have changed while it was down
     panel_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleTopMargin);
     rise(*root, CGRectMake(0, rb.size.height, rb.size.width, heightForOrientation(rb.size.width > rb.size.height)));
 }
@@ -191,6 +192,11 @@ void UIKeyboardPanel::setNumbers(bool numbers) {
 void UIKeyboardPanel::layoutSubviews() { buildKeys(); }
 
 bool UIKeyboardPanel::arabicLetters() const { return platformRightToLeft() && !latin_; }
+
+void UIKeyboardPanel::showLanguage() {
+    buildKeys();
+    setNeedsDisplay();
+}
 
 void UIKeyboardPanel::buildKeys() {
     keys_.clear();

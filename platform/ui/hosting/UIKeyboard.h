@@ -114,6 +114,8 @@ public:
     // The centre of a key, for tests ("a", "return" ...); the zero point when there is none.
     CGPoint centerOfKey(const std::string& key) const;
     void pressKey(const std::string& key);
+    // The keys again, in the letters of the interface's present direction.
+    void showLanguage();
     // The text drawn on a key.
     std::string caption(const std::string& key) const;
     void layoutSubviews() override;

@@ -17,6 +17,7 @@
 #include "platform/ui/UIWindow.h"
 #include "platform/ui/hosting/UIAlertView.h"
 #include "platform/ui/hosting/UIActionSheet.h"
+#include "platform/ui/hosting/UIKeyboard.h"
 #include "platform/ui/hosting/UINavigationController.h"
 #include "platform/ui/hosting/UITabBarController.h"
 #include "tests/support/ScreenTouches.h"
@@ -47,6 +48,7 @@ void ShellTest::SetUp() {
     // Upright, whatever an earlier case of the program turned to.
     UIDevice::currentDevice().setOrientation(UIDeviceOrientationPortrait);
     UIApplication::sharedApplication().setStatusBarOrientation(UIInterfaceOrientationPortrait);
+    UIKeyboard::shared().reset();  // down, its panel made afresh in this case's language
     AudioOutput::setShared(HeadlessAudioOutput::create());  // as the headless program plays
     LocalNotificationScheduler::shared().setDesktopNotificationsEnabled(false);
     registerPlaceholderScreens();

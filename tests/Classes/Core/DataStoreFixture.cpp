@@ -1,5 +1,7 @@
 #include "tests/Classes/Core/DataStoreFixture.h"
 
+#include "Classes/Core/Language.h"
+
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/Thread.h"
 
@@ -167,4 +169,8 @@ void StoreTest::SetUp() {
     ASSERT_TRUE(app->initializeDatabase());
 }
 
-void StoreTest::TearDown() { app.reset(); }
+// The interface language read its table from this case's bundle: the next case reads its own.
+void StoreTest::TearDown() {
+    app.reset();
+    Language::resetForTesting();
+}

@@ -1,6 +1,7 @@
 // Start-up: the first-launch copy, opening the three connections and the schema steps.
 
 #include "Classes/Core/ChapterInfo.h"
+#include "Classes/Core/Language.h"
 #include "Classes/Core/LumenoSDKAppDelegate.h"
 #include "tests/Classes/Core/DataStoreFixture.h"
 #include "tests/support/HeldDatabase.h"
@@ -34,6 +35,8 @@ protected:
         NSUserDefaults::standardUserDefaults().removeObjectForKey(LumenoSDKAppDelegate::schemaVersion3_0());
         LumenoSDKAppDelegate::MarkUpgraded(false);
     }
+    // The interface language read its table from this case's bundle.
+    void TearDown() override { Language::resetForTesting(); }
     std::string userDb() const { return documents_ + "/lumenodyn.db"; }
     long long schemaDefault() const {
         return NSUserDefaults::standardUserDefaults().integerForKey(LumenoSDKAppDelegate::schemaVersion3_0());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/foundation/Localization.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/ui/hosting/UIKeyboard.h"
 #include "platform/ui/hosting/UITextField.h"
@@ -95,6 +96,28 @@ TEST_F(TextInputTest, TypingThroughThePanelKeys) {
     EXPECT_EQ(delegate.calls.back(), "end");
     EXPECT_EQ(delegate.calls[delegate.calls.size() - 2], "return");
     EXPECT_FALSE(field->isFirstResponder());
+}
+
+// A keyboard raised again after the interface turned right to left shows the Arabic letters,
+// though its size did not change; and the Latin ones again after it turned back.
+TEST_F(TextInputTest, TheKeyboardRisesInTheLettersOfTheInterfaceLanguage) {
+    bool rightToLeft = false;
+    setPlatformRightToLeftLookup([&rightToLeft] { return rightToLeft; });
+    for (const auto& [rtl, letter] : {std::pair{false, "q"}, std::pair{true, "\u0636"}, std::pair{false, "q"}}) {
+        rightToLeft = rtl;
+        field->setText("");
+        ASSERT_TRUE(field->becomeFirstResponder());
+        backend.advance(300);
+        UIKeyboardPanel* panel = UIKeyboard::shared().panel();
+        ASSERT_NE(panel, nullptr);
+        // The first key of the top row.
+        const CGRect keys = panel->bounds();
+        backend.tap(panel->convertPointToView(CGPointMake(keys.size.width / 20, keys.size.height / 8), nullptr));
+        EXPECT_EQ(field->text(), letter) << (rtl ? "right to left" : "left to right");
+        field->resignFirstResponder();
+        backend.advance(300);
+    }
+    setPlatformRightToLeftLookup(nullptr);
 }
 
 TEST_F(TextInputTest, PhysicalKeysTypeAndRangesCountUtf16) {
