@@ -314,16 +314,22 @@ CGSize drawAtPoint(const std::string& text, CGPoint point, CGFloat width, const 
     return laid.size();
 }
 
-CGSize drawAtPoint(const std::string& text, CGPoint point, CGFloat width, const UIFont& font, CGFloat minFontSize,
-                   CGFloat* actualFontSize, UILineBreakMode mode, UIBaselineAdjustment adjustment) {
-    CGContext* ctx = current();
+UIFontPtr fontFittingWidth(const std::string& text, const UIFont& font, CGFloat width, CGFloat minFontSize) {
     std::lock_guard<std::recursive_mutex> lock(TextSystem::shared().lock());
     UIFontPtr used = font.fontWithSize(font.pointSize());
     // Shrink in whole points until the line fits or the minimum is reached.
     while (used && width > 0 && used->pointSize() - 1 >= minFontSize && minFontSize > 0 &&
-           layoutText(text, *used, 0, 0, mode, true).width > width) {
+           layoutText(text, *used, 0, 0, UILineBreakModeClip, true).width > width) {
         used = font.fontWithSize(used->pointSize() - 1);
     }
+    return used;
+}
+
+CGSize drawAtPoint(const std::string& text, CGPoint point, CGFloat width, const UIFont& font, CGFloat minFontSize,
+                   CGFloat* actualFontSize, UILineBreakMode mode, UIBaselineAdjustment adjustment) {
+    CGContext* ctx = current();
+    std::lock_guard<std::recursive_mutex> lock(TextSystem::shared().lock());
+    UIFontPtr used = fontFittingWidth(text, font, width, minFontSize);
     if (!used) return CGSizeZero;
     if (actualFontSize) *actualFontSize = used->pointSize();
     Laid laid = layoutText(text, *used, width, 0, mode, true);

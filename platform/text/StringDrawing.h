@@ -52,6 +52,9 @@ CGSize sizeWithFont(const std::string& text, const UIFont& font, CGSize constrai
 // Draw into the current context (nothing without one); each returns the size drawn.
 CGSize drawAtPoint(const std::string& text, CGPoint point, const UIFont& font);
 CGSize drawAtPoint(const std::string& text, CGPoint point, CGFloat width, const UIFont& font, UILineBreakMode mode);
+// The font, or a smaller one in steps of 1 pt (not below minFontSize) until the text fits width
+// on a single line; the smallest allowed when nothing fits.
+UIFontPtr fontFittingWidth(const std::string& text, const UIFont& font, CGFloat width, CGFloat minFontSize);
 // Single line within width; when it does not fit, the font shrinks in steps of 1 pt (not below
 // minFontSize) before the break mode applies. actualFontSize, when given, receives the size used.
 // AlignCenters keeps the line's vertical centre where the full-size line's centre would be.

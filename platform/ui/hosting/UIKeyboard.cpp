@@ -327,7 +327,9 @@ void UIKeyboardPanel::drawRect(CGRect) {
         c->addRoundedRect(r, 5);
         c->fillPath();
         const std::string label = caption(k.id);
-        const UIFont& f = special ? *small : *font;
+        // A long caption ("ABC" on the Arabic keyboard's narrow key) shrinks to its key.
+        const UIFontPtr fitted = fontFittingWidth(label, special ? *small : *font, r.size.width - 4, 9);
+        const UIFont& f = *fitted;
         double th = std::ceil(f.lineHeight());
         if (k.id == "return" && returnType_ != UIReturnKeyDefault) c->setRGBFillColor(1, 1, 1, 1);
         else c->setRGBFillColor(0.1, 0.1, 0.12, 1);

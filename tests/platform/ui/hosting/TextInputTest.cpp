@@ -48,6 +48,7 @@ protected:
         field->removeFromSuperview();
         field.reset();
         UIKeyboard::shared().reset();
+        setPlatformRightToLeftLookup(nullptr);
         UITest::TearDown();
     }
     void tapKey(const std::string& key) {
@@ -117,7 +118,35 @@ TEST_F(TextInputTest, TheKeyboardRisesInTheLettersOfTheInterfaceLanguage) {
         field->resignFirstResponder();
         backend.advance(300);
     }
-    setPlatformRightToLeftLookup(nullptr);
+}
+
+// The Arabic keyboard's narrow key for the Latin letters reads "ABC" whole, its caption shrunk
+// to the key: the last letter as tall as the caption, not "AB" and a hyphen.
+TEST_F(TextInputTest, TheLatinLettersKeyShowsItsWholeCaption) {
+    setPlatformRightToLeftLookup([] { return true; });
+    ASSERT_TRUE(field->becomeFirstResponder());
+    backend.advance(300);
+    UIKeyboardPanel* panel = UIKeyboard::shared().panel();
+    ASSERT_NE(panel, nullptr);
+    // The face of the key at the left of the third row, inside its shadow.
+    const CGSize size = panel->bounds().size;
+    const text_picture::Picture key(backend, *panel, CGRectMake(0, size.height / 2 + 6, size.width / 10, size.height / 4 - 12));
+    const auto inkRows = [&](int fromColumn, int toColumn) {
+        int top = key.height(), bottom = -1;
+        for (int y = 0; y < key.height(); ++y)
+            for (int x = fromColumn; x <= toColumn; ++x)
+                if (text_picture::darkInk(key.at(x, y))) top = std::min(top, y), bottom = std::max(bottom, y);
+        return bottom - top + 1;
+    };
+    const auto ink = key.columnsWith(text_picture::darkInk, 0, key.height());
+    ASSERT_TRUE(ink);
+    // The last letter: the inked columns after the caption's last blank one.
+    int lastLetter = ink->second;
+    while (lastLetter > ink->first && inkRows(lastLetter - 1, lastLetter - 1) > 0) --lastLetter;
+    const int caption = inkRows(ink->first, ink->second);
+    EXPECT_GE(caption, 6);
+    EXPECT_GE(inkRows(lastLetter, ink->second), caption * 2 / 3)
+        << "the last letter is " << inkRows(lastLetter, ink->second) << " rows tall, the caption " << caption;
 }
 
 TEST_F(TextInputTest, PhysicalKeysTypeAndRangesCountUtf16) {
