@@ -83,7 +83,8 @@ mirrors)
     # nothing is stored; a host and port, or demo, are taken.
     for bad in "http://127.0.0.1:8642|names a scheme" "127.0.0.1:8642/downloads|holds a path" \
         "127.0.0.1:|no port from 1 to 65535" "127.0.0.1:99999|no port from 1 to 65535" ":8642|names no host" \
-        "mirror host:80|not a host name"; do
+        "mirror host:80|not a host name" "-|starts or ends with a hyphen" "..|empty part between its dots" \
+        "256.256.256.256|not an IPv4 address"; do
         run --script "$work/quit.script" --mirrors "${bad%|*}"
         test $? -eq 2 || fail "${bad%|*} was taken"
         grep -q "${bad#*|}" "$work/stderr" || fail "${bad%|*}: no word of what is wrong"
