@@ -14,6 +14,7 @@
 #include "Classes/App/ShellScreens.h"
 #include "Classes/App/TabBarViewController.h"
 #include "Classes/Audio/ChapterAudioDownload.h"
+#include "Classes/Audio/DownloadNoticeSheet.h"
 #include "Classes/Core/ChapterInfo.h"
 #include "Classes/Core/Language.h"
 #include "platform/foundation/Format.h"
@@ -53,22 +54,37 @@ void LumenoAppShell::offerDownloadOfUnplayableAudio(int surah, AudioFault fault)
 
 void LumenoAppShell::showDownloadOffer(int surah, const std::string& reason) {
     if (!tabBarController_) return;
-    std::shared_ptr<UIActionSheet> sheet;
     if (!isDownloading_ && !downloadingAllSurahs_) {
-        const std::string title = reason + stringWithFormat("%@\n%@ %@. %@", ChapterInfo::getReciterFullNameFromNumber(currentReciter()),
-                                                            tr("Download"), LumenoSDKAppDelegate::InterfaceNumber(surah),
-                                                            ChapterInfo::getNameFromNumber(surah));
-        sheet = std::make_shared<UIActionSheet>(title, this, tr("Cancel"), tr("Download this Audio"),
-                                                std::vector<std::string>{tr("Download all Audios")});
-        sheet->setActionSheetStyle(UIActionSheetStyleBlackTranslucent);
-        sheet->setTag(1000 + surah);
-    } else if (!settingUpSurah_ && downloadingSurah_ != surah) {
-        nextDownloadSurah_ = surah;
-        sheet = std::make_shared<UIActionSheet>(tr("Would you like to cancel the currently downloading surah?"), this,
-                                                tr("No"), tr("Yes"), std::vector<std::string>{});
-        sheet->setTag(kTagCancelQuestion);
+        showOfferSheet(surah, reason);
+        return;
     }
-    if (sheet) sheet->showInView(tabBarController_->view());
+    if (settingUpSurah_ || downloadingSurah_ == surah) return;
+    nextDownloadSurah_ = surah;
+    if (cancelQuestion_ && cancelQuestion_->isVisible()) return;  // already asked; it now names this chapter
+    cancelQuestion_ = std::make_shared<UIActionSheet>(tr("Would you like to cancel the currently downloading surah?"),
+                                                      this, tr("No"), tr("Yes"), std::vector<std::string>{});
+    cancelQuestion_->setTag(kTagCancelQuestion);
+    cancelQuestion_->showInView(tabBarController_->view());
+}
+
+void LumenoAppShell::showOfferSheet(int surah, const std::string& reason) {
+    if (!tabBarController_) return;
+    const std::string title =
+        reason + stringWithFormat(tr("%@\n%@ %@. %@").c_str(), ChapterInfo::getReciterFullNameFromNumber(currentReciter()),
+                                  tr("Download"), LumenoSDKAppDelegate::InterfaceNumber(surah),
+                                  ChapterInfo::getNameFromNumber(surah));
+    auto sheet = std::make_shared<UIActionSheet>(title, this, tr("Cancel"), tr("Download this Audio"),
+                                                 std::vector<std::string>{tr("Download all Audios")});
+    sheet->setActionSheetStyle(UIActionSheetStyleBlackTranslucent);
+    sheet->setTag(1000 + surah);
+    sheet->showInView(tabBarController_->view());
+}
+
+void LumenoAppShell::offerInsteadOfCancelQuestion() {
+    const auto question = std::exchange(cancelQuestion_, nullptr);
+    if (!question || !question->isVisible()) return;
+    question->dismissWithClickedButtonIndex(question->cancelButtonIndex(), false);
+    showOfferSheet(nextDownloadSurah_, "");
 }
 
 void LumenoAppShell::requestDownloadServerSelection(int surah) {
@@ -219,9 +235,12 @@ void LumenoAppShell::setupSucceeded() {
         downloadAllSurahAudio();
         return;
     }
-    // The reader went on to something else meanwhile: it stays there and hears of the chapter.
+    offerInsteadOfCancelQuestion();
+    // The reader went on to something else meanwhile, or a dialog waits for an answer: the
+    // screen stays as it is and a notice tells of the chapter.
     const int place = readerPlace();
-    if (place == downloadingSurah_ || (place != kElsewhere && place == downloadAskedAt_))
+    const bool dialogOpen = UIApplication::sharedApplication().modalBlocker() != nullptr;
+    if (!dialogOpen && (place == downloadingSurah_ || (place != kElsewhere && place == downloadAskedAt_)))
         showSurahView(downloadingSurah_, -1, true, true);
     else
         showDownloadNotice(stringWithFormat(tr("The recitation of %@ has been downloaded and is ready to play.").c_str(),
@@ -240,6 +259,7 @@ int LumenoAppShell::readerPlace() const {
 void LumenoAppShell::setupFailed() {
     if (downloadDelegate_) downloadDelegate_->didEndDownloading();
     downloadingAllSurahs_ = false;
+    offerInsteadOfCancelQuestion();
     switch (setupOutcome()) {
     case InstallOutcome::damagedArchive:
         showDownloadNotice(tr("Setup Failed\nThe downloaded archive is damaged. Please download the chapter again."));
@@ -255,11 +275,7 @@ void LumenoAppShell::setupFailed() {
             tr("Setup Failed\nAnother program is using the data file %@, so the audio could not be stored. Close "
                "that program or wait for it to finish, then try again.").c_str(),
             str::quoteForMessage(file ? file : "", 400));
-        retryInstallSheet_ =
-            std::make_shared<UIActionSheet>(text, this, tr("OK"), "", std::vector<std::string>{tr("Try Again")});
-        retryInstallSheet_->setActionSheetStyle(UIActionSheetStyleBlackTranslucent);
-        retryInstallSheet_->setTag(kTagNotice);
-        if (tabBarController_) retryInstallSheet_->showInView(tabBarController_->view());
+        retryInstallSheet_ = showDownloadNotice(text, tr("Try Again"));
         break;
     }
     case InstallOutcome::documentsFull:
@@ -281,10 +297,12 @@ void LumenoAppShell::finalizeDownload() {
     releaseTransferHolds();
     post("DidFinishDownloadingAudio");
     isDownloading_ = false;
+    offerInsteadOfCancelQuestion();  // a run over all chapters that found none missing
 }
 
 void LumenoAppShell::downloadFailed() {
     const bool diskFull = downloaderObj_ && downloaderObj_->diskFull();
+    const bool stalled = downloaderObj_ && downloaderObj_->stalled();
     const int createError = std::exchange(archiveCreateError_, 0);
     if (downloadDelegate_) downloadDelegate_->didEndDownloading();
     endBackgroundTask(1);
@@ -292,6 +310,7 @@ void LumenoAppShell::downloadFailed() {
     downloaderObj_.reset();
     isDownloading_ = false;
     downloadingAllSurahs_ = false;
+    offerInsteadOfCancelQuestion();  // under the failure notice, which closes by itself
     ChapterAudioDownload{downloadingSurah_, downloadingReciter()}.removeFoldersIfEmpty();
     const std::string chapter = ChapterInfo::getNameFromNumber(downloadingSurah_);
     // The folder is named where the user has to act on it.
@@ -313,17 +332,25 @@ void LumenoAppShell::downloadFailed() {
         text = stringWithFormat(tr("Downloading Audio for %@ Failed\nThe download file cannot be created in the cache "
                                    "folder %@ (%@).").c_str(),
                                 chapter, folder, std::string(std::strerror(createError)));
+    else if (stalled)
+        text = stringWithFormat(tr("Downloading Audio for %@ Failed\nThe download server sent nothing for %@ seconds.").c_str(),
+                                chapter, LumenoSDKAppDelegate::InterfaceNumber(static_cast<int>(Downloader::timeoutInterval())));
     else
         text = stringWithFormat(tr("Downloading Audio for %@ Failed\nCould not connect to Download Server").c_str(), chapter);
-    failedDownloadActionSheet_ = showDownloadNotice(text);
     if (dismissTimer_) RunLoop::main().cancelTimer(dismissTimer_);
-    dismissTimer_ = RunLoop::main().addTimer(kNoticeSeconds, [this] { dismissDownloadSheet(); }, this, "dismissDownloadSheet");
+    dismissTimer_ = 0;
+    // A stalled transfer may well go through when tried again: its notice waits for the choice.
+    failedDownloadActionSheet_ = showDownloadNotice(text, stalled ? tr("Try Again") : "");
+    if (!stalled)
+        dismissTimer_ = RunLoop::main().addTimer(kNoticeSeconds, [this] { dismissDownloadSheet(); }, this, "dismissDownloadSheet");
     if (downloadDelegate_) downloadDelegate_->downloadRequiresRefreshOfStatus();
     post("RequiresRefreshOfSoundStatus");
 }
 
-std::shared_ptr<UIActionSheet> LumenoAppShell::showDownloadNotice(const std::string& text) {
-    auto sheet = std::make_shared<UIActionSheet>(text, this, tr("OK"), "", std::vector<std::string>{});
+std::shared_ptr<UIActionSheet> LumenoAppShell::showDownloadNotice(const std::string& text, const std::string& action) {
+    std::vector<std::string> actions;
+    if (!action.empty()) actions.push_back(action);
+    auto sheet = std::make_shared<DownloadNoticeSheet>(text, this, tr("OK"), "", actions);
     sheet->setActionSheetStyle(UIActionSheetStyleBlackTranslucent);
     sheet->setTag(kTagNotice);
     if (tabBarController_) sheet->showInView(tabBarController_->view());

@@ -228,6 +228,7 @@ void LumenoAppShell::actionSheetClickedButtonAtIndex(UIActionSheet* sheet, int b
         return;
     }
     if (tag == kTagCancelDownload) {
+        cancelQuestion_.reset();  // answered: it no longer waits for the download's end
         if (buttonIndex != 0) return;
         cancelDownload();  // gives back the sleep hold and the network indicator itself
         requestDownloadSurahAudioAlert(nextDownloadSurah_);
@@ -252,6 +253,10 @@ void LumenoAppShell::actionSheetClickedButtonAtIndex(UIActionSheet* sheet, int b
         if (buttonIndex == 0) downloadSurahAudioAlert(downloadingSurah_);  // "Try Again"
         return;
     }
-    // "OK" on a failure notice ends the failed download as its timer would have.
-    if (sheet == failedDownloadActionSheet_.get()) endFailedDownload();
+    // "OK" on a failure notice ends the failed download as its timer would have; "Try Again"
+    // then starts the chapter anew.
+    if (sheet == failedDownloadActionSheet_.get()) {
+        endFailedDownload();
+        if (buttonIndex == sheet->firstOtherButtonIndex()) downloadSurahAudioAlert(downloadingSurah_);
+    }
 }

@@ -175,7 +175,8 @@ private:
     void releaseTransferHolds();
     // The ending steps of a failed transfer, run once whichever way its sheet closes.
     void endFailedDownload();
-    std::shared_ptr<UIActionSheet> showDownloadNotice(const std::string& text);
+    // A notice with "OK" and, unless empty, one action button (index 0).
+    std::shared_ptr<UIActionSheet> showDownloadNotice(const std::string& text, const std::string& action = "");
     // Where the reader is: kAtIndex for the chapter list, a chapter number for its reading
     // screen, kElsewhere for any other screen.
     static constexpr int kAtIndex = 0, kElsewhere = -1;
@@ -185,6 +186,11 @@ private:
     int downloadAskedAt_ = kElsewhere;
     // The chapter offer (or, while a download runs, the cancel question), its title led by `reason`.
     void showDownloadOffer(int surah, const std::string& reason);
+    void showOfferSheet(int surah, const std::string& reason);
+    // The cancel question on screen, until answered or until the download it asks about ends;
+    // then, with nothing left to cancel, it gives way to the offer of the chapter asked for.
+    std::shared_ptr<UIActionSheet> cancelQuestion_;
+    void offerInsteadOfCancelQuestion();
     UIViewController* composerInFront() const;
     void openVerseAfterComposer(int surah, int verse);
     void openVerseInFront(int surah, int verse);

@@ -13,7 +13,7 @@
 
 namespace {
 
-double transferTimeout = 8.0;
+double transferTimeout = 30.0;
 
 // The announced length: the response's, else a readable "Content-Length" header, else -1.
 long long announcedLength(const NSHTTPURLResponse& response) {
@@ -132,6 +132,7 @@ void Downloader::connectionDidFailWithError(NSURLConnection&, const NSError& err
     auto self = shared_from_this();
     if (finished_) return;
     NSLog("download didFailWithError: %@", describe(error));
+    stalled_ = error.code == NSURLErrorTimedOut;
     fail();
 }
 

@@ -21,7 +21,8 @@ public:
 
 class Downloader : public NSURLConnectionDelegate, public std::enable_shared_from_this<Downloader> {
 public:
-    // How long the transfer may go without progress before it fails (8 s; tests shorten it).
+    // How long the transfer may go without receiving anything before it fails: 30 s, above the
+    // pauses of a mirror that makes a chapter while sending it (tests shorten it).
     static double timeoutInterval();
     static void setTimeoutInterval(double seconds);
 
@@ -43,6 +44,8 @@ public:
     bool failed() const { return failed_; }
     // The transfer failed because the disk holding its file is full.
     bool diskFull() const { return diskFull_; }
+    // The transfer failed because nothing arrived for timeoutInterval().
+    bool stalled() const { return stalled_; }
     // Expected size: the value given, raised to the server's announced length when larger.
     int totalSize() const { return totalSize_; }
     int loadedBytes() const { return loadedBytes_; }
@@ -69,6 +72,7 @@ private:
     bool failed_ = false;
     bool cancelled_ = false;
     bool diskFull_ = false;
+    bool stalled_ = false;
     int loadercycle_ = 0;
     int loadedBytes_ = 0;
     std::shared_ptr<NSURLConnection> urlConnection_;

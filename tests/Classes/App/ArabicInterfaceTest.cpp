@@ -379,7 +379,8 @@ TEST_F(ArabicInterfaceTest, ComposersAndTheirHeadingsAreArabic) {
     closeModal();
 }
 
-// The offer to download a chapter's recitation names the chapter by its number in Arabic digits.
+// The offer to download a chapter's recitation names the chapter by its number in Arabic digits,
+// with the chapter's name after it as the other Arabic titles give it, no Latin full stop between.
 TEST_F(ArabicInterfaceTest, DownloadOfferNumbersTheChapterInArabicDigits) {
     ASSERT_TRUE(launch());
     settle(3500);
@@ -389,8 +390,9 @@ TEST_F(ArabicInterfaceTest, DownloadOfferNumbersTheChapterInArabicDigits) {
     auto sheets = dialogs<UIActionSheet>();
     ASSERT_EQ(sheets.size(), 1u);
     const std::string title = sheets.front()->title();
-    EXPECT_NE(title.find("تنزيل ٧٩. النازعات"), std::string::npos) << title;
+    EXPECT_NE(title.find("\nتنزيل سورة ٧٩ (النازعات)"), std::string::npos) << title;
     EXPECT_EQ(title.find("79"), std::string::npos) << title;
+    EXPECT_EQ(title.find("."), std::string::npos) << title;
     closeDialogs();
 }
 

@@ -47,7 +47,8 @@ std::string unannounced(const std::string& payload) {
 
 class DownloaderTest : public ::testing::Test {
 protected:
-    void TearDown() override { Downloader::setTimeoutInterval(8.0); }
+    void TearDown() override { Downloader::setTimeoutInterval(stallTime_); }
+    const double stallTime_ = Downloader::timeoutInterval();
     std::string file() const { return (fs::path(Paths::caches()) / "2.tar.gz").string(); }
     bool run(Recorder& recorder) {
         return RunLoop::main().runUntil([&] { return recorder.ended; }, 20);
@@ -122,21 +123,36 @@ TEST_F(DownloaderTest, ConnectionFailuresAndStallsFailAndDeleteTheFile) {
         reply.send("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n" + body(1000));
         reply.hold();
     });
+    // Most of a large archive, then silence with the connection open.
+    server.route("/stall-late", [](const HTTPRequestSeen&, LoopbackHTTPServer::Reply& reply) {
+        reply.send("HTTP/1.1 200 OK\r\nContent-Length: 20000000\r\n\r\n" + body(4400000));
+        reply.hold();
+    });
     server.route("/cut", [](const HTTPRequestSeen&, LoopbackHTTPServer::Reply& reply) {
         reply.send("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n" + body(1000));
     });
     LoopbackHTTPServer closed;
     const std::string refused = closed.url("/a.tar.gz");
     closed.stop();
-    for (const std::string& url : {server.url("/stall"), server.url("/cut"), refused}) {
+    const struct {
+        std::string url;
+        long long received;
+        bool stalled;  // told apart from other failures, for the user's notice
+    } cases[] = {{server.url("/stall"), 1000, true},
+                 {server.url("/stall-late"), 4400000, true},
+                 {server.url("/cut"), 1000, false},
+                 {refused, 0, false}};
+    for (const auto& c : cases) {
         Recorder recorder;
         LogCapture log;
-        auto downloader = Downloader::downloadURL(url, file(), &recorder, 0);
-        ASSERT_TRUE(downloader) << url;
-        ASSERT_TRUE(run(recorder)) << url;
-        EXPECT_EQ(recorder.events.back(), "failed") << url;
-        EXPECT_FALSE(fs::exists(file())) << url;
-        EXPECT_TRUE(log.contains("download didFailWithError: ")) << url;
+        auto downloader = Downloader::downloadURL(c.url, file(), &recorder, 0);
+        ASSERT_TRUE(downloader) << c.url;
+        ASSERT_TRUE(run(recorder)) << c.url;
+        EXPECT_EQ(recorder.events.back(), "failed") << c.url;
+        EXPECT_EQ(recorder.received, c.received) << c.url;
+        EXPECT_EQ(downloader->stalled(), c.stalled) << c.url;
+        EXPECT_FALSE(fs::exists(file())) << c.url;
+        EXPECT_TRUE(log.contains("download didFailWithError: ")) << c.url;
     }
     server.stop();
 }

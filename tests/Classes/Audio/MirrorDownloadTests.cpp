@@ -31,9 +31,10 @@ class MirrorTest : public InstallTest {
 protected:
     MirrorTest() : InstallTest(true) {}
     void TearDown() override {
-        Downloader::setTimeoutInterval(8.0);
+        Downloader::setTimeoutInterval(stallTime_);
         InstallTest::TearDown();
     }
+    const double stallTime_ = Downloader::timeoutInterval();
 
     // Fetches the chapter's archive as the download flow does; true when the transfer finished.
     bool fetch(const DemoMirrorProcess& mirror, const ChapterAudioDownload& d) {
