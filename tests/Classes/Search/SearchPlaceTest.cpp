@@ -7,6 +7,7 @@
 
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/ui/UIApplication.h"
+#include "tests/support/LabelInk.h"
 #include "tests/support/ScreenPixels.h"
 #include "tests/support/ScreenTouches.h"
 
@@ -52,7 +53,12 @@ TEST_P(SearchPlaceTest, QuittingOnTheResultsBringsThemBackInPlace) {
         screen.tblSearchResults->setContentOffset(CGPointMake(0, 1000), false);
         settle();
         ASSERT_EQ(screen.tblSearchResults->contentOffset().y, 1000);
-        const screen_pixels::Pixels before = screen_pixels::grab(backend, list);
+        // The results as drawn now, read from the display in one go.
+        auto drawn = [&] {
+            backend.frame();
+            return label_ink::devicePixels(backend, list);
+        };
+        const screen_pixels::Pixels before = drawn();
 
         quitAndStartAgain();
         launch();
@@ -61,7 +67,7 @@ TEST_P(SearchPlaceTest, QuittingOnTheResultsBringsThemBackInPlace) {
         SearchViewController& again = openSearch();
         EXPECT_EQ(again.txtSearchBar->text(), "mercy");
         ASSERT_TRUE(CGRectEqualToRect(screen_touches::displayRect(*again.tblSearchResults), list));
-        const screen_pixels::Pixels after = screen_pixels::grab(backend, list);
+        const screen_pixels::Pixels after = drawn();
         EXPECT_LT(screen_pixels::differing(before, after), 0.01) << "the results are not where they were left";
         backend.rotate(UIDeviceOrientationPortrait);
         settle();
