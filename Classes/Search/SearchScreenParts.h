@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "Classes/Core/LumenoSDKAppDelegate.h"
 #include "platform/text/UIFont.h"
 #include "platform/ui/UIActivityIndicatorView.h"
 #include "platform/ui/UIButton.h"
@@ -14,6 +15,10 @@ namespace search_parts {
 inline constexpr const char* kResultsTitleFont = "Helvetica-Bold";
 inline constexpr double kResultsTitleFontSize = 13;
 inline constexpr double kResultsTitleSmallestFontSize = 9;
+
+// The operator help's type: larger on the tablet's larger screen.
+inline constexpr const char* kHelpFont = "Helvetica";
+inline double helpFontSize() { return LumenoSDKAppDelegate::IsDeviceIPad() ? 17 : 13; }
 
 // A top-bar button: bold white title, dimmed when disabled.
 inline std::shared_ptr<UIButton> barButton(CGRect frame, double fontSize) {

@@ -8,8 +8,8 @@
 
 #include "Classes/Bookmarks/TabScreenLayout.h"
 #include "Classes/Core/LumenoSDKAppDelegate.h"
+#include "Classes/Search/OperatorKeyBar.h"
 #include "Classes/Search/SearchScreenParts.h"
-#include "platform/graphics/UIImage.h"
 #include "platform/text/UIFont.h"
 
 namespace {
@@ -19,7 +19,6 @@ using search_parts::listSpinner;
 
 constexpr double kTopBarHeight = TabScreenLayout::kTopBarHeight;
 constexpr double kCountLineHeight = 34;
-constexpr double kKeyBarHeight = 44;
 constexpr double kSegmentWidth = 120;
 constexpr unsigned kFlexibleSize = UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight;
 
@@ -92,16 +91,20 @@ std::shared_ptr<UIView> buildSearchView(SearchViewController& c) {
     c.tblSearchResults->setRowHeight(44);
     root->addSubview(c.tblSearchResults);
 
-    // The operator help, shown while the search bar is empty.
-    // In Arabic the heading keeps clear of the switch at the left.
+    // The operator help, shown while the search bar is empty; the tablet's larger screen reads
+    // it in a larger type. In Arabic the heading keeps clear of the switch at the left.
+    const bool tablet = LumenoSDKAppDelegate::IsDeviceIPad();
     const double hintTopLeft = arabic ? 12 + kSegmentWidth : 20;
-    c.lblHintTop = clearLabel(CGRectMake(hintTopLeft, kTopBarHeight + 14, w - 20 - hintTopLeft, 22), "Helvetica-Bold", 15,
+    c.lblHintTop = clearLabel(CGRectMake(hintTopLeft, kTopBarHeight + (tablet ? 12 : 14), w - 20 - hintTopLeft,
+                                         tablet ? 26 : 22),
+                              "Helvetica-Bold", tablet ? 19 : 15,
                               UIColor::colorWithRed(113 / 255.0, 77 / 255.0, 147 / 255.0, 1));
     c.lblHintTop->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
     c.lblHintTop->setTextAlignment(arabic ? UITextAlignmentRight : UITextAlignmentLeft);
     c.lblHintTop->setAlpha(0);
     root->addSubview(c.lblHintTop);
-    c.lblHintTitle = clearLabel(CGRectMake(20, kTopBarHeight + 40, w - 40, h - kTopBarHeight - 50), "Helvetica", 13,
+    const double hintTop = kTopBarHeight + (tablet ? 48 : 40);
+    c.lblHintTitle = clearLabel(CGRectMake(20, hintTop, w - 40, h - hintTop - 10), search_parts::kHelpFont, search_parts::helpFontSize(),
                                 UIColor::colorWithRed(0.33, 0.24, 0.10, 1));
     c.lblHintTitle->setAutoresizingMask(kFlexibleSize);
     c.lblHintTitle->setNumberOfLines(0);
@@ -113,31 +116,17 @@ std::shared_ptr<UIView> buildSearchView(SearchViewController& c) {
     root->addSubview(c.activityView);
     root->addSubview(c.viewTopBar);
 
-    // The operator keys: added to the view when the keyboard first shows.
-    c.viewSearchBar = std::make_shared<UIView>(CGRectMake(0, h, w, kKeyBarHeight));
-    c.viewSearchBar->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
-    auto keyBarImage = std::make_shared<UIImageView>(CGRectMake(0, 0, w, kKeyBarHeight));
-    keyBarImage->setAutoresizingMask(kFlexibleSize);
-    if (auto image = UIImage::imageNamed("tabbar-pattern.png")) keyBarImage->setImage(image->stretchableImageWithLeftCapWidth(1, 0));
-    else keyBarImage->setBackgroundColor(UIColor::colorWithRed(0.23, 0.19, 0.13, 1));
-    c.viewSearchBar->addSubview(keyBarImage);
-    struct Key {
-        std::shared_ptr<UIButton>* button;
-        const char* title;
-    } keys[] = {{&c.btnBarQoute, "\" \""}, {&c.btnBarAsterisk, "*"}, {&c.btnBarMinus, "-"}, {&c.btnBarOR, "OR"}};
-    const double keyWidth = std::floor((w - 30) / 4);
-    for (int i = 0; i < 4; ++i) {
-        auto button = barButton(CGRectMake(6 + i * (keyWidth + 6), 6, keyWidth, 32), 15);
-        button->setTitle(keys[i].title, UIControlStateNormal);
-        if (auto image = UIImage::imageNamed("black-button.png"))
-            button->setBackgroundImage(image->stretchableImageWithLeftCapWidth(16, 0), UIControlStateNormal);
-        if (auto image = UIImage::imageNamed("black-button-t.png"))
-            button->setBackgroundImage(image->stretchableImageWithLeftCapWidth(16, 0), UIControlStateHighlighted);
-        UIButton* raw = button.get();
-        button->addTarget(&c, [&c, raw](UIControl*, UIEvent*) { c.keybarButtonPressed(raw); }, UIControlEventTouchUpInside);
-        c.viewSearchBar->addSubview(button);
-        *keys[i].button = button;
+    // The operator keys: added to the view when the keyboard first shows. Put away, the bar
+    // stays just below the screen's bottom edge through every turn.
+    auto keyBar = std::make_shared<OperatorKeyBar>(CGRectMake(0, h, w, OperatorKeyBar::kHeight));
+    keyBar->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleTopMargin);
+    std::shared_ptr<UIButton>* outlets[] = {&c.btnBarQoute, &c.btnBarAsterisk, &c.btnBarMinus, &c.btnBarOR};
+    for (size_t i = 0; i < keyBar->keys().size(); ++i) {
+        UIButton* raw = keyBar->keys()[i].get();
+        raw->addTarget(&c, [&c, raw](UIControl*, UIEvent*) { c.keybarButtonPressed(raw); }, UIControlEventTouchUpInside);
+        *outlets[i] = keyBar->keys()[i];
     }
+    c.viewSearchBar = keyBar;
     return root;
 }
 

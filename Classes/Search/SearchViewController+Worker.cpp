@@ -14,9 +14,6 @@
 
 namespace {
 
-// The notes are no searchable text; like no translation, they give no second search.
-constexpr int kNotesTranslation = 1000;
-
 bool hasWhiteSpace(const std::string& text) {
     for (char32_t c : str::toUtf32(text))
         if (str::isWhitespaceOrNewline(c)) return true;
@@ -42,6 +39,11 @@ std::string searchFailureText(const DataStoreConnection::Failure& failure) {
 
 }  // namespace
 
+bool SearchViewController::isSearchableTranslation(int translation) {
+    // The notes (1000) are no translation text; like none (0), they give no second search.
+    return translation != 0 && translation != 1000;
+}
+
 SearchViewController::SearchOutcome SearchViewController::setupResultsInBG(const SearchRequest& request,
                                                                           const std::atomic<bool>& cancel) {
     SearchOutcome out;
@@ -49,7 +51,7 @@ SearchViewController::SearchOutcome SearchViewController::setupResultsInBG(const
     DataStoreConnection::clearLastFailure();
     SearchResult::List hits =
         ChapterInfo::getSearchResults(request.contentDb, 0, ArabicSpelling::foldQuery(query), &out.limitReached);
-    if (hits.empty() && request.translation != 0 && request.translation != kNotesTranslation) {
+    if (hits.empty() && isSearchableTranslation(request.translation)) {
         hits = ChapterInfo::getSearchResults(request.contentDb, request.translation, query, &out.limitReached);
         out.foundInTrans = request.translation;
     }

@@ -17,6 +17,7 @@
 #include "platform/foundation/StringUtils.h"
 #include "platform/foundation/TextPreview.h"
 #include "platform/foundation/Thread.h"
+#include "platform/ui/UIApplication.h"
 #include "platform/ui/hosting/UIKeyboard.h"
 #include "platform/ui/hosting/UINavigationController.h"
 
@@ -33,12 +34,17 @@ int defaultInt(const char* key) { return static_cast<int>(defaults().integerForK
 
 constexpr size_t kLoggedQueryCharacters = 200;
 
+// Plain words find verses with any of them (each also inside longer words); an operator makes
+// every word required.
 constexpr const char* kShortHelp =
-    "\"an example\"\nPut between quotes to find the complete phrase\n\nexam*\nPut an asterisk anywhere in a word to "
-    "find all words that contain these letters";
+    "good bad\nType words to find verses containing any of them\n\ngood AND bad\nPut AND between words to find "
+    "verses containing all of them as whole words";
 constexpr const char* kLongHelpTail =
-    "\n\ngood -bad\nPut a minus before a word to exclude results containing it\n\ngood OR bad\nUse OR to find verses "
-    "containing any of the two words";
+    "\n\n\"an example\"\nPut between quotes to find the complete phrase\n\nexam*\nPut an asterisk at the end of a word "
+    "to find all words that begin with these letters\n\ngood -bad\nPut a minus before a word to exclude verses "
+    "containing it\n\n\"an example\" OR exam*\nWith quotes, an asterisk or a minus every word must be found; put OR "
+    "between two to find either";
+constexpr const char* kLimitNote = "\nToo many results: narrow with AND";
 
 }  // namespace
 
@@ -236,7 +242,7 @@ void SearchViewController::doneLoadingResults(SearchOutcome outcome) {
 }
 
 void SearchViewController::applyResultTexts() {
-    const std::string limitNote = limitReached_ == 1 ? tr("\nToo many results, narrow down search") : std::string();
+    const std::string limitNote = limitReached_ == 1 ? tr(kLimitNote) : std::string();
     if (lblHintTitle) lblHintTitle->setText("");
     if (lblHintTop) {
         lblHintTop->setAlpha(0);
@@ -262,12 +268,33 @@ void SearchViewController::applyResultTexts() {
             }
             if (lblHintTitle) {
                 lblHintTitle->setAlpha(1);
-                const bool landscape = UIInterfaceOrientationIsLandscape(interfaceOrientation());
-                lblHintTitle->setText(landscape ? tr(kShortHelp) : tr(kShortHelp) + tr(kLongHelpTail));
+                // A phone turned on its side has room for the first entries only.
+                const bool shortOnly = UIInterfaceOrientationIsLandscape(interfaceOrientation()) &&
+                                       !LumenoSDKAppDelegate::IsDeviceIPad();
+                lblHintTitle->setText(shortOnly ? tr(kShortHelp) : tr(kShortHelp) + tr(kLongHelpTail));
+                fitHelpToText();
             }
         }
     }
     if (lblHintTitle) lblHintTitle->setTextAlignment(LumenoSDKAppDelegate::IsLanguageArabic() ? UITextAlignmentRight : UITextAlignmentLeft);
+}
+
+// The help starts right under its heading: the label is only as tall as its text, whose type
+// shrinks a little where the text would run past the screen's bottom.
+void SearchViewController::fitHelpToText() {
+    if (!lblHintTitle || !isViewLoaded()) return;
+    CGRect frame = lblHintTitle->frame();
+    const double room = view()->bounds().size.height - frame.origin.y;
+    auto height = [&](const UIFont& font) {
+        return std::ceil(sizeWithFont(lblHintTitle->text(), font, CGSizeMake(frame.size.width, 10000)).height);
+    };
+    const double size = search_parts::helpFontSize();
+    UIFontPtr font = UIFont::fontWithName(search_parts::kHelpFont, size);
+    for (double smaller = size - 0.5; smaller >= size - 3 && height(*font) > room; smaller -= 0.5)
+        font = font->fontWithSize(smaller);
+    lblHintTitle->setFont(font);
+    frame.size.height = std::max(0.0, std::min(room, height(*font)));
+    lblHintTitle->setFrame(frame);
 }
 
 // The count line sits beside the segment control: its font shrinks until each of its lines fits
@@ -328,7 +355,7 @@ void SearchViewController::updateSegmentSelector() {
     const int current = static_cast<int>(defaults().integerForKey("CurrentTranslationv22"));
     segmentSelector->setTitle(tr("Quran"), 0);
     segmentSelector->setTitle(ChapterInfo::getTranslationNameForNumber(foundInTrans_ ? foundInTrans_ : current), 1);
-    segmentSelector->setEnabled(current != 0 || foundInTrans_ != 0, 1);
+    segmentSelector->setEnabled(isSearchableTranslation(current) || foundInTrans_ != 0, 1);
     segmentSelector->setSelectedSegmentIndex(foundInTrans_ ? 1 : 0);
 }
 
@@ -349,6 +376,9 @@ void SearchViewController::viewDidLoad() {
     auto& center = NSNotificationCenter::defaultCenter();
     center.addObserver(this, "TranslationDidChange", [this] { translationDidChange(); });
     center.addObserver(this, "ArabicLanguageChanged", [this] { arabicLanguageChanged(); });
+    // The reader may quit on this screen: the next start shows the results where they were.
+    for (const char* name : {UIApplicationWillResignActiveNotification, UIApplicationWillTerminateNotification})
+        center.addObserver(this, name, [this] { savePlace(); });
     if (lblHintTitle)
         lblHintTitle->setTextAlignment(LumenoSDKAppDelegate::IsLanguageArabic() ? UITextAlignmentRight : UITextAlignmentLeft);
     const double top = viewTopBar ? viewTopBar->frame().size.height : 44;
@@ -403,18 +433,21 @@ void SearchViewController::viewWillDisappear(bool) {
     center.removeObserver(this, UIKeyboardWillHideNotification);
     // Editing ends before the screen that comes back loads, so the history it shows holds this search.
     if (txtSearchBar && txtSearchBar->isFirstResponder()) txtSearchBar->resignFirstResponder();
-    if (tblSearchResults) {
-        usePrevOffset_ = true;
-        currTblOffset_ = tblSearchResults->contentOffset();
-    }
+    savePlace();
+    usePrevOffset_ = true;
     if (loadingResults_) {
         cancelPreviousSearch_->store(true);
         // The cancelled search ends empty; coming back runs it again.
         needsRefresh_ = true;
     }
+    if (keyboardIsShowing_) showHideKeyboard(false, false);
+}
+
+void SearchViewController::savePlace() {
+    // While a search runs or waits to restore it, the table shows no rows: the place is the one kept.
+    if (tblSearchResults && !loadingResults_ && !usePrevOffset_) currTblOffset_ = tblSearchResults->contentOffset();
     defaults().setInteger(static_cast<long long>(currTblOffset_.y), "LastSearchYOffset");
     defaults().synchronize();
-    if (keyboardIsShowing_) showHideKeyboard(false, false);
 }
 
 void SearchViewController::viewDidUnload() {

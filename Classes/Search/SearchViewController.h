@@ -87,6 +87,8 @@ public:
     // The whole search, off the main thread: Arabic first, then the translation; hits grouped
     // by chapter with their texts and snippets. The flag is polled before every hit.
     static SearchOutcome setupResultsInBG(const SearchRequest& request, const std::atomic<bool>& cancel);
+    // Whether the translation setting names a text the search reads: neither none nor the notes.
+    static bool isSearchableTranslation(int translation);
 
     // ---- The shell's interface ----
     void filterWithSavedSearch(const std::shared_ptr<SavedSearch>& savedSearch) override;
@@ -157,6 +159,8 @@ public:
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     void viewDidUnload() override;
+    // Stores the results' scroll place for the next start (the query is stored with each search).
+    void savePlace();
     bool shouldAutorotateToInterfaceOrientation(UIInterfaceOrientation o) override {
         return o != UIInterfaceOrientationPortraitUpsideDown;
     }
@@ -194,6 +198,7 @@ private:
     std::shared_ptr<SearchResult> resultAt(const NSIndexPath& path) const;
     void startWorker(std::string query);
     void applyResultTexts();
+    void fitHelpToText();
     void showAlert(const std::string& title, const std::string& message);
 
     SearchResult::List arrSectionedResults_;

@@ -98,9 +98,13 @@ inline int tallestStroke(HeadlessBackend& backend, UIView& view, const std::func
     return tallest;
 }
 
-// The display columns of a label that its text inks (true), against the same label emptied; one a
-// point from the label's left edge.
-inline std::vector<bool> inkColumns(HeadlessBackend& backend, UILabel& label) {
+// The display points of a label that its text inks (true), row by row over its display
+// rectangle, against the same label emptied; rows of `width` points.
+struct InkMap {
+    std::vector<bool> ink;
+    size_t width = 1;
+};
+inline InkMap inkMap(HeadlessBackend& backend, UILabel& label) {
     const CGRect area = screen_touches::displayRect(label);
     const std::string text = label.text();
     const screen_pixels::Pixels shown = screen_pixels::grab(backend, area);
@@ -108,9 +112,27 @@ inline std::vector<bool> inkColumns(HeadlessBackend& backend, UILabel& label) {
     const screen_pixels::Pixels none = screen_pixels::grab(backend, area);
     label.setText(text);
     backend.frame();
-    std::vector<bool> ink(static_cast<size_t>(std::ceil(area.size.width)));
+    InkMap map{std::vector<bool>(shown.size()), std::max<size_t>(1, static_cast<size_t>(std::ceil(area.size.width)))};
     for (size_t i = 0; i < shown.size() && i < none.size(); ++i)
-        if (screen_pixels::distance(shown[i], none[i]) > 60) ink[i % ink.size()] = true;
+        map.ink[i] = screen_pixels::distance(shown[i], none[i]) > 60;
+    return map;
+}
+
+// The display columns of a label that its text inks, one a point from the label's left edge.
+inline std::vector<bool> inkColumns(HeadlessBackend& backend, UILabel& label) {
+    const InkMap map = inkMap(backend, label);
+    std::vector<bool> ink(map.width);
+    for (size_t i = 0; i < map.ink.size(); ++i)
+        if (map.ink[i]) ink[i % map.width] = true;
+    return ink;
+}
+
+// The display rows of a label that its text inks, one a point from the label's top edge.
+inline std::vector<bool> inkRows(HeadlessBackend& backend, UILabel& label) {
+    const InkMap map = inkMap(backend, label);
+    std::vector<bool> ink((map.ink.size() + map.width - 1) / map.width);
+    for (size_t i = 0; i < map.ink.size(); ++i)
+        if (map.ink[i]) ink[i / map.width] = true;
     return ink;
 }
 

@@ -47,10 +47,10 @@
 namespace {
 
 // Latin letters left once format directives, mark-up, web addresses and the search's own
-// operator (OR, typed as it is in any language) are taken out.
+// operators (OR and AND, typed as they are in any language) are taken out.
 bool holdsLatinLetter(const std::string& text) {
     static const std::regex notWords(
-        R"(%(\d+\$)?[-+ #0]*\d*(\.\d+)?(l|ll|h)?[@dDiuUxXfgecCsSp]|<[^>]*>|https?://\S+|&\w+;|\bOR\b)");
+        R"(%(\d+\$)?[-+ #0]*\d*(\.\d+)?(l|ll|h)?[@dDiuUxXfgecCsSp]|<[^>]*>|https?://\S+|&\w+;|\bOR\b|\bAND\b)");
     const std::string words = std::regex_replace(text, notWords, " ");
     return std::any_of(words.begin(), words.end(), [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
 }

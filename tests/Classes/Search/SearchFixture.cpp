@@ -9,6 +9,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIApplication.h"
+#include "platform/ui/UIDevice.h"
 #include "platform/ui/UIScreen.h"
 
 #include <sqlite3.h>
@@ -31,6 +32,7 @@ void SearchTest::SetUp() {
     RunLoop::main().resetForTesting();
     UIApplication::sharedApplication().resetForTesting();
     UIScreen::mainScreen().configure(idiom(), scale());
+    UIDevice::currentDevice().setUserInterfaceIdiom(idiom());
     UIImage::clearNamedCache();
     UIView::setAnimationsEnabled(true);
     backend.attach();

@@ -266,10 +266,10 @@ TEST_F(SearchScreenTest, TheHelpSaysWhatAHitShows) {
     };
     const std::string english = page("article-145.html"), arabic = page("article-145.ar.html");
     EXPECT_NE(english.find("the start of its plain Arabic text on one line, without marking"), std::string::npos);
-    EXPECT_NE(english.find("With OR only the first of the words is boxed"), std::string::npos);
+    EXPECT_NE(english.find("When you search for more than one word, only the first is boxed"), std::string::npos);
     EXPECT_EQ(english.find("with the words you searched for marked"), std::string::npos);
     EXPECT_NE(arabic.find("في سطر واحد دون تمييز"), std::string::npos);
-    EXPECT_NE(arabic.find("ومع OR لا تُؤطَّر إلا أولى الكلمتين"), std::string::npos);
+    EXPECT_NE(arabic.find("وإذا بحثت عن أكثر من كلمة لا تُؤطَّر إلا أولاها"), std::string::npos);
     EXPECT_EQ(arabic.find("تُميَّز فيها الكلمات التي بحثت عنها"), std::string::npos);
 }
 
@@ -278,14 +278,14 @@ TEST_F(SearchScreenTest, NothingFoundShowsTheEmptyStatesAndStoresNoHistory) {
     // An empty bar shows the operator help, the long one in portrait.
     EXPECT_EQ(screen.lblHintTop->alpha(), 1);
     EXPECT_EQ(screen.lblHintTop->text(), "You can use operators:");
-    EXPECT_NE(screen.lblHintTitle->text().find("good OR bad"), std::string::npos);
+    EXPECT_NE(screen.lblHintTitle->text().find("good -bad"), std::string::npos);
     EXPECT_TRUE(screen.btnMore->isHidden());
     // In landscape the help is the short one.
     backend.rotate(UIDeviceOrientationLandscapeLeft);
     settle();
     waitForSearch(screen);
-    EXPECT_EQ(screen.lblHintTitle->text().find("good OR bad"), std::string::npos);
-    EXPECT_NE(screen.lblHintTitle->text().find("exam*"), std::string::npos);
+    EXPECT_EQ(screen.lblHintTitle->text().find("good -bad"), std::string::npos);
+    EXPECT_NE(screen.lblHintTitle->text().find("good AND bad"), std::string::npos);
     backend.rotate(UIDeviceOrientationPortrait);
     settle();
     waitForSearch(screen);
@@ -404,7 +404,7 @@ TEST_F(SearchScreenTest, ManyHitsEndTheCountLineWithTheLimitNote) {
     EXPECT_EQ(screen.limitReached(), 1);
     const std::string title = screen.lblResultsTitle->text();
     EXPECT_NE(title.find("results in"), std::string::npos);
-    EXPECT_NE(title.find("\nToo many results, narrow down search"), std::string::npos) << title;
+    EXPECT_NE(title.find("\nToo many results: narrow with AND"), std::string::npos) << title;
     // One hit in one chapter reads in the singular.
     search(screen, "\u0627\u0644\u0635\u0645\u062F");
     EXPECT_EQ(screen.lblResultsTitle->text(), "1 result in 1 Surah");
@@ -471,7 +471,7 @@ TEST_F(SearchScreenTest, TheCountLineWithTheLimitNoteReadsWhole) {
             const UILabel& title = *screen.lblResultsTitle;
             const std::vector<std::string> lines = str::split(title.text(), "\n");
             ASSERT_EQ(lines.size(), 2u) << title.text();
-            EXPECT_EQ("\n" + lines[1], Language::get("\nToo many results, narrow down search", ""));
+            EXPECT_EQ("\n" + lines[1], Language::get("\nToo many results: narrow with AND", ""));
             // both in the screen's view
             const CGRect shown = title.frame(), segment = screen.segmentSelector->frame();
             EXPECT_LE(CGRectGetMaxX(shown), CGRectGetMinX(segment));
@@ -675,6 +675,44 @@ TEST_F(SearchScreenTest, TheSegmentSelectorShowsWhereHitsCameFromAndSearchesTheC
     search(screen, "الرحمن");
     EXPECT_EQ(screen.foundInTrans(), 0);
     EXPECT_EQ(segments.selectedSegmentIndex(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// With the reader's notes in place of a translation, the second segment names them but the
+// search never reads them: it is drawn disabled, and a tap on it searches nothing.
+TEST_F(SearchScreenTest, TheNotesSegmentIsDrawnDisabledAndATapOnItDoesNothing) {
+    defaults().setInteger(1000, "CurrentTranslationv22");
+    SearchViewController& screen = launchIntoSearch();
+    search(screen, "\u0627\u0644\u0631\u062D\u0645\u0646");
+    ASSERT_EQ(screen.foundInTrans(), 0);
+    UISegmentedControl& segments = *screen.segmentSelector;
+    ASSERT_EQ(segments.titleForSegmentAtIndex(1), ChapterInfo::getTranslationNameForNumber(1000));
+    const CGRect notes = screen_touches::displayRect(
+        segments, CGRectMake(segments.bounds().size.width / 2, 0, segments.bounds().size.width / 2,
+                             segments.bounds().size.height));
+    // The segment as shown, against the same drawn enabled and drawn disabled.
+    const screen_pixels::Pixels shown = screen_pixels::grab(backend, notes);
+    const bool enabled = segments.isEnabledForSegmentAtIndex(1);
+    segments.setEnabled(true, 1);
+    const screen_pixels::Pixels asEnabled = screen_pixels::grab(backend, notes);
+    segments.setEnabled(false, 1);
+    const screen_pixels::Pixels asDisabled = screen_pixels::grab(backend, notes);
+    segments.setEnabled(enabled, 1);
+    backend.frame();
+    ASSERT_GT(screen_pixels::differing(asEnabled, asDisabled), 0);
+    EXPECT_EQ(screen_pixels::differing(shown, asDisabled), 0) << "the notes segment is drawn enabled";
+
+    const int started = screen.searchesStarted();
+    backend.tap(CGPointMake(CGRectGetMidX(notes), CGRectGetMidY(notes)));
+    settle();
+    waitForSearch(screen);
+    EXPECT_EQ(screen.searchesStarted(), started);
+    EXPECT_EQ(segments.selectedSegmentIndex(), 0);
+    EXPECT_EQ(screen.foundInTrans(), 0);
+    defaults().setInteger(3, "CurrentTranslationv22");
 }
 
 }  // namespace
