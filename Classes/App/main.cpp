@@ -322,6 +322,8 @@ int main(int argc, char** argv) {
         }
         running = nullptr;
     }
+    // Said first: a quit by signal is cut short once its grace is over.
+    delegate.quitBegins();
     instance.stop();
     MPRISPlayer::shared().stop();
     app.terminate();
