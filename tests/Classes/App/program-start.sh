@@ -113,18 +113,20 @@ settings)
 settings-while-running)
     # While a reader runs on these settings (it would write its copy over them), --set stores
     # nothing and says so, with an error status; once the reader ended, --set stores.
-    "$lumeno" --headless --documents "$work/docs" >/dev/null 2>"$work/reader-stderr" &
+    # A reader in a window of its own display, which waits 8 s before it quits.
+    printf 'wait 8\nquit\n' > "$work/wait.script"
+    SDL_AUDIODRIVER=dummy sh "$(dirname "$0")/../../support/private-display.sh" 320x480 "$lumeno" \
+        --documents "$work/docs" --window --script "$work/wait.script" >/dev/null 2>"$work/reader-stderr" &
     reader=$!
     tries=0
     until ls "$work/runtime"/lumeno-*.sock >/dev/null 2>&1; do
         tries=$((tries + 1))
-        test $tries -lt 600 || { kill $reader; fail "the reader did not start"; }
+        test $tries -lt 600 || fail "the reader did not start: $(cat "$work/reader-stderr")"
         sleep 0.1
     done
     run --set SocialAppID=515151 >"$work/stdout"
     status=$?
-    kill $reader
-    wait $reader
+    wait $reader || fail "the reader did not end well: $(cat "$work/reader-stderr")"
     test $status -ne 0 || fail "--set ended with 0 while a reader ran"
     grep -q "Lumeno is running with these settings" "$work/stderr" || fail "no word of the running reader"
     grep -q stored "$work/stdout" && fail "said stored"
