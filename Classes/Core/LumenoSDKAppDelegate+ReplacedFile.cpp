@@ -311,17 +311,18 @@ bool LumenoSDKAppDelegate::userFileStillOurs(sqlite3* db) {
     const bool sameInode = now && known && sameFile(*now, *known) && !userFileMoved_;
     if (now) {
         const std::optional<uint64_t> mark = sameInode ? markOfOpenFile(db) : markOfPath(path);
+        const unsigned version = dataVersion(db);
         if (mark && mark == knownMark) verdict = sameInode || userFileMoved_ ? Verdict::same : Verdict::moved;
         // Written by another SQLite program (another reader of the folder): the connection saw its commit,
         // or a log not yet emptied was folded in.
-        else if (mark && sameInode && (!settled || dataVersion(db) != knownVersion)) verdict = Verdict::written;
+        else if (mark && sameInode && (!settled || version != knownVersion)) verdict = Verdict::written;
         std::lock_guard<std::mutex> guard(userFileMutex_);
         if (verdict != Verdict::replaced) {
             userFileKnown_ = now;
             if (verdict == Verdict::written) {
                 userFileMark_ = mark;
                 for (HookTarget& target : hookTargets_)
-                    if (target.db == db) target.dataVersion = dataVersion(db);
+                    if (target.db == db) target.dataVersion = version;
             }
         }
     }
