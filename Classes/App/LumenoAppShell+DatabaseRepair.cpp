@@ -4,6 +4,7 @@
 #include "Classes/App/LumenoAppShell.h"
 
 #include "Classes/Core/Language.h"
+#include "Classes/Core/PendingUserWrites.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NSNotificationCenter.h"
@@ -34,6 +35,14 @@ std::string repairMessage(const SalvageReport& report) {
     if (report.audioChapters < report.audioChaptersFound || report.audioMarksLost)
         text += "\n" + repairText("The audio of the other chapters can be downloaded again.");
     return text + "\n\n" + repairText("The damaged file is kept as:") + "\n" + report.damagedCopy;
+}
+
+// Logged, and shown by the desktop: the window is going, the desktop's notice outlives it.
+void tellTheDesktop(const std::string& text) {
+    NSLog("%@", text);
+    if (!DesktopCommand::exists("notify-send") ||
+        !DesktopCommand::launch({"notify-send", "--app-name=Lumeno", "--urgency=critical", "--", "Lumeno", text}))
+        NSLog("The notice could not be shown: notify-send is missing.");
 }
 
 }  // namespace
@@ -78,17 +87,25 @@ void LumenoAppShell::showKeptChangesAlert() {
     alert->show();
 }
 
-void LumenoAppShell::changesLostAtQuit(int count) {
-    // The window is going: the desktop's notice outlives it.
-    const std::string text = stringWithFormat(
-        repairText("Lumeno quit while another program was using its database, and %i of your changes to bookmarks and "
-                   "notes could not be kept: there was no room to keep them until the database is free. They are lost.")
+void LumenoAppShell::changesLostAtQuit(int count, bool journalLocked) {
+    const std::string why =
+        journalLocked
+            ? stringWithFormat(repairText("another program held the file that keeps waiting changes (%@).").c_str(),
+                               PendingUserWrites::journalLockPath())
+            : repairText("there was no room to keep them until the database is free.");
+    tellTheDesktop(stringWithFormat(repairText("Lumeno quit while another program was using its database, and %i of "
+                                               "your changes to bookmarks and notes could not be kept: %@ They are "
+                                               "lost.")
+                                        .c_str(),
+                                    count, why));
+}
+
+void LumenoAppShell::changesStoredAfterAll(int count) {
+    tellTheDesktop(stringWithFormat(
+        repairText("The database became free before Lumeno quit: %i of your changes said to be lost were saved after "
+                   "all.")
             .c_str(),
-        count);
-    NSLog("%@", text);
-    if (!DesktopCommand::exists("notify-send") ||
-        !DesktopCommand::launch({"notify-send", "--app-name=Lumeno", "--urgency=critical", "--", "Lumeno", text}))
-        NSLog("The notice of lost changes could not be shown: notify-send is missing.");
+        count));
 }
 
 void LumenoAppShell::userDatabaseRepaired(bool repaired, const std::string& why, const std::string& keptCopy) {

@@ -102,7 +102,8 @@ public:
 
     // ---- A damaged user database (LumenoAppShell+DatabaseRepair.cpp) ----
     void userDatabaseRepaired(bool repaired, const std::string& why, const std::string& keptCopy) override;
-    void changesLostAtQuit(int count) override;
+    void changesLostAtQuit(int count, bool journalLocked) override;
+    void changesStoredAfterAll(int count) override;
     void userDatabaseReplaced() override;
     void startOnReplacedDatabase();
     // Says what the repair of the user database carried over and where the damaged file is.

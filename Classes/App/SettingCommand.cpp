@@ -1,7 +1,12 @@
 #include "Classes/App/SettingCommand.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 
 #include "Classes/App/MirrorHostText.h"
 #include "platform/foundation/NSUserDefaults.h"
@@ -35,4 +40,13 @@ std::string storeSettingAssignment(const std::string& assignment) {
     else defaults.setString(value, key);
     if (!defaults.synchronize()) return "the settings could not be saved";
     return {};
+}
+
+bool readerHoldsSettings(const std::string& socketPath) {
+    const int fd = ::open((socketPath + ".lock").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    // A shared hold, let go at once: the running reader holds the lock exclusively.
+    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
 }

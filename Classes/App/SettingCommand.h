@@ -8,3 +8,6 @@
 
 // Empty when stored, else what is wrong, worded for a message.
 std::string storeSettingAssignment(const std::string& assignment);
+// Whether a reader holds the one-reader lock beside `socketPath` (see SingleInstance): it keeps
+// its own copy of the settings and would write it over what --set stores.
+bool readerHoldsSettings(const std::string& socketPath);

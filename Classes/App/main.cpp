@@ -154,7 +154,16 @@ int main(int argc, char** argv) {
     if (!program.mirrors.empty() && program.mirrors != "demo")
         if (const std::string problem = mirrorHostProblem(program.mirrors); !problem.empty())
             return usageError(argv[0], problem);
-    // --set stores settings and ends there.
+    // --set stores settings and ends there, unless a reader runs on them: it would write its own copy over them.
+    if (!program.settings.empty()) {
+        if (!program.documents.empty()) setenv("LUMENO_DOCUMENTS_DIR", program.documents.c_str(), 1);
+        if (readerHoldsSettings(
+                SingleInstance::socketPath(SingleInstance::runtimeFolder(), Paths::config(), Paths::documents()))) {
+            std::fprintf(stderr, "lumeno: Lumeno is running with these settings and would write over them; quit it, "
+                                 "then run --set again (nothing was stored)\n");
+            return 1;
+        }
+    }
     for (const std::string& assignment : program.settings) {
         if (const std::string problem = storeSettingAssignment(assignment); !problem.empty())
             return usageError(argv[0], problem);
@@ -313,6 +322,8 @@ int main(int argc, char** argv) {
         }
         running = nullptr;
     }
+    // Said first: a quit by signal is cut short once its grace is over.
+    delegate.quitBegins();
     instance.stop();
     MPRISPlayer::shared().stop();
     app.terminate();

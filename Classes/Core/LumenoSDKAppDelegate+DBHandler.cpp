@@ -141,6 +141,9 @@ std::optional<std::string> missingLinkTarget(const std::string& path) {
     return target;
 }
 
+// Why the journal last refused changes.
+bool journalLocked() { return PendingUserWrites::lastRefusal() == PendingUserWrites::Refusal::locked; }
+
 }  // namespace
 
 std::string LumenoSDKAppDelegate::userDatabasePath() {
@@ -228,6 +231,7 @@ bool LumenoSDKAppDelegate::initializeDatabase() {
         failStartup(cause, isFolderFault(cause) ? Paths::documents() : path, why.message);
         return false;
     };
+    setStaleLogAside();
     OpenError openError;
     dbConnection_ = openExisting(path, SQLITE_OPEN_READWRITE, &openError);
     if (!dbConnection_) return openFailed(openError);
@@ -370,15 +374,26 @@ bool LumenoSDKAppDelegate::initializeDatabase() {
     return true;
 }
 
+void LumenoSDKAppDelegate::quitBegins() {
+    if (lossSaid_ > 0) return;
+    lossSaid_ = PendingUserWrites::shared().unkept();
+    if (lossSaid_ > 0) changesLostAtQuit(lossSaid_, journalLocked());
+}
+
 void LumenoSDKAppDelegate::closeDatabases() {
+    quitBegins();
     DataStoreConnection::setDamageHandler(nullptr);
     // Workers read and write through these connections: they end first.
     if (!stopWorkers(kWorkerStopSeconds)) {
         NSLog("Error: the databases stay open: worker threads still use them.");
         return;
     }
-    if (const int lost = PendingUserWrites::shared().close()) changesLostAtQuit(lost);
-    if (dbConnection_ && !userFileStillOurs()) keepLogOutOfReplacedFile();
+    const int lost = PendingUserWrites::shared().close();
+    if (lost > lossSaid_) changesLostAtQuit(lost - lossSaid_, journalLocked());
+    else if (lost < lossSaid_) changesStoredAfterAll(lossSaid_ - lost);
+    lossSaid_ = 0;
+    emptyLogBeforeQuit();
+    if (dbConnection_ && (!userFileStillOurs() || userFileMoved_)) keepLogOutOfReplacedFile();
     ChapterInfo::finalizeStatements();
     closeConnection(dbConnection_);
     closeConnection(dbConnectionAudioDownload_);

@@ -12,6 +12,7 @@
 #include <sys/types.h>
 
 #include <atomic>
+#include <cstdint>
 #include <ctime>
 #include <map>
 #include <memory>
@@ -171,24 +172,35 @@ public:
     // Closes the user database and opens the file its path now names; false (the start-up
     // failure says why) when that file cannot be used.
     [[nodiscard]] bool reopenUserDatabase();
-    // Whether the user database's path still names the file as this program left it (not
-    // replaced, not written by another program); notes the first time it does not. Any thread.
-    bool userFileStillOurs();
+    // Whether the user database's path still holds what this program, or another SQLite program
+    // such as a second reader of the folder, left in it (not a backup put in its place); notes the
+    // first time it does not. `db`: the connection asking (the main one when null). Any thread.
+    bool userFileStillOurs(sqlite3* db = nullptr);
     // After a commit on a user connection (any thread): the log goes into the file, unless the
     // file was replaced, and the file is noted as left; tried again later while another
     // connection still reads the log.
     void checkpointUserFile(sqlite3* db);
-    // A file as the checks above compare it. The program changes the user database only by the
-    // checkpoint that follows each of its commits, so any other change to it (a backup copied
-    // over it or renamed over it) is another program's.
+    // A file as the checks above see it at first: a change of these sends them to its content.
     struct FileState {
         dev_t device = 0;
         ino_t inode = 0;
         off_t size = 0;
         timespec modified{};
     };
-    // A quit lost changes that waited for another program's lock: the journal could not take them.
-    virtual void changesLostAtQuit(int count) {}
+    // What SQLite's commit hook of a user connection is given.
+    struct HookTarget {
+        LumenoSDKAppDelegate* app = nullptr;
+        sqlite3* db = nullptr;
+        unsigned dataVersion = 0;  // the connection's data version when the file was last noted (under userFileMutex_)
+    };
+    // The start of a quit, before anything waits (a forced end may cut the rest short): changes
+    // that wait for another program's lock and that the journal did not take are said lost now.
+    void quitBegins();
+    // A quit loses changes that waited for another program's lock: the journal could not take
+    // them, as another reader held its lock (journalLocked) or for want of room.
+    virtual void changesLostAtQuit(int count, bool journalLocked) {}
+    // Changes said lost at the quit's start were stored after all, before the quit ended.
+    virtual void changesStoredAfterAll(int count) {}
     // Damage found while running was repaired (salvageReport() tells what came over), or could
     // not be (why says so, keptCopy names the copy written, if one was); main thread.
     virtual void userDatabaseRepaired(bool repaired, const std::string& why, const std::string& keptCopy) {}
@@ -356,6 +368,7 @@ private:
     // ---- Salvage (LumenoSDKAppDelegate+Salvage.cpp) ----
     std::optional<SalvageReport> salvageReport_;
     KeptChanges keptChanges_;
+    int lossSaid_ = 0;  // changes said lost at the start of the quit under way
     bool repairedWhileRunning_ = false;
     // Keeps the damaged user database aside and rebuilds it through dbConnection. False with
     // the reason, and the system's error when the copy or the rebuilt database could not be
@@ -366,11 +379,17 @@ private:
     void watchForDamage();
     void repairAfterDamage(sqlite3* db);
     // ---- A user database replaced while running (LumenoSDKAppDelegate+ReplacedFile.cpp) ----
-    // The user database file as this program last left it (see FileState).
-    std::mutex userFileMutex_;  // guards the two below
+    // The user database file as this program last left it (see FileState). Lock order: a
+    // connection's own lock, then this one.
+    std::mutex userFileMutex_;  // guards the four below and the hook targets' data versions
     std::optional<FileState> userFileKnown_;
+    std::optional<uint64_t> userFileMark_;  // the mark of its bytes
+    bool userFileSettled_ = true;  // false while the log holds what no checkpoint folded in yet
     int userFileCheckpoints_ = 0;  // checkpoints under way: the file's size and time may change meanwhile
+    HookTarget hookTargets_[2];
     std::atomic<bool> userFileReplaced_{false};
+    // The path names a new inode holding the bytes this program left: the log is left for it.
+    std::atomic<bool> userFileMoved_{false};
     std::atomic<bool> checkpointRetryPosted_{false};
     // From now on, a commit on a user connection is refused once the path names another file or
     // the file was changed by another program, and each commit is followed by a checkpoint, so
@@ -380,6 +399,11 @@ private:
     void stopWritingToReplacedFile();
     // No connection empties its log into the file at the path when it closes.
     void keepLogOutOfReplacedFile();
+    // At quit: waits a while for another program's read to let the log be emptied into the file.
+    void emptyLogBeforeQuit();
+    // At start, before the file is opened: a log left for another file than the one at the path
+    // (a backup put in its place since) is set aside.
+    void setStaleLogAside();
     // Held platform task identifiers by kind.
     std::map<int, std::uint64_t> backgroundTasks_;
 };

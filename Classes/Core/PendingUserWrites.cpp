@@ -187,6 +187,12 @@ void PendingUserWrites::takeOutOfJournal(std::vector<UserChange> stored) {
     if (!storedInJournal_.empty() && removeFromJournal(storedInJournal_)) storedInJournal_.clear();
 }
 
+int PendingUserWrites::unkept() const {
+    int count = 0;
+    for (const Entry& entry : waiting_) count += entry.journaled ? 0 : 1;
+    return count;
+}
+
 int PendingUserWrites::close(double seconds) {
     if (timer_) RunLoop::main().cancelTimer(timer_);
     timer_ = 0;

@@ -48,6 +48,9 @@ public:
     // `seconds`, then forgets them without calling them back; the journal keeps those not stored.
     // Returns how many changes were lost: neither stored nor kept in the journal.
     int close(double seconds = kQuitSeconds);
+    // Waiting changes the journal did not take: lost unless the database is free before the
+    // quit ends. Nothing waits here.
+    int unkept() const;
 
     // The journal beside the user database, and the lock file guarding it.
     static std::string journalPath();

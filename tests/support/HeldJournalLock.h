@@ -1,8 +1,7 @@
 #pragma once
 // Another program's hold on a lock file taken with flock (a second reader stopped while it
 // wrote the journal of waiting changes): a process of its own, letting go when released, or
-// after ten seconds whatever happens, so that a reader that waits for it without limit ends
-// too.
+// after `limit` whatever happens, so that a reader that waits for it without limit ends too.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -10,11 +9,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
 
 class HeldJournalLock {
 public:
-    explicit HeldJournalLock(const std::string& lockPath) {
+    explicit HeldJournalLock(const std::string& lockPath, std::chrono::seconds limit = std::chrono::seconds(10)) {
         int held[2];
         if (::pipe(held) != 0 || ::pipe(release_) != 0) return;
         child_ = ::fork();
@@ -25,7 +25,7 @@ public:
             const char byte = 'h';
             if (::write(held[1], &byte, 1) != 1) ::_exit(1);
             pollfd released{release_[0], POLLIN, 0};
-            ::poll(&released, 1, 10000);
+            ::poll(&released, 1, static_cast<int>(limit.count() * 1000));
             ::_exit(0);
         }
         ::close(held[1]);

@@ -23,6 +23,7 @@
 
 #include "platform/foundation/NSUserDefaults.h"
 #include "tests/support/HeldDatabase.h"
+#include "tests/support/HeldJournalLock.h"
 #include "tests/support/ShellCommand.h"
 
 namespace fs = std::filesystem;
@@ -512,45 +513,77 @@ TEST_F(EndToEndTest, AHeadlessSearchIsWaitedForAndQuittingDuringItEndsCleanly) {
 
 namespace {
 
+// Polls (real time: the reader runs on the real clock) until a file appears.
+bool appears(const fs::path& file) {
+    for (int i = 0; i < 1200 && !fs::exists(file); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return fs::exists(file);
+}
+
+// The tips and the notice of a chapter's first openings were seen before, the review prompt
+// declined: a first start opens chapter 1 at its top.
+bool tipsSeenBefore(const fs::path& work) {
+    NSUserDefaults seen((work / "config" / "defaults.bin").string());
+    for (const char* key : {"TipsShown3.1", "Update3.1Shown", "DontNagMe"}) seen.setBool(true, key);
+    return seen.synchronize();
+}
+
+std::string textOf(const fs::path& file) {
+    std::ifstream in(file);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The window's reader reopens chapter 1, marks when it shows and when verse 2 was bookmarked,
+// then ends by `end`: "wait 120" (past the 30 seconds a change waits) for a signal to end it,
+// or "quit" as closing the window ends its loop. `started` runs when it shows, `ended` once it
+// marked the bookmark, with its process id; the reader's output goes to held.log, and `path`
+// comes first on its PATH.
+class HeldBookmarkRun {
+public:
+    HeldBookmarkRun(const fs::path& work, const fs::path& documents, const std::string& end,
+                    const std::string& path)
+        : work_(work) {
+        const fs::path script = work / "held.script";
+        std::ofstream(script) << "wait 3\nshot started.png\nwait 1\nhold 160 320 0.7\nwait 1\n"
+                                 "tap 272 207\nwait 1\ntap 160 221\nwait 2\nshot tapped.png\n"
+                              << end << "\n";
+        command_ = "env -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 PATH=" +
+                   shellQuoted(path + ":" + env("PATH")) + " LUMENO_CONFIG_DIR=" + quoted(work / "config") +
+                   " LUMENO_CACHES_DIR=" + quoted(work / "caches") + " " + onPrivateDisplay("1024x768") +
+                   "sh -c '\"$0\" --window --script \"$1\" --shots \"$2\" --documents \"$3\" & echo $! > \"$4\"; wait "
+                   "$!' " +
+                   quoted(programPath()) + " " + quoted(script) + " " + quoted(work / "shots") + " " +
+                   quoted(documents) + " " + quoted(work / "held.pid") + " > " + quoted(work / "held.log") + " 2>&1";
+    }
+    // False when the reader did not show or mark the bookmark.
+    bool run(const std::function<void()>& started, const std::function<void(pid_t)>& tapped) {
+        std::thread reader([this] { (void)std::system(command_.c_str()); });
+        const bool shown = appears(work_ / "shots" / "started.png");
+        if (shown) started();
+        const bool marked = shown && appears(work_ / "shots" / "tapped.png");
+        std::ifstream pidIn(work_ / "held.pid");
+        pid_t pid = 0;
+        pidIn >> pid;
+        if (marked && pid > 0) tapped(pid);
+        else if (pid > 0) kill(pid, SIGKILL);
+        reader.join();
+        return marked;
+    }
+
+private:
+    fs::path work_;
+    std::string command_;
+};
+
 // A desktop logout ends the reader with SIGTERM while a bookmark waits for another program's lock.
 TEST_F(EndToEndTest, ABookmarkWaitingForAnotherProgramsLockWhenTheReaderIsEndedIsStoredAtTheNextStart) {
     if (!onPath("Xvfb")) GTEST_SKIP() << "Xvfb not installed";
-    // The tips and the notice of a chapter's first openings were seen before, the review
-    // prompt declined; a first start opens chapter 1 at its top.
-    {
-        NSUserDefaults seen((work / "config" / "defaults.bin").string());
-        for (const char* key : {"TipsShown3.1", "Update3.1Shown", "DontNagMe"}) seen.setBool(true, key);
-        ASSERT_TRUE(seen.synchronize());
-    }
+    ASSERT_TRUE(tipsSeenBefore(work));
     ASSERT_EQ(run("first", "wait 1\nquit\n"), 0);
-    // The window's reader reopens chapter 1 and marks when it shows and when verse 2 was
-    // bookmarked, then would wait long past the 30 seconds a change waits.
-    const fs::path script = work / "held.script", pidFile = work / "held.pid";
-    std::ofstream(script) << "wait 3\nshot started.png\nwait 1\nhold 160 320 0.7\nwait 1\n"
-                             "tap 272 207\nwait 1\ntap 160 221\nwait 2\nshot tapped.png\nwait 120\nquit\n";
-    const std::string command =
-        "env -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 LUMENO_CONFIG_DIR=" +
-        quoted(work / "config") + " LUMENO_CACHES_DIR=" + quoted(work / "caches") +
-        " " + onPrivateDisplay("1024x768") + "sh -c '\"$0\" --window --script \"$1\" --shots \"$2\" --documents "
-        "\"$3\" & echo $! > \"$4\"; wait $!' " +
-        quoted(programPath()) + " " + quoted(script) + " " + quoted(work / "shots") + " " + quoted(documents) + " " +
-        quoted(pidFile) + " > " + quoted(work / "held.log") + " 2>&1";
-    std::thread reader([&] { (void)std::system(command.c_str()); });
-    // Polls (real time: the reader runs on the real clock) until a file appears.
-    auto appears = [](const fs::path& file) {
-        for (int i = 0; i < 1200 && !fs::exists(file); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        return fs::exists(file);
-    };
     std::unique_ptr<HeldDatabase> other;
-    if (appears(work / "shots" / "started.png")) other = std::make_unique<HeldDatabase>((documents / "lumenodyn.db").string());
-    const bool tapped = appears(work / "shots" / "tapped.png");
-    std::ifstream pidIn(pidFile);
-    pid_t pid = 0;
-    pidIn >> pid;
-    if (pid > 0) kill(pid, SIGTERM);
-    reader.join();
+    HeldBookmarkRun held(work, documents, "wait 120\nquit", env("PATH"));
+    ASSERT_TRUE(held.run([&] { other = std::make_unique<HeldDatabase>((documents / "lumenodyn.db").string()); },
+                         [](pid_t pid) { kill(pid, SIGTERM); }));
     ASSERT_TRUE(other && other->holding());
-    ASSERT_TRUE(tapped);
     other.reset();
     EXPECT_TRUE(bookmarks().empty());
     EXPECT_TRUE(fs::exists(documents / "lumenodyn.db.waiting"));
@@ -558,9 +591,55 @@ TEST_F(EndToEndTest, ABookmarkWaitingForAnotherProgramsLockWhenTheReaderIsEndedI
     ASSERT_EQ(run("after", "wait 1\nquit\n"), 0);
     EXPECT_EQ(bookmarks(), (std::vector<std::pair<int, int>>{{1, 2}}));
     EXPECT_FALSE(fs::exists(documents / "lumenodyn.db.waiting"));
-    std::ifstream log(work / "after.log");
-    const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    const std::string text = textOf(work / "after.log");
     EXPECT_NE(text.find("Stored 1 changes that waited for the user database"), std::string::npos) << text;
+}
+
+// The same bookmark, with another reader holding the journal's lock as well: neither the
+// database nor the journal takes it. Ended by SIGTERM or by its window's loop ending, the reader
+// says it lost the change, and why, in its log and a desktop notice, before the quit's waits.
+TEST_F(EndToEndTest, ABookmarkNeitherStoredNorJournaledIsSaidLostWithItsReasonAtEitherEnd) {
+    if (!onPath("Xvfb")) GTEST_SKIP() << "Xvfb not installed";
+    ASSERT_TRUE(tipsSeenBefore(work));
+    ASSERT_EQ(run("first", "wait 1\nquit\n"), 0);
+    // A stand-in for notify-send, writing its arguments a line each.
+    const fs::path notifier = work / "notifier", notice = work / "notice";
+    fs::create_directories(notifier);
+    std::ofstream(notifier / "notify-send") << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > "
+                                            << quoted(notice.string() + ".part") << " && mv "
+                                            << quoted(notice.string() + ".part") << " " << quoted(notice) << "\n";
+    fs::permissions(notifier / "notify-send", fs::perms::owner_all);
+    const std::string said = "1 of your changes to bookmarks and notes could not be kept: another program held the "
+                             "file that keeps waiting changes";
+    for (const char* end : {"wait 120\nquit", "quit"}) {
+        const bool bySignal = std::string(end) != "quit";
+        SCOPED_TRACE(bySignal ? "SIGTERM" : "the window's loop ended");
+        fs::remove_all(work / "shots");
+        fs::create_directories(work / "shots");
+        fs::remove(notice);
+        std::unique_ptr<HeldDatabase> other;
+        std::unique_ptr<HeldJournalLock> journal;
+        HeldBookmarkRun held(work, documents, end, notifier.string());
+        ASSERT_TRUE(held.run(
+            [&] {
+                other = std::make_unique<HeldDatabase>((documents / "lumenodyn.db").string());
+                journal = std::make_unique<HeldJournalLock>((documents / "lumenodyn.db.waiting.lock").string(),
+                                                            std::chrono::seconds(120));
+            },
+            [&](pid_t pid) {
+                if (bySignal) kill(pid, SIGTERM);
+            }));
+        ASSERT_TRUE(other && other->holding() && journal && journal->holding());
+        journal.reset();
+        other.reset();
+        const std::string log = textOf(work / "held.log");
+        EXPECT_NE(log.find(said), std::string::npos) << log;
+        ASSERT_TRUE(appears(notice)) << "no desktop notice";
+        const std::string shown = textOf(notice);
+        EXPECT_NE(shown.find(said), std::string::npos) << shown;
+        EXPECT_NE(shown.find("They are lost."), std::string::npos) << shown;
+        EXPECT_TRUE(bookmarks().empty());
+    }
 }
 
 }  // namespace

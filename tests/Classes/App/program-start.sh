@@ -1,7 +1,8 @@
 #!/bin/sh
 # The built program's start, run with a script that quits at once: an unusable runtime folder,
 # links that cannot be handed over or whose scheme is in capitals, a settings file that is a
-# FIFO, outside text quoted in its messages, --help, --version, a bad --mirrors and --set.
+# FIFO, outside text quoted in its messages, --help, --version, a bad --mirrors and --set (also while
+# a reader runs).
 # Usage: program-start.sh LUMENO WORK_FOLDER CASE
 set -u
 lumeno=$1 work=$2 case=$3
@@ -109,6 +110,30 @@ settings)
     grep -q "MirrorHost3" "$work/config/defaults.bin" && fail "a bad mirror host was stored"
     run --set SocialAppID= >/dev/null || fail "an empty value was refused"
     grep -q 424242 "$work/config/defaults.bin" && fail "the setting was not removed"
+    ;;
+settings-while-running)
+    # While a reader runs on these settings (it would write its copy over them), --set stores
+    # nothing and says so, with an error status; once the reader ended, --set stores.
+    # A reader in a window of its own display, which waits 8 s before it quits.
+    printf 'wait 8\nquit\n' > "$work/wait.script"
+    SDL_AUDIODRIVER=dummy sh "$(dirname "$0")/../../support/private-display.sh" 320x480 "$lumeno" \
+        --documents "$work/docs" --window --script "$work/wait.script" >/dev/null 2>"$work/reader-stderr" &
+    reader=$!
+    tries=0
+    until ls "$work/runtime"/lumeno-*.sock >/dev/null 2>&1; do
+        tries=$((tries + 1))
+        test $tries -lt 600 || fail "the reader did not start: $(cat "$work/reader-stderr")"
+        sleep 0.1
+    done
+    run --set SocialAppID=515151 >"$work/stdout"
+    status=$?
+    wait $reader || fail "the reader did not end well: $(cat "$work/reader-stderr")"
+    test $status -ne 0 || fail "--set ended with 0 while a reader ran"
+    grep -q "Lumeno is running with these settings" "$work/stderr" || fail "no word of the running reader"
+    grep -q stored "$work/stdout" && fail "said stored"
+    grep -q 515151 "$work/config/defaults.bin" && fail "stored for the running reader to write over"
+    run --set SocialAppID=515151 >/dev/null || fail "--set refused once the reader ended"
+    grep -q 515151 "$work/config/defaults.bin" || fail "not stored once the reader ended"
     ;;
 upper-case-links)
     # A link's scheme is case-insensitive.

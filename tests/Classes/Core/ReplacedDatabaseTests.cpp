@@ -5,7 +5,9 @@
 
 #include "Classes/Core/ChapterInfo.h"
 #include "Classes/Core/LumenoSDKAppDelegate.h"
+#include "Classes/Core/PendingUserWrites.h"
 #include "tests/Classes/Core/DataStoreFixture.h"
+#include "tests/support/HeldDatabase.h"
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
@@ -13,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -90,6 +93,191 @@ protected:
 
     std::string backupBytes;
 };
+
+// Changes to the file that leave it holding what the readers of the folder left: it is written
+// as usual, and what was written is there at the next start.
+enum class Harmless { touched, timeSetBack, sameBytesCopiedInPlace, sameBytesRenamedOver, anotherReaderWrote,
+                      anotherReaderWroteAfterBothWaited };
+
+const char* nameOf(Harmless c) {
+    static const char* const names[] = {"touched", "time set back", "the same bytes copied in place",
+                                        "the same bytes renamed over it", "another reader wrote",
+                                        "another reader wrote once both waited"};
+    return names[static_cast<int>(c)];
+}
+
+// The file's times set to `secondsAgo` before now (touch, touch -d): no descriptor is opened.
+bool setTimes(const std::string& path, int secondsAgo) {
+    timespec times[2];
+    ::clock_gettime(CLOCK_REALTIME, &times[0]);
+    times[0].tv_sec -= secondsAgo;
+    times[1] = times[0];
+    return ::utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
+}
+
+// What a second reader of the folder does to store a bookmark: a commit of its own connection,
+// then the checkpoint that folds it into the file.
+void storeAsAnotherReader(const std::string& path, int surah, int verse) {
+    SQLiteConnection other = fixture::open(path);
+    ASSERT_TRUE(other);
+    DataStoreConnection::configure(other.get());
+    ASSERT_TRUE(ChapterInfo::insertBookmark(other.get(), surah, verse, false, 0, std::string("theirs")));
+    fixture::exec(other.get(), "PRAGMA wal_checkpoint(TRUNCATE)");
+    DataStoreConnection::finalizeConnection(other.get());
+}
+
+TEST_F(ReplacedDatabase, AFileStillHoldingWhatTheReadersLeftIsWrittenAsUsual) {
+    for (Harmless c : {Harmless::touched, Harmless::timeSetBack, Harmless::sameBytesCopiedInPlace,
+                       Harmless::sameBytesRenamedOver, Harmless::anotherReaderWrote,
+                       Harmless::anotherReaderWroteAfterBothWaited}) {
+        SCOPED_TRACE(nameOf(c));
+        ASSERT_TRUE(ChapterInfo::insertBookmark(user(), 1, 1, false, 0, std::string("before")));
+        LogCapture log;
+        std::vector<bool> settled;
+        switch (c) {
+        case Harmless::touched: ASSERT_TRUE(setTimes(userDb(), 0)); break;
+        case Harmless::timeSetBack: ASSERT_TRUE(setTimes(userDb(), 2 * 3600)); break;
+        case Harmless::sameBytesCopiedInPlace:
+            ASSERT_TRUE(restoreFromAnotherProcess(Restore::copyInPlace, userDb(), userDb()));
+            break;
+        case Harmless::sameBytesRenamedOver:
+            ASSERT_TRUE(restoreFromAnotherProcess(Restore::renameOver, userDb(), userDb()));
+            break;
+        case Harmless::anotherReaderWrote: storeAsAnotherReader(userDb(), 4, 1); break;
+        case Harmless::anotherReaderWroteAfterBothWaited: {
+            auto held = std::make_unique<HeldDatabase>(userDb());
+            ASSERT_TRUE(held->holding());
+            ASSERT_EQ(PendingUserWrites::shared().run(UserChange::addBookmark(3, 1, 0, "mine"),
+                                                      [&](bool stored) { settled.push_back(stored); }),
+                      PendingUserWrites::Outcome::waiting);
+            held.reset();
+            // The other reader's retry comes first.
+            storeAsAnotherReader(userDb(), 4, 1);
+            RunLoop::main().advance(PendingUserWrites::kRetrySeconds * 1000 + 1);
+            RunLoop::main().runUntilIdle();
+            EXPECT_EQ(settled, std::vector<bool>{true});
+            break;
+        }
+        }
+        if (settled.empty()) {
+            EXPECT_TRUE(ChapterInfo::insertBookmark(user(), 3, 1, false, 0, std::string("mine")));
+        }
+        RunLoop::main().runUntilIdle();
+        EXPECT_FALSE(log.contains("was replaced by another file")) << "taken for a restored backup";
+        EXPECT_TRUE(ChapterInfo::setBookmarkSectionCollapsed(user(), 1, true)) << "a later write refused";
+
+        quit();
+        ASSERT_TRUE(startAgain());
+        EXPECT_EQ(fixture::scalar(user(), "SELECT count(*) FROM pragma_integrity_check WHERE integrity_check = 'ok'"),
+                  1);
+        EXPECT_EQ(ChapterInfo::getBookmarkNote(user(), 1, 1), "before");
+        EXPECT_EQ(ChapterInfo::getBookmarkNote(user(), 3, 1), "mine");
+        const bool theirs = c == Harmless::anotherReaderWrote || c == Harmless::anotherReaderWroteAfterBothWaited;
+        EXPECT_EQ(ChapterInfo::isBookmarked(user(), 4, 1), theirs);
+        fixture::exec(user(), "DELETE FROM bookmarks");
+    }
+}
+
+// A backup tool reading the database through SQLite, in a process of its own: it begins a read
+// when told, and ends it when told.
+class ReadingTool {
+public:
+    explicit ReadingTool(const std::string& path) {
+        if (::pipe(go_) != 0 || ::pipe(ready_) != 0) return;
+        child_ = ::fork();
+        if (child_ == 0) {
+            char byte = 0;
+            if (::read(go_[0], &byte, 1) != 1) ::_exit(1);
+            sqlite3* db = nullptr;
+            if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) ::_exit(2);
+            const bool reading = sqlite3_exec(db, "BEGIN; SELECT count(*) FROM bookmarks", nullptr, nullptr,
+                                              nullptr) == SQLITE_OK;
+            byte = reading ? 'r' : 'x';
+            if (::write(ready_[1], &byte, 1) != 1 || ::read(go_[0], &byte, 1) != 1) ::_exit(3);
+            sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+            ::_exit(0);
+        }
+    }
+    ~ReadingTool() { stop(); }
+    // True once its read began.
+    bool begin() {
+        char byte = 'g';
+        return child_ > 0 && ::write(go_[1], &byte, 1) == 1 && ::read(ready_[0], &byte, 1) == 1 && byte == 'r';
+    }
+    void stop() {
+        if (child_ <= 0) return;
+        char byte = 's';
+        (void)!::write(go_[1], &byte, 1);
+        ::waitpid(child_, nullptr, 0);
+        child_ = 0;
+        for (int fd : {go_[0], go_[1], ready_[0], ready_[1]}) ::close(fd);
+    }
+
+private:
+    int go_[2] = {-1, -1}, ready_[2] = {-1, -1};
+    pid_t child_ = 0;
+};
+
+// The tool's read keeps the quit from emptying the log; a backup then restored is opened intact
+// at the next start, the tool still reading it or not, and the log left for the old file is set aside.
+TEST_F(ReplacedDatabase, ALogLeftByAQuitIsNotReplayedIntoABackupRestoredAfterIt) {
+    for (Restore how : {Restore::renameOver, Restore::copyInPlace})
+        for (bool stillReading : {false, true}) {
+            SCOPED_TRACE(std::string(nameOf(how)) + (stillReading ? ", the tool still reading" : ""));
+            makeBackup();
+            // Made before the tool's process, which then holds nothing of this one's connections.
+            quit();
+            ReadingTool tool(userDb());
+            ASSERT_TRUE(startAgain());
+            ASSERT_TRUE(tool.begin());
+            ASSERT_TRUE(ChapterInfo::insertBookmark(user(), 3, 1, false, 0, std::nullopt));
+            quit();
+            ASSERT_TRUE(fs::exists(log()) && fs::file_size(log()) > 0) << "the tool's read did not keep the log";
+
+            ASSERT_TRUE(restoreFromAnotherProcess(how, backup(), userDb()));
+            if (!stillReading) tool.stop();
+            LogCapture said;
+            bool started = startAgain();
+            // The tool's lock on a file copied in place keeps the start waiting until the tool ends.
+            if (!started && stillReading && app->startupFailure().cause == StartupFailure::Cause::StoreBusy) {
+                tool.stop();
+                started = startAgain();
+            }
+            ASSERT_TRUE(started) << "the restored file was not opened: " << app->startupFailure().detail;
+            EXPECT_EQ(
+                fixture::scalar(user(), "SELECT count(*) FROM pragma_integrity_check WHERE integrity_check = 'ok'"), 1);
+            EXPECT_EQ(fixture::scalar(user(), "SELECT count(*) FROM bookmarks"), 2);
+            EXPECT_EQ(ChapterInfo::getBookmarkNote(user(), 1, 1), "from the backup");
+            EXPECT_FALSE(ChapterInfo::isBookmarked(user(), 2, 255));
+            EXPECT_FALSE(ChapterInfo::isBookmarked(user(), 3, 1));
+            EXPECT_TRUE(fs::exists(log() + ".replaced"));
+            EXPECT_TRUE(said.contains("is not the file its log was left for"));
+            EXPECT_TRUE(said.contains("kept as " + log() + ".replaced"));
+            tool.stop();
+            quit();
+            ASSERT_TRUE(startAgain());
+            EXPECT_EQ(fixture::scalar(user(), "SELECT count(*) FROM bookmarks"), 2);
+            fixture::exec(user(), "DELETE FROM bookmarks");
+            fs::remove(backup());
+            fs::remove(log() + ".replaced");
+        }
+}
+
+// Without a restore, the log the tool's read kept is the file's own: the next start takes it in.
+TEST_F(ReplacedDatabase, ALogLeftByAQuitIsTakenInByTheNextStartOfTheSameFile) {
+    quit();
+    ReadingTool tool(userDb());
+    ASSERT_TRUE(startAgain());
+    ASSERT_TRUE(tool.begin());
+    ASSERT_TRUE(ChapterInfo::insertBookmark(user(), 3, 1, false, 0, std::string("kept")));
+    quit();
+    ASSERT_TRUE(fs::exists(log()) && fs::file_size(log()) > 0);
+    tool.stop();
+    ASSERT_TRUE(startAgain());
+    EXPECT_EQ(ChapterInfo::getBookmarkNote(user(), 3, 1), "kept");
+    EXPECT_FALSE(fs::exists(log() + ".replaced"));
+}
 
 TEST_F(ReplacedDatabase, ARestoredBackupIsNotWrittenAndStartingAgainOpensIt) {
     for (Restore how : {Restore::renameOver, Restore::copyInPlace}) {
