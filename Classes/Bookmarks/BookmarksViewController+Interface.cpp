@@ -75,9 +75,10 @@ std::shared_ptr<UIView> buildBookmarksView(BookmarksViewController& c) {
     root->addSubview(c.activityView);
     root->addSubview(c.viewTopNavBar);
 
-    // Not in the view: the application delegate slides it in front of the tab bar.
+    // Not in the view: the application delegate slides it in front of the tab bar. Like the tab
+    // bar it keeps to the bottom edge and the whole width when the device turns.
     c.viewBatchEditBar = std::make_shared<UIView>(CGRectMake(0, 0, w, kBatchBarHeight));
-    c.viewBatchEditBar->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
+    c.viewBatchEditBar->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleTopMargin);
     c.viewBatchEditBar->setHidden(true);
     c.imgBatchEditBarBG = std::make_shared<UIImageView>(CGRectMake(0, 0, w, kBatchBarHeight));
     c.imgBatchEditBarBG->setAutoresizingMask(kFlexibleSize);
@@ -86,6 +87,9 @@ std::shared_ptr<UIView> buildBookmarksView(BookmarksViewController& c) {
     std::shared_ptr<UIButton>* buttons[] = {&c.btnBatchMove, &c.btnBatchShare, &c.btnBatchRemove};
     for (int i = 0; i < 3; ++i) {
         auto button = barButton(CGRectMake(6 + i * (third + 6), 8, third, 33), 13);
+        // Each keeps its share of the bar's width, however wide the bar is made.
+        button->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleLeftMargin |
+                                    UIViewAutoresizingFlexibleRightMargin);
         button->setBackgroundImage(UIImage::imageNamed("black-button.png")
                                        ? UIImage::imageNamed("black-button.png")->stretchableImageWithLeftCapWidth(16, 0)
                                        : nullptr,

@@ -310,7 +310,10 @@ void BookmarksViewController::viewDidLoad() {
         for (unsigned state : {unsigned(UIControlStateNormal), unsigned(UIControlStateHighlighted)})
             btnMore->setTitle(tr("Edit"), state);
         btnMore->setTitle(tr("Done"), UIControlStateSelected);
-        btnMore->setBackgroundImage(stretched("black-button.png", 16, 0), UIControlStateNormal);
+        // Disabled (an empty list) it keeps its whole face, as the batch bar's buttons read when
+        // off: only the caption dims, and the bar's corner ornament stays hidden behind it.
+        for (unsigned state : {unsigned(UIControlStateNormal), unsigned(UIControlStateDisabled)})
+            btnMore->setBackgroundImage(stretched("black-button.png", 16, 0), state);
         btnMore->setBackgroundImage(stretched("black-button-t.png", 16, 0), UIControlStateHighlighted);
         btnMore->setBackgroundImage(stretched("black-button-on.png", 16, 0), UIControlStateSelected);
     }

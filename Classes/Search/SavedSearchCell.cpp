@@ -20,6 +20,8 @@ using screen_support::tr;
 
 constexpr size_t kTitleCharacters = 200;
 constexpr double kBadgeWidth = 36;
+// The room the editing circle takes at the row's near edge.
+constexpr double kEditingCircleRoom = 32;
 
 UIColorPtr rgb(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
 
@@ -130,4 +132,18 @@ void SavedSearchCell::setHighlighted(bool highlighted, bool animated) {
 void SavedSearchCell::layoutSubviews() {
     UITableViewCell::layoutSubviews();
     btnEye->setUserInteractionEnabled(!isEditing());
+    // The row keeps its place while the list edits, so the delete circle would lie on the eye:
+    // the eye, and the query's near edge with it, step past the circle until editing ends.
+    const bool besideCircle = isEditing() && editingStyle() != UITableViewCellEditingStyleNone;
+    if (besideCircle == eyeBesideCircle_) return;
+    eyeBesideCircle_ = besideCircle;
+    const bool rightToLeft = platformRightToLeft();
+    const double step = besideCircle ? kEditingCircleRoom : -kEditingCircleRoom;
+    CGRect eye = btnEye->frame();
+    eye.origin.x += rightToLeft ? -step : step;
+    btnEye->setFrame(eye);
+    CGRect title = lblTitle->frame();
+    if (!rightToLeft) title.origin.x += step;
+    title.size.width -= step;
+    lblTitle->setFrame(title);
 }

@@ -36,4 +36,5 @@ public:
 private:
     SavedSearch* ThisSavedSearch_ = nullptr;
     SavedSearchesViewController* viewController_ = nullptr;
+    bool eyeBesideCircle_ = false;  // the eye has stepped past the editing circle
 };

@@ -8,6 +8,10 @@
 #include "platform/text/StringDrawing.h"
 #include "platform/ui/UITouch.h"
 
+namespace {
+constexpr double kDisabledAlpha = 0.5;
+}
+
 UISwitch::UISwitch(CGRect frame) : UIControl(CGRectMake(frame.origin.x, frame.origin.y, 94, 27)) {
     setOpaque(false);
     setBackgroundColor(UIColor::clearColor());
@@ -68,6 +72,13 @@ void UISwitch::drawRect(CGRect) {
     CGRect b = CGRectInset(bounds(), 0.5, 0.5);
     const double thumbW = 40, travel = b.size.width - thumbW;
     double tx = b.origin.x + travel * thumb_;
+    // A disabled switch is drawn faded as a whole, so it reads as out of reach.
+    const bool faded = !isEnabled();
+    if (faded) {
+        c->saveGState();
+        c->setAlpha(kDisabledAlpha);
+        c->beginTransparencyLayer();
+    }
     c->saveGState();
     c->addRoundedRect(b, 6);
     c->clip();
@@ -94,4 +105,8 @@ void UISwitch::drawRect(CGRect) {
     c->strokePath();
     c->addRoundedRect(CGRectMake(tx, b.origin.y, thumbW, b.size.height), 6);
     c->strokePath();
+    if (faded) {
+        c->endTransparencyLayer();
+        c->restoreGState();
+    }
 }

@@ -7,6 +7,7 @@
 #include "Classes/Core/Language.h"
 #include "Classes/Core/LumenoSDKAppDelegate.h"
 #include "platform/foundation/NSNotificationCenter.h"
+#include "tests/support/ScreenTouches.h"
 
 namespace {
 
@@ -127,5 +128,46 @@ TEST_F(BookmarkGroupsTest, MovingModeMovesTheGivenBookmarksAndCancelMovesNothing
     EXPECT_EQ(ChapterInfo::getAllBookmarks(db(), 9, 0).size(), 1u);  // the one not passed keeps no group
     NSNotificationCenter::defaultCenter().removeObserver(this);
 }
+
+class GroupIconsTest : public BookmarkGroupsTest, public testing::WithParamInterface<UIUserInterfaceIdiom> {
+protected:
+    UIUserInterfaceIdiom idiom() const override { return GetParam(); }
+};
+
+// Each group's icon is drawn inside its own row, also in landscape where the rows are lower than
+// the icon's picture: in both languages, on the phone and the tablet.
+TEST_P(GroupIconsTest, EachIconStaysInsideItsRow) {
+    inEachLanguageAndOrientation([] {}, [&] {
+        UITableView& table = *groups->tblGroups;
+        for (int group = 0; group < 5; ++group) {
+            SCOPED_TRACE(group);
+            table.scrollToRowAtIndexPath(NSIndexPath{0, group}, UITableViewScrollPositionMiddle, false);
+            settle();
+            BookmarkGroupCellView* cell = row(*groups, group);
+            ASSERT_NE(cell, nullptr);
+            const CGRect rowRect = screen_touches::displayRect(table, table.rectForRowAtIndexPath(NSIndexPath{0, group}));
+            // The row and as much of its neighbours as the list shows.
+            const CGRect area = CGRectIntersection(CGRectInset(rowRect, 0, -30), screen_touches::displayRect(table));
+            // The icon's ink: what changes when it is taken away.
+            const screen_pixels::Pixels with = screen_pixels::grab(backend, area);
+            cell->imgSide()->setHidden(true);
+            const screen_pixels::Pixels without = screen_pixels::grab(backend, area);
+            cell->imgSide()->setHidden(false);
+            int ink = 0, outside = 0;
+            size_t i = 0;
+            for (double y = area.origin.y + 0.5; y < CGRectGetMaxY(area); y += 1)
+                for (double x = area.origin.x + 0.5; x < CGRectGetMaxX(area); x += 1, ++i)
+                    if (screen_pixels::distance(with[i], without[i]) > 60) {
+                        ++ink;
+                        if (!CGRectContainsPoint(rowRect, CGPointMake(x, y))) ++outside;
+                    }
+            EXPECT_GT(ink, 150) << "the icon is not drawn";
+            EXPECT_EQ(outside, 0) << "the icon reaches into the rows beside its own";
+        }
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, GroupIconsTest, ::testing::Values(UIUserInterfaceIdiomPhone, UIUserInterfaceIdiomPad),
+                         [](const auto& info) { return info.param == UIUserInterfaceIdiomPad ? "Tablet" : "Phone"; });
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "Classes/App/ShellScreens.h"
 #include "Classes/Core/ChapterInfo.h"
+#include "Classes/Core/Language.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
@@ -39,7 +40,7 @@ void BookmarksTest::SetUp() {
     RunLoop::main().useVirtualClock();
     RunLoop::main().resetForTesting();
     UIApplication::sharedApplication().resetForTesting();
-    UIScreen::mainScreen().configure(UIUserInterfaceIdiomPhone, scale());
+    UIScreen::mainScreen().configure(idiom(), scale());
     UIImage::clearNamedCache();
     UIView::setAnimationsEnabled(true);
     backend.attach();
@@ -100,6 +101,29 @@ BookmarksViewController& BookmarksTest::openGroup(int group) {
     EXPECT_NE(list, nullptr);
     waitForLoad(*list);
     return *list;
+}
+
+void BookmarksTest::inEachLanguageAndOrientation(const std::function<void()>& open, const std::function<void()>& check) {
+    struct BackToEnglish {
+        ~BackToEnglish() {
+            Language::setLanguage("en");
+            LumenoSDKAppDelegate::ResetArabicCheck();
+        }
+    } backToEnglish;
+    for (const char* language : {"en", "ar"}) {
+        Language::setLanguage(language);
+        LumenoSDKAppDelegate::ResetArabicCheck();
+        launch();
+        open();
+        for (UIDeviceOrientation o : {UIDeviceOrientationPortrait, UIDeviceOrientationLandscapeLeft}) {
+            SCOPED_TRACE(std::string(language) + (o == UIDeviceOrientationPortrait ? " portrait" : " landscape"));
+            backend.rotate(o);
+            settle();
+            check();
+        }
+        backend.rotate(UIDeviceOrientationPortrait);
+        settle();
+    }
 }
 
 void BookmarksTest::settle(double ms) {

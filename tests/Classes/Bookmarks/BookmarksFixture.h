@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,6 +45,7 @@ public:
 class BookmarksTest : public ::testing::Test {
 protected:
     virtual double scale() const { return 1; }
+    virtual UIUserInterfaceIdiom idiom() const { return UIUserInterfaceIdiomPhone; }
     void SetUp() override;
     void TearDown() override;
 
@@ -61,6 +63,9 @@ protected:
     // Centre of a rectangle of a view, in screen points.
     static CGPoint screenCentre(const UIView& view, CGRect rect);
     void tapRow(BookmarksViewController& list, NSIndexPath path);
+    // In English and then in Arabic: launches anew (rows take the language's reading direction
+    // when they are made), runs open once, then check upright and turned; ends upright in English.
+    void inEachLanguageAndOrientation(const std::function<void()>& open, const std::function<void()>& check);
     // Chapter numbers of the list's sections, and the verse numbers of one section.
     static std::vector<int> chapters(const BookmarksViewController& list);
     static std::vector<int> verses(const BookmarksViewController& list, int section);

@@ -8,6 +8,7 @@
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/ui/hosting/UIKeyboard.h"
 #include "tests/support/DamagedPages.h"
+#include "tests/support/ScreenTouches.h"
 
 namespace {
 
@@ -179,6 +180,50 @@ TEST_F(BookmarksListTest, KeyboardShrinksTheTableOnceAndGivesTheRoomBack) {
     EXPECT_FALSE(list.keyboardIsShowing());
     EXPECT_DOUBLE_EQ(list.tblBookmarks->frame().size.height, height);
 }
+
+class EmptyListTest : public BookmarksTest, public testing::WithParamInterface<UIUserInterfaceIdiom> {
+protected:
+    UIUserInterfaceIdiom idiom() const override { return GetParam(); }
+};
+
+// With no bookmark, Edit is off and drawn as the batch bar's buttons are when off: its face whole,
+// so the bar's corner ornament behind it does not show through, and its caption dimmed; in both
+// languages, on the phone and the tablet, upright and turned.
+TEST_P(EmptyListTest, ADisabledEditKeepsItsFaceAndDimsItsCaption) {
+    BookmarksViewController* list = nullptr;
+    inEachLanguageAndOrientation([&] { list = &openGroup(0); }, [&] {
+        ASSERT_NE(list, nullptr);
+        UIButton& edit = *list->btnMore;
+        ASSERT_FALSE(edit.isEnabled());
+        const CGRect r = screen_touches::displayRect(edit);
+        // The ends of the face, clear of the rounded corners and of the caption in the middle.
+        const CGRect ends[] = {CGRectMake(r.origin.x + 4, r.origin.y + 7, 6, r.size.height - 14),
+                               CGRectMake(CGRectGetMaxX(r) - 10, r.origin.y + 7, 6, r.size.height - 14)};
+        auto look = [&] {
+            screen_pixels::Pixels all;
+            for (const CGRect& e : ends)
+                for (const auto& p : screen_pixels::grab(backend, e)) all.push_back(p);
+            return all;
+        };
+        // The caption's brightest ink, inside the face's rim.
+        auto brightest = [&] {
+            int best = 0;
+            for (const auto& p : screen_pixels::grab(backend, CGRectInset(r, 12, 9))) best = std::max(best, p.r + p.g + p.b);
+            return best;
+        };
+        const screen_pixels::Pixels off = look();
+        const int offCaption = brightest();
+        edit.setEnabled(true);
+        const screen_pixels::Pixels on = look();
+        const int onCaption = brightest();
+        edit.setEnabled(false);
+        EXPECT_LT(screen_pixels::differing(off, on), 0.02) << "the face of the disabled Edit is not whole";
+        EXPECT_LT(offCaption, onCaption - 150) << "the caption of the disabled Edit is not dimmed";
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, EmptyListTest, ::testing::Values(UIUserInterfaceIdiomPhone, UIUserInterfaceIdiomPad),
+                         [](const auto& info) { return info.param == UIUserInterfaceIdiomPad ? "Tablet" : "Phone"; });
 
 }  // namespace
 

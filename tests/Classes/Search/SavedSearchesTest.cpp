@@ -4,11 +4,13 @@
 #include "tests/Classes/Search/SearchFixture.h"
 
 #include "Classes/Core/ChapterInfo.h"
+#include "Classes/Core/Language.h"
 #include "Classes/Search/SavedSearchCell.h"
 #include "Classes/Search/SavedSearchStore.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/foundation/StringUtils.h"
+#include "tests/support/ScreenTouches.h"
 
 namespace {
 
@@ -210,5 +212,65 @@ TEST_F(SavedSearchesTest, AVeryLongSearchShowsTheStartOfItsTextInItsRow) {
     EXPECT_LE(str::utf16Length(start), 400u);
     EXPECT_EQ(history->savedSearches()[0]->strSearchText(), passage);  // kept whole for running it
 }
+
+// Editing the history leaves its rows unindented and puts each row's delete circle beside its
+// eye, never on it: the eye shows whole, in either language, phone and tablet, upright and turned.
+class SavedSearchesEditTest : public SavedSearchesTest, public testing::WithParamInterface<UIUserInterfaceIdiom> {
+protected:
+    UIUserInterfaceIdiom idiom() const override { return GetParam(); }
+};
+
+TEST_P(SavedSearchesEditTest, TheDeleteCircleLeavesTheEyeUncovered) {
+    struct BackToEnglish {
+        ~BackToEnglish() {
+            Language::setLanguage("en");
+            LumenoSDKAppDelegate::ResetArabicCheck();
+        }
+    } backToEnglish;
+    auto red = [](const HeadlessBackend::Pixel& p) { return p.r > 170 && p.g < 90 && p.b < 90; };
+    for (const char* language : {"en", "ar"}) {
+        Language::setLanguage(language);
+        LumenoSDKAppDelegate::ResetArabicCheck();
+        launch();  // rows made in the language's reading direction
+        for (UIDeviceOrientation o : {UIDeviceOrientationPortrait, UIDeviceOrientationLandscapeLeft}) {
+            SCOPED_TRACE(std::string(language) + (o == UIDeviceOrientationPortrait ? " portrait" : " landscape"));
+            backend.rotate(o);
+            settle();
+            UITableView& list = *history->tblSavedSearches;
+            for (int row = 0; row < 3; ++row) {
+                SCOPED_TRACE(row);
+                auto* cell = dynamic_cast<SavedSearchCell*>(list.cellForRowAtIndexPath(NSIndexPath{0, row}));
+                ASSERT_NE(cell, nullptr);
+                const screen_pixels::Pixels eye = screen_pixels::grab(backend, screen_touches::displayRect(*cell->btnEye));
+                backend.tap(screen_touches::inkCentre(backend, *history->btnEdit));
+                settle();
+                ASSERT_TRUE(list.isEditing());
+                const CGRect rowRect = screen_touches::displayRect(list, list.rectForRowAtIndexPath(NSIndexPath{0, row}));
+                const CGRect eyeRect = screen_touches::displayRect(*cell->btnEye);
+                int circle = 0, onEye = 0;
+                backend.frame();
+                for (double y = rowRect.origin.y + 0.5; y < CGRectGetMaxY(rowRect); y += 1)
+                    for (double x = rowRect.origin.x + 0.5; x < CGRectGetMaxX(rowRect); x += 1)
+                        if (red(backend.pixelAt(CGPointMake(x, y)))) {
+                            ++circle;
+                            if (CGRectContainsPoint(eyeRect, CGPointMake(x, y))) ++onEye;
+                        }
+                EXPECT_GE(circle, 100) << "no delete circle drawn";
+                EXPECT_EQ(onEye, 0) << "the delete circle lies on the eye";
+                EXPECT_LT(screen_pixels::differing(screen_pixels::grab(backend, eyeRect), eye), 0.03)
+                    << "the eye is not drawn whole";
+                backend.tap(screen_touches::inkCentre(backend, *history->btnEdit));
+                settle();
+                ASSERT_FALSE(list.isEditing());
+            }
+        }
+        backend.rotate(UIDeviceOrientationPortrait);
+        settle();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, SavedSearchesEditTest,
+                         ::testing::Values(UIUserInterfaceIdiomPhone, UIUserInterfaceIdiomPad),
+                         [](const auto& info) { return info.param == UIUserInterfaceIdiomPad ? "Tablet" : "Phone"; });
 
 }  // namespace

@@ -50,6 +50,38 @@ TEST_F(ControlsTest, SwitchFlipsOnTapAndReportsOnlyUserChanges) {
     EXPECT_EQ(*changes, 2);
 }
 
+// Disabled, a switch reads faded against the page in either position, and a tap leaves it as
+// it is; enabled again it is drawn and works as before.
+TEST_F(ControlsTest, ADisabledSwitchIsDrawnFadedAndIgnoresTaps) {
+    auto sw = std::make_shared<UISwitch>(CGRectMake(100, 100, 10, 10));
+    window->addSubview(sw);
+    int* changes = countChanges(*sw);
+    const CGRect face = CGRectMake(100, 100, 94, 27);
+    // How far the switch's pixels lie from the white page, all told.
+    auto ink = [&] {
+        backend.frame();
+        long sum = 0;
+        for (const auto& p : backend.pixelsIn(face)) sum += (255 - p.r) + (255 - p.g) + (255 - p.b);
+        return sum;
+    };
+    for (bool on : {false, true}) {
+        SCOPED_TRACE(on ? "on" : "off");
+        sw->setOn(on, false);
+        sw->setEnabled(true);
+        const long enabled = ink();
+        sw->setEnabled(false);
+        const long disabled = ink();
+        EXPECT_LT(disabled, enabled * 0.7) << "a disabled switch is drawn as an enabled one";
+        EXPECT_GT(disabled, enabled * 0.3) << "a disabled switch still shows";
+        backend.tap(CGPointMake(147, 112));
+        backend.advance(300);
+        EXPECT_EQ(sw->isOn(), on);
+        EXPECT_EQ(*changes, 0);
+        sw->setEnabled(true);
+        EXPECT_EQ(ink(), enabled);
+    }
+}
+
 TEST_F(ControlsTest, SliderFollowsTheFingerWithinItsRange) {
     auto slider = std::make_shared<UISlider>(CGRectMake(10, 100, 223, 23));
     slider->setMinimumValue(0);
