@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/backends/sdl/SDLClipboard.h"
+#include "platform/backends/sdl/X11MapWatch.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Thread.h"
@@ -61,17 +62,19 @@ bool SDLBackend::open(std::string* error)
     }
     double k = UIScreen::mainScreen().scale() * options_.zoom;
     int w = static_cast<int>(std::lround(d.width * k)), h = static_cast<int>(std::lround(d.height * k));
-    window_.reset(SDL_CreateWindow("Lumeno", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_SHOWN));
+    window_.reset(SDL_CreateWindow("Lumeno", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_HIDDEN));
     if (!window_) {
         if (error) *error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
     }
+    // The renderer first: one that needs another kind of window makes it again.
     renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
     if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
     if (!renderer_) {
         if (error) *error = std::string("cannot draw in the window: ") + SDL_GetError();
         return false;
     }
+    showWindow();
     translator_.setPixelsPerPoint(k);
     wakeEvent_ = SDL_RegisterEvents(1);
     uint32_t wake = wakeEvent_;
@@ -84,6 +87,13 @@ bool SDLBackend::open(std::string* error)
     UIPasteboard::generalPasteboard().setBackend(std::make_shared<SDLClipboard>());
     UIApplication::sharedApplication().setBackend(this);
     return true;
+}
+
+// Under X11, SDL waits for the window to be mapped; the watch bounds that wait.
+void SDLBackend::showWindow()
+{
+    X11MapWatch watch(window_.get());
+    SDL_ShowWindow(window_.get());
 }
 
 void SDLBackend::quit()

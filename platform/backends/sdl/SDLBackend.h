@@ -73,6 +73,7 @@ private:
     void pushFingerPair(uint32_t type, CGPoint a, CGPoint b);
     void pushKey(int sym, uint16_t mod);
     void fitWindowToDisplay();
+    void showWindow();
     bool writeWindowPNG(const std::string& path);
 
     BackendOptions options_;

@@ -89,6 +89,32 @@ TEST(XvfbWindowTest, AMissingShotsFolderIsMadeAndTheShotWaitsForTheChapter)
     EXPECT_GT(dark, w * h / 200) << "the shot shows no verse text";
 }
 
+// A window manager starting with the program can take its first map request and never answer
+// it (or answer none): the program still draws its first screen, within a bound.
+class LostMapRequestTest : public testing::TestWithParam<const char*> {};
+
+TEST_P(LostMapRequestTest, TheProgramGoesOnAndDraws)
+{
+    if (!onPath("Xvfb")) GTEST_SKIP() << "Xvfb not installed";
+    fs::path dir = freshFolder(GetParam()[0] ? "lost-map-never" : "lost-map-first");
+    // The manager takes the display first; the program starts once it is ready.
+    const std::string scene =
+        "\"$0\" $1 >\"$2/wm.txt\" & wm=$!; "
+        "while ! grep -q ready \"$2/wm.txt\"; do kill -0 $wm || exit 9; sleep 0.05; done; "
+        "timeout 300 \"$3\" --scale 2 --shots \"$2\"; s=$?; kill $wm; exit $s";
+    std::string cmd = "env -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 " +
+                      onPrivateDisplay("1600x1200") + "sh -c " + shellQuoted(scene) + " " +
+                      shellQuoted(LUMENO_SWALLOWING_WM) + " " + shellQuoted(GetParam()) + " " +
+                      shellQuoted(dir.string()) + " " + shellQuoted(LUMENO_PROGRAM) + " >" +
+                      shellQuoted((dir / "log.txt").string()) + " 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << "see " << (dir / "log.txt");
+    Png shot = readPng(dir / "screen.png");
+    EXPECT_EQ(shot.width, 640);
+    EXPECT_NE(shot.centre, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(XvfbWindowTest, LostMapRequestTest, testing::Values("", "--never"));
+
 TEST(XvfbWindowTest, WithoutADisplayTheProgramSaysHowToRunHeadless)
 {
     fs::path dir = freshFolder("no-display");
