@@ -299,8 +299,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         running = &backend;
-        // Sound through the desktop's audio device; with no driver, playback keeps time silently.
-        AudioOutput::setShared(SDLAudioOutput::create(HeadlessAudioOutput::create()));
+        // Sound through the desktop's audio device; without one, play says so.
+        AudioOutput::setShared(SDLAudioOutput::create());
         app.launch(launch);
         if (!options->shotsDir.empty() && program.script.empty()) {
             // The picture once nothing loads, draws or moves.

@@ -6,6 +6,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <functional>
+#include <future>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -31,6 +33,14 @@ Uint16 bufferFramesFor(int rate) {
   return frames;
 }
 
+// Runs `work` on a thread of its own that nobody waits for.
+void runDetached(std::function<void()> work) {
+  std::thread([work = std::move(work)] {
+    work();
+    SDL_TLSCleanup();  // SDL keeps its error text per thread; this one is not SDL's own
+  }).detach();
+}
+
 class SDLAudioStream;
 
 std::mutex gDevicesMutex;
@@ -53,9 +63,9 @@ struct SDLAudioOutput::Device {
   std::mutex opening;
   std::condition_variable attemptEnded;
   bool attempting = false;
-  bool started = false;     // SDL's audio is started
-  bool restart = false;     // ... but its driver lost the server: start it anew
-  bool noDriver = false;    // SDL has no audio driver here
+  bool started = false;  // SDL's audio is started, on the driver it chose then
+  bool restart = false;  // ... but that driver lost the server: start it anew
+  bool ended = false;    // the output is gone: an attempt still running closes what it opens
   SDL_AudioDeviceID id = 0;
 
   // Set when open; read by the streams.
@@ -71,21 +81,13 @@ struct SDLAudioOutput::Device {
   Clock::time_point lastCallback = Clock::now();
   mutable long long heardFloor = 0;
 
-  ~Device() {
-    close();
-    if (started) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  }
-
   // Opens the device, waiting for the opener a bounded time. False when it is not open.
   static bool open(const std::shared_ptr<Device>& self) {
     std::unique_lock hold(self->opening);
     if (self->id) return true;
     if (!self->attempting) {
       self->attempting = true;
-      std::thread([self] {
-        self->attempt();
-        SDL_TLSCleanup();  // SDL keeps its error text per thread; this one is not SDL's own
-      }).detach();
+      runDetached([self] { self->attempt(); });
     }
     if (!self->attemptEnded.wait_for(hold, kOpenWait, [&] { return !self->attempting; })) {
       NSLog("SDL audio: the sound server does not answer");
@@ -94,23 +96,26 @@ struct SDLAudioOutput::Device {
     return self->id != 0;
   }
 
-  // On the opener thread: starts SDL's audio if needed and opens the device.
+  // On the opener thread: starts SDL's audio if needed and opens the device. A failure stops
+  // SDL's audio again, so the next attempt chooses among the drivers afresh: a sound server
+  // that was away at first is found once it is back, rather than the driver tried after it.
   void attempt() {
-    bool start, again;
+    bool fresh;
     {
       std::lock_guard hold(opening);
-      start = !started;
-      again = restart;
+      fresh = !started || restart;
       restart = false;
     }
-    if (again) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (fresh) stopAudio();
     bool ok = true;
-    if (start || again) {
+    if (fresh) {
       ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-      if (!ok) NSLog("SDL audio: %s", SDL_GetError());
+      if (!ok) NSLog("SDL audio: no sound output: %s", SDL_GetError());
       if (ok) {  // SDL drops its watches when its events stop with the last subsystem
         SDL_DelEventWatch(&watchDeviceEvents, nullptr);
         SDL_AddEventWatch(&watchDeviceEvents, nullptr);
+        std::lock_guard hold(opening);
+        started = true;
       }
     }
     SDL_AudioSpec want{}, have{};
@@ -124,26 +129,59 @@ struct SDLAudioOutput::Device {
     if (ok) {
       opened = SDL_OpenAudioDevice(nullptr, 0, &want, &have,
                                    SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
-      if (!opened) NSLog("SDL audio: cannot open the device: %s", SDL_GetError());
-    }
-    std::lock_guard hold(opening);
-    started = ok;
-    noDriver = !ok;
-    if (opened) {
-      {
-        std::lock_guard lock(mix);
-        rate = have.freq;
-        channels = have.channels;
-        bufferFrames = have.samples;
-        mixed = 0;
-        heardFloor = 0;
-        lastCallback = Clock::now();
+      if (!opened) {
+        NSLog("SDL audio: cannot open the device on %@: %s", std::string(SDL_GetCurrentAudioDriver()), SDL_GetError());
+        stopAudio();
       }
-      id = opened;
-      SDL_PauseAudioDevice(id, 0);  // silence until a stream plays
     }
-    attempting = false;
-    attemptEnded.notify_all();
+    bool outputEnded;
+    {
+      std::lock_guard hold(opening);
+      outputEnded = ended;
+      if (opened && !ended) {
+        {
+          std::lock_guard lock(mix);
+          rate = have.freq;
+          channels = have.channels;
+          bufferFrames = have.samples;
+          mixed = 0;
+          heardFloor = 0;
+          lastCallback = Clock::now();
+        }
+        id = opened;
+        SDL_PauseAudioDevice(id, 0);  // silence until a stream plays
+      }
+      attempting = false;
+      attemptEnded.notify_all();
+    }
+    if (outputEnded) {  // nobody is left to play through what this attempt opened
+      if (opened) SDL_CloseAudioDevice(opened);
+      stopAudio();
+    }
+  }
+
+  // Stops SDL's audio if it is started. On the opener thread, or once no attempt runs.
+  void stopAudio() {
+    bool was;
+    {
+      std::lock_guard hold(opening);
+      was = started;
+      started = false;
+    }
+    if (was) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+
+  // Closes the device and stops SDL's audio for good. Closing waits for SDL's audio thread,
+  // which a hung sound server holds as long as it hangs: the caller bounds its wait.
+  void end() {
+    bool attemptRunning;
+    {
+      std::lock_guard hold(opening);
+      ended = true;
+      attemptRunning = attempting;
+    }
+    close();
+    if (!attemptRunning) stopAudio();  // else the attempt stops it when it ends
   }
 
   void close() {
@@ -167,6 +205,15 @@ struct SDLAudioOutput::Device {
     heard = std::max(std::min(heard, mixed), heardFloor);
     heardFloor = heard;
     return std::max(0LL, heard);
+  }
+
+  // No request from the device for several of its periods: SDL's audio thread waits on a sound
+  // server that does not answer.
+  bool stalled() {
+    std::lock_guard hold(mix);
+    if (rate <= 0) return false;
+    const double period = static_cast<double>(bufferFrames) / rate;
+    return std::chrono::duration<double>(Clock::now() - lastCallback).count() > std::max(3 * period, 0.3);
   }
 
   // Frames still to play before a stream started now is heard.
@@ -364,32 +411,48 @@ void SDLAudioOutput::Device::callback(void* userdata, Uint8* stream, int len) {
   self->lastCallback = Clock::now();
 }
 
-std::shared_ptr<SDLAudioOutput> SDLAudioOutput::create(std::shared_ptr<AudioOutput> silent) {
+std::shared_ptr<SDLAudioOutput> SDLAudioOutput::create() {
   auto device = std::make_shared<Device>();
   {
     std::lock_guard hold(gDevicesMutex);
     gDevices.push_back(device);
   }
-  return std::shared_ptr<SDLAudioOutput>(new SDLAudioOutput(device, std::move(silent)));
+  return std::shared_ptr<SDLAudioOutput>(new SDLAudioOutput(device));
 }
 
 SDLAudioOutput::~SDLAudioOutput() {
+  bool wasOpen;
+  {
+    std::lock_guard hold(device_->opening);
+    wasOpen = device_->id != 0;
+  }
+  // The closer holds the device, so a callback SDL may still make finds it.
+  auto closed = std::make_shared<std::promise<void>>();
+  std::future<void> done = closed->get_future();
+  runDetached([device = device_, closed] {
+    device->end();
+    closed->set_value();
+  });
+  // Closing ends once SDL's audio thread is back from the server, within a period or two of the
+  // device; one that has not asked for sound for longer than that waits for a server that hangs.
+  const auto giveUp = Clock::now() + kOpenWait;
+  while (done.wait_for(std::chrono::milliseconds(20)) == std::future_status::timeout) {
+    if ((wasOpen && device_->stalled()) || Clock::now() > giveUp) {
+      NSLog("SDL audio: the sound server does not answer; the output is left to the end of the program");
+      break;
+    }
+  }
   std::lock_guard hold(gDevicesMutex);
   std::erase_if(gDevices, [](const auto& d) { return d.expired(); });
 }
 
 std::shared_ptr<AudioStream> SDLAudioOutput::openStream(int sampleRate, int channels, AudioStream::Source source) {
-  if (sampleRate <= 0 || channels <= 0 || channels > 8 || !source) return nullptr;
-  if (!Device::open(device_)) {
-    bool noDriver;
-    {
-      std::lock_guard hold(device_->opening);
-      noDriver = device_->noDriver;
-    }
-    // No sound at all here: playback keeps time silently.
-    if (noDriver && silent_) return silent_->openStream(sampleRate, channels, std::move(source));
+  if (!source) return nullptr;
+  if (sampleRate <= 0 || channels <= 0 || channels > 8) {
+    NSLog("SDL audio: cannot play %i Hz with %i channels", sampleRate, channels);
     return nullptr;
   }
+  if (!Device::open(device_)) return nullptr;
   auto stream = std::make_shared<SDLAudioStream>(device_, sampleRate, channels, std::move(source));
   if (!stream->open()) return nullptr;
   return stream;
