@@ -299,8 +299,11 @@ int main(int argc, char** argv) {
             return 1;
         }
         running = &backend;
-        // Sound through the desktop's audio device; without one, play says so.
-        AudioOutput::setShared(SDLAudioOutput::create());
+        // Sound through the desktop's audio device, opened as the reader starts; without one,
+        // play says so.
+        auto sound = SDLAudioOutput::create();
+        sound->prepare();
+        AudioOutput::setShared(std::move(sound));
         app.launch(launch);
         if (!options->shotsDir.empty() && program.script.empty()) {
             // The picture once nothing loads, draws or moves.

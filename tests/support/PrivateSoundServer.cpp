@@ -179,6 +179,19 @@ void PrivateSoundServer::kill() {
     }
 }
 
+int PrivateSoundServer::playbackStreams() {
+    const std::string listed = runtime_ + "/sink-inputs.txt";
+    const int out = open(listed.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (out < 0) return 0;
+    const pid_t pid = spawn({"pactl", "list", "short", "sink-inputs"}, out);
+    close(out);
+    if (pid <= 0 || !waitFor(pid, 10)) return 0;
+    std::ifstream in(listed);
+    int lines = 0;
+    for (std::string line; std::getline(in, line);) lines += !line.empty();
+    return lines;
+}
+
 void PrivateSoundServer::freeze() {
     if (server_ > 0) ::kill(server_, SIGSTOP);
 }

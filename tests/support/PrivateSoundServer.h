@@ -36,6 +36,8 @@ public:
     void freeze();
     const std::string& why() const { return why_; }
 
+    // The programs' streams into the server (sink inputs) now; none when it does not answer.
+    int playbackStreams();
     // Records the null sink's monitor, one channel of floats at kRate, until stopRecording.
     bool startRecording();
     std::vector<float> stopRecording();

@@ -7,7 +7,6 @@
 #include <condition_variable>
 #include <cstring>
 #include <functional>
-#include <future>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -25,8 +24,9 @@ constexpr std::chrono::milliseconds kOpenWait{1500};
 
 // SDL's PulseAudio driver refills its buffer only once half of it has played, so a buffer of
 // 100 to 200 ms keeps the 50 to 100 ms queued that desktop players keep: a stall of the program
-// or a busy machine does not run the output dry. It also covers the period a sound server may
-// run (PipeWire's largest by default, 8192 frames at 48 kHz, is 170 ms).
+// or a busy machine does not run the output dry (half of that buffer left holes in the recitation
+// at a load of 60 on 8 cores). It also covers the period a sound server may run (PipeWire's
+// largest by default, 8192 frames at 48 kHz, is 170 ms).
 Uint16 bufferFramesFor(int rate) {
   Uint16 frames = 256;
   while (frames < 8192 && frames * 10 < rate) frames = static_cast<Uint16>(frames * 2);
@@ -45,6 +45,18 @@ class SDLAudioStream;
 
 std::mutex gDevicesMutex;
 std::vector<std::weak_ptr<SDLAudioOutput::Device>> gDevices;
+
+// Outputs still closing: SDL's audio is started anew only after they stopped it. Never
+// destroyed, as a closer may outlive the program's static objects.
+struct Closers {
+  std::mutex mutex;
+  std::condition_variable done;
+  int running = 0;
+};
+Closers& closers() {
+  static auto* all = new Closers;
+  return *all;
+}
 
 // SDL tells of a lost device from its audio thread, whoever reads the event queue.
 int watchDeviceEvents(void*, SDL_Event* event) {
@@ -81,14 +93,18 @@ struct SDLAudioOutput::Device {
   Clock::time_point lastCallback = Clock::now();
   mutable long long heardFloor = 0;
 
+  // Starts opening the device unless it is open or being opened; the lock is held.
+  static void beginOpening(const std::shared_ptr<Device>& self) {
+    if (self->id || self->attempting) return;
+    self->attempting = true;
+    runDetached([self] { self->attempt(); });
+  }
+
   // Opens the device, waiting for the opener a bounded time. False when it is not open.
   static bool open(const std::shared_ptr<Device>& self) {
     std::unique_lock hold(self->opening);
     if (self->id) return true;
-    if (!self->attempting) {
-      self->attempting = true;
-      runDetached([self] { self->attempt(); });
-    }
+    beginOpening(self);
     if (!self->attemptEnded.wait_for(hold, kOpenWait, [&] { return !self->attempting; })) {
       NSLog("SDL audio: the sound server does not answer");
       return false;
@@ -100,6 +116,10 @@ struct SDLAudioOutput::Device {
   // SDL's audio again, so the next attempt chooses among the drivers afresh: a sound server
   // that was away at first is found once it is back, rather than the driver tried after it.
   void attempt() {
+    {
+      std::unique_lock hold(closers().mutex);
+      closers().done.wait(hold, [] { return closers().running == 0; });
+    }
     bool fresh;
     {
       std::lock_guard hold(opening);
@@ -205,15 +225,6 @@ struct SDLAudioOutput::Device {
     heard = std::max(std::min(heard, mixed), heardFloor);
     heardFloor = heard;
     return std::max(0LL, heard);
-  }
-
-  // No request from the device for several of its periods: SDL's audio thread waits on a sound
-  // server that does not answer.
-  bool stalled() {
-    std::lock_guard hold(mix);
-    if (rate <= 0) return false;
-    const double period = static_cast<double>(bufferFrames) / rate;
-    return std::chrono::duration<double>(Clock::now() - lastCallback).count() > std::max(3 * period, 0.3);
   }
 
   // Frames still to play before a stream started now is heard.
@@ -421,29 +432,33 @@ std::shared_ptr<SDLAudioOutput> SDLAudioOutput::create() {
 }
 
 SDLAudioOutput::~SDLAudioOutput() {
-  bool wasOpen;
+  SDL_AudioDeviceID open;
   {
     std::lock_guard hold(device_->opening);
-    wasOpen = device_->id != 0;
+    open = device_->id;
   }
-  // The closer holds the device, so a callback SDL may still make finds it.
-  auto closed = std::make_shared<std::promise<void>>();
-  std::future<void> done = closed->get_future();
-  runDetached([device = device_, closed] {
+  if (open) SDL_PauseAudioDevice(open, 1);  // no callback from now on
+  {
+    std::lock_guard hold(closers().mutex);
+    ++closers().running;
+  }
+  // Closing waits for SDL's audio thread (for as long as a hung sound server holds it) and then
+  // for what the device still held to play out: nobody waits for it. The closer holds the device.
+  runDetached([device = device_] {
     device->end();
-    closed->set_value();
-  });
-  // Closing ends once SDL's audio thread is back from the server, within a period or two of the
-  // device; one that has not asked for sound for longer than that waits for a server that hangs.
-  const auto giveUp = Clock::now() + kOpenWait;
-  while (done.wait_for(std::chrono::milliseconds(20)) == std::future_status::timeout) {
-    if ((wasOpen && device_->stalled()) || Clock::now() > giveUp) {
-      NSLog("SDL audio: the sound server does not answer; the output is left to the end of the program");
-      break;
+    {
+      std::lock_guard hold(closers().mutex);
+      --closers().running;
     }
-  }
+    closers().done.notify_all();
+  });
   std::lock_guard hold(gDevicesMutex);
   std::erase_if(gDevices, [](const auto& d) { return d.expired(); });
+}
+
+void SDLAudioOutput::prepare() {
+  std::lock_guard hold(device_->opening);
+  Device::beginOpening(device_);
 }
 
 std::shared_ptr<AudioStream> SDLAudioOutput::openStream(int sampleRate, int channels, AudioStream::Source source) {

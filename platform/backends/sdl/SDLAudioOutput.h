@@ -7,8 +7,8 @@
 // the time since its last request.
 //
 // A sound server may take long to answer (or never): SDL's audio is started and the device
-// opened on a thread of their own, and a stream waits for them a bounded time only; the output's
-// end waits for its closing a bounded time too. A failed opening stops SDL's audio again, so each
+// opened on a thread of their own, and a stream waits for them a bounded time only; the device is
+// closed on a thread of its own too, which nobody waits for. A failed opening stops SDL's audio again, so each
 // play after it looks for a sound server afresh; a play without a device gets no stream, never a
 // silent stand-in (SDL_AUDIODRIVER=dummy asks for SDL's silent output).
 
@@ -22,6 +22,7 @@ class SDLAudioOutput : public AudioOutput {
   static std::shared_ptr<SDLAudioOutput> create();
   ~SDLAudioOutput() override;
 
+  void prepare() override;
   // None when the device cannot be opened in time; it is tried again on the next stream.
   std::shared_ptr<AudioStream> openStream(int sampleRate, int channels, AudioStream::Source source) override;
   double latency() const override;

@@ -296,7 +296,9 @@ TEST_F(SoundServerPlayback, AServerThatNeverAnswersCannotFreezePlay) {
 // test's Documents through the private server; its status, by itself or after `limit`.
 class ReaderProcess {
 public:
-    // `script`: what the window plays after Play was tapped.
+    // The chapter opens at its invocation; the play button is at the top of the screen.
+    static constexpr const char* kPlay = "wait 1\nshot shown.png\ntap 160 70\nwait 1\nshot tapped.png\n";
+
     ReaderProcess(const std::filesystem::path& work, const std::string& script) : work_(work) {
         namespace fs = std::filesystem;
         fs::remove_all(work);
@@ -308,8 +310,7 @@ public:
         seeded.setBool(true, "CheckedSlicedAudio");
         seeded.setInteger(kReciter, "CurrentReciterv22");
         if (!seeded.synchronize()) return;
-        // The chapter opens at its invocation; the play button is at the top of the screen.
-        std::ofstream(work / "walk.script") << "wait 1\nshot shown.png\ntap 160 70\nwait 1\nshot tapped.png\n" << script;
+        std::ofstream(work / "walk.script") << script;
         const std::string program = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "lumeno";
         const std::string command =
             "env -u WAYLAND_DISPLAY ASAN_OPTIONS=detect_leaks=0 LUMENO_CONFIG_DIR=" + shellQuoted((work / "config").string()) +
@@ -376,7 +377,8 @@ TEST_F(SoundServerPlayback, TheReaderEndsWhileItsSoundServerHangs) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(server->start()) << server->why();
         ASSERT_TRUE(server->startListening(0.01f));
-        ReaderProcess reader(std::filesystem::path(std::getenv("LUMENO_TEMP_DIR")) / c.name, c.script);
+        ReaderProcess reader(std::filesystem::path(std::getenv("LUMENO_TEMP_DIR")) / c.name,
+                             std::string(ReaderProcess::kPlay) + c.script);
         ASSERT_TRUE(reader.started());
         ASSERT_TRUE(server->heardAt(60)) << "the recitation was not heard:\n" << reader.log();
         server->stopListening();
@@ -389,7 +391,6 @@ TEST_F(SoundServerPlayback, TheReaderEndsWhileItsSoundServerHangs) {
         const auto status = reader.ended(std::chrono::seconds(60));
         ASSERT_TRUE(status) << "still running 60 s later:\n" << reader.log();
         EXPECT_EQ(*status, 0) << reader.log();
-        EXPECT_NE(reader.log().find("the sound server does not answer"), std::string::npos) << reader.log();
         server->kill();
     }
 }
@@ -399,12 +400,33 @@ TEST_F(SoundServerPlayback, TheReaderEndsWhileItsSoundServerHangs) {
 TEST_F(SoundServerPlayback, TheReaderPinnedToItsAbsentServerSaysItCannotPlay) {
     if (!onPath("Xvfb")) GTEST_SKIP() << "Xvfb not installed";
     server->kill();
-    ReaderProcess reader(std::filesystem::path(std::getenv("LUMENO_TEMP_DIR")) / "absent", "quit\n");
+    ReaderProcess reader(std::filesystem::path(std::getenv("LUMENO_TEMP_DIR")) / "absent",
+                         std::string(ReaderProcess::kPlay) + "quit\n");
     ASSERT_TRUE(reader.started());
     const auto status = reader.ended(std::chrono::seconds(60));
     ASSERT_TRUE(status) << reader.log();
     EXPECT_EQ(*status, 0) << reader.log();
     EXPECT_NE(reader.log().find("The sound output cannot be opened"), std::string::npos) << reader.log();
+}
+
+// The reader opens its sound output as it starts, so a Play later is heard behind no more than
+// the little the device holds, not after the output and its server have settled.
+TEST_F(SoundServerPlayback, TheReaderOpensItsSoundOutputAsItStarts) {
+    if (!onPath("Xvfb")) GTEST_SKIP() << "Xvfb not installed";
+    const auto work = std::filesystem::path(std::getenv("LUMENO_TEMP_DIR")) / "starts";
+    ReaderProcess reader(work, "wait 1\nshot shown.png\nwait 600\nquit\n");
+    ASSERT_TRUE(reader.started());
+    bool open = false;
+    for (int tries = 0; tries < 600 && !(open && std::filesystem::exists(work / "shown.png")); ++tries) {  // a minute
+        open = open || server->playbackStreams() > 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_TRUE(open) << "no stream of the reader's before any Play:\n" << reader.log();
+    ASSERT_GT(reader.reader(), 0);
+    kill(reader.reader(), SIGTERM);
+    const auto status = reader.ended(std::chrono::seconds(60));
+    ASSERT_TRUE(status) << reader.log();
+    EXPECT_EQ(*status, 0) << reader.log();
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, EverySoundServer,
