@@ -308,8 +308,11 @@ int main(int argc, char** argv) {
             return 1;
         }
         running = &backend;
-        // Sound through the desktop's audio device; with no driver, playback keeps time silently.
-        AudioOutput::setShared(SDLAudioOutput::create(HeadlessAudioOutput::create()));
+        // Sound through the desktop's audio device, opened as the reader starts; without one,
+        // play says so.
+        auto sound = SDLAudioOutput::create();
+        sound->prepare();
+        AudioOutput::setShared(std::move(sound));
         app.launch(launch);
         if (!options->shotsDir.empty() && program.script.empty()) {
             // The picture once nothing loads, draws or moves.

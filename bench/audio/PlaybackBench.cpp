@@ -6,6 +6,10 @@
 // - playback_audio_gap_ms: per-verse clips under the real-time clock, from the user database
 //   through the clip files and the decoder; the longest silence between one verse's last frame
 //   and the next verse's first (target at most 20 ms), and the mean.
+// - play_start_latency_ms: from Play to the first sound at a private PulseAudio server's sink,
+//   on the reader's output (opened as the reader starts), beside paplay of the same clip through
+//   the same sink (paplay_start_latency_ms) and the ratio of the two; and
+//   play_opening_start_latency_ms, a Play that opens the output itself. Medians of a few rounds.
 
 #include <algorithm>
 #include <cstdio>
@@ -19,6 +23,7 @@
 #include <vector>
 
 #include "Classes/Core/ChapterInfo.h"
+#include "bench/audio/PlayStartLatency.h"
 #include "Classes/Core/LumenoSDKAppDelegate.h"
 #include "Classes/Reading/SurahViewController.h"
 #include "platform/backends/headless/HeadlessAudioOutput.h"
@@ -132,6 +137,7 @@ int main() {
     if (!mkdtemp(scratch.data())) return 1;
     setenv("LUMENO_DOCUMENTS_DIR", scratch.c_str(), 1);
     setenv("LUMENO_CONFIG_DIR", scratch.c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", scratch.c_str(), 1);  // the private sound server's sockets
 
     RunLoop::main().useVirtualClock();
     UIScreen::mainScreen().configure(UIUserInterfaceIdiomPhone, 1);
@@ -158,6 +164,21 @@ int main() {
         screen->stopIfPlaying();
         double worst = 0, mean = 0;
         const bool gapMeasured = audioGap(app, *screen, *window, backend, *output, &worst, &mean);
+        screen->stopIfPlaying();
+        PlayStartLatency start;
+        std::string why;
+        const bool startMeasured = measurePlayStartLatency(
+            app, *screen, [&](int surah) { open(*screen, *window, backend, surah); }, &start, &why);
+        if (startMeasured) {
+            std::printf("figure play_start_latency_ms %.1f ms\n", start.playMs);
+            std::printf("figure paplay_start_latency_ms %.1f ms\n", start.paplayMs);
+            std::printf("figure play_start_latency_vs_paplay %.2f ratio\n",
+                        start.paplayMs > 0 ? start.playMs / start.paplayMs : 0.0);
+            std::printf("figure play_opening_start_latency_ms %.1f ms\n", start.openingMs);
+        } else {
+            std::fprintf(stderr, "play start latency not measured: %s\n", why.c_str());
+            status = 1;
+        }
         screen->stopIfPlaying();
         window->setRootViewController(nullptr);
         if (lag < 0 || !gapMeasured) {

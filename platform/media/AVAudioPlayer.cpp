@@ -62,10 +62,7 @@ bool AVAudioPlayer::openStreamLocked() {
   }
   stream_ = output->openStream(decoder_->sampleRate(), decoder_->channels(),
                                [this](float* out, size_t frames) { return pull(out, frames); });
-  if (!stream_) {
-    NSLog("AVAudioPlayer: the output cannot play %i Hz with %i channels", decoder_->sampleRate(), decoder_->channels());
-    return false;
-  }
+  if (!stream_) return false;  // the output logged why
   watchDrainLocked();
   return true;
 }

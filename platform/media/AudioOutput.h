@@ -31,6 +31,9 @@ class AudioStream {
 class AudioOutput {
  public:
   virtual ~AudioOutput() = default;
+  // Starts opening the device in the background, so that the first stream finds it open and
+  // its sound does not wait for the device (and its sound server) to settle.
+  virtual void prepare() {}
   // A paused stream; none when the device cannot play this format.
   virtual std::shared_ptr<AudioStream> openStream(int sampleRate, int channels, AudioStream::Source source) = 0;
   // Seconds until a frame given to a stream now is heard (what the device still holds).

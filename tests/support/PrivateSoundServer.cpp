@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstring>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -62,6 +64,7 @@ PrivateSoundServer::PrivateSoundServer(Kind kind, int quantum) : kind_(kind), qu
 }
 
 PrivateSoundServer::~PrivateSoundServer() {
+    stopListening();
     end(recorder_);
     kill();
     if (folder_ >= 0) close(folder_);
@@ -176,6 +179,23 @@ void PrivateSoundServer::kill() {
     }
 }
 
+int PrivateSoundServer::playbackStreams() {
+    const std::string listed = runtime_ + "/sink-inputs.txt";
+    const int out = open(listed.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (out < 0) return 0;
+    const pid_t pid = spawn({"pactl", "list", "short", "sink-inputs"}, out);
+    close(out);
+    if (pid <= 0 || !waitFor(pid, 10)) return 0;
+    std::ifstream in(listed);
+    int lines = 0;
+    for (std::string line; std::getline(in, line);) lines += !line.empty();
+    return lines;
+}
+
+void PrivateSoundServer::freeze() {
+    if (server_ > 0) ::kill(server_, SIGSTOP);
+}
+
 bool PrivateSoundServer::startRecording() {
     int out = open(recording_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (out < 0) return false;
@@ -204,8 +224,59 @@ std::vector<float> PrivateSoundServer::stopRecording() {
     return samples;
 }
 
+bool PrivateSoundServer::startListening(float level) {
+    stopListening();
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) return false;
+    listener_ = spawn({"parec", "-d", "lumeno.monitor", "--raw", "--format=float32le", "--rate=" + std::to_string(kRate),
+                       "--channels=1", "--latency-msec=10"},
+                      ends[1]);
+    close(ends[1]);
+    if (listener_ <= 0) {
+        close(ends[0]);
+        return false;
+    }
+    heardAt_.reset();
+    listening_ = std::thread([this, in = ends[0], level] {
+        float block[256];
+        size_t kept = 0;  // bytes of a sample split between reads
+        for (ssize_t got; (got = read(in, reinterpret_cast<char*>(block) + kept, sizeof block - kept)) > 0;) {
+            const auto now = Clock::now();
+            const size_t bytes = kept + static_cast<size_t>(got);
+            const size_t samples = bytes / sizeof(float);
+            for (size_t i = 0; i < samples; ++i) {
+                if (std::abs(block[i]) <= level) continue;
+                std::lock_guard hold(heardMutex_);
+                if (!heardAt_)  // the samples after it came out at the same moment
+                    heardAt_ = now - std::chrono::duration_cast<Clock::duration>(
+                                         std::chrono::duration<double>(double(samples - i) / kRate));
+                heard_.notify_all();
+                break;
+            }
+            kept = bytes % sizeof(float);
+            std::memmove(block, reinterpret_cast<char*>(block) + bytes - kept, kept);
+        }
+        close(in);
+    });
+    return true;
+}
+
+std::optional<std::chrono::steady_clock::time_point> PrivateSoundServer::heardAt(double seconds) {
+    std::unique_lock hold(heardMutex_);
+    heard_.wait_for(hold, std::chrono::duration<double>(seconds), [this] { return heardAt_.has_value(); });
+    return heardAt_;
+}
+
+void PrivateSoundServer::stopListening() {
+    end(listener_);  // its end closes the pipe, which ends the reading thread
+    if (listening_.joinable()) listening_.join();
+}
+
 bool PrivateSoundServer::paplay(const std::string& wavFile, int latencyMs) {
-    pid_t pid = spawn({"paplay", "-d", "lumeno", "--latency-msec=" + std::to_string(latencyMs), wavFile});
+    std::vector<std::string> argv{"paplay", "-d", "lumeno"};
+    if (latencyMs > 0) argv.push_back("--latency-msec=" + std::to_string(latencyMs));
+    argv.push_back(wavFile);
+    pid_t pid = spawn(argv);
     return pid > 0 && waitFor(pid, 60);
 }
 

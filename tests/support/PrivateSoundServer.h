@@ -9,7 +9,12 @@
 
 #include <sys/types.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 class PrivateSoundServer {
@@ -27,14 +32,24 @@ public:
     bool start();
     // Ends it at once, as a crash would.
     void kill();
+    // Stops it where it is (SIGSTOP): it holds its clients' connections and answers none.
+    void freeze();
     const std::string& why() const { return why_; }
 
+    // The programs' streams into the server (sink inputs) now; none when it does not answer.
+    int playbackStreams();
     // Records the null sink's monitor, one channel of floats at kRate, until stopRecording.
     bool startRecording();
     std::vector<float> stopRecording();
-    // Plays a WAV file through the server with paplay asking for the given latency, to its end
-    // (bounded).
-    bool paplay(const std::string& wavFile, int latencyMs);
+    // Listens to the null sink's monitor from now on for its first sample above `level`.
+    bool startListening(float level);
+    // When that sample came out of the monitor, waiting for it up to `seconds`; none when it
+    // did not come. The monitor's own delay is in it, the same for every player.
+    std::optional<std::chrono::steady_clock::time_point> heardAt(double seconds);
+    void stopListening();
+    // Plays a WAV file through the server with paplay asking for the given latency (none: its
+    // own), to its end (bounded).
+    bool paplay(const std::string& wavFile, int latencyMs = 0);
 
 private:
     pid_t spawn(const std::vector<std::string>& argv, int out = -1);
@@ -52,6 +67,11 @@ private:
     std::vector<pid_t> helpers_;  // PipeWire's bus, session manager and PulseAudio service
     pid_t recorder_ = -1;
     std::string recording_;
+    pid_t listener_ = -1;
+    std::thread listening_;
+    std::mutex heardMutex_;
+    std::condition_variable heard_;
+    std::optional<std::chrono::steady_clock::time_point> heardAt_;
     std::string why_;
 };
 

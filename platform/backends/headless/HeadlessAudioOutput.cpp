@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 
 namespace {
@@ -151,7 +152,11 @@ std::shared_ptr<HeadlessAudioOutput> HeadlessAudioOutput::create() {
 }
 
 std::shared_ptr<AudioStream> HeadlessAudioOutput::openStream(int sampleRate, int channels, AudioStream::Source source) {
-  if (sampleRate <= 0 || channels <= 0 || !source) return nullptr;
+  if (!source) return nullptr;
+  if (sampleRate <= 0 || channels <= 0) {
+    NSLog("silent output: cannot play %i Hz with %i channels", sampleRate, channels);
+    return nullptr;
+  }
   size_t index;
   {
     std::lock_guard lock(mutex_);

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -23,18 +24,39 @@ constexpr std::chrono::milliseconds kOpenWait{1500};
 
 // SDL's PulseAudio driver refills its buffer only once half of it has played, so a buffer of
 // 100 to 200 ms keeps the 50 to 100 ms queued that desktop players keep: a stall of the program
-// or a busy machine does not run the output dry. It also covers the period a sound server may
-// run (PipeWire's largest by default, 8192 frames at 48 kHz, is 170 ms).
+// or a busy machine does not run the output dry (half of that buffer left holes in the recitation
+// at a load of 60 on 8 cores). It also covers the period a sound server may run (PipeWire's
+// largest by default, 8192 frames at 48 kHz, is 170 ms).
 Uint16 bufferFramesFor(int rate) {
   Uint16 frames = 256;
   while (frames < 8192 && frames * 10 < rate) frames = static_cast<Uint16>(frames * 2);
   return frames;
 }
 
+// Runs `work` on a thread of its own that nobody waits for.
+void runDetached(std::function<void()> work) {
+  std::thread([work = std::move(work)] {
+    work();
+    SDL_TLSCleanup();  // SDL keeps its error text per thread; this one is not SDL's own
+  }).detach();
+}
+
 class SDLAudioStream;
 
 std::mutex gDevicesMutex;
 std::vector<std::weak_ptr<SDLAudioOutput::Device>> gDevices;
+
+// Outputs still closing: SDL's audio is started anew only after they stopped it. Never
+// destroyed, as a closer may outlive the program's static objects.
+struct Closers {
+  std::mutex mutex;
+  std::condition_variable done;
+  int running = 0;
+};
+Closers& closers() {
+  static auto* all = new Closers;
+  return *all;
+}
 
 // SDL tells of a lost device from its audio thread, whoever reads the event queue.
 int watchDeviceEvents(void*, SDL_Event* event) {
@@ -53,9 +75,9 @@ struct SDLAudioOutput::Device {
   std::mutex opening;
   std::condition_variable attemptEnded;
   bool attempting = false;
-  bool started = false;     // SDL's audio is started
-  bool restart = false;     // ... but its driver lost the server: start it anew
-  bool noDriver = false;    // SDL has no audio driver here
+  bool started = false;  // SDL's audio is started, on the driver it chose then
+  bool restart = false;  // ... but that driver lost the server: start it anew
+  bool ended = false;    // the output is gone: an attempt still running closes what it opens
   SDL_AudioDeviceID id = 0;
 
   // Set when open; read by the streams.
@@ -71,22 +93,18 @@ struct SDLAudioOutput::Device {
   Clock::time_point lastCallback = Clock::now();
   mutable long long heardFloor = 0;
 
-  ~Device() {
-    close();
-    if (started) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  // Starts opening the device unless it is open or being opened; the lock is held.
+  static void beginOpening(const std::shared_ptr<Device>& self) {
+    if (self->id || self->attempting) return;
+    self->attempting = true;
+    runDetached([self] { self->attempt(); });
   }
 
   // Opens the device, waiting for the opener a bounded time. False when it is not open.
   static bool open(const std::shared_ptr<Device>& self) {
     std::unique_lock hold(self->opening);
     if (self->id) return true;
-    if (!self->attempting) {
-      self->attempting = true;
-      std::thread([self] {
-        self->attempt();
-        SDL_TLSCleanup();  // SDL keeps its error text per thread; this one is not SDL's own
-      }).detach();
-    }
+    beginOpening(self);
     if (!self->attemptEnded.wait_for(hold, kOpenWait, [&] { return !self->attempting; })) {
       NSLog("SDL audio: the sound server does not answer");
       return false;
@@ -94,23 +112,30 @@ struct SDLAudioOutput::Device {
     return self->id != 0;
   }
 
-  // On the opener thread: starts SDL's audio if needed and opens the device.
+  // On the opener thread: starts SDL's audio if needed and opens the device. A failure stops
+  // SDL's audio again, so the next attempt chooses among the drivers afresh: a sound server
+  // that was away at first is found once it is back, rather than the driver tried after it.
   void attempt() {
-    bool start, again;
+    {
+      std::unique_lock hold(closers().mutex);
+      closers().done.wait(hold, [] { return closers().running == 0; });
+    }
+    bool fresh;
     {
       std::lock_guard hold(opening);
-      start = !started;
-      again = restart;
+      fresh = !started || restart;
       restart = false;
     }
-    if (again) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (fresh) stopAudio();
     bool ok = true;
-    if (start || again) {
+    if (fresh) {
       ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-      if (!ok) NSLog("SDL audio: %s", SDL_GetError());
+      if (!ok) NSLog("SDL audio: no sound output: %s", SDL_GetError());
       if (ok) {  // SDL drops its watches when its events stop with the last subsystem
         SDL_DelEventWatch(&watchDeviceEvents, nullptr);
         SDL_AddEventWatch(&watchDeviceEvents, nullptr);
+        std::lock_guard hold(opening);
+        started = true;
       }
     }
     SDL_AudioSpec want{}, have{};
@@ -124,26 +149,59 @@ struct SDLAudioOutput::Device {
     if (ok) {
       opened = SDL_OpenAudioDevice(nullptr, 0, &want, &have,
                                    SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
-      if (!opened) NSLog("SDL audio: cannot open the device: %s", SDL_GetError());
-    }
-    std::lock_guard hold(opening);
-    started = ok;
-    noDriver = !ok;
-    if (opened) {
-      {
-        std::lock_guard lock(mix);
-        rate = have.freq;
-        channels = have.channels;
-        bufferFrames = have.samples;
-        mixed = 0;
-        heardFloor = 0;
-        lastCallback = Clock::now();
+      if (!opened) {
+        NSLog("SDL audio: cannot open the device on %@: %s", std::string(SDL_GetCurrentAudioDriver()), SDL_GetError());
+        stopAudio();
       }
-      id = opened;
-      SDL_PauseAudioDevice(id, 0);  // silence until a stream plays
     }
-    attempting = false;
-    attemptEnded.notify_all();
+    bool outputEnded;
+    {
+      std::lock_guard hold(opening);
+      outputEnded = ended;
+      if (opened && !ended) {
+        {
+          std::lock_guard lock(mix);
+          rate = have.freq;
+          channels = have.channels;
+          bufferFrames = have.samples;
+          mixed = 0;
+          heardFloor = 0;
+          lastCallback = Clock::now();
+        }
+        id = opened;
+        SDL_PauseAudioDevice(id, 0);  // silence until a stream plays
+      }
+      attempting = false;
+      attemptEnded.notify_all();
+    }
+    if (outputEnded) {  // nobody is left to play through what this attempt opened
+      if (opened) SDL_CloseAudioDevice(opened);
+      stopAudio();
+    }
+  }
+
+  // Stops SDL's audio if it is started. On the opener thread, or once no attempt runs.
+  void stopAudio() {
+    bool was;
+    {
+      std::lock_guard hold(opening);
+      was = started;
+      started = false;
+    }
+    if (was) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+
+  // Closes the device and stops SDL's audio for good. Closing waits for SDL's audio thread,
+  // which a hung sound server holds as long as it hangs: the caller bounds its wait.
+  void end() {
+    bool attemptRunning;
+    {
+      std::lock_guard hold(opening);
+      ended = true;
+      attemptRunning = attempting;
+    }
+    close();
+    if (!attemptRunning) stopAudio();  // else the attempt stops it when it ends
   }
 
   void close() {
@@ -364,32 +422,52 @@ void SDLAudioOutput::Device::callback(void* userdata, Uint8* stream, int len) {
   self->lastCallback = Clock::now();
 }
 
-std::shared_ptr<SDLAudioOutput> SDLAudioOutput::create(std::shared_ptr<AudioOutput> silent) {
+std::shared_ptr<SDLAudioOutput> SDLAudioOutput::create() {
   auto device = std::make_shared<Device>();
   {
     std::lock_guard hold(gDevicesMutex);
     gDevices.push_back(device);
   }
-  return std::shared_ptr<SDLAudioOutput>(new SDLAudioOutput(device, std::move(silent)));
+  return std::shared_ptr<SDLAudioOutput>(new SDLAudioOutput(device));
 }
 
 SDLAudioOutput::~SDLAudioOutput() {
+  SDL_AudioDeviceID open;
+  {
+    std::lock_guard hold(device_->opening);
+    open = device_->id;
+  }
+  if (open) SDL_PauseAudioDevice(open, 1);  // no callback from now on
+  {
+    std::lock_guard hold(closers().mutex);
+    ++closers().running;
+  }
+  // Closing waits for SDL's audio thread (for as long as a hung sound server holds it) and then
+  // for what the device still held to play out: nobody waits for it. The closer holds the device.
+  runDetached([device = device_] {
+    device->end();
+    {
+      std::lock_guard hold(closers().mutex);
+      --closers().running;
+    }
+    closers().done.notify_all();
+  });
   std::lock_guard hold(gDevicesMutex);
   std::erase_if(gDevices, [](const auto& d) { return d.expired(); });
 }
 
+void SDLAudioOutput::prepare() {
+  std::lock_guard hold(device_->opening);
+  Device::beginOpening(device_);
+}
+
 std::shared_ptr<AudioStream> SDLAudioOutput::openStream(int sampleRate, int channels, AudioStream::Source source) {
-  if (sampleRate <= 0 || channels <= 0 || channels > 8 || !source) return nullptr;
-  if (!Device::open(device_)) {
-    bool noDriver;
-    {
-      std::lock_guard hold(device_->opening);
-      noDriver = device_->noDriver;
-    }
-    // No sound at all here: playback keeps time silently.
-    if (noDriver && silent_) return silent_->openStream(sampleRate, channels, std::move(source));
+  if (!source) return nullptr;
+  if (sampleRate <= 0 || channels <= 0 || channels > 8) {
+    NSLog("SDL audio: cannot play %i Hz with %i channels", sampleRate, channels);
     return nullptr;
   }
+  if (!Device::open(device_)) return nullptr;
   auto stream = std::make_shared<SDLAudioStream>(device_, sampleRate, channels, std::move(source));
   if (!stream->open()) return nullptr;
   return stream;

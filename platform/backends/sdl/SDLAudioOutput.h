@@ -7,7 +7,10 @@
 // the time since its last request.
 //
 // A sound server may take long to answer (or never): SDL's audio is started and the device
-// opened on a thread of their own, and a stream waits for them a bounded time only.
+// opened on a thread of their own, and a stream waits for them a bounded time only; the device is
+// closed on a thread of its own too, which nobody waits for. A failed opening stops SDL's audio again, so each
+// play after it looks for a sound server afresh; a play without a device gets no stream, never a
+// silent stand-in (SDL_AUDIODRIVER=dummy asks for SDL's silent output).
 
 #include <cstdint>
 #include <memory>
@@ -16,10 +19,10 @@
 
 class SDLAudioOutput : public AudioOutput {
  public:
-  // The output; `silent` takes the streams when SDL has no audio driver at all.
-  static std::shared_ptr<SDLAudioOutput> create(std::shared_ptr<AudioOutput> silent = nullptr);
+  static std::shared_ptr<SDLAudioOutput> create();
   ~SDLAudioOutput() override;
 
+  void prepare() override;
   // None when the device cannot be opened in time; it is tried again on the next stream.
   std::shared_ptr<AudioStream> openStream(int sampleRate, int channels, AudioStream::Source source) override;
   double latency() const override;
@@ -32,8 +35,6 @@ class SDLAudioOutput : public AudioOutput {
   struct Device;
 
  private:
-  SDLAudioOutput(std::shared_ptr<Device> device, std::shared_ptr<AudioOutput> silent)
-      : device_(std::move(device)), silent_(std::move(silent)) {}
-  std::shared_ptr<Device> device_;  // shared with the streams and the opener, so it outlives them
-  std::shared_ptr<AudioOutput> silent_;
+  explicit SDLAudioOutput(std::shared_ptr<Device> device) : device_(std::move(device)) {}
+  std::shared_ptr<Device> device_;  // shared with the streams, the opener and the closer, so it outlives them
 };

@@ -3,25 +3,38 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Classes/Core/ChapterInfo.h"
 #include "platform/backends/sdl/SDLAudioOutput.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/media/MP3Decoder.h"
 #include "platform/ui/hosting/UIAlertView.h"
 #include "tests/Classes/Audio/PlaybackFixture.h"
 #include "tests/support/PrivateSoundServer.h"
+#include "tests/support/ShellCommand.h"
 #include "tests/support/ShownDialogs.h"
+
+extern char** environ;
 
 namespace {
 
@@ -130,6 +143,24 @@ protected:
         RunLoop::main().useRealClock();
         screen->playStopOrDownload();
     }
+    // The one alert shown has this title; it is answered.
+    static void answerTheAlert(const std::string& title) {
+        const auto shown = shownDialogs<UIAlertView>();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0]->title(), title);
+        shown[0]->dismissWithClickedButtonIndex(0, false);
+    }
+    // The server is started again on its socket: play opens the output anew and is heard.
+    void playIsHeardOnceTheServerIsBack() {
+        ASSERT_TRUE(server->start()) << server->why();
+        ASSERT_TRUE(server->startRecording());
+        screen->playStopOrDownload();
+        EXPECT_TRUE(screen->IsInPlayMode());
+        runFor(2.0);
+        const Heard heard = hear(server->stopRecording(), PrivateSoundServer::kRate);
+        EXPECT_GT(heard.span, 1.0) << "the server back on the socket got no sound";
+        EXPECT_TRUE(shownDialogs<UIAlertView>().empty());
+    }
     // Runs the loop in real time until `done` or the seconds have passed.
     static bool runFor(double seconds, const std::function<bool()>& done = [] { return false; }) {
         return RunLoop::main().runUntil(done, seconds);
@@ -197,23 +228,39 @@ TEST_F(SoundServerPlayback, ALostServerStopsPlaybackSaysSoAndPlayOpensTheNextOne
     runFor(1.0);
     server->kill();
     EXPECT_TRUE(runFor(10, [&] { return !screen->IsInPlayMode(); })) << "still playing into a lost server";
-    const auto shown = shownDialogs<UIAlertView>();
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0]->title(), "Sound Output Lost");
-    shown[0]->dismissWithClickedButtonIndex(0, false);
+    ASSERT_NO_FATAL_FAILURE(answerTheAlert("Sound Output Lost"));
+    playIsHeardOnceTheServerIsBack();
+}
 
-    ASSERT_TRUE(server->start()) << server->why();
-    ASSERT_TRUE(server->startRecording());
-    screen->playStopOrDownload();
-    EXPECT_TRUE(screen->IsInPlayMode());
-    runFor(2.0);
-    const Heard heard = hear(server->stopRecording(), PrivateSoundServer::kRate);
-    EXPECT_GT(heard.span, 1.0) << "the server back on the socket got no sound";
-    EXPECT_TRUE(shownDialogs<UIAlertView>().empty());
+// Play pressed while the server is away (restarting) says so; once it is back, the next play
+// finds it and is heard, whether SDL chooses its driver (and first fell back to another one) or
+// is pinned to PulseAudio (and then had none): never a chapter played into nothing.
+TEST_F(SoundServerPlayback, PlayWhileTheServerIsAwaySaysSoAndTheNextPlayAfterItsReturnIsHeard) {
+    const struct {
+        const char* name;
+        const char* driver;  // SDL_AUDIODRIVER, none when null
+    } cases[] = {{"SDL's choice", nullptr}, {"pinned", "pulseaudio"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.driver) setenv("SDL_AUDIODRIVER", c.driver, 1);
+        else unsetenv("SDL_AUDIODRIVER");
+        sound = SDLAudioOutput::create();
+        AudioOutput::setShared(sound);
+        server->kill();
+
+        RunLoop::main().useVirtualClock();
+        playFromTheTop();
+        EXPECT_FALSE(screen->IsInPlayMode());
+        ASSERT_NO_FATAL_FAILURE(answerTheAlert("Cannot Play Audio"));
+        playIsHeardOnceTheServerIsBack();
+        screen->stopIfPlaying();
+        runFor(0.6);  // the fade-out ends
+    }
 }
 
 // A server that takes the connection and never answers: play says the output cannot be opened
-// within a couple of seconds instead of freezing the window for SDL's half minute.
+// within a couple of seconds instead of freezing the window for SDL's half minute, and the log
+// names that cause alone (not the clip's format).
 TEST_F(SoundServerPlayback, AServerThatNeverAnswersCannotFreezePlay) {
     server->kill();
     const std::string path = std::string(std::getenv("XDG_RUNTIME_DIR")) + "/sound/native";
@@ -229,19 +276,157 @@ TEST_F(SoundServerPlayback, AServerThatNeverAnswersCannotFreezePlay) {
     ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     ASSERT_EQ(listen(listener, 8), 0);  // connections wait in the backlog, never answered
 
+    LogCapture log(false);
     const auto start = std::chrono::steady_clock::now();
     playFromTheTop();
     const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_LT(took, 3.0) << "play held the main thread";
     EXPECT_FALSE(screen->IsInPlayMode());
-    const auto shown = shownDialogs<UIAlertView>();
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0]->title(), "Cannot Play Audio");
+    ASSERT_NO_FATAL_FAILURE(answerTheAlert("Cannot Play Audio"));
+    EXPECT_TRUE(log.contains("the sound server does not answer"));
+    EXPECT_FALSE(log.contains(" Hz ")) << "the clip's format was blamed";
     // Let SDL's waiting connection fail before the output goes.
     close(listener);
     unlink(path.c_str());
     const auto heldOpen = sound->openStream(44100, 1, [](float*, size_t) { return size_t(0); });
     EXPECT_FALSE(heldOpen);
+}
+
+// The reader program in a window of a virtual display, reciting the chapter installed in the
+// test's Documents through the private server; its status, by itself or after `limit`.
+class ReaderProcess {
+public:
+    // The chapter opens at its invocation; the play button is at the top of the screen.
+    static constexpr const char* kPlay = "wait 1\nshot shown.png\ntap 160 70\nwait 1\nshot tapped.png\n";
+
+    ReaderProcess(const std::filesystem::path& work, const std::string& script) : work_(work) {
+        namespace fs = std::filesystem;
+        fs::remove_all(work);
+        fs::create_directories(work / "config");
+        NSUserDefaults seeded((work / "config" / "defaults.bin").string());
+        seeded.setBool(true, "TipsShown3.1");
+        seeded.setBool(true, "Update3.1Shown");
+        seeded.setBool(false, "AlKahfReminders");
+        seeded.setBool(true, "CheckedSlicedAudio");
+        seeded.setInteger(kReciter, "CurrentReciterv22");
+        if (!seeded.synchronize()) return;
+        std::ofstream(work / "walk.script") << script;
+        const std::string program = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "lumeno";
+        const std::string command =
+            "env -u WAYLAND_DISPLAY ASAN_OPTIONS=detect_leaks=0 LUMENO_CONFIG_DIR=" + shellQuoted((work / "config").string()) +
+            " " + onPrivateDisplay("1024x768") + "sh -c '\"$0\" --window --script \"$1\" --shots \"$2\" lumeno://" +
+            std::to_string(kSurah) + ":0 & echo $! > \"$3\"; wait $!' " + shellQuoted(program) + " " +
+            shellQuoted((work / "walk.script").string()) + " " + shellQuoted(work.string()) + " " +
+            shellQuoted((work / "reader.pid").string()) + " > " + shellQuoted((work / "reader.log").string()) + " 2>&1";
+        const char* argv[] = {"sh", "-c", command.c_str(), nullptr};
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);  // the display goes with it
+        if (posix_spawn(&run_, "/bin/sh", nullptr, &attributes, const_cast<char**>(argv), environ) != 0) run_ = -1;
+        posix_spawnattr_destroy(&attributes);
+    }
+    ~ReaderProcess() {
+        if (run_ > 0) (void)ended(std::chrono::seconds(0));
+    }
+    bool started() const { return run_ > 0; }
+    // The reader's own process, once the display has started it.
+    pid_t reader() const {
+        pid_t pid = 0;
+        std::ifstream(work_ / "reader.pid") >> pid;
+        return pid;
+    }
+    // Waits for the run to end; a run still going after `limit` is killed with its display.
+    std::optional<int> ended(std::chrono::duration<double> limit) {
+        const auto giveUp = std::chrono::steady_clock::now() + limit;
+        for (;;) {
+            int status = 0;
+            if (waitpid(run_, &status, WNOHANG) == run_) {
+                run_ = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            if (std::chrono::steady_clock::now() > giveUp) {
+                kill(-run_, SIGKILL);
+                waitpid(run_, nullptr, 0);
+                run_ = -1;
+                return std::nullopt;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    std::string log() const {
+        std::ifstream in(work_ / "reader.log");
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+
+private:
+    std::filesystem::path work_;
+    pid_t run_ = -1;
+};
+
+// The server hangs (stopped) while the chapter is heard: the reader still ends, at the end of
+// its walk (as closing the window does) or at SIGTERM, by itself rather than by the watchdog
+// that cuts a stuck end short, and without waiting for the server to answer.
+TEST_F(SoundServerPlayback, TheReaderEndsWhileItsSoundServerHangs) {
+    if (!onPath("Xvfb")) GTEST_SKIP() << "Xvfb not installed";
+    const struct {
+        const char* name;
+        const char* script;
+        bool terminated;
+    } cases[] = {{"quit", "wait 6\nquit\n", false}, {"terminated", "wait 600\nquit\n", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(server->start()) << server->why();
+        ASSERT_TRUE(server->startListening(0.01f));
+        ReaderProcess reader(std::filesystem::path(std::getenv("LUMENO_TEMP_DIR")) / c.name,
+                             std::string(ReaderProcess::kPlay) + c.script);
+        ASSERT_TRUE(reader.started());
+        ASSERT_TRUE(server->heardAt(60)) << "the recitation was not heard:\n" << reader.log();
+        server->stopListening();
+        server->freeze();
+        if (c.terminated) {
+            ASSERT_GT(reader.reader(), 0);
+            kill(reader.reader(), SIGTERM);
+        }
+        // Far longer than an end takes even on a loaded machine; a stopped server never answers.
+        const auto status = reader.ended(std::chrono::seconds(60));
+        ASSERT_TRUE(status) << "still running 60 s later:\n" << reader.log();
+        EXPECT_EQ(*status, 0) << reader.log();
+        server->kill();
+    }
+}
+
+// The reader pinned to PulseAudio (as the private server sets SDL_AUDIODRIVER) with its server
+// away: Play says the output cannot be opened, rather than reciting the chapter into nothing.
+TEST_F(SoundServerPlayback, TheReaderPinnedToItsAbsentServerSaysItCannotPlay) {
+    if (!onPath("Xvfb")) GTEST_SKIP() << "Xvfb not installed";
+    server->kill();
+    ReaderProcess reader(std::filesystem::path(std::getenv("LUMENO_TEMP_DIR")) / "absent",
+                         std::string(ReaderProcess::kPlay) + "quit\n");
+    ASSERT_TRUE(reader.started());
+    const auto status = reader.ended(std::chrono::seconds(60));
+    ASSERT_TRUE(status) << reader.log();
+    EXPECT_EQ(*status, 0) << reader.log();
+    EXPECT_NE(reader.log().find("The sound output cannot be opened"), std::string::npos) << reader.log();
+}
+
+// The reader opens its sound output as it starts, so a Play later is heard behind no more than
+// the little the device holds, not after the output and its server have settled.
+TEST_F(SoundServerPlayback, TheReaderOpensItsSoundOutputAsItStarts) {
+    if (!onPath("Xvfb")) GTEST_SKIP() << "Xvfb not installed";
+    const auto work = std::filesystem::path(std::getenv("LUMENO_TEMP_DIR")) / "starts";
+    ReaderProcess reader(work, "wait 1\nshot shown.png\nwait 600\nquit\n");
+    ASSERT_TRUE(reader.started());
+    bool open = false;
+    for (int tries = 0; tries < 600 && !(open && std::filesystem::exists(work / "shown.png")); ++tries) {  // a minute
+        open = open || server->playbackStreams() > 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_TRUE(open) << "no stream of the reader's before any Play:\n" << reader.log();
+    ASSERT_GT(reader.reader(), 0);
+    kill(reader.reader(), SIGTERM);
+    const auto status = reader.ended(std::chrono::seconds(60));
+    ASSERT_TRUE(status) << reader.log();
+    EXPECT_EQ(*status, 0) << reader.log();
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, EverySoundServer,
