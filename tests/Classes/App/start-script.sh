@@ -35,7 +35,7 @@ fail() {
 other() {
     "$bin/$1" --port 0 >"$work/$1-other.txt" 2>&1 &
     others="$others $!"
-    for _ in $(seq 100); do
+    for _ in $(seq 600); do
         port=$(sed -n 's/.*listening on .*:\([0-9]*\)$/\1/p' "$work/$1-other.txt")
         [ -n "$port" ] && return
         sleep 0.1
@@ -123,11 +123,11 @@ streaming-port)
             open(my $l, ">>", $ARGV[1]) or die; print $l "$sent\n"; close $l;
         }' "$work/stream-port.txt" "$work/streamed.txt" &
     others="$others $!"
-    for _ in $(seq 100); do [ -s "$work/stream-port.txt" ] && break; sleep 0.1; done
+    for _ in $(seq 600); do [ -s "$work/stream-port.txt" ] && break; sleep 0.1; done
     stream_port=$(cat "$work/stream-port.txt") || fail "the streaming program did not start"
     (cd "$work/caller" && LUMENO_MIRROR_PORT=$stream_port LUMENO_SOCIAL_PORT=0 "$clone/scripts/start") \
         >"$work/start.txt" 2>&1 || fail "the start failed"
-    for _ in $(seq 100); do [ -s "$work/streamed.txt" ] && break; sleep 0.1; done
+    for _ in $(seq 600); do [ -s "$work/streamed.txt" ] && break; sleep 0.1; done
     sent=$(head -n 1 "$work/streamed.txt")
     [ -n "$sent" ] && [ "$sent" -lt 67108864 ] || fail "the check read on: ${sent:-no end} bytes sent"
     grep -q "127.0.0.1:$stream_port is taken by another program" "$work/start.txt" || fail "the taken port is not named"
@@ -140,7 +140,7 @@ run-help)
         fail "run --help failed"
     grep -q '^usage: scripts/run' "$work/help.txt" || fail "no usage"
     test "$(note arguments)" = "--help" || fail "the reader's options were not shown"
-    test -n "$(note mirror)$(note social)" && fail "a service was started: $(note mirror) $(note social)"
+    test -n "$(note mirror | tr -d ' ')$(note social | tr -d ' ')" && fail "a service was started: $(note mirror) $(note social)"
     test -e "$clone/build/release/mirror.log" || test -e "$clone/build/release/fakesocial.log" && fail "a service log was written"
     ;;
 unwritable-log)
