@@ -31,7 +31,10 @@ export DBUS_SESSION_BUS_ADDRESS="${DBUS_SESSION_BUS_ADDRESS:-disabled:}"
 if [ "${1:-}" = --remove ]; then
   rm -f "$entry" "$launcher" "$icon"
   mimeapps="${XDG_CONFIG_HOME:-$HOME/.config}/mimeapps.list"
-  [ -f "$mimeapps" ] && sed -i -E '/^x-scheme-handler\/(fb)?lumeno=lumeno\.desktop;?$/d' "$mimeapps"
+  if [ -f "$mimeapps" ]; then
+    sed -i -E '/^x-scheme-handler\/(fb)?lumeno=lumeno\.desktop;?$/d' "$mimeapps"
+    grep -q '=' "$mimeapps" || rm -f "$mimeapps"
+  fi
   # The folder's list of handlers (update-desktop-database's mimeinfo.cache) names the entry no
   # more, whether or not that tool is still installed; one left naming nothing goes.
   cache="$apps/mimeinfo.cache"
@@ -41,6 +44,10 @@ if [ "${1:-}" = --remove ]; then
     sed -i -E -e 's/(=|;)lumeno\.desktop;/\1/' -e '/^[^=[]+=$/d' "$cache"
   fi
   [ -f "$cache" ] && ! grep -q '=' "$cache" && rm -f "$cache"
+  # The folders made for them, where they hold nothing else.
+  for folder in "$(dirname "$icon")" "$data/icons/hicolor/scalable" "$data/icons/hicolor" "$data/icons" "$apps" "$bindir"; do
+    rmdir "$folder" 2>/dev/null
+  done
   echo "setup: the Lumeno menu entry and lumeno:// link handler are removed"
   exit 0
 fi

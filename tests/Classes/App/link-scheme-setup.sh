@@ -36,13 +36,13 @@ apps="$home/.local/share/applications"
 grep -q 'lumeno\.desktop' "$apps/mimeinfo.cache" || fail "the handlers' list does not name the reader"
 printf 'text/x-other=other.desktop;lumeno.desktop;\n' >>"$apps/mimeinfo.cache"
 tools="$home/tools"
-mkdir -p "$tools" && for t in dirname rm sed grep; do ln -s "$(command -v "$t")" "$tools/$t"; done
+mkdir -p "$tools" && for t in dirname rm rmdir sed grep; do ln -s "$(command -v "$t")" "$tools/$t"; done
 HOME="$home" XDG_DATA_HOME= XDG_CONFIG_HOME= PATH="$tools" "$(command -v bash)" "$script" --remove >/dev/null ||
     fail "the removal failed"
 grep -q 'lumeno' "$apps/mimeinfo.cache" && fail "the handlers' list still names the reader: $(cat "$apps/mimeinfo.cache")"
 grep -qx 'text/x-other=other.desktop;' "$apps/mimeinfo.cache" || fail "another program's line went"
-test -e "$apps/lumeno.desktop" || test -e "$home/.local/share/icons/hicolor/scalable/apps/lumeno.svg" &&
-    fail "the entry or its icon is left"
+test -e "$apps/lumeno.desktop" || test -e "$home/.local/share/icons" && fail "the entry or its icon (or folder) is left"
+test -e "$home/.config/mimeapps.list" && fail "the default's list is left, naming nothing: $(cat "$home/.config/mimeapps.list")"
 
 # On a display of its own with no session bus: none is started, and nothing of one written.
 if command -v Xvfb >/dev/null && command -v dbus-launch >/dev/null; then
