@@ -23,11 +23,31 @@ run="$(pwd)/scripts/run"
 # GNOME, KDE and XFCE) splits Exec at spaces and takes quotes literally, so a path is written bare.
 plain_path() { [[ "$1" =~ ^/[A-Za-z0-9_./+,:@=-]+$ ]]; }
 
+# The desktop's questions about the default handler (xdg-mime asks the session bus which desktop
+# runs) start no session bus where none runs: with a display, libdbus would launch one that
+# outlives everything.
+export DBUS_SESSION_BUS_ADDRESS="${DBUS_SESSION_BUS_ADDRESS:-disabled:}"
+
 if [ "${1:-}" = --remove ]; then
   rm -f "$entry" "$launcher" "$icon"
   mimeapps="${XDG_CONFIG_HOME:-$HOME/.config}/mimeapps.list"
-  [ -f "$mimeapps" ] && sed -i -E '/^x-scheme-handler\/(fb)?lumeno=lumeno\.desktop;?$/d' "$mimeapps"
-  command -v update-desktop-database >/dev/null 2>&1 && update-desktop-database -q "$apps" >/dev/null 2>&1
+  if [ -f "$mimeapps" ]; then
+    sed -i -E '/^x-scheme-handler\/(fb)?lumeno=lumeno\.desktop;?$/d' "$mimeapps"
+    grep -q '=' "$mimeapps" || rm -f "$mimeapps"
+  fi
+  # The folder's list of handlers (update-desktop-database's mimeinfo.cache) names the entry no
+  # more, whether or not that tool is still installed; one left naming nothing goes.
+  cache="$apps/mimeinfo.cache"
+  if command -v update-desktop-database >/dev/null 2>&1 && [ -d "$apps" ]; then
+    update-desktop-database -q "$apps" >/dev/null 2>&1
+  elif [ -f "$cache" ]; then
+    sed -i -E -e 's/(=|;)lumeno\.desktop;/\1/' -e '/^[^=[]+=$/d' "$cache"
+  fi
+  [ -f "$cache" ] && ! grep -q '=' "$cache" && rm -f "$cache"
+  # The folders made for them, where they hold nothing else.
+  for folder in "$(dirname "$icon")" "$data/icons/hicolor/scalable" "$data/icons/hicolor" "$data/icons" "$apps" "$bindir"; do
+    rmdir "$folder" 2>/dev/null
+  done
   echo "setup: the Lumeno menu entry and lumeno:// link handler are removed"
   exit 0
 fi

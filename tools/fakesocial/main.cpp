@@ -36,6 +36,10 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool hasValue = i + 1 < argc;
+    if (arg == "--help" || arg == "-h") {
+      std::printf(kUsage, argv[0]);
+      return 0;
+    }
     if (arg == "--port" && hasValue) port = std::atoi(argv[++i]);
     else if (arg == "--record" && hasValue) service.setRecordFile(argv[++i]);
     else if (arg == "--fail-login" && hasValue) switches.loginStatus = std::atoi(argv[++i]);

@@ -18,15 +18,16 @@ void onSignal(int)
         g_mirror->requestStop();
 }
 
-int usage()
+// To standard error with status 2 for a usage error; asked for (--help), to standard output with 0.
+int usage(bool asked = false)
 {
-    std::fprintf(stderr,
+    std::fprintf(asked ? stdout : stderr,
                  "usage: lumeno-mirror [--port N] [--content lumeno.db] [--cache DIR] [--quiet]\n"
                  "                     [--fail none|not-found|truncated|stall|wrong-length|corrupt-gzip|bad-tar|escaping-tar|cut-in-padding]\n"
                  "                     [--stall-seconds N] [--answer-delay SECONDS]\n"
                  "Serves GET /downloads/iphone/<audioCont|audiov2.2>/<folder>/<CCC>.tar.gz on 127.0.0.1.\n"
                  "--port 0 picks a free port; the first line on standard output names the address.\n");
-    return 2;
+    return asked ? 0 : 2;
 }
 
 std::string defaultCache()
@@ -45,7 +46,9 @@ int main(int argc, char** argv)
     std::map<std::string, std::string> args;
     for (int i = 1; i < argc; ++i) {
         std::string key = argv[i];
-        if (key == "--quiet") {
+        if (key == "--help" || key == "-h") {
+            return usage(true);
+        } else if (key == "--quiet") {
             args[key] = "1";
         } else if (key == "--port" || key == "--content" || key == "--cache" || key == "--fail" ||
                    key == "--stall-seconds" || key == "--answer-delay") {

@@ -155,9 +155,9 @@ public:
         setenv("PATH", (folder_ + ":" + oldPath_).c_str(), 1);
     }
     ~RecordingNotifier() { setenv("PATH", oldPath_.c_str(), 1); }
-    // What it was given; empty when it has not run within ten seconds.
+    // What it was given; empty when it has not run within two minutes (a loaded machine's pace).
     std::string arguments() const {
-        for (int i = 0; i < 200 && !std::filesystem::exists(record_); ++i)
+        for (int i = 0; i < 2400 && !std::filesystem::exists(record_); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         std::ifstream in(record_);
         std::stringstream all;

@@ -24,8 +24,22 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 // Real time: the program runs on its own clock in another process.
 void pause(double seconds) { std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(seconds * 1000))); }
+
+// Asks until `done` holds, a fifth of a second apart, for `seconds` at most (limits a loaded
+// machine meets: each step waits for what it needs, never a set time); whether it held.
+template <typename Condition>
+bool waitUntil(Condition done, double seconds = 120) {
+    const auto giveUp = Clock::now() + std::chrono::duration<double>(seconds);
+    for (;;) {
+        if (done()) return true;
+        if (Clock::now() > giveUp) return false;
+        pause(0.2);
+    }
+}
 
 struct Picture {
     int width = 0, height = 0;
@@ -49,8 +63,10 @@ Picture readPng(const fs::path& file) {
     return out;
 }
 
-// Pixels of the rectangle (in window points) that differ clearly between two pictures.
+// Pixels of the rectangle (in window points) that differ clearly between two pictures; -1 when
+// either does not hold the rectangle (a grab that failed).
 int changedPixels(const Picture& a, const Picture& b, int x0, int y0, int x1, int y1) {
+    if (a.width != b.width || a.height != b.height || x1 > a.width || y1 > a.height) return -1;
     int changed = 0;
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) {
@@ -81,14 +97,18 @@ protected:
         ASSERT_EQ(run("Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>" + shellQuoted((dir / "display").string()) +
                       " >/dev/null 2>" + shellQuoted((dir / "xvfb.log").string()) + " & echo $! >" + shellQuoted((dir / "xvfb.pid").string())),
                   0);
-        for (int i = 0; i < 100 && !readFile(dir / "display").size(); ++i) pause(0.1);
+        waitUntil([&] { return !readFile(dir / "display").empty(); });
         std::string number = readFile(dir / "display");
         ASSERT_FALSE(number.empty()) << "Xvfb did not start";
         display = ":" + number.substr(0, number.find_first_of("\n"));
         ASSERT_EQ(run(env() + "openbox >" + shellQuoted((dir / "openbox.log").string()) + " 2>&1 & echo $! >" +
                       shellQuoted((dir / "openbox.pid").string())),
                   0);
-        pause(1);
+        // A window mapped before the window manager has taken the screen is never managed (nor
+        // focused): the manager names itself on the root window once it has.
+        ASSERT_TRUE(waitUntil([&] {
+            return run(env() + "xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'") == 0;
+        })) << "openbox did not start; see " << dir / "openbox.log";
     }
     void TearDown() override {
         // Each ended before the next case starts (a reader left running would take its links).
@@ -97,7 +117,7 @@ protected:
             if (p.empty()) continue;
             p = p.substr(0, p.find('\n'));
             run("kill " + p + " 2>/dev/null");
-            for (int i = 0; i < 100 && run("kill -0 " + p + " 2>/dev/null") == 0; ++i) pause(0.1);
+            waitUntil([&] { return run("kill -0 " + p + " 2>/dev/null") != 0; }, 30);
         }
     }
 
@@ -111,50 +131,61 @@ protected:
     std::string env() const {
         return "env -u WAYLAND_DISPLAY DISPLAY=" + display + " SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 ";
     }
-    // Starts the reader (with the arguments) and waits until its window is mapped and shows.
+    // Starts the reader (with the arguments) and waits until its window is mapped and drawn.
     void startReader(const std::string& arguments) {
         ASSERT_EQ(run(env() + shellQuoted(LUMENO_PROGRAM) + " --scale 1 --zoom 1 --documents " + shellQuoted((dir / "docs").string()) + " " +
                       arguments + " >" + shellQuoted((dir / "reader.log").string()) + " 2>&1 & echo $! >" +
                       shellQuoted((dir / "reader.pid").string())),
                   0);
-        for (int i = 0; i < 300 && windowId().empty(); ++i) pause(0.1);
-        ASSERT_FALSE(windowId().empty()) << "no window; see " << (dir / "reader.log");
-        pause(3);  // the chapter loads and draws
+        std::string pid = readFile(dir / "reader.pid");
+        pid = pid.substr(0, pid.find('\n'));
+        ASSERT_TRUE(waitUntil([&] { return !windowId().empty() || run("kill -0 " + pid + " 2>/dev/null") != 0; }))
+            << "no window; see " << (dir / "reader.log");
+        ASSERT_FALSE(windowId().empty()) << "the reader ended; see " << (dir / "reader.log");
+        shown = settledGrab("shown");
     }
     std::string windowId() const {
         run(env() + "xdotool search --onlyvisible --name '^Lumeno$' >" + shellQuoted((dir / "window").string()) + " 2>/dev/null");
         const std::string id = readFile(dir / "window");
         return id.substr(0, id.find('\n'));
     }
-    // A real click at a point of the reader's window (points; scale 1).
-    void click(int x, int y) {
+    // A real click at a point of the reader's window (points; scale 1), then the window once the
+    // screen below the bar has changed from what was shown, and settled (what was shown when
+    // nothing changes).
+    Picture click(int x, int y, const std::string& name) {
         run(env() + "xdotool mousemove --window " + windowId() + " " + std::to_string(x) + " " + std::to_string(y) +
             " click 1");
-        pause(1.5);
+        return changedGrab(name);
     }
-    Picture grab(const std::string& name) {
+    Picture changedGrab(const std::string& name, double seconds = 60) {
+        waitUntil([&] { return changedPixels(shown, grab(name), 0, 60, 320, 420) > 2000; }, seconds);
+        shown = settledGrab(name);
+        return shown;
+    }
+    Picture grab(const std::string& name) const {
         const fs::path file = dir / (name + ".png");
         run(env() + "import -window " + windowId() + " " + shellQuoted(file.string()));
         return readPng(file);
     }
     // The window once it is drawn and two grabs half a second apart agree (a loaded machine draws
-    // late); 30 s at most.
-    Picture settledGrab(const std::string& name) {
+    // late); two minutes at most.
+    Picture settledGrab(const std::string& name) const {
         Picture last = grab(name);
-        for (int i = 0; i < 60; ++i) {
-            pause(0.5);
+        waitUntil([&] {
+            pause(0.3);
             Picture next = grab(name);
             const bool drawn = std::any_of(next.pixels.begin(), next.pixels.end(),
                                            [&](uint32_t p) { return p != next.pixels.front(); });
-            if (drawn && next.width == last.width && next.height == last.height &&
-                changedPixels(last, next, 0, 0, next.width, next.height) == 0)
-                return next;
+            const bool same = drawn && next.width == last.width && next.height == last.height &&
+                              changedPixels(last, next, 0, 0, next.width, next.height) == 0;
             last = std::move(next);
-        }
+            return same;
+        });
         return last;
     }
 
     fs::path dir;
+    Picture shown;  // the window as last seen settled
     std::string display;
 };
 
@@ -163,11 +194,10 @@ protected:
 // The reading screen keeps the keyboard for the media keys; the space bar still scrolls it.
 TEST_F(WindowInputTest, TheSpaceBarScrollsTheReadingScreen) {
     ASSERT_NO_FATAL_FAILURE(startReader("lumeno://2:1"));
-    const Picture before = settledGrab("before");
+    const Picture before = shown;
     ASSERT_EQ(before.width, 320);
     run(env() + "xdotool key --window " + windowId() + " space");
-    pause(0.5);
-    const Picture after = settledGrab("after-space");
+    const Picture after = changedGrab("after-space");
     // The verses below the header moved up; the tab bar stayed.
     EXPECT_GT(changedPixels(before, after, 60, 120, 320, 420), 2000) << "see " << dir;
     EXPECT_EQ(changedPixels(before, after, 0, 440, 320, 480), 0);
@@ -176,21 +206,24 @@ TEST_F(WindowInputTest, TheSpaceBarScrollsTheReadingScreen) {
 // After a click in another program, the first click on the reader's More tab opens More.
 TEST_F(WindowInputTest, TheClickThatBringsTheWindowBackActs) {
     ASSERT_NO_FATAL_FAILURE(startReader("lumeno://2:1"));
-    const Picture reading = grab("reading");
+    const Picture reading = shown;
     ASSERT_EQ(run(env() + "xmessage -geometry +0+0 'another program' >/dev/null 2>&1 & echo $! >" +
                   shellQuoted((dir / "xmessage.pid").string())),
               0);
-    pause(1.5);
-    // A click in the other program takes the focus from the reader.
-    run(env() + "xdotool search --onlyvisible --class xmessage >" + shellQuoted((dir / "other").string()));
-    const std::string other = readFile(dir / "other").substr(0, readFile(dir / "other").find('\n'));
-    ASSERT_FALSE(other.empty());
+    // A click in the other program, once it shows, takes the focus from the reader.
+    std::string other;
+    ASSERT_TRUE(waitUntil([&] {
+        run(env() + "xdotool search --onlyvisible --class xmessage >" + shellQuoted((dir / "other").string()) + " 2>/dev/null");
+        other = readFile(dir / "other").substr(0, readFile(dir / "other").find('\n'));
+        return !other.empty();
+    })) << "xmessage did not show";
     run(env() + "xdotool mousemove --window " + other + " 20 10 click 1");
-    pause(1);
-    run(env() + "xdotool getwindowfocus >" + shellQuoted((dir / "focus").string()));
-    ASSERT_NE(readFile(dir / "focus").substr(0, readFile(dir / "focus").find('\n')), windowId()) << "the reader kept the focus";
-    click(280, 458);  // the More tab
-    const Picture more = grab("more");
+    ASSERT_TRUE(waitUntil([&] {
+        run(env() + "xdotool getwindowfocus >" + shellQuoted((dir / "focus").string()) + " 2>/dev/null");
+        const std::string focus = readFile(dir / "focus").substr(0, readFile(dir / "focus").find('\n'));
+        return !focus.empty() && focus != windowId();
+    })) << "the reader kept the focus";
+    const Picture more = click(280, 458, "more");  // the More tab
     EXPECT_GT(changedPixels(reading, more, 0, 60, 320, 420), 5000) << "the first click was lost; see " << dir;
 }
 
@@ -198,19 +231,17 @@ TEST_F(WindowInputTest, TheClickThatBringsTheWindowBackActs) {
 // the verse shows.
 TEST_F(WindowInputTest, ALinkHandedOverClosesThePageInFront) {
     ASSERT_NO_FATAL_FAILURE(startReader("lumeno://2:1"));
-    click(280, 458);  // More
-    click(100, 372);  // About
-    grab("about");
-    click(160, 209);  // Questions and Answers
-    const Picture page = grab("page");
+    click(280, 458, "more");
+    click(100, 372, "about");
+    const Picture page = click(160, 209, "page");  // Questions and Answers
     // The web page is white in the middle.
     ASSERT_EQ(page.at(160, 240), 0xffffffu) << "no web page in front; see " << dir;
     ASSERT_EQ(run(env() + shellQuoted(LUMENO_PROGRAM) + " --documents " + shellQuoted((dir / "docs").string()) + " lumeno://18:109 >" +
                   shellQuoted((dir / "second.log").string()) + " 2>&1"),
               0);
-    pause(2);
-    const Picture after = grab("after-link");
+    EXPECT_TRUE(waitUntil([&] { return readFile(dir / "reader.log").find("opens 18:109") != std::string::npos; }))
+        << "see " << dir / "reader.log";
+    const Picture after = changedGrab("after-link");
     EXPECT_NE(after.at(160, 240), 0xffffffu) << "the page stayed; see " << dir;
     EXPECT_GT(changedPixels(page, after, 0, 60, 320, 420), 5000);
-    EXPECT_NE(readFile(dir / "reader.log").find("opens 18:109"), std::string::npos);
 }

@@ -2,7 +2,9 @@
 # The set-up's step that puts the reader in the desktop's menu and registers its links: it
 # writes the entry and its icon, runs twice without harm, and never fails where no desktop
 # answers. The entry starts the clone's scripts/run (by a path needing no quotes, or by the
-# launcher's name on the PATH when the home's path holds a space).
+# launcher's name on the PATH when the home's path holds a space). On a display with no session
+# bus it starts none (xdg-mime would, through dbus-launch). Its removal leaves no handler named,
+# even once the package of update-desktop-database has gone (as the README's removal takes it).
 # Usage: link-scheme-setup.sh LINK_SCHEME_SCRIPT WORK_FOLDER
 set -u
 script=$1 home=$2
@@ -27,4 +29,31 @@ case $found in
 */scripts/run) test "$found" -ef "$(dirname "$script")/../run" || fail "$found is another clone's" ;;
 *) grep -q "/scripts/run' --desktop \"\$@\"" "$found" || fail "$found does not start scripts/run" ;;
 esac
+
+# Removal, without update-desktop-database: the handlers' list names the reader no more, and the
+# lines of other programs stay.
+apps="$home/.local/share/applications"
+grep -q 'lumeno\.desktop' "$apps/mimeinfo.cache" || fail "the handlers' list does not name the reader"
+printf 'text/x-other=other.desktop;lumeno.desktop;\n' >>"$apps/mimeinfo.cache"
+tools="$home/tools"
+mkdir -p "$tools" && for t in dirname rm rmdir sed grep; do ln -s "$(command -v "$t")" "$tools/$t"; done
+HOME="$home" XDG_DATA_HOME= XDG_CONFIG_HOME= PATH="$tools" "$(command -v bash)" "$script" --remove >/dev/null ||
+    fail "the removal failed"
+grep -q 'lumeno' "$apps/mimeinfo.cache" && fail "the handlers' list still names the reader: $(cat "$apps/mimeinfo.cache")"
+grep -qx 'text/x-other=other.desktop;' "$apps/mimeinfo.cache" || fail "another program's line went"
+test -e "$apps/lumeno.desktop" || test -e "$home/.local/share/icons" && fail "the entry or its icon (or folder) is left"
+test -e "$home/.config/mimeapps.list" && fail "the default's list is left, naming nothing: $(cat "$home/.config/mimeapps.list")"
+
+# On a display of its own with no session bus: none is started, and nothing of one written.
+if command -v Xvfb >/dev/null && command -v dbus-launch >/dev/null; then
+    rm -rf "$home" && mkdir -p "$home" || exit 1
+    mark="LUMENO_LINK_SCHEME_TEST=$$"
+    env -u DBUS_SESSION_BUS_ADDRESS -u XDG_CURRENT_DESKTOP HOME="$home" XDG_DATA_HOME= XDG_CONFIG_HOME= "$mark" \
+        sh "$(dirname "$0")/../../support/private-display.sh" 320x240 bash "$script" || fail "the run on a display failed"
+    left=$(grep -l -s "$mark" /proc/[0-9]*/environ)
+    for file in $left; do kill "$(basename "$(dirname "$file")")" 2>/dev/null; done
+    test -z "$left" || fail "a process was left running: $left"
+    test -e "$home/.dbus" && fail "a session bus was launched (~/.dbus)"
+    grep -q 'lumeno' "$home/.local/share/applications/mimeinfo.cache" || fail "the reader is not the handler"
+fi
 exit 0

@@ -4,6 +4,11 @@
 #   taken-ports    another program on the mirror's and the social stand-in's ports: each is
 #                  started on a free port, the reader is told, and the taken port is named
 #   own-services   the services already running are known by their answer and used
+#   streaming-port a program on the mirror's port that answers the check without end: the check
+#                  reads a few KB of it and the mirror runs on a free port
+#   run-help       scripts/run --help shows the usage and the reader's options, starting nothing
+#   unwritable-log scripts/run --desktop where this user cannot write the clone's logs: they go
+#                  to the state folder, and the reader starts
 # Usage: start-script.sh SOURCE_DIR BIN_DIR WORK_FOLDER CASE
 set -u
 source_dir=$1 bin=$2 work=$3 case=$4
@@ -30,7 +35,7 @@ fail() {
 other() {
     "$bin/$1" --port 0 >"$work/$1-other.txt" 2>&1 &
     others="$others $!"
-    for _ in $(seq 100); do
+    for _ in $(seq 600); do
         port=$(sed -n 's/.*listening on .*:\([0-9]*\)$/\1/p' "$work/$1-other.txt")
         [ -n "$port" ] && return
         sleep 0.1
@@ -80,9 +85,12 @@ taken-ports)
         "$clone/scripts/start" --documents docs) >"$work/start.txt" 2>&1 || fail "the start failed"
     test "$(note folder)" = "$work/caller" || fail "the reader ran in $(note folder)"
     test "$(note arguments)" = "--documents docs" || fail "the reader was given $(note arguments)"
-    for taken in $mirror_port $social_port; do
-        grep -q "127.0.0.1:$taken is taken by another program" "$work/start.txt" || fail "the taken port $taken is not named"
-    done
+    set -- $(note mirror)
+    grep -q "127.0.0.1:$mirror_port is taken by another program; the mirror runs on 127.0.0.1:$1 instead" \
+        "$work/start.txt" || fail "the taken port $mirror_port and the free one are not named"
+    set -- $(note social)
+    grep -q "127.0.0.1:$social_port is taken by another program; the fakesocial runs on 127.0.0.1:$1 instead" \
+        "$work/start.txt" || fail "the taken port $social_port and the free one are not named"
     set -- $(note mirror)
     [ "$1" != "$mirror_port" ] && [ "${2:-}" = lumeno-mirror ] || fail "the reader's mirror: $*"
     set -- $(note social)
@@ -99,6 +107,53 @@ own-services)
     grep -q "the mirror already runs on 127.0.0.1:$mirror_port" "$work/start.txt" || fail "no word of the running mirror"
     test -e "$clone/build/release/mirror.log" && fail "a second mirror was started"
     test -e "$clone/build/release/fakesocial.log" && fail "a second social stand-in was started"
+    ;;
+streaming-port)
+    stand_in_reader
+    # Answers every connection with an endless stream; writes down how much each took.
+    perl -MIO::Socket::INET -e '
+        my $s = IO::Socket::INET->new(LocalAddr => "127.0.0.1", LocalPort => 0, Listen => 5, ReuseAddr => 1) or die;
+        $SIG{PIPE} = "IGNORE";
+        open(my $p, ">", $ARGV[0]) or die; print $p $s->sockport, "\n"; close $p;
+        my $chunk = "x" x 65536;
+        while (my $c = $s->accept) {
+            my $sent = 0;
+            while (1) { my $n = syswrite($c, $chunk); last unless $n; $sent += $n; }
+            close $c;
+            open(my $l, ">>", $ARGV[1]) or die; print $l "$sent\n"; close $l;
+        }' "$work/stream-port.txt" "$work/streamed.txt" &
+    others="$others $!"
+    for _ in $(seq 600); do [ -s "$work/stream-port.txt" ] && break; sleep 0.1; done
+    stream_port=$(cat "$work/stream-port.txt") || fail "the streaming program did not start"
+    (cd "$work/caller" && LUMENO_MIRROR_PORT=$stream_port LUMENO_SOCIAL_PORT=0 "$clone/scripts/start") \
+        >"$work/start.txt" 2>&1 || fail "the start failed"
+    for _ in $(seq 600); do [ -s "$work/streamed.txt" ] && break; sleep 0.1; done
+    sent=$(head -n 1 "$work/streamed.txt")
+    [ -n "$sent" ] && [ "$sent" -lt 67108864 ] || fail "the check read on: ${sent:-no end} bytes sent"
+    grep -q "127.0.0.1:$stream_port is taken by another program" "$work/start.txt" || fail "the taken port is not named"
+    set -- $(note mirror)
+    [ "$1" != "$stream_port" ] && [ "${2:-}" = lumeno-mirror ] || fail "the reader's mirror: $*"
+    ;;
+run-help)
+    stand_in_reader
+    (cd "$work/caller" && LUMENO_MIRROR_PORT=0 LUMENO_SOCIAL_PORT=0 "$clone/scripts/run" --help) >"$work/help.txt" 2>&1 ||
+        fail "run --help failed"
+    grep -q '^usage: scripts/run' "$work/help.txt" || fail "no usage"
+    test "$(note arguments)" = "--help" || fail "the reader's options were not shown"
+    test -n "$(note mirror | tr -d ' ')$(note social | tr -d ' ')" && fail "a service was started: $(note mirror) $(note social)"
+    test -e "$clone/build/release/mirror.log" || test -e "$clone/build/release/fakesocial.log" && fail "a service log was written"
+    ;;
+unwritable-log)
+    stand_in_reader
+    # A folder where the log would be: this user (root too) cannot write it.
+    mkdir -p "$clone/build/release/lumeno.log/x" "$clone/build/release/mirror.log/x"
+    (cd "$work/caller" && XDG_STATE_HOME="$work/state" LUMENO_MIRROR_PORT=0 LUMENO_SOCIAL_PORT=0 \
+        "$clone/scripts/run" --desktop lumeno://2:255) >"$work/desktop.txt" 2>&1 || fail "run --desktop failed"
+    test "$(note arguments)" = "lumeno://2:255" || fail "the reader did not start"
+    grep -q 'started by the desktop: lumeno://2:255' "$work/state/lumeno/lumeno.log" || fail "no log in the state folder"
+    grep -q 'listening on' "$work/state/lumeno/mirror.log" || fail "the mirror's log is not in the state folder"
+    set -- $(note mirror)
+    [ "${2:-}" = lumeno-mirror ] || fail "the reader's mirror: $*"
     ;;
 *) fail "no such case" ;;
 esac

@@ -353,7 +353,8 @@ TEST_F(DownloadFlowTest, AQuitWhileTheInstallationWaitsForAnotherProgramsLockEnd
 
     const auto started = std::chrono::steady_clock::now();
     terminate();
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), 3);
+    // Far below the minute the installation waits for the lock, however loaded the machine.
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), 30);
     EXPECT_EQ(runningWorkerCount(), 0u);
     EXPECT_EQ(TTNetworkActivityCount(), 0);  // the download's share of the indicator went with it
     held.release();

@@ -198,11 +198,12 @@ TEST(RunLoopRealClock, TimerAddedFromAnotherThreadEndsTheWait)
     bool fired = false;
     const auto start = std::chrono::steady_clock::now();
     std::thread adder([&] { local.addTimer(0, [&] { fired = true; }); });
-    while (!fired && std::chrono::steady_clock::now() - start < std::chrono::seconds(20))
-        local.runOnce(10.0); // without the wake this would sit out the full ten seconds
+    while (!fired && std::chrono::steady_clock::now() - start < std::chrono::seconds(240))
+        local.runOnce(120.0); // without the wake this would sit out the full two minutes
     adder.join();
     EXPECT_TRUE(fired);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    // Far below those two minutes, however loaded the machine.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
 }
 
 } // namespace

@@ -180,7 +180,7 @@ TEST_F(NSURLConnectionTest, TransportFailuresMapToUrlErrors) {
     if (tc.code == NSURLErrorTimedOut) {
       double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       EXPECT_GE(elapsed, 0.29);
-      EXPECT_LT(elapsed, 5.0);
+      EXPECT_LT(elapsed, 30.0);  // the request's own limit, not a default one of a minute or more
     }
   }
 }

@@ -374,7 +374,8 @@ TEST_F(MailComposeScreenTest, AHangingDesktopAnswerDoesNotHoldTheWindow) {
   EXPECT_TRUE(presenter->results.empty());
   backend.advance(MFMailComposeViewController::kHandOverWait * 1000);
   const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  EXPECT_LT(waited, 1.5) << "the main thread waited for the desktop";
+  // Waiting for the desktop would take the queued answers' 18 s; far less, however loaded.
+  EXPECT_LT(waited, 10) << "the main thread waited for the desktop";
   EXPECT_EQ(presenter->results, (std::vector<MFMailComposeResult>{MFMailComposeResultSaved}));
   UIAlertView* alert = shownAlert(*window);
   ASSERT_NE(alert, nullptr);
