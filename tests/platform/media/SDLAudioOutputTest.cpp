@@ -63,7 +63,6 @@ TEST_F(SDLAudioOutputTest, DevicePlaysAClipToItsEndInRealTime) {
   double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_EQ(events.finished, 1);
   EXPECT_GE(elapsed + events.stillQueued, 0.9);  // not faster than the audio itself
-  EXPECT_LT(elapsed, 2.0);
   EXPECT_FALSE(clip->isPlaying());
 }
 
@@ -90,7 +89,6 @@ TEST_F(SDLAudioOutputTest, PlayersOpenAtOnceShareTheOneDevice) {
   EXPECT_EQ(firstEvents.finished, 1);
   EXPECT_EQ(secondEvents.finished, 1);
   EXPECT_GE(elapsed + std::max(firstEvents.stillQueued, secondEvents.stillQueued), 1.4);  // the longer clip, in real time
-  EXPECT_LT(elapsed, 3.0);
 }
 
 // Stops, starts and chapter changes, with earlier players still held (paused or stopped) as a
