@@ -97,7 +97,7 @@ std::shared_ptr<UIView> NoticePager::buildFrame(NoticePager& pager) {
     sheet->addSubview(pager.pgtClt);
 
     // As high as the button's picture: stretched taller, it shows a seam.
-    const double buttonWidth = scaled(200), buttonHeight = 30;
+    const double buttonWidth = std::floor(scaled(200)), buttonHeight = 30;
     pager.btnBack = std::make_shared<UIButton>(
         CGRectMake(std::floor((w - buttonWidth) / 2), h - std::floor(scaled(34)), buttonWidth, buttonHeight));
     pager.btnBack->setAutoresizingMask(UIViewAutoresizingFlexibleLeftMargin | UIViewAutoresizingFlexibleRightMargin |
