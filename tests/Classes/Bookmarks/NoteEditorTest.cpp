@@ -313,9 +313,11 @@ TEST_F(NoteEditorTest, OnTheTabletTheVerseFillsItsAreasWidth) {
                              (landscape ? " landscape" : " portrait"));
                 Language::setLanguage(language);
                 LumenoSDKAppDelegate::ResetArabicCheck();
-                backend.rotate(landscape ? UIDeviceOrientationLandscapeLeft : UIDeviceOrientationPortrait);
-                settle();
                 openEditor(2, 255, translation);
+                if (landscape) backend.rotate(UIDeviceOrientationLandscapeLeft);
+                settle();
+                EXPECT_TRUE(backend.screenshot(Paths::temp() + "/note-verse-tablet-" + language + "-" +
+                                               std::to_string(translation) + (landscape ? "-landscape" : "") + ".png"));
                 const CGRect area = screen_touches::displayRect(*editor->scrollAyahContainer);
                 EXPECT_GT(area.size.width, 600) << "the verse area keeps the phone's width";
                 const text_picture::Picture shown(backend, area);
@@ -326,10 +328,10 @@ TEST_F(NoteEditorTest, OnTheTabletTheVerseFillsItsAreasWidth) {
                 EXPECT_GT(ink->second - ink->first, 0.85 * area.size.width) << ink->first << ".." << ink->second;
                 if (translation == 0) EXPECT_GT(ink->second, area.size.width - 16);
                 else EXPECT_LT(ink->first, 16);
+                if (landscape) backend.rotate(UIDeviceOrientationPortrait);
                 editor->dismissModalViewControllerAnimated(false);
                 settle();
             }
-    backend.rotate(UIDeviceOrientationPortrait);
     Language::setLanguage("en");
     LumenoSDKAppDelegate::ResetArabicCheck();
     BackendOptions{}.apply();

@@ -8,6 +8,7 @@
 
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NSFileManager.h"
+#include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/MFMailComposeViewController.h"
 #include "platform/services/MFMessageComposeViewController.h"
@@ -288,6 +289,8 @@ TEST_F(MailComposeScreenTest, OnTheTabletCancelAsksAtItsButton) {
         EXPECT_LT(remove.y, CGRectGetMaxY(button) + 120) << remove.y;
         EXPECT_LT(std::fabs(remove.x - CGRectGetMidX(button)), 200) << remove.x << " vs " << CGRectGetMidX(button);
         EXPECT_LT(remove.y, screenSize.height / 3);
+        EXPECT_TRUE(backend.screenshot(Paths::temp() + "/mail-cancel-tablet-" + (arabic ? "ar" : "en") +
+                                       (landscape ? "-landscape" : "") + ".png"));
         if (!turnAway) break;
         backend.rotate(landscape ? UIDeviceOrientationPortrait : UIDeviceOrientationLandscapeLeft);
         backend.advance(500);
