@@ -147,6 +147,9 @@ void AddBookmarkNote::resizeVerse() {
 }
 
 void AddBookmarkNote::viewWillAppear(bool) {
+    // Laid out again for the width the editor is shown at: a tablet's is wider than the
+    // interface's.
+    resizeVerse();
     auto& center = NSNotificationCenter::defaultCenter();
     center.addObserver(this, UIKeyboardWillShowNotification, [this] { keyboardWillShow(); });
     center.addObserver(this, UIKeyboardWillHideNotification, [this] { keyboardWillHide(); });

@@ -117,8 +117,7 @@ void SurahViewController::viewDidAppear(bool) {
     updateTranslationLabel();
     if (openTabletEditionOnAppear_ && !modalViewController()) {  // the notice's "Open"
         openTabletEditionOnAppear_ = false;
-        const std::string page = UpdateViewController::tabletEditionAddress();
-        if (!page.empty()) UIApplication::sharedApplication().openURL(page);
+        UpdateViewController::openTabletEdition(view());
     }
     if (playAfterFirstRunScreen_) {  // the tips or the notice closed over a recitation
         playAfterFirstRunScreen_ = false;

@@ -7,6 +7,7 @@
 #include "platform/graphics/UIImage.h"
 #include "platform/text/UIFont.h"
 #include "platform/ui/UIApplication.h"
+#include "platform/ui/UIDevice.h"
 #include "platform/ui/UIScreen.h"
 
 namespace {
@@ -33,29 +34,59 @@ NoticePager::~NoticePager() {
     if (viewScroll) viewScroll->setDelegate(nullptr);
 }
 
+namespace {
+bool onTablet() { return UIDevice::currentDevice().userInterfaceIdiom() == UIUserInterfaceIdiomPad; }
+}  // namespace
+
+CGSize NoticePager::pageSize() {
+    return onTablet() ? CGSizeMake(kFormSheetSize.width, kFormSheetSize.width) : kPhonePageSize;
+}
+
+double NoticePager::scaled(double length) { return length * pageSize().height / kPhonePageSize.height; }
+
+bool NoticePager::shouldAutorotateToInterfaceOrientation(UIInterfaceOrientation o) {
+    return o == UIInterfaceOrientationPortrait || (onTablet() && o != UIInterfaceOrientationPortraitUpsideDown);
+}
+
 std::shared_ptr<UIView> NoticePager::buildFrame(NoticePager& pager) {
-    CGRect frame = UIScreen::mainScreen().bounds();
-    frame.origin = CGPointMake(0, 0);
-    const double w = frame.size.width, h = frame.size.height;
-    auto root = std::make_shared<PagerRoot>(frame);
+    CGRect screen = UIScreen::mainScreen().bounds();
+    screen.origin = CGPointMake(0, 0);
+    auto root = std::make_shared<PagerRoot>(screen);
     root->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
-    root->setBackgroundColor(UIColor::colorWithRed(0.96, 0.93, 0.86, 1));
+    // The phone's pages fill the screen; the tablet's stand in a sheet over the dimmed screen.
+    std::shared_ptr<UIView> sheet = root;
+    if (onTablet()) {
+        root->setBackgroundColor(UIColor::colorWithWhite(0, 0.4));
+        root->setOpaque(false);
+        sheet = std::make_shared<UIView>(CGRectMake(std::floor((screen.size.width - kFormSheetSize.width) / 2),
+                                                    std::floor((screen.size.height - kFormSheetSize.height) / 2),
+                                                    kFormSheetSize.width, kFormSheetSize.height));
+        sheet->setAutoresizingMask(UIViewAutoresizingFlexibleLeftMargin | UIViewAutoresizingFlexibleRightMargin |
+                                   UIViewAutoresizingFlexibleTopMargin | UIViewAutoresizingFlexibleBottomMargin);
+        sheet->layer().setCornerRadius(8);
+        sheet->setClipsToBounds(true);
+        root->addSubview(sheet);
+    }
+    const CGRect frame = sheet->bounds();
+    const double w = frame.size.width, h = frame.size.height;
+    const CGSize page = pageSize();
+    sheet->setBackgroundColor(UIColor::colorWithRed(0.96, 0.93, 0.86, 1));
     auto paper = std::make_shared<UIImageView>(frame);
     paper->setImage(UIImage::imageNamed("bk-bmg-bg.png.png"));
     paper->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
-    root->addSubview(paper);
+    sheet->addSubview(paper);
 
-    const double left = std::floor((w - kPageWidth) / 2);
-    pager.viewScroll = std::make_shared<UIScrollView>(CGRectMake(left, 0, kPageWidth, kPageHeight));
+    const double left = std::floor((w - page.width) / 2);
+    pager.viewScroll = std::make_shared<UIScrollView>(CGRectMake(left, 0, page.width, page.height));
     pager.viewScroll->setPagingEnabled(true);
     pager.viewScroll->setShowsHorizontalScrollIndicator(false);
     pager.viewScroll->setDelegate(&pager);
     pager.viewScroll->setAutoresizingMask(UIViewAutoresizingFlexibleLeftMargin | UIViewAutoresizingFlexibleRightMargin);
-    root->addSubview(pager.viewScroll);
+    sheet->addSubview(pager.viewScroll);
     root->pages = pager.viewScroll.get();
 
     // The white dots on a dark pill, which setPageCount fits to them: they read on the paper.
-    pager.pgtClt = std::make_shared<UIPageControl>(CGRectMake(left, kPageHeight, kPageWidth, 16));
+    pager.pgtClt = std::make_shared<UIPageControl>(CGRectMake(left, page.height, page.width, 16));
     pager.pgtClt->setAutoresizingMask(UIViewAutoresizingFlexibleLeftMargin | UIViewAutoresizingFlexibleRightMargin);
     pager.pgtClt->setBackgroundColor(UIColor::colorWithRed(0.33, 0.24, 0.10, 0.85));
     pager.pgtClt->layer().setCornerRadius(8);
@@ -63,12 +94,15 @@ std::shared_ptr<UIView> NoticePager::buildFrame(NoticePager& pager) {
         pager.cancelPendingAdvance();
         pager.changePage();
     }, UIControlEventValueChanged);
-    root->addSubview(pager.pgtClt);
+    sheet->addSubview(pager.pgtClt);
 
-    pager.btnBack = std::make_shared<UIButton>(CGRectMake(std::floor((w - 200) / 2), h - 34, 200, 30));
+    // As high as the button's picture: stretched taller, it shows a seam.
+    const double buttonWidth = std::floor(scaled(200)), buttonHeight = 30;
+    pager.btnBack = std::make_shared<UIButton>(
+        CGRectMake(std::floor((w - buttonWidth) / 2), h - std::floor(scaled(34)), buttonWidth, buttonHeight));
     pager.btnBack->setAutoresizingMask(UIViewAutoresizingFlexibleLeftMargin | UIViewAutoresizingFlexibleRightMargin |
                                        UIViewAutoresizingFlexibleTopMargin);
-    pager.btnBack->setFont(UIFont::fontWithName("Helvetica-Bold", 14));
+    pager.btnBack->setFont(UIFont::fontWithName("Helvetica-Bold", scaled(14)));
     pager.btnBack->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
     if (UIImagePtr button = UIImage::imageNamed("black-button.png"))
         pager.btnBack->setBackgroundImage(button->stretchableImageWithLeftCapWidth(16, 0), UIControlStateNormal);
@@ -76,21 +110,25 @@ std::shared_ptr<UIView> NoticePager::buildFrame(NoticePager& pager) {
         pager.btnBack->setBackgroundImage(button->stretchableImageWithLeftCapWidth(16, 0), UIControlStateHighlighted);
     pager.btnBack->addTarget(&pager, [&pager](UIControl*, UIEvent*) { pager.backButtonPressed(); },
                              UIControlEventTouchUpInside);
-    root->addSubview(pager.btnBack);
+    sheet->addSubview(pager.btnBack);
     return root;
 }
 
 std::shared_ptr<UIView> NoticePager::addPage(int position) {
-    auto page = std::make_shared<UIView>(CGRectMake(position * kPageWidth, 0, kPageWidth, kPageHeight));
+    const CGSize size = pageSize();
+    auto page = std::make_shared<UIView>(CGRectMake(position * size.width, 0, size.width, size.height));
     page->setBackgroundColor(UIColor::clearColor());
     if (viewScroll) viewScroll->addSubview(page);
     return page;
 }
 
 std::shared_ptr<UILabel> NoticePager::pageLabel(UIView& page, CGRect frame, const std::string& key, double size) {
-    auto label = std::make_shared<UILabel>(frame);
+    // The label keeps the phone's margins, grown with the page.
+    auto label = std::make_shared<UILabel>(
+        CGRectMake(scaled(frame.origin.x), scaled(frame.origin.y),
+                   pageSize().width - scaled(kPhonePageSize.width - frame.size.width), scaled(frame.size.height)));
     label->setNumberOfLines(0);
-    label->setFont(UIFont::fontWithName("Helvetica", size));
+    label->setFont(UIFont::fontWithName("Helvetica", scaled(size)));
     label->setTextColor(UIColor::colorWithRed(0.33, 0.24, 0.10, 1));
     label->setBackgroundColor(UIColor::clearColor());
     label->setTextAlignment(UITextAlignmentCenter);
@@ -100,7 +138,7 @@ std::shared_ptr<UILabel> NoticePager::pageLabel(UIView& page, CGRect frame, cons
 }
 
 void NoticePager::setPageCount(int pages) {
-    if (viewScroll) viewScroll->setContentSize(CGSizeMake(kPageWidth * pages, kPageHeight));
+    if (viewScroll) viewScroll->setContentSize(CGSizeMake(pageSize().width * pages, pageSize().height));
     if (!pgtClt) return;
     pgtClt->setNumberOfPages(pages);
     CGRect f = pgtClt->frame();
@@ -124,9 +162,23 @@ void NoticePager::setCloseTitle(const std::string& key) {
     btnBack->setTitle(title, UIControlStateHighlighted);
 }
 
+void NoticePager::scrollViewWillBeginDragging(UIScrollView* scrollView) {
+    const double width = scrollView->frame().size.width;
+    dragStartX_ = width > 0 ? std::round(scrollView->contentOffset().x / width) * width : -1;
+}
+
+void NoticePager::scrollViewDidEndDragging(UIScrollView*, bool) { dragStartX_ = -1; }
+
 void NoticePager::scrollViewDidScroll(UIScrollView* scrollView) {
     const double width = scrollView->frame().size.width;
     if (width <= 0) return;
+    // One swipe turns one page, however far the finger goes: the pages stop short of the next
+    // but one, so the page the swipe settles on is next to the one it began on.
+    if (scrollView->isDragging() && dragStartX_ >= 0 && std::fabs(scrollView->contentOffset().x - dragStartX_) > width - 1) {
+        const double x = scrollView->contentOffset().x > dragStartX_ ? dragStartX_ + width - 1 : dragStartX_ - width + 1;
+        scrollView->setContentOffset(CGPointMake(x, scrollView->contentOffset().y));
+        return;
+    }
     const int page = static_cast<int>((scrollView->contentOffset().x + 10) / width);
     if (page == currentPageInd_) return;
     cancelPendingAdvance();

@@ -39,12 +39,13 @@ void TipsViewController::viewDidLoad() {
 }
 
 void TipsViewController::setupForiPhone() {
-    const double w = kPageWidth;
+    // Frames and sizes are the phone page's; pageLabel and scaled grow them to the page shown.
+    const double w = kPhonePageSize.width;
     viewWelcome = addPage(0);
     lblWelcomeTop = pageLabel(*viewWelcome, CGRectMake(20, 60, w - 40, 60), "Welcome To the All New", 22);
-    lblWelcomeTop->setFont(UIFont::fontWithName("Helvetica-Bold", 22));
+    lblWelcomeTop->setFont(UIFont::fontWithName("Helvetica-Bold", scaled(22)));
     auto name = pageLabel(*viewWelcome, CGRectMake(20, 120, w - 40, 50), "Lumeno", 36);
-    name->setFont(UIFont::fontWithName("Helvetica-Bold", 36));
+    name->setFont(UIFont::fontWithName("Helvetica-Bold", scaled(36)));
     name->setTextColor(UIColor::colorWithRed(0.55, 0.38, 0.10, 1));
     lblWelcomeMid = pageLabel(*viewWelcome, CGRectMake(30, 200, w - 60, 90),
                               "The following tips should get you started using Lumeno", 17);
@@ -76,11 +77,18 @@ void TipsViewController::setupForiPhone() {
         this->*text.page = addPage(text.position);
         this->*text.label = pageLabel(*(this->*text.page), CGRectMake(24, 40, w - 48, 300), text.key, 17);
     }
+    // The speaker the first tip sends the reader to, as a new reader finds it on the reading screen.
+    auto speaker = std::make_shared<UIImageView>(
+        CGRectMake(pageSize().width / 2 - scaled(16), scaled(340), scaled(32), scaled(32)));
+    speaker->setContentMode(UIViewContentModeCenter);
+    speaker->setImage(UIImage::imageNamed("sound-dead.png"));
+    viewPage6->addSubview(speaker);
+
     viewPage5 = addPage(7);
     std::shared_ptr<UILabel>* captions[4] = {&lblPage5_1, &lblPage5_2, &lblPage5_3, &lblPage5_4};
     for (int i = 0; i < 4; ++i) {
         const double y = 40 + i * 90;
-        auto icon = std::make_shared<UIImageView>(CGRectMake(20, y + 14, 32, 32));
+        auto icon = std::make_shared<UIImageView>(CGRectMake(scaled(20), scaled(y + 14), scaled(32), scaled(32)));
         icon->setContentMode(UIViewContentModeCenter);
         icon->setImage(UIImage::imageNamed(kAudioCaptions[i].image));
         viewPage5->addSubview(icon);

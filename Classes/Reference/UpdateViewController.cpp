@@ -2,7 +2,12 @@
 
 #include "Classes/Core/LumenoSDKAppDelegate.h"
 #include "Classes/Core/WebAddressSetting.h"
+#include "Classes/Core/Language.h"
+#include "platform/foundation/Format.h"
+#include "platform/services/ComposerAlert.h"
 #include "platform/text/UIFont.h"
+#include "platform/ui/UIApplication.h"
+#include "platform/ui/hosting/UIAlertView.h"
 
 UpdateViewController::UpdateViewController(const std::string& nibName) : NoticePager(nibName) { registerInterface(); }
 
@@ -22,11 +27,22 @@ bool UpdateViewController::offersTabletEdition() {
     return LumenoSDKAppDelegate::IsDeviceIPad() && !tabletEditionAddress().empty();
 }
 
+void UpdateViewController::openTabletEdition(UIView* in) {
+    const std::string page = tabletEditionAddress();
+    if (page.empty() || UIApplication::sharedApplication().openURL(page)) return;
+    auto alert = std::make_shared<UIAlertView>(
+        Language::bundleString("Cannot Open Link"),
+        stringWithFormat(Language::bundleString("The page %@ could not be opened.").c_str(), isolatedPath(page)), nullptr,
+        Language::bundleString("OK"), std::vector<std::string>{});
+    alert->showInView(in);
+}
+
 void UpdateViewController::viewDidLoad() {
     viewWelcome = addPage(0);
-    auto name = pageLabel(*viewWelcome, CGRectMake(20, 100, kPageWidth - 40, 50), "Lumeno", 36);
-    name->setFont(UIFont::fontWithName("Helvetica-Bold", 36));
-    lblWelcomeMid = pageLabel(*viewWelcome, CGRectMake(30, 190, kPageWidth - 60, 90), "Now available for iPad", 20);
+    const double w = kPhonePageSize.width;
+    auto name = pageLabel(*viewWelcome, CGRectMake(20, 100, w - 40, 50), "Lumeno", 36);
+    name->setFont(UIFont::fontWithName("Helvetica-Bold", scaled(36)));
+    lblWelcomeMid = pageLabel(*viewWelcome, CGRectMake(30, 190, w - 60, 90), "Now available for iPad", 20);
     if (LumenoSDKAppDelegate::IsLanguageArabic()) lblWelcomeMid->setTextAlignment(UITextAlignmentRight);
     setPageCount(1);
     setCloseTitle(offersTabletEdition() ? "Open" : "Close");

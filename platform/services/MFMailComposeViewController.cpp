@@ -159,7 +159,14 @@ void MFMailComposeViewController::runMailClient(std::vector<std::string> command
 // A mailto: link carries no HTML: the mail program gets the text, the Outbox keeps the whole
 // message.
 void MFMailComposeViewController::handToDesktop() {
-  const std::string url = message_.mailtoURL(MailMessage::kMaxMailtoLength, "[...] " + writtenPath_);
+  const std::string url = message_.mailtoURL(MailMessage::kMaxMailtoLength, [this](const MailMessage::Cut& cut) {
+    const std::string file = isolatedPath(writtenPath_);
+    if (!sectionsLeftOutFormat_.empty() && cut.sections > 1)
+      return "[...] " + stringWithFormat(sectionsLeftOutFormat_.c_str(), cut.sectionsLeftOut, cut.sections, file);
+    return "[...] " + stringWithFormat(userLocalizedString("%i of %i characters are left out here; the whole message "
+                                                           "is in %@").c_str(),
+                                       cut.charactersLeftOut, cut.characters, file);
+  });
   URLOpener::shared().askInBackground("mailto", [h = handOver_, url](bool handled) {
     auto* self = h->current();
     if (!self || h->programStarted) return;

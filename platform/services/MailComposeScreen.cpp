@@ -100,7 +100,8 @@ void MailComposeScreen::cancelPressed() {
   cancelSheet_ = std::make_shared<UIActionSheet>("", this, platformLocalizedString("Cancel"),
                                                  platformLocalizedString("Delete Draft"),
                                                  std::vector<std::string>{platformLocalizedString("Save Draft")});
-  cancelSheet_->showInView(view());
+  // On a tablet in a popover at the Cancel button, as the platform's other choices.
+  cancelSheet_->showFromBarButtonItem(navigationItem()->leftBarButtonItem().get(), true);
 }
 
 void MailComposeScreen::actionSheetClickedButtonAtIndex(UIActionSheet* sheet, int buttonIndex) {

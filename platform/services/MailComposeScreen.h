@@ -21,6 +21,10 @@ class MailComposeScreen : public UIViewController, public UIActionSheetDelegate 
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
   void didRotateFromInterfaceOrientation(UIInterfaceOrientation fromOrientation) override;
+  // The composer turns with the device, as the platform's does (upside down aside).
+  bool shouldAutorotateToInterfaceOrientation(UIInterfaceOrientation o) override {
+    return o != UIInterfaceOrientationPortraitUpsideDown;
+  }
   // Shows the composer's current message.
   void refresh();
 

@@ -1,5 +1,6 @@
 #include "platform/services/MailMessage.h"
 
+#include <algorithm>
 #include <cctype>
 #include <ctime>
 
@@ -140,7 +141,7 @@ std::string MailMessage::quotedPrintable(const std::string& text) {
   return out;
 }
 
-std::string MailMessage::plainTextFromHTML(const std::string& html) {
+std::string MailMessage::plainTextFromHTML(const std::string& html, std::vector<size_t>* rules) {
   std::string out;
   size_t i = 0;
   std::string pendingHref;
@@ -160,6 +161,7 @@ std::string MailMessage::plainTextFromHTML(const std::string& html) {
           name == "/tr" || name == "/h1" || name == "/h2" || name == "/h3") {
         if (name == "br" || out.empty() || out.back() != '\n') out += '\n';
       } else if (name == "hr") {
+        if (rules) rules->push_back(out.size());
         out += "\n----\n";
       } else if (name == "a") {
         auto h = tag.find("href=");
@@ -254,6 +256,31 @@ std::string mailtoAddresses(const std::vector<std::string>& list) {
   return out;
 }
 
+// The text with CRLF line ends; the places in `marks` move with it.
+std::string withCRLF(const std::string& text, std::vector<size_t>& marks) {
+  std::string out;
+  size_t next = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    for (; next < marks.size() && marks[next] == i; ++next) marks[next] = out.size();
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    if (text[i] == '\n') out += '\r';
+    out += text[i];
+  }
+  for (; next < marks.size(); ++next) marks[next] = out.size();
+  return out;
+}
+
+// The length of "\r\n----\r\n", a rule in the text with CRLF line ends.
+constexpr size_t kRuleLength = 8;
+
+// Characters as a reader counts them: a line end is one.
+size_t characterCount(const std::string& text) {
+  size_t count = 0;
+  for (const char* p = text.c_str(); *p; p = g_utf8_next_char(p))
+    if (*p != '\r') ++count;
+  return count;
+}
+
 // The longest start of the text whose escaped form is at most `limit` long, ending at a word's
 // end; a first word longer than that is cut between two letters (a letter keeps its marks).
 std::string fittingStart(const std::string& text, size_t limit) {
@@ -272,7 +299,7 @@ std::string fittingStart(const std::string& text, size_t limit) {
 }
 }  // namespace
 
-std::string MailMessage::mailtoURL(size_t maxLength, const std::string& cutNote) const {
+std::string MailMessage::mailtoURL(size_t maxLength, const CutNote& cutNote) const {
   std::string url = "mailto:" + mailtoAddresses(toRecipients);
   char separator = '?';
   auto add = [&](const char* name, const std::string& value) {
@@ -283,16 +310,27 @@ std::string MailMessage::mailtoURL(size_t maxLength, const std::string& cutNote)
   add("cc", mailtoAddresses(ccRecipients));
   add("bcc", mailtoAddresses(bccRecipients));
   add("subject", str::percentEscapeComponent(subject));
-  std::string text = str::replaceAll(isHTML ? plainTextFromHTML(body) : body, "\r\n", "\n");
-  text = str::replaceAll(text, "\n", "\r\n");
+  std::vector<size_t> rules;
+  const std::string source = str::sanitizeUtf8(body);
+  const std::string text = withCRLF(isHTML ? plainTextFromHTML(source, &rules) : source, rules);
   std::string escaped = str::percentEscapeComponent(text);
   const size_t overhead = url.size() + 6;  // "&body="
   const size_t room = maxLength > overhead ? maxLength - overhead : 0;
   if (escaped.size() > room) {
-    const std::string note = str::percentEscapeComponent("\r\n\r\n" + cutNote);
-    escaped = note.size() <= room
-                  ? str::percentEscapeComponent(fittingStart(str::sanitizeUtf8(text), room - note.size())) + note
-                  : std::string();
+    const auto noteOf = [&](const Cut& cut) { return str::percentEscapeComponent("\r\n\r\n" + cutNote(cut)); };
+    // Room is kept for the note with its largest counts; the counts of the cut are no larger.
+    Cut most{characterCount(text), characterCount(text), rules.size(), rules.size()};
+    const size_t noteRoom = noteOf(most).size();
+    if (noteRoom > room) {
+      escaped.clear();
+    } else {
+      const std::string kept = fittingStart(text, room - noteRoom);
+      Cut cut = most;
+      cut.charactersLeftOut = most.characters - characterCount(kept);
+      cut.sectionsLeftOut = static_cast<size_t>(
+          std::count_if(rules.begin(), rules.end(), [&](size_t at) { return at + kRuleLength > kept.size(); }));
+      escaped = str::percentEscapeComponent(kept) + noteOf(cut);
+    }
   }
   add("body", escaped);
   return url;

@@ -7,7 +7,9 @@
 #include "platform/ui/UIDevice.h"
 #include "platform/ui/hosting/HostingViews.h"
 #include "platform/text/StringDrawing.h"
+#include "platform/foundation/Log.h"
 #include "platform/ui/hosting/UINavigationBar.h"
+#include "platform/ui/hosting/UIPopoverController.h"
 #include "platform/ui/hosting/UIScrollView.h"
 #include "platform/ui/hosting/UITabBarController.h"
 
@@ -121,6 +123,11 @@ void UIActionSheet::showFromToolbar(UIToolbar* toolbar) { present(toolbar); }
 void UIActionSheet::showFromRect(CGRect rect, UIView* view, bool animated) {
     if (UIDevice::currentDevice().userInterfaceIdiom() == UIUserInterfaceIdiomPad) presentInPopover(rect, view, 300, animated);
     else present(view);
+}
+
+void UIActionSheet::showFromBarButtonItem(UIBarButtonItem* item, bool animated) {
+    if (UIView* anchor = UIPopoverController::viewShowingItem(item)) showFromRect(anchor->bounds(), anchor, animated);
+    else NSLog("UIActionSheet: the bar button item is not on screen");
 }
 
 UIView& UIActionSheet::buttonContainer(int index) {

@@ -12,6 +12,7 @@
 #include "platform/ui/hosting/UIHostingTypes.h"
 
 class UIActionSheet;
+class UIBarButtonItem;
 class UIScrollView;
 class UITabBar;
 class UIToolbar;
@@ -45,6 +46,8 @@ public:
     // On a tablet in a popover pointing at `rect` of `view` (a tap outside cancels); elsewhere
     // as showInView.
     void showFromRect(CGRect rect, UIView* view, bool animated);
+    // As showFromRect, pointing at the item in its bar; nothing when the item is not on screen.
+    void showFromBarButtonItem(UIBarButtonItem* item, bool animated);
 
     void drawRect(CGRect rect) override;
     // A sheet offers choices, none of them the default: Return clicks nothing.

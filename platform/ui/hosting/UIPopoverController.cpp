@@ -113,11 +113,15 @@ bool UIPopoverController::passesThrough(CGPoint pointInWindow) const {
     return false;
 }
 
-void UIPopoverController::presentPopoverFromBarButtonItem(UIBarButtonItem* item, unsigned permitted, bool animated) {
-    UIView* anchor = nullptr;
-    if (item && item->customView() && item->customView()->window()) anchor = item->customView();
+UIView* UIPopoverController::viewShowingItem(UIBarButtonItem* item) {
+    if (!item) return nullptr;
+    if (item->customView() && item->customView()->window()) return item->customView();
     UIWindow* key = UIApplication::sharedApplication().keyWindow();
-    if (!anchor && item && key) anchor = viewForItem(key, item);
+    return key ? viewForItem(key, item) : nullptr;
+}
+
+void UIPopoverController::presentPopoverFromBarButtonItem(UIBarButtonItem* item, unsigned permitted, bool animated) {
+    UIView* anchor = viewShowingItem(item);
     if (!anchor) {
         NSLog("UIPopoverController: the bar button item is not on screen");
         return;

@@ -55,6 +55,9 @@ public:
     // `rect` is in `view`'s coordinates. Presenting again while shown moves the popover.
     void presentPopoverFromRect(CGRect rect, UIView* view, unsigned permittedArrowDirections, bool animated);
     void presentPopoverFromBarButtonItem(UIBarButtonItem* item, unsigned permittedArrowDirections, bool animated);
+    // The view that shows the item in a bar of the key window (or its custom view); null when
+    // it is not on screen.
+    static UIView* viewShowingItem(UIBarButtonItem* item);
     void dismissPopoverAnimated(bool animated);
 
     // The framed box while shown (tests and layout).

@@ -5,9 +5,15 @@
 
 #include "Classes/Bookmarks/AddBookmarkNote.h"
 #include "Classes/Core/ChapterInfo.h"
+#include "Classes/Core/Language.h"
+#include "Classes/Core/LumenoSDKAppDelegate.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSUserDefaults.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/StringUtils.h"
+#include "platform/services/MFMailComposeViewController.h"
+#include "platform/services/URLOpener.h"
+#include "tests/platform/services/ServicesTestSupport.h"
 #include "tests/support/ScreenTouches.h"
 
 namespace {
@@ -434,6 +440,74 @@ TEST_F(BookmarksEditingTest, MailOfSelectedBookmarksEscapesTheirTexts) {
     EXPECT_EQ(list.lastAlert()->title(), "Email Not Setup");
     EXPECT_EQ(list.lastAlert()->message(), "Set up a mail program on this computer before using this feature.");
     EXPECT_EQ(tabs->modalViewController(), nullptr);
+}
+
+// Forty bookmarks of the second chapter mailed, with their Arabic and the default translation,
+// make a text several times what a mail program takes in a link: the link ends with a note of
+// how many bookmarks it leaves out, each whole one before the note kept, and of the Outbox file
+// that holds them all, in the reader's language.
+TEST_F(BookmarksEditingTest, AMailOfFortyBookmarksSaysHowManyItsLinkLeavesOut) {
+    FakeDesktop desktop;
+    desktop.outputs["xdg-mime"] = "mail-program.desktop\n";
+    unsetenv("LUMENO_MAIL_COMMAND");
+    URLOpener::shared().resetForTesting();
+    MFMailComposeViewController::setCanSendMailForTesting(true);
+    for (int verse = 1; verse <= 40; ++verse) addBookmark(2, verse, 0);
+    const struct {
+        const char* language;
+        std::string leftOut;  // before the number left out, between it and the total, after the total
+        std::string of, rest;
+    } cases[] = {{"ar", "لم تُدرج هنا ", " من ", " علامة؛ الرسالة كاملة في "},
+                 {"en", "", " of ", " bookmarks are left out here; the whole message is in "}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        Language::setLanguage(c.language);
+        LumenoSDKAppDelegate::ResetArabicCheck();
+        launch();
+        BookmarksViewController& list = openGroup(0);
+        list.btnMorePressed();
+        settle();
+        for (auto& record : list.sections()[0]->AllBookmarks()) record->setIsSelected(true);
+        list.batchEditButtonPressed(list.btnBatchShare.get());
+        settle();
+        ASSERT_NE(tabs->modalViewController(), nullptr);
+        // Held here: the list lets the composer go once it has sent.
+        auto mail = std::dynamic_pointer_cast<MFMailComposeViewController>(tabs->modalViewController()->shared_from_this());
+        ASSERT_NE(mail, nullptr);
+        const std::string whole = MailMessage::plainTextFromHTML(mail->message().body);
+        desktop.calls.clear();
+        mail->send();
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return !mail->isSending(); }, 20)) << "the hand-over did not settle";
+        settle();
+        ASSERT_EQ(desktop.count("xdg-open"), 1u);
+        const std::string link = desktop.calls.back().argv.at(1);
+        EXPECT_LE(link.size(), MailMessage::kMaxMailtoLength);
+        const size_t bodyAt = link.find("body=");
+        ASSERT_NE(bodyAt, std::string::npos);
+        const std::string body = str::percentUnescape(link.substr(bodyAt + 5)).value_or("");
+        const size_t noteAt = body.rfind("\r\n\r\n[...] ");
+        ASSERT_NE(noteAt, std::string::npos) << body.substr(body.size() > 300 ? body.size() - 300 : 0);
+        const std::string note = body.substr(noteAt + 10);
+        ASSERT_EQ(note.rfind(c.leftOut, 0), 0u) << note;
+        const int leftOut = std::atoi(note.c_str() + c.leftOut.size());
+        const std::string total = c.of + "40" + c.rest;
+        const size_t totalAt = note.find(total);
+        ASSERT_NE(totalAt, std::string::npos) << note;
+        EXPECT_NE(note.find(mail->writtenPath(), totalAt), std::string::npos) << note;
+        // Every bookmark ends at a rule: those whose rule is in the link are there whole.
+        const std::string kept = body.substr(0, noteAt);
+        size_t rules = 0;
+        for (size_t at = kept.find("\r\n----\r\n"); at != std::string::npos; at = kept.find("\r\n----\r\n", at + 1))
+            ++rules;
+        EXPECT_GT(leftOut, 0);
+        EXPECT_EQ(rules, static_cast<size_t>(40 - leftOut)) << "left out: " << leftOut;
+        EXPECT_GT(whole.size(), 2 * kept.size()) << "the mail fits its link: nothing to leave out";
+        tabs->dismissModalViewControllerAnimated(false);
+        settle();
+    }
+    Language::setLanguage("en");
+    LumenoSDKAppDelegate::ResetArabicCheck();
+    URLOpener::shared().resetForTesting();
 }
 
 }  // namespace

@@ -299,6 +299,44 @@ TEST_F(NoteEditorTest, TheVerseAreaShowsTheWholeVerseFromItsTop) {
     LumenoSDKAppDelegate::ResetArabicCheck();
 }
 
+// On the tablet the verse runs across the whole width of its area, not the phone's: the English
+// translation from the area's left, the Arabic from its right, upright and turned, in both
+// interface languages.
+TEST_F(NoteEditorTest, OnTheTabletTheVerseFillsItsAreasWidth) {
+    window = makeTabletWindow();
+    window->setRootViewController(root);
+    ASSERT_TRUE(ChapterInfo::insertBookmark(db(), 2, 255, false, 0, std::string("note")));
+    for (const char* language : {"en", "ar"})
+        for (int translation : {3, 0})
+            for (bool landscape : {false, true}) {
+                SCOPED_TRACE(std::string(language) + " translation " + std::to_string(translation) +
+                             (landscape ? " landscape" : " portrait"));
+                Language::setLanguage(language);
+                LumenoSDKAppDelegate::ResetArabicCheck();
+                openEditor(2, 255, translation);
+                if (landscape) backend.rotate(UIDeviceOrientationLandscapeLeft);
+                settle();
+                EXPECT_TRUE(backend.screenshot(Paths::temp() + "/note-verse-tablet-" + language + "-" +
+                                               std::to_string(translation) + (landscape ? "-landscape" : "") + ".png"));
+                const CGRect area = screen_touches::displayRect(*editor->scrollAyahContainer);
+                EXPECT_GT(area.size.width, 600) << "the verse area keeps the phone's width";
+                const text_picture::Picture shown(backend, area);
+                const auto rows = shown.rowsWith(text_picture::darkInk);
+                ASSERT_FALSE(rows.empty());
+                const auto ink = shown.columnsWith(text_picture::darkInk, rows.front(), rows.back() + 1);
+                ASSERT_TRUE(ink.has_value());
+                EXPECT_GT(ink->second - ink->first, 0.85 * area.size.width) << ink->first << ".." << ink->second;
+                if (translation == 0) EXPECT_GT(ink->second, area.size.width - 16);
+                else EXPECT_LT(ink->first, 16);
+                if (landscape) backend.rotate(UIDeviceOrientationPortrait);
+                editor->dismissModalViewControllerAnimated(false);
+                settle();
+            }
+    Language::setLanguage("en");
+    LumenoSDKAppDelegate::ResetArabicCheck();
+    BackendOptions{}.apply();
+}
+
 TEST_F(NoteEditorTest, MailBodyEscapesEveryInsertedText) {
     ASSERT_TRUE(ChapterInfo::insertBookmark(db(), 1, 4, false, 0, std::string("a<b>&\"c\"</div>\nd")));
     sqlite3* content = app->dbConnectionStatic();

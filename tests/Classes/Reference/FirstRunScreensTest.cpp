@@ -9,8 +9,12 @@
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/UIApplication.h"
+#include "platform/ui/UIScreen.h"
+#include "platform/ui/hosting/UIAlertView.h"
 #include "tests/support/ScreenPixels.h"
 #include "tests/support/ScreenTouches.h"
+#include "tests/support/ShownDialogs.h"
+#include "tests/support/TextPicture.h"
 
 namespace {
 
@@ -97,6 +101,212 @@ TEST_F(ReadingTest, TheTabletNoticeOpensOnlyAPageThatIsThere) {
     UIApplication::sharedApplication().setURLHandlers(nullptr, nullptr);
 }
 
+// Runs the clock until the tips' pages have come to rest after a swipe.
+void settlePages(HeadlessBackend& backend, UIScrollView& pages) {
+    backend.advance(100);
+    for (int i = 0; i < 100 && (pages.isDecelerating() || pages.isDragging()); ++i) backend.advance(100);
+    backend.runUntilIdle();
+}
+
+// The tablet's notice, where the desktop cannot open the page it offers: Open says so in an alert
+// that gives the address, in the reader's language, and its OK closes it.
+TEST_F(ReadingTest, TheTabletNoticeSaysWhenItsPageCannotBeOpened) {
+    useTablet();
+    const std::string page = "https://127.0.0.1:9/tablet";
+    std::vector<std::string> tried;
+    UIApplication::sharedApplication().setURLHandlers(
+        [&tried](const std::string& url) {
+            tried.push_back(url);
+            return false;  // the desktop's opener fails
+        },
+        [](const std::string&) { return true; });
+    NSUserDefaults& defaults = NSUserDefaults::standardUserDefaults();
+    defaults.setString(page, "TabletEditionURL");
+    int surah = 1;
+    for (const auto& [language, says] : {std::pair{"en", "could not be opened"}, std::pair{"ar", "تعذّر فتح الصفحة"}}) {
+        SCOPED_TRACE(language);
+        Language::setLanguage(language);
+        LumenoSDKAppDelegate::ResetArabicCheck();
+        defaults.setObject(Value(), "Update3.1Shown");
+        tried.clear();
+        open(++surah, 1, 3);
+        backend.advance(500);
+        backend.runUntilIdle();
+        auto* notice = dynamic_cast<UpdateViewController*>(screen->modalViewController());
+        ASSERT_NE(notice, nullptr);
+        backend.tap(screen_touches::inkCentre(backend, *notice->btnBack));
+        backend.advance(1000);
+        backend.runUntilIdle();
+        EXPECT_EQ(tried, std::vector<std::string>{page});
+        const auto alerts = shownDialogs<UIAlertView>();
+        ASSERT_EQ(alerts.size(), 1u) << "Open failed without a word";
+        EXPECT_NE(alerts.back()->message().find(page), std::string::npos) << alerts.back()->message();
+        EXPECT_NE(alerts.back()->message().find(says), std::string::npos) << alerts.back()->message();
+        backend.tap(screen_touches::inkCentre(backend, *alerts.back()->buttonAtIndex(0)));
+        backend.advance(1000);
+        backend.runUntilIdle();
+        EXPECT_TRUE(shownDialogs<UIAlertView>().empty());
+    }
+    UIApplication::sharedApplication().setURLHandlers(nullptr, nullptr);
+    Language::setLanguage("en");
+    LumenoSDKAppDelegate::ResetArabicCheck();
+}
+
+// The first-run screens on the tablet stand in a sheet centred over the dimmed reading screen,
+// upright and turned, in both languages: their text is set wider than the phone's page, the
+// screen beside the sheet is the reading screen darkened, and the button drawn at the sheet's
+// foot closes it.
+TEST_F(ReadingTest, TheTabletFirstRunScreensStandInASheetOverTheDimmedScreen) {
+    useTablet();
+    NSUserDefaults& defaults = NSUserDefaults::standardUserDefaults();
+    int surah = 1;
+    for (const char* language : {"en", "ar"})
+        for (bool landscape : {false, true})
+            for (bool tips : {true, false}) {
+                SCOPED_TRACE(std::string(language) + (landscape ? " landscape" : " portrait") +
+                             (tips ? " tips" : " notice"));
+                Language::setLanguage(language);
+                LumenoSDKAppDelegate::ResetArabicCheck();
+                defaults.setBool(!tips, "TipsShown3.1");
+                defaults.setObject(Value(), "Update3.1Shown");
+                backend.rotate(landscape ? UIDeviceOrientationLandscapeLeft : UIDeviceOrientationPortrait);
+                backend.advance(600);
+                backend.runUntilIdle();
+                open(++surah, 1, 3);
+                backend.advance(600);
+                backend.runUntilIdle();
+                auto* pager = dynamic_cast<NoticePager*>(screen->modalViewController());
+                ASSERT_NE(pager, nullptr);
+                ASSERT_EQ(dynamic_cast<TipsViewController*>(pager) != nullptr, tips);
+                const CGSize shown = screen_touches::displayRect(*pager->view()).size;
+                ASSERT_EQ(shown.width > shown.height, landscape);
+                // The sheet's middle and the welcome page's text in it.
+                const CGRect sheet = CGRectMake((shown.width - 540) / 2, (shown.height - 620) / 2, 540, 620);
+                const text_picture::Picture inSheet(backend, sheet);
+                const auto rows = inSheet.rowsWith(text_picture::darkInk);
+                ASSERT_FALSE(rows.empty()) << "no text in the sheet";
+                const auto columns = inSheet.columnsWith(text_picture::darkInk, rows.front(), rows.back() + 1);
+                ASSERT_TRUE(columns.has_value());
+                EXPECT_GT(columns->second - columns->first, 340) << "the text keeps the phone's width";
+                // Beside the sheet: the reading screen under a shade, darker than the sheet's paper.
+                const auto paper = backend.pixelAt(CGPointMake(sheet.origin.x + 12, sheet.origin.y + 12));
+                const auto beside = backend.pixelAt(CGPointMake(sheet.origin.x / 2, CGRectGetMidY(sheet)));
+                EXPECT_LT(beside.r + beside.g + beside.b, paper.r + paper.g + paper.b - 150)
+                    << "the screen beside the sheet is not dimmed";
+                // The close button's ink inside the sheet's foot; a tap there closes the screen.
+                const CGPoint close = screen_touches::inkCentre(backend, *pager->btnBack);
+                EXPECT_TRUE(CGRectContainsPoint(CGRectMake(sheet.origin.x, CGRectGetMaxY(sheet) - 60, 540, 60), close))
+                    << close.x << "," << close.y;
+                backend.tap(close);
+                backend.advance(1000);
+                backend.runUntilIdle();
+                EXPECT_EQ(screen->modalViewController(), nullptr);
+            }
+    backend.rotate(UIDeviceOrientationPortrait);
+    Language::setLanguage("en");
+    LumenoSDKAppDelegate::ResetArabicCheck();
+}
+
+// One swipe turns one page of the tips, however far the finger goes (the tablet's screen is wider
+// than two of its pages), both ways, upright and turned. (The phone's: TipsTest.)
+TEST_F(ReadingTest, OneSwipeTurnsTheTabletTipsOnePage) {
+    useTablet();
+    int surah = 0;
+    for (bool landscape : {false, true}) {
+        SCOPED_TRACE(landscape ? "landscape" : "portrait");
+        backend.rotate(landscape ? UIDeviceOrientationLandscapeLeft : UIDeviceOrientationPortrait);
+        backend.advance(600);
+        backend.runUntilIdle();
+        NSUserDefaults::standardUserDefaults().setObject(Value(), "TipsShown3.1");
+        open(++surah, 1, 3);
+        backend.advance(500);
+        backend.runUntilIdle();
+        auto* tips = dynamic_cast<TipsViewController*>(screen->modalViewController());
+        ASSERT_NE(tips, nullptr);
+        const double page = tips->viewScroll->frame().size.width;
+        const CGRect all = screen_touches::displayRect(*tips->view());
+        const double wide = all.size.width, middle = all.size.height / 2;
+        int expected = 0;
+        for (int step : {1, 1, -1}) {
+            const CGPoint right = CGPointMake(wide - 4, middle), left = CGPointMake(4, middle);
+            // A slow swipe and a quick one, across the whole screen.
+            for (double ms : {200.0, 1500.0}) {
+                if (step > 0) backend.drag(right, left, ms);
+                else backend.drag(left, right, ms);
+                settlePages(backend, *tips->viewScroll);
+                expected += step;
+                EXPECT_EQ(tips->viewScroll->contentOffset().x, expected * page) << ms << " ms";
+                EXPECT_EQ(tips->pgtClt->currentPage(), expected);
+            }
+        }
+        screen->dismissModalViewControllerAnimated(false);
+        backend.runUntilIdle();
+    }
+    backend.rotate(UIDeviceOrientationPortrait);
+}
+
+// The first tip sends the reader to the speaker under the chapter's name, between the reciter
+// and the translation (in landscape, at the right end of the top bar), where the reading screen
+// draws it, and shows it; not to a bar at the foot, which holds no such control.
+TEST_F(ReadingTest, TheRecitationTipPointsAtTheSpeakerWhereTheReadingScreenDrawsIt) {
+    NSUserDefaults& defaults = NSUserDefaults::standardUserDefaults();
+    defaults.setBool(true, "TipsShown3.1");
+    defaults.setBool(true, "Update3.1Shown");
+    open(1, 1, 3);
+    backend.advance(500);
+    backend.runUntilIdle();
+    const CGPoint speaker = screen_touches::inkCentre(backend, *screen->btnPlay);
+    const CGPoint reciter = screen_touches::inkCentre(backend, *screen->btnReciter);
+    const CGPoint translation = screen_touches::inkCentre(backend, *screen->btnTranslation);
+    EXPECT_GT(speaker.x, reciter.x);
+    EXPECT_LT(speaker.x, translation.x);
+    EXPECT_NEAR(speaker.y, reciter.y, 12);
+    EXPECT_GT(speaker.y, 44) << "not under the chapter's name";
+    backend.rotate(UIDeviceOrientationLandscapeLeft);
+    backend.advance(600);
+    backend.runUntilIdle();
+    const CGPoint turned = screen_touches::inkCentre(backend, *screen->btnPlay);
+    EXPECT_GT(turned.x, UIScreen::mainScreen().bounds().size.width - 50) << "not at the right end of the top bar";
+    EXPECT_LT(turned.y, 44);
+    backend.rotate(UIDeviceOrientationPortrait);
+    backend.advance(600);
+    backend.runUntilIdle();
+
+    const struct {
+        const char* language;
+        std::vector<std::string> says;
+        std::string foot;
+    } cases[] = {{"en", {"speaker under the chapter's name", "right end of the top bar"}, "foot"},
+                 {"ar", {"تحت اسم السورة", "الطرف الأيمن من الشريط العلوي"}, "أسفل"}};
+    int surah = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        Language::setLanguage(c.language);
+        LumenoSDKAppDelegate::ResetArabicCheck();
+        defaults.setObject(Value(), "TipsShown3.1");
+        open(++surah, 1, 3);
+        backend.advance(5000);  // carried on to the first tip
+        backend.runUntilIdle();
+        auto* tips = dynamic_cast<TipsViewController*>(screen->modalViewController());
+        ASSERT_NE(tips, nullptr);
+        ASSERT_EQ(tips->pgtClt->currentPage(), 1);
+        const std::string text = tips->lblPage6->text();
+        for (const auto& words : c.says) EXPECT_NE(text.find(words), std::string::npos) << text;
+        EXPECT_EQ(text.find(c.foot), std::string::npos) << text;
+        // The speaker drawn under the text.
+        const CGRect label = screen_touches::displayRect(*tips->lblPage6);
+        const text_picture::Picture under(backend, CGRectMake(label.origin.x, CGRectGetMaxY(label), label.size.width, 60));
+        const auto ink = under.columnsWith([](const text_picture::Pixel& p) { return p.r < 160 && p.g < 160 && p.b < 160; },
+                                           0, under.height());
+        ASSERT_TRUE(ink.has_value()) << "no speaker under the tip";
+        EXPECT_NEAR((ink->first + ink->second) / 2.0, label.size.width / 2, 12);
+        screen->dismissModalViewControllerAnimated(false);
+        backend.runUntilIdle();
+    }
+    Language::setLanguage("en");
+    LumenoSDKAppDelegate::ResetArabicCheck();
+}
+
 // The index of the brightest of the tips' dots as the screen shows them.
 int litDot(HeadlessBackend& backend, UIPageControl& dots) {
     const CGRect r = screen_touches::displayRect(dots);
@@ -126,6 +336,7 @@ TEST_F(ReadingTest, TheTabletTipsTurnForASwipeAnywhereAndTheirDotsShowThePage) {
         auto* tips = dynamic_cast<TipsViewController*>(screen->modalViewController());
         ASSERT_NE(tips, nullptr);
         UIPageControl& dots = *tips->pgtClt;
+        const double pageWidth = tips->viewScroll->frame().size.width;
         EXPECT_EQ(litDot(backend, dots), 0);
         // The lit dot stands out from what is around it, and from the other dots.
         const CGRect r = screen_touches::displayRect(dots);
@@ -140,17 +351,16 @@ TEST_F(ReadingTest, TheTabletTipsTurnForASwipeAnywhereAndTheirDotsShowThePage) {
         int page = 0;
         for (CGPoint from : {CGPointMake(600, 800), CGPointMake(740, 300), CGPointMake(200, 950)}) {
             backend.drag(from, CGPointMake(from.x - 250, from.y));
-            backend.advance(600);
-            backend.runUntilIdle();
+            settlePages(backend, *tips->viewScroll);
             ++page;
-            EXPECT_EQ(tips->viewScroll->contentOffset().x, page * 320) << from.x << "," << from.y;
+            EXPECT_EQ(tips->viewScroll->contentOffset().x, page * pageWidth) << from.x << "," << from.y;
             EXPECT_EQ(litDot(backend, dots), page);
         }
         // A tap on the dots' right half turns the page with them.
         backend.tap(CGPointMake(CGRectGetMaxX(r) - 8, CGRectGetMidY(r)));
         backend.advance(600);
         backend.runUntilIdle();
-        EXPECT_EQ(tips->viewScroll->contentOffset().x, 4 * 320);
+        EXPECT_EQ(tips->viewScroll->contentOffset().x, 4 * pageWidth);
         EXPECT_EQ(litDot(backend, dots), 4);
         // No automatic move follows once the reader has turned a page.
         backend.advance(5000);

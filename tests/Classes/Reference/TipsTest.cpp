@@ -5,6 +5,7 @@
 
 #include "Classes/Reference/TipsViewController.h"
 #include "platform/ui/UIApplication.h"
+#include "tests/support/ScreenTouches.h"
 
 namespace {
 
@@ -52,6 +53,27 @@ TEST_F(TipsTest, ASwipeBeforeFourSecondsKeepsThePageChosen) {
     backend.runUntilIdle();
     EXPECT_EQ(tips->pgtClt->currentPage(), 2);
     EXPECT_EQ(tips->viewScroll->contentOffset().x, 640);
+}
+
+// A swipe across the whole screen, slow or quick, turns one page, both ways.
+TEST_F(TipsTest, OneSwipeTurnsOnePage) {
+    TipsViewController* tips = openTips();
+    ASSERT_NE(tips, nullptr);
+    const CGRect all = screen_touches::displayRect(*tips->view());
+    const CGPoint right = CGPointMake(CGRectGetMaxX(all) - 4, CGRectGetMidY(all)),
+                  left = CGPointMake(all.origin.x + 4, CGRectGetMidY(all));
+    int expected = 0;
+    for (int step : {1, 1, -1})
+        for (double ms : {150.0, 1500.0}) {
+            if (step > 0) backend.drag(right, left, ms);
+            else backend.drag(left, right, ms);
+            backend.advance(100);
+            for (int i = 0; i < 100 && tips->viewScroll->isDecelerating(); ++i) backend.advance(100);
+            backend.runUntilIdle();
+            expected += step;
+            EXPECT_EQ(tips->viewScroll->contentOffset().x, expected * 320) << ms << " ms";
+            EXPECT_EQ(tips->pgtClt->currentPage(), expected);
+        }
 }
 
 TEST_F(TipsTest, ClosingWithinFourSecondsLeavesNothingBehind) {

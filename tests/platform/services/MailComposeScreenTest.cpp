@@ -6,7 +6,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/foundation/Localization.h"
 #include "platform/foundation/NSFileManager.h"
+#include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/MFMailComposeViewController.h"
 #include "platform/services/MFMessageComposeViewController.h"
@@ -15,6 +17,7 @@
 #include "platform/services/Outbox.h"
 #include "platform/services/URLOpener.h"
 #include "platform/ui/hosting/UIAlertView.h"
+#include "platform/ui/BackendOptions.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/hosting/UIBarButtonView.h"
 #include "platform/ui/hosting/UINavigationBar.h"
@@ -24,6 +27,7 @@
 #include "tests/platform/ui/UITestSupport.h"
 #include "tests/support/FullDisk.h"
 #include "tests/support/ReadOnlyFolder.h"
+#include "tests/support/ScreenTouches.h"
 #include "tests/support/TextPicture.h"
 
 namespace {
@@ -32,6 +36,7 @@ namespace {
 class Presenter : public UIViewController, public MFMailComposeViewControllerDelegate {
  public:
   std::vector<MFMailComposeResult> results;
+  bool shouldAutorotateToInterfaceOrientation(UIInterfaceOrientation) override { return true; }
   void mailComposeController(MFMailComposeViewController&, MFMailComposeResult r, const NSError*) override {
     results.push_back(r);
     dismissModalViewControllerAnimated(true);
@@ -233,6 +238,84 @@ TEST_F(MailComposeScreenTest, CancelAsksThenSavesOrDeletesTheDraft) {
   tapView(secondScreen->cancelSheet()->buttonAtIndex(0));  // "Delete Draft"
   EXPECT_EQ(presenter->results.back(), MFMailComposeResultCancelled);
   EXPECT_TRUE(second->writtenPath().empty());
+}
+
+// On the tablet Cancel asks in a popover at the Cancel button, as the tablet's other choices do,
+// not in a sheet at the foot of the screen: upright and turned, in English and in Arabic (whose
+// bar runs from the right). A turn closes the question and leaves the composer open; a tap
+// outside it answers nothing; Delete Draft, tapped where it is drawn, ends the mail.
+TEST_F(MailComposeScreenTest, OnTheTabletCancelAsksAtItsButton) {
+  presenter->dismissModalViewControllerAnimated(false);
+  backend.advance(500);
+  BackendOptions tablet;
+  tablet.idiom = UIUserInterfaceIdiomPad;
+  tablet.apply();
+  window = std::make_shared<UIWindow>();
+  window->setBackgroundColor(UIColor::whiteColor());
+  window->makeKeyAndVisible();
+  window->setRootViewController(presenter);
+  for (bool arabic : {false, true})
+    for (bool landscape : {false, true}) {
+      SCOPED_TRACE(std::string(arabic ? "ar" : "en") + (landscape ? " landscape" : " portrait"));
+      if (arabic) {
+        setPlatformStringLookup([](const std::string& key, const std::string& fallback) {
+          return localizedString(key, "ar", fallback);
+        });
+        setPlatformRightToLeftLookup([] { return true; });
+      }
+      backend.rotate(landscape ? UIDeviceOrientationLandscapeLeft : UIDeviceOrientationPortrait);
+      backend.advance(500);
+      presenter->results.clear();
+      auto composer = std::make_shared<MFMailComposeViewController>();
+      composer->setMailComposeDelegate(presenter.get());
+      composer->setMessageBody("Verse", false);
+      presenter->presentModalViewController(composer, false);
+      backend.advance(500);
+      auto* shown = static_cast<MailComposeScreen*>(composer->topViewController());
+      UIView& cancel = *composer->navigationBar()->leftButton();
+      const CGSize screenSize = screen_touches::displayRect(*composer->view()).size;
+      // Asked twice: a turn closes the first question.
+      for (bool turnAway : {true, false}) {
+        backend.tap(screen_touches::inkCentre(backend, cancel));
+        backend.advance(500);
+        UIActionSheet* sheet = shown->cancelSheet();
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_TRUE(sheet->isVisible());
+        const CGRect button = screen_touches::displayRect(cancel);
+        const CGPoint remove = screen_touches::inkCentre(backend, *sheet->buttonAtIndex(0));
+        EXPECT_EQ(sheet->buttonTitleAtIndex(0), arabic ? localizedString("Delete Draft", "ar") : "Delete Draft");
+        // Just under the Cancel button, and across from it: not at the foot of the screen.
+        EXPECT_GT(remove.y, CGRectGetMaxY(button));
+        EXPECT_LT(remove.y, CGRectGetMaxY(button) + 120) << remove.y;
+        EXPECT_LT(std::fabs(remove.x - CGRectGetMidX(button)), 200) << remove.x << " vs " << CGRectGetMidX(button);
+        EXPECT_LT(remove.y, screenSize.height / 3);
+        EXPECT_TRUE(backend.screenshot(Paths::temp() + "/mail-cancel-tablet-" + (arabic ? "ar" : "en") +
+                                       (landscape ? "-landscape" : "") + ".png"));
+        if (!turnAway) break;
+        backend.rotate(landscape ? UIDeviceOrientationPortrait : UIDeviceOrientationLandscapeLeft);
+        backend.advance(500);
+        EXPECT_FALSE(sheet->isVisible());
+        backend.rotate(landscape ? UIDeviceOrientationLandscapeLeft : UIDeviceOrientationPortrait);
+        backend.advance(500);
+        EXPECT_TRUE(presenter->results.empty());
+        EXPECT_EQ(presenter->modalViewController(), composer.get());
+      }
+      // A tap outside answers nothing; the question goes, the composer stays.
+      backend.tap(CGPointMake(screenSize.width / 2, screenSize.height - 40));
+      backend.advance(500);
+      EXPECT_FALSE(shown->cancelSheet()->isVisible());
+      EXPECT_TRUE(presenter->results.empty());
+      backend.tap(screen_touches::inkCentre(backend, cancel));
+      backend.advance(500);
+      backend.tap(screen_touches::inkCentre(backend, *shown->cancelSheet()->buttonAtIndex(0)));
+      backend.advance(500);
+      EXPECT_EQ(presenter->results, std::vector<MFMailComposeResult>{MFMailComposeResultCancelled});
+      EXPECT_EQ(presenter->modalViewController(), nullptr);
+    }
+  backend.rotate(UIDeviceOrientationPortrait);
+  setPlatformStringLookup(nullptr);
+  setPlatformRightToLeftLookup(nullptr);
+  BackendOptions{}.apply();
 }
 
 TEST_F(MailComposeScreenTest, MessageComposerSendsToTheTypedNumber) {

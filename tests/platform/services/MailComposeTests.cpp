@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <glib.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +14,7 @@
 #include <iterator>
 #include <map>
 
+#include "platform/foundation/Format.h"
 #include "platform/foundation/NSFileManager.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
@@ -273,9 +277,10 @@ TEST_F(MailComposeTest, ABodyTooLongForALinkIsCutAtAWordsEndAndSaysWhereTheWhole
   std::string arabic;
   for (int i = 0; i < 2000; ++i) arabic += word + " ";
   message.body = arabic;
+  const auto fixedNote = [](const std::string& text) { return [text](const MailMessage::Cut&) { return text; }; };
   for (size_t limit = 300; limit < 330; ++limit) {
     SCOPED_TRACE(limit);
-    const std::string url = message.mailtoURL(limit, "[...] /outbox/1.eml");
+    const std::string url = message.mailtoURL(limit, fixedNote("[...] /outbox/1.eml"));
     EXPECT_LE(url.size(), limit);
     auto fields = mailtoFields(url);
     ASSERT_TRUE(str::hasSuffix(fields["body"], "\r\n\r\n[...] /outbox/1.eml")) << fields["body"];
@@ -288,16 +293,48 @@ TEST_F(MailComposeTest, ABodyTooLongForALinkIsCutAtAWordsEndAndSaysWhereTheWhole
   std::string longWord;
   for (int i = 0; i < 200; ++i) longWord += "بِّ";
   message.body = longWord;
-  const auto kept = mailtoFields(message.mailtoURL(300, "note"))["body"];
+  const auto kept = mailtoFields(message.mailtoURL(300, fixedNote("note")))["body"];
   ASSERT_TRUE(str::hasSuffix(kept, "\r\n\r\nnote"));
   EXPECT_TRUE(str::hasSuffix(kept.substr(0, kept.size() - 8), "بِّ"));
   message.body = "short";
-  EXPECT_EQ(mailtoFields(message.mailtoURL(URLOpener::kMaxURLLength, "note"))["body"], "short");
+  EXPECT_EQ(mailtoFields(message.mailtoURL(URLOpener::kMaxURLLength, fixedNote("note")))["body"], "short");
+}
+
+// The note of a cut link counts what it leaves out: the characters of the text (a line end is
+// one), however many the note's own figures take.
+TEST_F(MailComposeTest, ACutLinksNoteCountsTheCharactersLeftOut) {
+  MailMessage message;
+  std::string text;
+  for (int i = 0; i < 400; ++i) text += "ٱلرَّحْمَٰنِ mercy\r\n";
+  message.body = text;
+  const size_t total = static_cast<size_t>(g_utf8_strlen(text.c_str(), -1)) - 400;  // "\r\n" is one
+  for (size_t limit : {size_t(500), size_t(2000), MailMessage::kMaxMailtoLength}) {
+    SCOPED_TRACE(limit);
+    std::optional<MailMessage::Cut> told;
+    const std::string url = message.mailtoURL(limit, [&told](const MailMessage::Cut& cut) {
+      told = cut;
+      return stringWithFormat("[...] %i of %i characters are left out here", cut.charactersLeftOut, cut.characters);
+    });
+    EXPECT_LE(url.size(), limit);
+    ASSERT_TRUE(told.has_value());
+    const std::string body = mailtoFields(url)["body"];
+    const size_t noteAt = body.rfind("\r\n\r\n[...] ");
+    ASSERT_NE(noteAt, std::string::npos) << body;
+    const std::string kept = body.substr(0, noteAt);
+    ASSERT_EQ(text.rfind(kept, 0), 0u);
+    size_t keptCharacters = static_cast<size_t>(g_utf8_strlen(kept.c_str(), -1));
+    keptCharacters -= static_cast<size_t>(std::count(kept.begin(), kept.end(), '\r'));
+    EXPECT_EQ(told->characters, total);
+    EXPECT_EQ(told->charactersLeftOut, total - keptCharacters);
+    EXPECT_EQ(body.substr(noteAt + 4), stringWithFormat("[...] %i of %i characters are left out here",
+                                                         total - keptCharacters, total));
+    EXPECT_EQ(told->sections, 0u);
+  }
 }
 
 // A running claws-mail keeps the first 8,178 bytes of a link another start hands it (measured
 // with its composer's saved draft) and drops the rest: a long mail's link stays within that,
-// cut at a word's end, with the note saying where the whole message is.
+// cut at a word's end, with the note saying how much is left out and where the whole message is.
 TEST_F(MailComposeTest, ALongMailIsHandedOverInALinkARunningMailProgramTakesWhole) {
   MailResult result;
   MFMailComposeViewController mail;
@@ -315,13 +352,20 @@ TEST_F(MailComposeTest, ALongMailIsHandedOverInALinkARunningMailProgramTakesWhol
   const std::string link = desktop.calls.back().argv[1];
   EXPECT_LE(link.size(), 8178u);
   EXPECT_GT(link.size(), 7000u) << "the room is used";
-  const std::string note = "\r\n\r\n[...] " + mail.writtenPath();
   const std::string kept = mailtoFields(link)["body"];
-  ASSERT_TRUE(str::hasSuffix(kept, note)) << kept;
+  const size_t noteAt = kept.rfind("\r\n\r\n[...] ");
+  ASSERT_NE(noteAt, std::string::npos) << kept;
   const std::string text = str::replaceAll(body, "\n", "\r\n");
-  const std::string start = kept.substr(0, kept.size() - note.size());
+  const std::string start = kept.substr(0, noteAt);
   EXPECT_EQ(text.rfind(start, 0), 0u);
   EXPECT_TRUE(text[start.size()] == ' ' || text[start.size()] == '\r') << "cut inside a word: " << start;
+  // Characters as the reader counts them: a line end is one.
+  const auto characters = [](const std::string& t) {
+    return static_cast<long>(g_utf8_strlen(t.c_str(), -1)) - std::count(t.begin(), t.end(), '\r');
+  };
+  EXPECT_EQ(kept.substr(noteAt + 4),
+            stringWithFormat("[...] %i of %i characters are left out here; the whole message is in \u2066%@\u2069",
+                             characters(text) - characters(start), characters(text), mail.writtenPath()));
 }
 
 TEST_F(MailComposeTest, MailClientGetsTheFile) {
@@ -470,7 +514,8 @@ TEST(ClawsMailTest, TheComposerReceivesTheWholeOfALongMailsLink) {
   message.toRecipients = {"friend@localhost"};
   message.subject = "Search results";
   for (int i = 0; i < 3000; ++i) message.body += "mercy" + std::to_string(i) + " ";
-  const std::string link = message.mailtoURL(MailMessage::kMaxMailtoLength, "[...] /outbox/1.eml");
+  const std::string link =
+      message.mailtoURL(MailMessage::kMaxMailtoLength, [](const MailMessage::Cut&) { return "[...] /outbox/1.eml"; });
   auto words = [](const std::string& text) {
     std::vector<std::string> out;
     std::istringstream in(text);
