@@ -212,6 +212,23 @@ TEST_F(NoteEditorTest, DoneWithoutTypingPostsNothingAndClearedTextIsStoredEmpty)
     EXPECT_TRUE(ChapterInfo::isBookmarked(db(), 1, 2));
 }
 
+// The verse above the pad stands on plain paper: no rule runs across it, in either orientation.
+TEST_F(NoteEditorTest, NoRuleRunsAcrossTheVerse) {
+    ASSERT_TRUE(ChapterInfo::insertBookmark(db(), 2, 255, false, 0, std::string("x")));
+    openEditor(2, 255);
+    for (auto orientation : {UIDeviceOrientationPortrait, UIDeviceOrientationLandscapeLeft}) {
+        backend.rotate(orientation);
+        settle();
+        const UIView& verse = *editor->scrollAyahContainer;
+        const text_picture::Picture area(backend, verse, verse.bounds());
+        const auto rule = [](const text_picture::Pixel& p) {
+            return p.b > p.r + 8 && p.r > 150 && p.r < 225 && p.g > 160 && p.g < 230;
+        };
+        for (int y : area.rowsMostly(rule, 0.3)) ADD_FAILURE() << "a rule across the verse, " << y << " points down";
+    }
+    EXPECT_TRUE(ChapterInfo::deleteBookmark(db(), 2, 255, false));
+}
+
 // A reopened note opens with the keyboard down, yet keys typed at once land in it; a tap on
 // the pad then raises the keyboard.
 TEST_F(NoteEditorTest, AReopenedNoteTakesTypedKeysAtOnce) {
