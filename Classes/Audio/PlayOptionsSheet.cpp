@@ -29,7 +29,8 @@ std::shared_ptr<UIView> buildOptionsSheet(UIViewController& owner) {
     c.imgLegend->setImage(UIImage::imageNamed("Reciter-icon-updated.png"));
     c.imgLegend->setAutoresizingMask(UIViewAutoresizingFlexibleTopMargin);
     c.lblLegend1 = std::make_shared<UILabel>(CGRectMake(46, 414, 264, 18));
-    c.lblLegend2 = std::make_shared<UILabel>(CGRectMake(10, 430, 300, 30));
+    // Both legends stand beside the icon, the second under the first.
+    c.lblLegend2 = std::make_shared<UILabel>(CGRectMake(46, 430, 264, 30));
     for (const auto& label : {c.lblLegend1, c.lblLegend2}) {
         label->setFont(UIFont::fontWithName("Helvetica", 11));
         label->setTextColor(UIColor::colorWithRed(101 / 255.0, 100 / 255.0, 94 / 255.0, 1));

@@ -153,14 +153,15 @@ void AddBookmarkNote::viewWillAppear(bool) {
     auto& center = NSNotificationCenter::defaultCenter();
     center.addObserver(this, UIKeyboardWillShowNotification, [this] { keyboardWillShow(); });
     center.addObserver(this, UIKeyboardWillHideNotification, [this] { keyboardWillHide(); });
-    if (txtView->textView()->text().empty()) txtView->textView()->becomeFirstResponder();
+    // The pad takes typed keys at once; only a new note opens with the keyboard up.
+    txtView->textView()->becomeFirstResponder();
 }
 
 void AddBookmarkNote::viewDidAppear(bool) {
     // The text view became first responder before the view was in a window; raise the
     // keyboard for it now.
     UITextView* text = txtView->textView().get();
-    if (text->isFirstResponder() && !UIKeyboard::shared().isVisible())
+    if (text->text().empty() && text->isFirstResponder() && !UIKeyboard::shared().isVisible())
         UIKeyboard::shared().inputDidBecomeFirstResponder(text);
 }
 

@@ -106,9 +106,13 @@ void PickTranslationController::viewWillAppear(bool) {
     view();
     arrTranslations_ = ChapterInfo::getAvailableTranslations(!isNormalPickerMode_);
     table->reloadData();
-    if (!arrTranslations_.empty())
-        table->scrollToRowAtIndexPath(NSIndexPath::indexPathForRow(indexOfTranslation(iCurrentTranslation_), 0),
-                                      UITableViewScrollPositionMiddle, false);
+    if (arrTranslations_.empty()) return;
+    table->scrollToRowAtIndexPath(NSIndexPath::indexPathForRow(indexOfTranslation(iCurrentTranslation_), 0),
+                                  UITableViewScrollPositionMiddle, false);
+    // The list then starts at a row's top edge, so its first row shows whole, not cut by the bar.
+    const CGPoint offset = table->contentOffset();
+    if (std::optional<NSIndexPath> top = table->indexPathForRowAtPoint(CGPointMake(0, offset.y)))
+        table->setContentOffset(CGPointMake(offset.x, table->rectForRowAtIndexPath(*top).origin.y), false);
 }
 
 int PickTranslationController::indexOfTranslation(int translation) const {

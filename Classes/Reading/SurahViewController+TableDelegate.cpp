@@ -93,10 +93,11 @@ UITableViewCellPtr SurahViewController::surahInfoCell(UITableView* tableView, in
         value = arabic ? stringWithFormat("%@ %@", ChapterInfo::getNameFromNumber(s), LumenoSDKAppDelegate::InterfaceNumber(s))
                        : stringWithFormat("%@ %@", stringWithFormat("%i", s), ChapterInfo::getNameFromNumber(s));
         break;
-    // The meanings are English renderings of the Arabic names: an Arabic reader reads the name.
+    // The meanings are English renderings of the Arabic names: an Arabic reader reads the name,
+    // the other name's as the first's.
     case 1: value = arabic ? ChapterInfo::getNameFromNumber(s) : ChapterInfo::getMeaningFromNumber(s); break;
     case 2: value = ChapterInfo::getAltNameFromNumber(s); break;
-    case 3: value = ChapterInfo::getAltMeaningFromNumber(s); break;
+    case 3: value = arabic ? ChapterInfo::getAltNameFromNumber(s) : ChapterInfo::getAltMeaningFromNumber(s); break;
     case 4: {
         const std::string count = LumenoSDKAppDelegate::InterfaceNumber(ChapterInfo::getVersesFromNumber(s));
         value = arabic ? count : countPhrase(ChapterInfo::getVersesFromNumber(s), "%@ ayas");

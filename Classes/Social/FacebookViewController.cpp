@@ -29,6 +29,10 @@ namespace {
 
 constexpr const char* kNameKey = "FacebookName";
 constexpr const char* kPictureKey = "FacebookPic1.0";
+// The counter's label, and the badge it becomes past the limit.
+constexpr double kCounterWidth = 30;
+constexpr double kCounterHeight = 40;
+constexpr double kBadgeHeight = 20;
 
 void setTitleInEveryState(UIButton& button, const std::string& title) {
   for (unsigned state : {UIControlStateNormal, UIControlStateHighlighted, UIControlStateDisabled}) button.setTitle(title, state);
@@ -135,7 +139,8 @@ void FacebookViewController::loadView() {
   lblTwitterName_->setText(tr("Logging in..."));
   root->addSubview(lblTwitterName_);
 
-  lblCharCounter_ = std::make_shared<UILabel>(CGRectMake(W - 50, 11, 30, 40));
+  lblCharCounter_ = std::make_shared<UILabel>(CGRectMake(W - 50, 11, kCounterWidth, kCounterHeight));
+  lblCharCounter_->layer().setCornerRadius(kBadgeHeight / 2);
   lblCharCounter_->setFont(UIFont::fontWithName("Helvetica-Bold", 13));
   lblCharCounter_->setTextAlignment(UITextAlignmentLeft);
   lblCharCounter_->setBackgroundColor(UIColor::clearColor());
@@ -224,14 +229,24 @@ void FacebookViewController::checkCharacterCount() {
   const long n = static_cast<long>(str::utf16Length(txtView_->text()));
   const long left = kMaxCharacters - n;
   lblCharCounter_->setText(LumenoSDKAppDelegate::InterfaceNumber(static_cast<int>(left)));
+  // Past the limit the count stands white on a red badge: red letters do not read on the bar's
+  // dark green. The badge keeps the counter's centre.
+  const CGPoint centre = lblCharCounter_->center();
   if (left < 0) {
-    lblCharCounter_->setTextColor(UIColor::redColor());
-    lblCharCounter_->setShadowColor(UIColor::colorWithWhite(1, 0.35));
-    lblCharCounter_->setShadowOffset(CGSizeMake(0, 1));
+    const double width = std::max(kCounterWidth, std::ceil(lblCharCounter_->sizeThatFits(CGSizeZero).width) + 10);
+    lblCharCounter_->setFrame(CGRectMake(centre.x - width / 2, centre.y - kBadgeHeight / 2, width, kBadgeHeight));
+    lblCharCounter_->setBackgroundColor(UIColor::colorWithRed(0.8, 0.1, 0.1, 1));
+    lblCharCounter_->setTextAlignment(UITextAlignmentCenter);
+    lblCharCounter_->setTextColor(UIColor::whiteColor());
+    lblCharCounter_->setShadowColor(UIColor::colorWithWhite(0, 0.35));
+    lblCharCounter_->setShadowOffset(CGSizeMake(0, -1));
     btnSend_->setEnabled(false);
     btnClear_->setAlpha(1);
     return;
   }
+  lblCharCounter_->setFrame(CGRectMake(centre.x - kCounterWidth / 2, centre.y - kCounterHeight / 2, kCounterWidth, kCounterHeight));
+  lblCharCounter_->setBackgroundColor(UIColor::clearColor());
+  lblCharCounter_->setTextAlignment(UITextAlignmentLeft);
   lblCharCounter_->setTextColor(UIColor::whiteColor());
   lblCharCounter_->setShadowColor(UIColor::colorWithWhite(0, 0.35));
   lblCharCounter_->setShadowOffset(CGSizeMake(0, -1));

@@ -284,6 +284,12 @@ CGSize sizeWithFont(const std::string& text, const UIFont& font) {
     return layoutText(text, font, 0, 0, UILineBreakModeWordWrap, true).size();
 }
 
+bool readsRightToLeft(const std::string& text, const UIFont& font) {
+    std::lock_guard<std::recursive_mutex> lock(TextSystem::shared().lock());
+    Laid laid = layoutText(text, font, 0, 0, UILineBreakModeClip, true);
+    return !laid.lines.empty() && laid.lines.front().rightToLeft;
+}
+
 CGSize sizeWithFont(const std::string& text, const UIFont& font, CGFloat width, UILineBreakMode mode) {
     std::lock_guard<std::recursive_mutex> lock(TextSystem::shared().lock());
     return layoutText(text, font, width, 0, mode, true).size();

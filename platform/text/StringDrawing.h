@@ -49,6 +49,10 @@ CGSize sizeWithFont(const std::string& text, const UIFont& font, CGFloat width, 
 CGSize sizeWithFont(const std::string& text, const UIFont& font, CGSize constrainedSize, UILineBreakMode mode);
 CGSize sizeWithFont(const std::string& text, const UIFont& font, CGSize constrainedSize);  // word wrap
 
+// Whether the text laid out on one line runs right to left: the direction of its first strong
+// character, as UITextAlignmentNatural places it.
+bool readsRightToLeft(const std::string& text, const UIFont& font);
+
 // Draw into the current context (nothing without one); each returns the size drawn.
 CGSize drawAtPoint(const std::string& text, CGPoint point, const UIFont& font);
 CGSize drawAtPoint(const std::string& text, CGPoint point, CGFloat width, const UIFont& font, UILineBreakMode mode);

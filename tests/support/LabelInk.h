@@ -55,7 +55,7 @@ inline Ink inkOf(HeadlessBackend& backend, UILabel& label, const std::function<v
     const CGRect frame = label.frame();
     const std::string text = label.text();
     const long lines = label.numberOfLines();
-    const CGRect area = CGRectInset(label.convertRectToView(label.bounds(), nullptr), 0, -20);
+    const CGRect area = screen_touches::displayRect(label, CGRectInset(label.bounds(), 0, -20));
     auto render = [&] {
         layout();
         return devicePixels(backend, area);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/foundation/Localization.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSTimer.h"
 #include "platform/foundation/StringUtils.h"
@@ -122,6 +123,15 @@ void UITextField::layoutSubviews() {
         CGSize s = leftView_->frame().size;
         leftView_->setFrame(CGRectMake(borderStyle_ == UITextBorderStyleNone ? 0 : 6, std::floor((bounds().size.height - s.height) / 2), s.width, s.height));
     }
+}
+
+UITextAlignment UITextField::resolvedAlignment(const std::string& shown) const {
+    const bool rightToLeft = alignment_ == UITextAlignmentNatural
+                                 ? (shown.empty() ? platformRightToLeft() : readsRightToLeft(shown, *font_))
+                                 : alignment_ == UITextAlignmentLeading && platformRightToLeft();
+    if (alignment_ == UITextAlignmentNatural || alignment_ == UITextAlignmentLeading)
+        return rightToLeft ? UITextAlignmentRight : UITextAlignmentLeft;
+    return alignment_;
 }
 
 std::string UITextField::displayText() const {
@@ -335,41 +345,44 @@ void UITextField::drawRect(CGRect) {
         shown = shown.substr(from, to - from);
     }
     if (shown.empty() && !placeholder_.empty()) {
+        // A field that follows its text's direction shows its hint in the interface's.
         c->setRGBFillColor(0.7, 0.7, 0.7, 1);
-        drawInRect(*c, placeholder_, line, *font_, UILineBreakModeTailTruncation, alignment_);
+        drawInRect(*c, placeholder_, line, *font_, UILineBreakModeTailTruncation,
+                   alignment_ == UITextAlignmentNatural ? UITextAlignmentLeading : alignment_);
     } else {
-        // Long text scrolls so the caret stays in view.
-        double full = std::ceil(sizeWithFont(shown, *font_).width);
-        // The caret's place in the text laid out on one line (the end of Arabic is at its left).
-        double before = secure_ ? full
-                                : std::ceil(caretRectInRect(shown, caret, CGRectZero, *font_,
-                                                            UILineBreakModeClip, UITextAlignmentLeft)
-                                                .origin.x);
-        double shift = 0;
-        if (editing_ && before > tr.size.width - 2) shift = before - tr.size.width + 2;
+        const double full = std::ceil(sizeWithFont(shown, *font_).width);
+        // Places in the text laid out on one line from its left (the end of Arabic is at its left).
+        const auto xOf = [&](size_t at) {
+            return caretRectInRect(shown, at, CGRectZero, *font_, UILineBreakModeClip, UITextAlignmentLeft).origin.x;
+        };
+        const double before = secure_ ? full : std::ceil(xOf(caret));
+        // Where the text's left edge stands in the line: by the alignment while it fits, else its
+        // start in view; while editing, moved so the caret stays in view.
+        const double room = tr.size.width;
+        UITextAlignment align = resolvedAlignment(shown);
+        if (align == UITextAlignmentCenter && full > room) align = UITextAlignmentLeft;
+        double origin = align == UITextAlignmentRight ? room - full : align == UITextAlignmentCenter ? (room - full) / 2 : 0;
+        if (editing_ && (origin + before > room - 2 || origin + before < 0)) {
+            origin = origin + before < 0 ? -before : room - 2 - before;
+            align = UITextAlignmentLeft;
+        }
         c->saveGState();
         c->clipToRect(tr);
         if (buffer_.hasSelection() && editing_) {
-            NSRange r = selection;
-            double x0 = std::ceil(sizeWithFont(str::utf16Substring(shown, 0, static_cast<size_t>(r.location)), *font_).width);
-            double x1 = std::ceil(sizeWithFont(str::utf16Substring(shown, 0, static_cast<size_t>(r.location + r.length)), *font_).width);
+            const double x0 = std::ceil(xOf(str::utf16ToByteOffset(shown, static_cast<size_t>(selection.location))));
+            const double x1 = std::ceil(xOf(str::utf16ToByteOffset(shown, static_cast<size_t>(selection.location + selection.length))));
             c->setRGBFillColor(0.7, 0.82, 0.97, 1);
-            c->fillRect(CGRectMake(line.origin.x + x0 - shift, line.origin.y, x1 - x0, lh));
+            c->fillRect(CGRectMake(line.origin.x + origin + std::min(x0, x1), line.origin.y, std::abs(x1 - x0), lh));
         }
         if (textColor_) c->setFillColorWithColor(*textColor_);
-        CGRect textRect = line;
-        UITextAlignment align = alignment_;
-        if (shift > 0) {
-            textRect = CGRectMake(line.origin.x - shift, line.origin.y, full + 4, lh);
-            align = UITextAlignmentLeft;
-        }
-        drawInRect(*c, shown, textRect, *font_, UILineBreakModeClip, align);
+        if (align == UITextAlignmentLeft)
+            drawInRect(*c, shown, CGRectMake(line.origin.x + origin, line.origin.y, full + 4, lh), *font_,
+                       UILineBreakModeClip, UITextAlignmentLeft);
+        else
+            drawInRect(*c, shown, line, *font_, UILineBreakModeClip, align);
         if (caretVisible() && !buffer_.hasSelection()) {
-            double x = line.origin.x + before - shift;
-            if (align == UITextAlignmentCenter) x = line.origin.x + (tr.size.width - full) / 2 + before;
-            else if (align == UITextAlignmentRight) x = line.origin.x + tr.size.width - full + before;
             c->setRGBFillColor(0.26, 0.42, 0.95, 1);
-            c->fillRect(CGRectMake(std::floor(x), line.origin.y, 2, lh));
+            c->fillRect(CGRectMake(std::floor(line.origin.x + origin + before), line.origin.y, 2, lh));
         }
         c->restoreGState();
     }

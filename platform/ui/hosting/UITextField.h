@@ -97,12 +97,15 @@ private:
     void textChanged();
     void restartBlink();
     std::string displayText() const;
+    // Left, right or centre for the text shown, Natural and Leading resolved.
+    UITextAlignment resolvedAlignment(const std::string& shown) const;
 
     TextEditBuffer buffer_;
     std::string placeholder_;
     UIFontPtr font_;
     UIColorPtr textColor_;
-    UITextAlignment alignment_ = UITextAlignmentLeft;
+    // By default the text's own direction: Arabic from the right, Latin from the left.
+    UITextAlignment alignment_ = UITextAlignmentNatural;
     UITextBorderStyle borderStyle_ = UITextBorderStyleNone;
     UITextFieldViewMode clearButtonMode_ = UITextFieldViewModeNever;
     std::shared_ptr<UIView> leftView_;

@@ -447,5 +447,8 @@ bool UITextView::keyPressed(int key) {
 }
 
 void UITextView::tapEnded(CGPoint, UITouch*, UIEvent*) {
-    if (editable_ && !editing_) becomeFirstResponder();
+    if (!editable_) return;
+    if (!editing_) becomeFirstResponder();
+    // Focused with the keyboard down (typing on physical keys): a tap raises it.
+    else if (!UIKeyboard::shared().isVisible()) UIKeyboard::shared().inputDidBecomeFirstResponder(this);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -315,6 +316,45 @@ TEST_P(ArabicScreensTest, TheseScreensShowNoEnglish) {
     EXPECT_EQ(verseHeadingWithName(2, 5).find('.'), std::string::npos) << verseHeadingWithName(2, 5);
     // The login page's title.
     EXPECT_FALSE(holdsLatinLetter(platformLocalizedString("Log in")));
+}
+
+// The reading screen's translation button names translations 1 to 4 in Arabic, as the picker
+// does; the information of every chapter with another name shows that name's row in Arabic.
+TEST_P(ArabicScreensTest, TranslationButtonAndOtherNamesShowNoEnglish) {
+    SurahViewController* reading = &this->reading();
+    for (int translation : {1, 2, 3, 4}) {
+        NSUserDefaults::standardUserDefaults().setInteger(translation, "CurrentTranslationv22");
+        NSNotificationCenter::defaultCenter().postNotificationName("TranslationDidChange");
+        settle();
+        const std::string title = reading->btnTranslation->titleLabel()->text();
+        EXPECT_FALSE(title.empty()) << translation;
+        EXPECT_FALSE(holdsLatinLetter(title)) << translation << ": " << title;
+    }
+    for (int chapter : {9, 17, 35, 40, 41, 47, 68, 76, 83, 96, 99, 111}) {
+        SCOPED_TRACE(chapter);
+        LumenoSDKAppDelegate::GetInstance()->showSurahView(chapter, 1, false, false);
+        settle(1500);
+        reading = dynamic_cast<IndexViewController*>(shell->getIndexViewController())->thisSurahController().get();
+        ASSERT_NE(reading, nullptr);
+        reading->surahNameButtonPressed();
+        settle();
+        // Its rows from the top, then from the bottom where they do not all fit.
+        UITableView& info = *reading->tblSurahInfo;
+        std::set<std::string> texts;
+        for (int row : {0, info.numberOfRowsInSection(0) - 1}) {
+            info.scrollToRowAtIndexPath(NSIndexPath::indexPathForRow(row, 0), UITableViewScrollPositionNone, false);
+            settle();
+            std::vector<UIView*> views;
+            collectViews(&info, views);
+            for (UIView* v : views)
+                if (auto* label = dynamic_cast<UILabel*>(v); label && !label->isHidden() && !label->text().empty())
+                    texts.insert(label->text());
+        }
+        EXPECT_TRUE(texts.contains(Language::get("Other Meaning", "Other Meaning")));
+        for (const std::string& text : texts) EXPECT_FALSE(holdsLatinLetter(text)) << text;
+        reading->surahNameButtonPressed();
+        settle();
+    }
 }
 
 // With a translation that reads from the right (Urdu), a bookmark row's translation and verse

@@ -337,7 +337,7 @@ move 160 220 1
 wait 0.3
 up
 wait 1
-tap 160 376
+tap 160 410
 wait 1
 tap 38 21
 wait 2

@@ -50,9 +50,10 @@ TEST(StringTableTest, EnglishKeysAreTheirOwnTextsOrNameOneAndArabicKeysExistInEn
                 return true;
         return false;
     };
-    // Keys whose English differs from them: a slip mended, and remarks whose code gives its own
-    // English beside the key.
+    // Keys whose English differs from them: a slip mended, remarks whose code gives its own
+    // English beside the key, and the translators' short labels with their language.
     const std::map<std::string, std::string> differing = {
+        {"Yusuf Ali", "En: Yusuf Ali"}, {"Pickthall", "En: Pickthall"}, {"Saheeh", "En: Saheeh"}, {"Shakir", "En: Shakir"},
         {"To on a group to move selected bookmarks to", "Tap a group to move the selected bookmarks to it"},
         {"except 281 from Mina at the time of the last last Hajj", "except 281 from Mina at the time of the last Hajj"},
         {"except 40, 94, 95, 96 from Madina", "except 40, 94, 95, 96, from Madina"},

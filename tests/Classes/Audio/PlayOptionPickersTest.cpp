@@ -8,7 +8,11 @@
 #include "Classes/Core/ChapterInfo.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSUserDefaults.h"
+#include "Classes/Core/Language.h"
+#include "Classes/Core/LumenoSDKAppDelegate.h"
 #include "tests/Classes/Audio/PlaybackFixture.h"
+#include "tests/support/LabelInk.h"
+#include "tests/support/ScreenTouches.h"
 
 namespace {
 
@@ -125,6 +129,35 @@ TEST_F(PlayOptionPickers, ReciterChoiceIsStoredAndAnnouncedAndOffersTheGaplessUp
     loose.viewWillAppear(false);
     UITableViewCellPtr cell = loose.cellForRowAtIndexPath(loose.table.get(), NSIndexPath::indexPathForRow(4, 0));
     EXPECT_FALSE(*cell->textLabel()->textColor() == *UIColor::blackColor());
+}
+
+// The note under the reciters, that the chapter can be upgraded, stands beside the legend's
+// icon as the first line does, not under it, in either language.
+TEST_F(PlayOptionPickers, TheUpgradeNoteStandsBesideTheLegendIcon) {
+    installPerVerse(112, 3);
+    NSUserDefaults::standardUserDefaults().setInteger(3, "CurrentReciterv22");
+    for (const char* language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        Language::setLanguage(language);
+        LumenoSDKAppDelegate::ResetArabicCheck();
+        open(112, 1, 0);
+        screen->btnReciterPressed();
+        run(600);
+        auto* picker = dynamic_cast<PickReciterController*>(screen->modalViewController());
+        ASSERT_TRUE(picker);
+        ASSERT_FALSE(picker->lblLegend2->text().empty());
+        const CGRect icon = screen_touches::displayRect(*picker->imgLegend);
+        for (UILabel* legend : {picker->lblLegend1.get(), picker->lblLegend2.get()}) {
+            const std::vector<bool> ink = label_ink::inkColumns(backend, *legend);
+            const int first = label_ink::firstInk(ink);
+            ASSERT_LT(first, static_cast<int>(ink.size())) << legend->text();
+            EXPECT_GE(screen_touches::displayRect(*legend).origin.x + first, CGRectGetMaxX(icon)) << legend->text();
+        }
+        picker->btnBackPressed();
+        run(600);
+    }
+    Language::setLanguage("en");
+    LumenoSDKAppDelegate::ResetArabicCheck();
 }
 
 }  // namespace

@@ -196,7 +196,7 @@ TEST_F(NoteEditorTest, TurnedToLandscapeTheBarKeepsItsTitleCentredAndDoneAtTheEn
 TEST_F(NoteEditorTest, DoneWithoutTypingPostsNothingAndClearedTextIsStoredEmpty) {
     ASSERT_TRUE(ChapterInfo::insertBookmark(db(), 1, 2, false, 0, std::string("old")));
     openEditor(1, 2);
-    EXPECT_FALSE(editor->txtView->textView()->isFirstResponder());  // a note exists: no keyboard
+    EXPECT_FALSE(editor->isKeyboardShowing());  // a note exists: no keyboard
     editor->donePressed();
     settle();
     EXPECT_EQ(posted, 0);
@@ -210,6 +210,42 @@ TEST_F(NoteEditorTest, DoneWithoutTypingPostsNothingAndClearedTextIsStoredEmpty)
     EXPECT_EQ(posted, 1);
     EXPECT_EQ(ChapterInfo::getBookmarkNote(db(), 1, 2), "");
     EXPECT_TRUE(ChapterInfo::isBookmarked(db(), 1, 2));
+}
+
+// The verse above the pad stands on plain paper: no rule runs across it, in either orientation.
+TEST_F(NoteEditorTest, NoRuleRunsAcrossTheVerse) {
+    ASSERT_TRUE(ChapterInfo::insertBookmark(db(), 2, 255, false, 0, std::string("x")));
+    openEditor(2, 255);
+    for (auto orientation : {UIDeviceOrientationPortrait, UIDeviceOrientationLandscapeLeft}) {
+        backend.rotate(orientation);
+        settle();
+        const UIView& verse = *editor->scrollAyahContainer;
+        const text_picture::Picture area(backend, verse, verse.bounds());
+        const auto rule = [](const text_picture::Pixel& p) {
+            return p.b > p.r + 8 && p.r > 150 && p.r < 225 && p.g > 160 && p.g < 230;
+        };
+        for (int y : area.rowsMostly(rule, 0.3)) ADD_FAILURE() << "a rule across the verse, " << y << " points down";
+    }
+    EXPECT_TRUE(ChapterInfo::deleteBookmark(db(), 2, 255, false));
+}
+
+// A reopened note opens with the keyboard down, yet keys typed at once land in it; a tap on
+// the pad then raises the keyboard.
+TEST_F(NoteEditorTest, AReopenedNoteTakesTypedKeysAtOnce) {
+    ASSERT_TRUE(ChapterInfo::insertBookmark(db(), 1, 2, false, 0, std::string("old")));
+    openEditor(1, 2);
+    EXPECT_FALSE(editor->isKeyboardShowing());
+    backend.typeText(" and new");
+    settle();
+    EXPECT_EQ(editor->txtView->textView()->text(), "old and new");
+    EXPECT_FALSE(editor->isKeyboardShowing());
+    backend.tap(screen_touches::displayCentre(*editor->txtView));
+    settle();
+    EXPECT_TRUE(editor->isKeyboardShowing());
+    backend.typeText("!");
+    backend.tap(screen_touches::displayCentre(*editor->btnDone));
+    settle();
+    EXPECT_EQ(ChapterInfo::getBookmarkNote(db(), 1, 2), "old and new!");
 }
 
 TEST_F(NoteEditorTest, DeleteAsksFirstAndOnlyYesClearsTheNote) {
@@ -389,7 +425,7 @@ TEST_F(NoteEditorTest, AFailedSaveSaysWhyAndKeepsTheNoteInTheEditor) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.breakStore);
         openEditor(2, 255);
-        editor->txtView->textView()->insertText(note);
+        editor->txtView->textView()->setText(note);
         ASSERT_EQ(sqlite3_exec(db(), c.breakStore, nullptr, nullptr, nullptr), SQLITE_OK);
         editor->donePressed();
         settle();

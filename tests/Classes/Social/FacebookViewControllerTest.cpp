@@ -82,6 +82,15 @@ class PostVerseTest : public PanelTest {
     post()->textViewDidChange(post()->txtView());
   }
   FacebookViewController* post() { return hud().facebookScreen(); }
+  // Logged in, verse 2:255 shared: the post screen up with the user's profile.
+  void openPostScreen() {
+    logIn();
+    open(2, 255, 3);
+    shareVerse(255, 0);
+    ASSERT_TRUE(post());
+    ASSERT_TRUE(waitFor([&] { return post()->hasLoggedIn(); }));
+    backend.advance(1000);
+  }
   std::vector<FakeSocialService::Received> posts() {
     std::vector<FakeSocialService::Received> out;
     for (const auto& r : server->service.received())
@@ -287,6 +296,37 @@ TEST_F(PostVerseTest, AStoredProfileIsShownWithoutAskingAndTheCountRuleDecidesPo
 }  // namespace
 
 namespace {
+
+// A count past the limit shows in red on the screen's dark bar, with the contrast legible text
+// needs: its strongest ink against what lies behind it at 4.5 to 1 or more, in either language.
+TEST_F(PostVerseTest, ACountPastTheLimitIsAReadableRed) {
+  ASSERT_NO_FATAL_FAILURE(openPostScreen());
+  UILabel& counter = *post()->lblCharCounter();
+  for (const char* language : {"en", "ar"}) {
+    SCOPED_TRACE(language);
+    Language::setLanguage(language);
+    LumenoSDKAppDelegate::ResetArabicCheck();
+    type(std::string(FacebookViewController::kMaxCharacters + 5, 'a'));
+    const CGRect area = screen_touches::displayRect(counter);
+    const screen_pixels::Pixels shown = screen_pixels::grab(backend, area);
+    const std::string count = counter.text();
+    counter.setText("");
+    const screen_pixels::Pixels bare = screen_pixels::grab(backend, area);
+    counter.setText(count);
+    ASSERT_EQ(bare.size(), shown.size());
+    double best = 0;
+    HeadlessBackend::Pixel ink{}, behind{};
+    for (size_t i = 0; i < shown.size(); ++i)
+      if (const double c = screen_pixels::contrast(shown[i], bare[i]); c > best) best = c, ink = shown[i], behind = bare[i];
+    EXPECT_GE(best, 4.5) << "ink " << ink.r << "," << ink.g << "," << ink.b << " on " << behind.r << "," << behind.g
+                         << "," << behind.b;
+    // Red letters, or letters on red.
+    EXPECT_TRUE(ink.r > ink.g + 60 || behind.r > behind.g + 60)
+        << "no red: " << ink.r << "," << ink.g << "," << ink.b << " on " << behind.r << "," << behind.g << "," << behind.b;
+  }
+  Language::setLanguage("en");
+  LumenoSDKAppDelegate::ResetArabicCheck();
+}
 
 TEST_F(PostVerseTest, ThePostScreenAndTheLoginDialogAsTheyLook) {
   open(2, 255, 3);
@@ -737,12 +777,7 @@ namespace {
 // The message as the user meets it: the keyboard up once the screen shows, typing taken at the
 // end, the Arabic verse running from the right on rules that lie under its lines.
 TEST_F(PostVerseTest, TheMessageTakesTypingAndShowsArabicFromTheRightOnItsRules) {
-  logIn();
-  open(2, 255, 3);
-  shareVerse(255, 0);
-  ASSERT_TRUE(post());
-  ASSERT_TRUE(waitFor([&] { return post()->hasLoggedIn(); }));
-  backend.advance(1000);
+  ASSERT_NO_FATAL_FAILURE(openPostScreen());
   EXPECT_TRUE(UIKeyboard::shared().isVisible()) << "the keyboard did not rise";
   const auto keys = backend.pixelAt(CGPointMake(160, 440));
   EXPECT_FALSE(keys.r == 0xef && keys.g == 0xe2 && keys.b == 0xc2) << "the paper shows where the keyboard should be";
