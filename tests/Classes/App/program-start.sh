@@ -114,9 +114,10 @@ settings)
 settings-while-running)
     # While a reader runs on these settings (it would write its copy over them), --set stores
     # nothing and says so, with an error status; once the reader ended, --set stores.
-    # A reader in a window of its own display, which waits 8 s before it quits.
+    # A reader in a window of its own display, which waits 8 s before it quits. No leak check
+    # for it: the X and GL modules it loads are unloaded before the checker could name them.
     printf 'wait 8\nquit\n' > "$work/wait.script"
-    SDL_AUDIODRIVER=dummy sh "$(dirname "$0")/../../support/private-display.sh" 320x480 "$lumeno" \
+    SDL_AUDIODRIVER=dummy ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" sh "$(dirname "$0")/../../support/private-display.sh" 320x480 "$lumeno" \
         --documents "$work/docs" --window --script "$work/wait.script" >/dev/null 2>"$work/reader-stderr" &
     reader=$!
     tries=0
