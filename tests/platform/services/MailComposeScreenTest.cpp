@@ -272,10 +272,11 @@ TEST_F(MailComposeScreenTest, OnTheTabletCancelAsksAtItsButton) {
       presenter->presentModalViewController(composer, false);
       backend.advance(500);
       auto* shown = static_cast<MailComposeScreen*>(composer->topViewController());
-      UIView& cancel = *composer->navigationBar()->leftButton();
       const CGSize screenSize = screen_touches::displayRect(*composer->view()).size;
       // Asked twice: a turn closes the first question.
       for (bool turnAway : {true, false}) {
+        // The bar makes its buttons again as it turns.
+        UIView& cancel = *composer->navigationBar()->leftButton();
         backend.tap(screen_touches::inkCentre(backend, cancel));
         backend.advance(500);
         UIActionSheet* sheet = shown->cancelSheet();
@@ -305,7 +306,7 @@ TEST_F(MailComposeScreenTest, OnTheTabletCancelAsksAtItsButton) {
       backend.advance(500);
       EXPECT_FALSE(shown->cancelSheet()->isVisible());
       EXPECT_TRUE(presenter->results.empty());
-      backend.tap(screen_touches::inkCentre(backend, cancel));
+      backend.tap(screen_touches::inkCentre(backend, *composer->navigationBar()->leftButton()));
       backend.advance(500);
       backend.tap(screen_touches::inkCentre(backend, *shown->cancelSheet()->buttonAtIndex(0)));
       backend.advance(500);
