@@ -12,14 +12,9 @@ namespace screen_pixels {
 
 using Pixels = std::vector<HeadlessBackend::Pixel>;
 
-// Every pixel of a display rectangle, row by row, from a fresh frame.
-inline Pixels grab(HeadlessBackend& backend, CGRect r) {
-    backend.frame();
-    Pixels out;
-    for (double y = r.origin.y + 0.5; y < CGRectGetMaxY(r); y += 1)
-        for (double x = r.origin.x + 0.5; x < CGRectGetMaxX(r); x += 1) out.push_back(backend.pixelAt(CGPointMake(x, y)));
-    return out;
-}
+// Every pixel of a display rectangle, row by row, from one fresh frame (a screen that keeps
+// changing, as one playing does, is not drawn again for each pixel).
+inline Pixels grab(HeadlessBackend& backend, CGRect r) { return backend.pixelsIn(r); }
 
 inline int distance(const HeadlessBackend::Pixel& a, const HeadlessBackend::Pixel& b) {
     return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
