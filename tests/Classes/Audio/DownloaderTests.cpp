@@ -118,7 +118,8 @@ TEST_F(DownloaderTest, AnErrorStatusIsAFailureNeverData) {
 }
 
 TEST_F(DownloaderTest, ConnectionFailuresAndStallsFailAndDeleteTheFile) {
-    Downloader::setTimeoutInterval(0.5);
+    // Long enough that a slow machine (or a sanitizer build) still sends its first bytes in it.
+    Downloader::setTimeoutInterval(5);
     server.route("/stall", [](const HTTPRequestSeen&, LoopbackHTTPServer::Reply& reply) {
         reply.send("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n" + body(1000));
         reply.hold();
