@@ -72,12 +72,12 @@ TEST(MirrorHostTextTest, AHintNamesAHostThatIsItselfTaken) {
         std::string text;
         std::string hinted;  // empty when no host can be taken out of it
     } cases[] = {
-        {"http://mirror.example.org:8080/", "mirror.example.org:8080"},
-        {"http://mirror.example.org:8080", "mirror.example.org:8080"},
+        {"http://localhost:8080/", "localhost:8080"},
+        {"http://localhost:8080", "localhost:8080"},
         {"https://127.0.0.1/downloads/iphone/", "127.0.0.1"},
-        {"http://user@mirror.example.org:8080/?x#y", "mirror.example.org:8080"},
+        {"http://localhost@127.0.0.1:8080/?x#y", "127.0.0.1:8080"},
         {"127.0.0.1:8642/downloads", "127.0.0.1:8642"},
-        {"http://256.1.1.1:8080/", ""},
+        {"http://127.0.0.256:8080/", ""},
         {"http:///downloads", ""},
     };
     for (const auto& c : cases) {
