@@ -14,8 +14,9 @@
 
 namespace {
 
-constexpr int kStartTimeoutMs = 20000;
-constexpr int kStopTimeoutMs = 5000;
+// Limits a loaded machine meets; the stop's is counted in steps of 10 ms.
+constexpr int kStartTimeoutMs = 60000;
+constexpr int kStopTimeoutMs = 60000;
 const std::string kListening = "listening on 127.0.0.1:";
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 #include <thread>
 
 extern char** environ;
@@ -42,6 +44,33 @@ void end(pid_t& pid) {
     ::kill(pid, SIGTERM);
     waitFor(pid, 5);  // kills and reaps what does not end
     pid = -1;
+}
+
+// The session manager's own settings for a private server: it takes none of the machine's
+// devices (sound cards, cameras, Bluetooth) and so needs no login manager, which a machine
+// without systemd (a container, a chroot) lacks and without which it ends at once.
+std::string privateSessionManagerSettings(const std::string& folder) {
+    const std::string base = folder + "/config/wireplumber";
+    mkdir((folder + "/config").c_str(), 0700);
+    mkdir(base.c_str(), 0700);
+    for (const auto& [part, lines] : std::vector<std::pair<std::string, std::string>>{
+             {"main.lua.d", "alsa_monitor.enabled = false\nv4l2_monitor.enabled = false\nlibcamera_monitor.enabled = false\n"},
+             {"bluetooth.lua.d", "bluez_monitor.enabled = false\n"}}) {
+        mkdir((base + "/" + part).c_str(), 0700);
+        std::ofstream(base + "/" + part + "/60-private.lua") << lines;
+    }
+    return "XDG_CONFIG_HOME=" + folder + "/config";
+}
+
+// Asks until `done` holds, for a minute at most (a loaded machine starts servers late).
+template <typename Condition>
+bool within(Condition done) {
+    const auto until = Clock::now() + std::chrono::seconds(60);
+    while (!done()) {
+        if (Clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
 }
 
 }  // namespace
@@ -73,10 +102,20 @@ PrivateSoundServer::~PrivateSoundServer() {
     if (kind_ == Kind::PipeWire) unsetenv("DBUS_SESSION_BUS_ADDRESS");
 }
 
-pid_t PrivateSoundServer::spawn(const std::vector<std::string>& argv, int out) {
+pid_t PrivateSoundServer::spawn(const std::vector<std::string>& argv, int out, const std::vector<std::string>& extraEnv) {
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
+    std::vector<char*> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string_view entry = *e;
+        const bool replaced = std::any_of(extraEnv.begin(), extraEnv.end(), [&](const std::string& extra) {
+            return entry.substr(0, entry.find('=') + 1) == extra.substr(0, extra.find('=') + 1);
+        });
+        if (!replaced) env.push_back(*e);
+    }
+    for (const std::string& e : extraEnv) env.push_back(const_cast<char*>(e.c_str()));
+    env.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (out >= 0) posix_spawn_file_actions_adddup2(&actions, out, 1);
@@ -84,13 +123,13 @@ pid_t PrivateSoundServer::spawn(const std::vector<std::string>& argv, int out) {
     const std::string log = runtime_ + "/" + argv[0] + ".log";
     posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
     pid_t pid = -1;
-    if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) pid = -1;
+    if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), env.data()) != 0) pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     return pid;
 }
 
 bool PrivateSoundServer::answers() {
-    const auto until = Clock::now() + std::chrono::seconds(10);
+    const auto until = Clock::now() + std::chrono::seconds(60);
     while (Clock::now() < until) {
         pid_t probe = spawn({"pactl", "info"});
         if (probe > 0 && waitFor(probe, 3)) return true;
@@ -109,26 +148,38 @@ bool PrivateSoundServer::run(const std::vector<std::string>& argv) {
 }
 
 bool PrivateSoundServer::startPipeWire() {
-    for (const std::vector<std::string>& argv :
-         {std::vector<std::string>{"dbus-daemon", "--session", "--nofork",
-                                   "--address=unix:path=" + shortFolder_ + "/bus"},
-          {"pipewire"}, {"wireplumber"}, {"pipewire-pulse"}}) {
-        pid_t pid = spawn(argv);
+    const std::string settings = privateSessionManagerSettings(runtime_);
+    // Each program once the one before it listens: the bus, PipeWire, its session manager (which
+    // makes the "default" store the default sink is kept in), its PulseAudio service.
+    struct Step {
+        std::vector<std::string> argv;
+        std::string socket;
+    };
+    for (const Step& step : {Step{{"dbus-daemon", "--session", "--nofork", "--address=unix:path=" + shortFolder_ + "/bus"}, "bus"},
+                             Step{{"pipewire"}, "pipewire-0"}, Step{{"wireplumber"}, ""}, Step{{"pipewire-pulse"}, ""}}) {
+        const std::string& name = step.argv[0];
+        if (!step.socket.empty()) unlink((runtime_ + "/" + step.socket).c_str());  // one a killed server left
+        pid_t pid = spawn(step.argv, -1, name == "wireplumber" ? std::vector<std::string>{settings} : std::vector<std::string>{});
         if (pid <= 0) {
-            why_ = argv[0] + " cannot be started (is it installed?)";
+            why_ = name + " cannot be started (is it installed?)";
             return false;
         }
-        if (argv[0] == "pipewire-pulse") server_ = pid;
+        if (name == "pipewire-pulse") server_ = pid;
         else helpers_.push_back(pid);
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        struct stat info {};
+        if (!step.socket.empty() && !within([&] { return stat((runtime_ + "/" + step.socket).c_str(), &info) == 0; })) {
+            why_ = name + " made no socket " + step.socket;
+            return false;
+        }
     }
     if (!answers()) {
         why_ = "PipeWire's PulseAudio service does not answer";
         return false;
     }
     if (!run({"pactl", "load-module", "module-null-sink", "sink_name=lumeno", "rate=" + std::to_string(kRate)}) ||
-        !run({"pactl", "set-default-sink", "lumeno"})) {
-        why_ = "PipeWire made no null sink";
+        !within([&] { return run({"pactl", "set-default-sink", "lumeno"}); })) {
+        std::ifstream log(runtime_ + "/wireplumber.log");
+        why_ = "PipeWire made no null sink: " + std::string(std::istreambuf_iterator<char>(log), {});
         return false;
     }
     if (quantum_ > 0 && !run({"pw-metadata", "-n", "settings", "0", "clock.force-quantum", std::to_string(quantum_)})) {

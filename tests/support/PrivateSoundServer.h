@@ -52,7 +52,8 @@ public:
     bool paplay(const std::string& wavFile, int latencyMs = 0);
 
 private:
-    pid_t spawn(const std::vector<std::string>& argv, int out = -1);
+    // With `extraEnv` ("NAME=VALUE") set for that program alone.
+    pid_t spawn(const std::vector<std::string>& argv, int out = -1, const std::vector<std::string>& extraEnv = {});
     bool run(const std::vector<std::string>& argv);
     bool answers();
     bool startPipeWire();

@@ -124,7 +124,7 @@ check_clone() {
     wait "$opener"
     reader= opener=
     for pid in $services; do
-        for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+        for _ in $(seq 600); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
         kill -0 "$pid" 2>/dev/null && fail "$tree: a service outlived the reader"
     done
 }

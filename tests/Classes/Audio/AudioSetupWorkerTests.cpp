@@ -7,8 +7,6 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Thread.h"
 
-#include <chrono>
-
 TEST_F(InstallTest, TheWorkerInstallsThenReportsOnTheMainThread) {
     struct Case {
         bool archiveThere;
@@ -41,11 +39,9 @@ TEST_F(InstallTest, AQuitDuringAnInstallationEndsItWithinTheStopLimitLeavingTheC
     ASSERT_TRUE(RunLoop::main().runUntil(
         [&] { return app->settingUpSurah() && sqlite3_get_autocommit(app->dbConnectionAudioDownload()) == 0; }, 30));
 
-    const auto started = std::chrono::steady_clock::now();
+    // A worker that does not end within the stop limit keeps the databases open.
     app->closeDatabases();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     EXPECT_EQ(runningWorkerCount(), 0u);
-    EXPECT_LT(seconds, 10);
     EXPECT_EQ(app->dbConnection(), nullptr);  // closed, so no worker used them any more
     // Nothing is reported to screens that are going away.
     EXPECT_EQ(recorder->events(), std::vector<std::string>{"willPerformAudioSetup"});

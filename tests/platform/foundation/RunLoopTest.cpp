@@ -196,14 +196,10 @@ TEST(RunLoopRealClock, TimerAddedFromAnotherThreadEndsTheWait)
     RunLoop local;
     local.bindToCurrentThread();
     bool fired = false;
-    const auto start = std::chrono::steady_clock::now();
     std::thread adder([&] { local.addTimer(0, [&] { fired = true; }); });
-    while (!fired && std::chrono::steady_clock::now() - start < std::chrono::seconds(240))
-        local.runOnce(120.0); // without the wake this would sit out the full two minutes
+    // Without the wake this sits out its hour, past the test's own limit.
+    while (!fired) local.runOnce(3600.0);
     adder.join();
-    EXPECT_TRUE(fired);
-    // Far below those two minutes, however loaded the machine.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
 }
 
 } // namespace

@@ -473,7 +473,7 @@ class DesktopMailProgramTest : public ::testing::Test {
 
   // What the mail program was started with; it runs on its own, so this waits for it a while.
   std::optional<std::string> receivedLink() {
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < 3000; ++i) {  // a minute at most
       if (std::filesystem::exists(received)) return readFile(received);
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }

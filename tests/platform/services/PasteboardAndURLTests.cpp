@@ -96,7 +96,7 @@ TEST_F(URLOpenerTest, SchemesLookedUpInTheBackgroundAreAnsweredWithoutAskingOnTh
   EXPECT_FALSE(opener.canOpenURL("twitter://post?message=test"));
   EXPECT_TRUE(opener.canOpenURL("lumeno://2:255"));
   // The own scheme has a handler, so nothing waits for the desktop's answer about it: wait here.
-  for (int i = 0; i < 500; ++i) {
+  for (int i = 0; i < 6000; ++i) {  // a minute at most
     {
       std::lock_guard guard(lock);
       if (asked.size() >= 3) break;

@@ -85,5 +85,12 @@ for _ in $(seq 30); do
     done
 done
 [ -n "$(draft)" ] || { echo "the composer saved no draft"; exit 1; }
-sleep 1
+# Copied once it is whole: the same in two looks half a second apart (a minute at most).
+last=
+for _ in $(seq 120); do
+    now=$(cksum <"$work/home/Mail/draft/$(draft)")
+    [ "$now" = "$last" ] && break
+    last=$now
+    sleep 0.5
+done
 cp "$work/home/Mail/draft/$(draft)" "$work/draft"

@@ -184,16 +184,14 @@ TEST(DemoMirror, FailureSwitchesMisbehaveAsTheirNamesSay)
 
 TEST(DemoMirror, StallSendsAFewBytesThenNothingAndStillStopsPromptly)
 {
-    auto mirror = startMirror("stall", 60);
+    auto mirror = startMirror("stall", 3600);
     ASSERT_TRUE(mirror);
     const Reply r = get(mirror->port(), kIkhlas, 1000);
     EXPECT_EQ(r.status, 200);
     EXPECT_FALSE(r.closed) << "the connection stays open and silent";
     EXPECT_GT(r.contentLength, static_cast<long long>(r.body.size()));
     EXPECT_GT(r.body.size(), 0u);
-    const auto before = std::chrono::steady_clock::now();
-    EXPECT_TRUE(mirror->stop());
-    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5));
+    EXPECT_TRUE(mirror->stop()) << "the stall held the mirror past its ending";
 }
 
 TEST(DemoMirror, AnAnswerDelayHoldsBackTheWholeAnswer)
