@@ -95,7 +95,11 @@ UITableViewCellPtr SurahViewController::surahInfoCell(UITableView* tableView, in
         break;
     // The meanings are English renderings of the Arabic names: an Arabic reader reads the name,
     // the other name's as the first's.
-    case 1: value = arabic ? ChapterInfo::getNameFromNumber(s) : ChapterInfo::getMeaningFromNumber(s); break;
+    case 1: {
+        const std::string meaning = ChapterInfo::getMeaningFromNumber(s);
+        value = arabic ? ChapterInfo::getNameFromNumber(s) : Language::get(meaning, meaning);
+        break;
+    }
     case 2: value = ChapterInfo::getAltNameFromNumber(s); break;
     case 3: value = arabic ? ChapterInfo::getAltNameFromNumber(s) : ChapterInfo::getAltMeaningFromNumber(s); break;
     case 4: {

@@ -321,39 +321,20 @@ TEST_P(ArabicScreensTest, TheseScreensShowNoEnglish) {
 // The reading screen's translation button names translations 1 to 4 in Arabic, as the picker
 // does; the information of every chapter with another name shows that name's row in Arabic.
 TEST_P(ArabicScreensTest, TranslationButtonAndOtherNamesShowNoEnglish) {
-    SurahViewController* reading = &this->reading();
+    SurahViewController& reading = this->reading();
     for (int translation : {1, 2, 3, 4}) {
         NSUserDefaults::standardUserDefaults().setInteger(translation, "CurrentTranslationv22");
         NSNotificationCenter::defaultCenter().postNotificationName("TranslationDidChange");
         settle();
-        const std::string title = reading->btnTranslation->titleLabel()->text();
+        const std::string title = reading.btnTranslation->titleLabel()->text();
         EXPECT_FALSE(title.empty()) << translation;
         EXPECT_FALSE(holdsLatinLetter(title)) << translation << ": " << title;
     }
     for (int chapter : {9, 17, 35, 40, 41, 47, 68, 76, 83, 96, 99, 111}) {
         SCOPED_TRACE(chapter);
-        LumenoSDKAppDelegate::GetInstance()->showSurahView(chapter, 1, false, false);
-        settle(1500);
-        reading = dynamic_cast<IndexViewController*>(shell->getIndexViewController())->thisSurahController().get();
-        ASSERT_NE(reading, nullptr);
-        reading->surahNameButtonPressed();
-        settle();
-        // Its rows from the top, then from the bottom where they do not all fit.
-        UITableView& info = *reading->tblSurahInfo;
-        std::set<std::string> texts;
-        for (int row : {0, info.numberOfRowsInSection(0) - 1}) {
-            info.scrollToRowAtIndexPath(NSIndexPath::indexPathForRow(row, 0), UITableViewScrollPositionNone, false);
-            settle();
-            std::vector<UIView*> views;
-            collectViews(&info, views);
-            for (UIView* v : views)
-                if (auto* label = dynamic_cast<UILabel*>(v); label && !label->isHidden() && !label->text().empty())
-                    texts.insert(label->text());
-        }
+        const std::set<std::string> texts = chapterInformationTexts(chapter);
         EXPECT_TRUE(texts.contains(Language::get("Other Meaning", "Other Meaning")));
         for (const std::string& text : texts) EXPECT_FALSE(holdsLatinLetter(text)) << text;
-        reading->surahNameButtonPressed();
-        settle();
     }
 }
 
@@ -407,13 +388,30 @@ TEST_P(ArabicScreensTest, BookmarkRowsKeepAnUrduTranslationApartFromTheVerse) {
     expectBookmarkRowKeepsTheTextsApart(*this, *backend, GetParam().landscape);
 }
 
-class EnglishBookmarkRowsTest : public InterfaceLanguageTest {
+class EnglishScreensTest : public InterfaceLanguageTest {
 protected:
     std::string language() const override { return "en"; }
 };
 
-TEST_F(EnglishBookmarkRowsTest, KeepAnUrduTranslationApartFromTheVerse) {
+TEST_F(EnglishScreensTest, BookmarkRowsKeepAnUrduTranslationApartFromTheVerse) {
     expectBookmarkRowKeepsTheTextsApart(*this, *backend, false);
+}
+
+// The English meanings of chapter names as they are known, not as an old table spelled them.
+TEST_F(EnglishScreensTest, ChapterInformationGivesTheMeaningsAsKnown) {
+    const struct {
+        int chapter;
+        const char* shown;
+        const char* notShown;
+    } cases[] = {{35, "The Angels", "The Owner of the Worlds"},  // its other name, Al-Malaika
+                 {55, "The Beneficent", "The Beneficient"},
+                 {83, "Fraudulent", "Fraudulant"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chapter);
+        const std::set<std::string> texts = chapterInformationTexts(c.chapter);
+        EXPECT_TRUE(texts.contains(c.shown));
+        EXPECT_FALSE(texts.contains(c.notShown));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, ArabicScreensTest,

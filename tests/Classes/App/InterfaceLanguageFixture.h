@@ -2,7 +2,9 @@
 // The program launched in an interface language (Arabic unless a case says otherwise), past its
 // first dialogs, and the ways to its screens.
 
+#include <set>
 #include <string>
+#include <vector>
 
 #include "Classes/Bookmarks/BookmarkGroupsViewController.h"
 #include "Classes/Bookmarks/BookmarksViewController.h"
@@ -82,6 +84,31 @@ public:
         LumenoSDKAppDelegate::GetInstance()->showSurahView(2, 1, false, false);
         settle(1500);
         return *dynamic_cast<IndexViewController*>(shell->getIndexViewController())->thisSurahController();
+    }
+    // The texts of the information screen of `chapter`, opened from its reading screen: its rows
+    // from the top, then from the bottom where they do not all fit. Closed again after.
+    std::set<std::string> chapterInformationTexts(int chapter) {
+        LumenoSDKAppDelegate::GetInstance()->showSurahView(chapter, 1, false, false);
+        settle(1500);
+        SurahViewController* reading =
+            dynamic_cast<IndexViewController*>(shell->getIndexViewController())->thisSurahController().get();
+        if (!reading) return {};
+        reading->surahNameButtonPressed();
+        settle();
+        UITableView& info = *reading->tblSurahInfo;
+        std::set<std::string> texts;
+        for (int row : {0, info.numberOfRowsInSection(0) - 1}) {
+            info.scrollToRowAtIndexPath(NSIndexPath::indexPathForRow(row, 0), UITableViewScrollPositionNone, false);
+            settle();
+            std::vector<UIView*> views;
+            collectViews(&info, views);
+            for (UIView* v : views)
+                if (auto* label = dynamic_cast<UILabel*>(v); label && !label->isHidden() && !label->text().empty())
+                    texts.insert(label->text());
+        }
+        reading->surahNameButtonPressed();
+        settle();
+        return texts;
     }
     UIView& groups() {
         tapTab(1);

@@ -55,6 +55,8 @@ TEST(StringTableTest, EnglishKeysAreTheirOwnTextsOrNameOneAndArabicKeysExistInEn
     const std::map<std::string, std::string> differing = {
         {"Yusuf Ali", "En: Yusuf Ali"}, {"Pickthall", "En: Pickthall"}, {"Saheeh", "En: Saheeh"}, {"Shakir", "En: Shakir"},
         {"To on a group to move selected bookmarks to", "Tap a group to move the selected bookmarks to it"},
+        {"The Beneficient", "The Beneficent"}, {"Fraudulant", "Fraudulent"},
+        {"The Owner of the Worlds", "The Angels"},  // chapter 35's other name, Al-Malaika
         {"except 281 from Mina at the time of the last last Hajj", "except 281 from Mina at the time of the last Hajj"},
         {"except 40, 94, 95, 96 from Madina", "except 40, 94, 95, 96, from Madina"},
         {"except 87, from Madina", "except 87 131, from Madina"},
@@ -112,7 +114,9 @@ TEST(StringTableTest, EveryEnglishTextHasAnArabicEntry) {
     auto en = table("en");
     auto ar = table("ar");
     std::set<std::string> englishOnly = {"\n ",         "blackToolbarButton:", "linkText:",
-                                         "error_code=", "error_msg=",          "Manage %i Reciter"};
+                                         "error_code=", "error_msg=",          "Manage %i Reciter",
+                                         // meanings of other names, shown in the English interface only
+                                         "The Owner of the Worlds", "Fraudulant"};
     for (int surah = 1; surah <= 114; ++surah) englishOnly.insert(ChapterInfo::getMeaningFromNumber(surah));
     for (const auto& [key, value] : en) EXPECT_TRUE(englishOnly.count(key) || ar.count(key)) << key;
 }
