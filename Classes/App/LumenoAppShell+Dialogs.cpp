@@ -25,7 +25,6 @@
 namespace {
 
 constexpr int kTagReviewPrompt = -10;
-constexpr int kTagFridayReminder = 1;
 constexpr int kTagGaplessUpgrade = 10908;
 constexpr int kTagCancelDownload = 191919;
 constexpr int kTagDatabaseReplaced = 10910;

@@ -83,7 +83,7 @@ void LumenoSDKAppDelegate::RemindAlKahfNow() {
     auto alert = std::make_shared<UIAlertView>(Language::get("Al-Kahf", "Al-Kahf"), Language::get(kReminderText, kReminderText),
                                                dynamic_cast<UIAlertViewDelegate*>(GetInstance()),
                                                Language::get("No", "No"), std::vector<std::string>{Language::get("Yes", "Yes")});
-    alert->setTag(1);
+    alert->setTag(1);  // the alert handler opens chapter 18 for "Yes" of any alert not tagged otherwise
     alert->show();
 }
 
