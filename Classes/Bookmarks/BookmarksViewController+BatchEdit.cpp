@@ -30,18 +30,31 @@ LumenoSDKAppDelegate* app() { return LumenoSDKAppDelegate::GetInstance(); }
 }  // namespace
 
 void BookmarksViewController::btnMorePressed() {
-    if (!tblBookmarks) return;
-    IsEditing_ = !tblBookmarks->isEditing();
-    tblBookmarks->setEditing(IsEditing_, true);
+    if (tblBookmarks) setBatchEditing(!tblBookmarks->isEditing(), true);
+}
+
+void BookmarksViewController::setBatchEditing(bool editing, bool animated) {
+    IsEditing_ = editing;
+    tblBookmarks->setEditing(IsEditing_, animated);
     if (btnMore) btnMore->setSelected(IsEditing_);
     if (!IsEditing_) resetSelections();
     checkBatchButtons();
+    if (!app() || !viewBatchEditBar) return;
     const int orientation = static_cast<int>(interfaceOrientation());
+    const double speed = animated ? 0.25 : 0;
     if (IsEditing_) {
-        if (app() && viewBatchEditBar) app()->showViewAboveTabBar(viewBatchEditBar, orientation, 0.25, -1, 49);
-    } else if (app() && viewBatchEditBar) {
-        app()->hideViewAboveTabBar(viewBatchEditBar, orientation, 0.25);
+        app()->showViewAboveTabBar(viewBatchEditBar, orientation, speed, -1, 49);
+    } else {
+        app()->hideViewAboveTabBar(viewBatchEditBar, orientation, speed);
+        // Unanimated the slide only moves the bar; hidden, nothing of it stays in reach.
+        if (!animated) viewBatchEditBar->setHidden(true);
     }
+}
+
+bool BookmarksViewController::coveredByPresentedScreen() const {
+    for (const UIViewController* c = this; c; c = c->parentViewController())
+        if (c->modalViewController()) return true;
+    return false;
 }
 
 void BookmarksViewController::checkBatchButtons() {
