@@ -229,6 +229,9 @@ void BookmarksViewController::deleteBookmarkAtIndexPaths(const std::vector<NSInd
     // the checked rows are gone, and with them anything for the batch buttons to act on
     checkBatchButtons();
     refreshBookmarkBadge();
+    // Whatever counts bookmarks follows at once, shown or not (the Quran tab's badge, also
+    // with the chapter index in front of the reading screen).
+    NSNotificationCenter::defaultCenter().postNotificationName("BookmarkDidChange");
     NSNotificationCenter::defaultCenter().postNotificationName("TranslationDidChange");
 }
 
