@@ -197,7 +197,7 @@ TEST_F(BookmarksEditingTest, BatchRemoveDeletesExactlyTheCheckedBookmarksAndTell
     std::vector<std::pair<int, int>> stored;
     for (const auto& b : left) stored.emplace_back(b->surah(), b->verse());
     EXPECT_EQ(stored, (std::vector<std::pair<int, int>>{{2, 5}, {6, 4}}));
-    EXPECT_EQ(posted, std::vector<std::string>{"TranslationDidChange"});
+    EXPECT_EQ(posted, (std::vector<std::string>{"BookmarkDidChange", "TranslationDidChange"}));
     EXPECT_EQ(nav->tabBarItem()->badgeValue(), std::optional<std::string>("2"));
 
     // Removing the rest leaves batch edit and shows the notice.
@@ -429,7 +429,7 @@ TEST_F(BookmarksEditingTest, NoteMarkOpensTheNoteAndSwipeDeleteRemovesTheVerse) 
     settle();
     EXPECT_EQ(verses(list, 0), std::vector<int>{5});
     EXPECT_FALSE(ChapterInfo::isBookmarked(db(), 2, 6));
-    EXPECT_EQ(posted, std::vector<std::string>{"TranslationDidChange"});
+    EXPECT_EQ(posted, (std::vector<std::string>{"BookmarkDidChange", "TranslationDidChange"}));
 }
 
 TEST_F(BookmarksEditingTest, MailOfSelectedBookmarksEscapesTheirTexts) {
