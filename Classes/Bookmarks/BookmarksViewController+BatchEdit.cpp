@@ -260,8 +260,13 @@ void BookmarksViewController::tapAndHoldRow(BookmarkCell* cell) {
         std::vector<std::string>{tr(record->hasNote() ? "Edit Note" : "Add Note"), tr("Unbookmark"), tr("Move")});
     actionSheet_->setTag(kRowSheetTag);
     actionSheet_->setActionSheetStyle(UIActionSheetStyleBlackTranslucent);
-    if (app() && app()->tabBarController()) actionSheet_->showFromTabBar(app()->tabBarController()->tabBar());
-    else actionSheet_->showInView(view());
+    // On the tablet the choices open at the pressed row, as its other choices open at their button.
+    if (LumenoSDKAppDelegate::IsDeviceIPad())
+        actionSheet_->showFromRect(tblBookmarks->rectForRowAtIndexPath(*path), tblBookmarks.get(), true);
+    else if (app() && app()->tabBarController())
+        actionSheet_->showFromTabBar(app()->tabBarController()->tabBar());
+    else
+        actionSheet_->showInView(view());
 }
 
 void BookmarksViewController::actionSheetClickedButtonAtIndex(UIActionSheet* sheet, int buttonIndex) {
