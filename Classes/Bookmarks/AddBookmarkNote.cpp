@@ -29,6 +29,10 @@ using screen_support::userDb;
 using screen_support::contentDb;
 using screen_support::showWriteFailure;
 
+// The verse area's height in the layout; at rest it shows what fits of the verse in whole lines.
+constexpr double kVerseAreaHeight = 60;
+constexpr double kVerseTop = 5;
+
 int currentTranslation() {
     return static_cast<int>(NSUserDefaults::standardUserDefaults().integerForKey("CurrentTranslationv22"));
 }
@@ -56,7 +60,7 @@ std::shared_ptr<UIView> buildAddNoteView(UIViewController& owner) {
     // The verse area keeps its margins when the editor is turned.
     c.imgAyahImg->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
     c.imgAyahShadow->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
-    c.scrollAyahContainer = std::make_shared<UIScrollView>(CGRectMake(44, 50, 272, 60));
+    c.scrollAyahContainer = std::make_shared<UIScrollView>(CGRectMake(44, 50, 272, kVerseAreaHeight));
     c.scrollAyahContainer->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
     c.lblArabicAyah = std::make_shared<UILabel>(CGRectMake(8, 5, 260, 50));
     c.lblArabicAyah->setNumberOfLines(0);
@@ -138,12 +142,24 @@ void AddBookmarkNote::resizeVerse() {
     }
     // The area holds the lines as they are laid out, whatever their spacing in the interface's
     // language; the label is as tall as its text, so the verse starts at the top of the area.
-    const CGRect area = scrollAyahContainer->frame();
+    CGRect area = scrollAyahContainer->frame();
     const double width = area.size.width - 12;
     const double textHeight = std::ceil(lblArabicAyah->sizeThatFits(CGSizeMake(width, 0)).height);
-    const double height = std::max(textHeight + 8, std::trunc(area.size.height - 5));
+    const double height = std::max(textHeight + 8, std::trunc(kVerseAreaHeight - 5));
     scrollAyahContainer->setContentSize(CGSize{area.size.width, height});
-    lblArabicAyah->setFrame(CGRectMake(8, 5, width, textHeight));
+    lblArabicAyah->setFrame(CGRectMake(8, kVerseTop, width, textHeight));
+    // A verse that runs on below: the area ends under the last line that fits, not through the next.
+    area.size.height = kVerseAreaHeight;
+    double wholeLines = 0;
+    for (const TextLineFrame& line : lineFramesInWidth(lblArabicAyah->text(), *lblArabicAyah->font(), width)) {
+        const double bottom = kVerseTop + line.top + line.height;
+        if (bottom > kVerseAreaHeight) {
+            if (wholeLines > 0) area.size.height = std::ceil(wholeLines) + 2;
+            break;
+        }
+        wholeLines = bottom;
+    }
+    scrollAyahContainer->setFrame(area);
 }
 
 void AddBookmarkNote::viewWillAppear(bool) {

@@ -30,18 +30,31 @@ LumenoSDKAppDelegate* app() { return LumenoSDKAppDelegate::GetInstance(); }
 }  // namespace
 
 void BookmarksViewController::btnMorePressed() {
-    if (!tblBookmarks) return;
-    IsEditing_ = !tblBookmarks->isEditing();
-    tblBookmarks->setEditing(IsEditing_, true);
+    if (tblBookmarks) setBatchEditing(!tblBookmarks->isEditing(), true);
+}
+
+void BookmarksViewController::setBatchEditing(bool editing, bool animated) {
+    IsEditing_ = editing;
+    tblBookmarks->setEditing(IsEditing_, animated);
     if (btnMore) btnMore->setSelected(IsEditing_);
     if (!IsEditing_) resetSelections();
     checkBatchButtons();
+    if (!app() || !viewBatchEditBar) return;
     const int orientation = static_cast<int>(interfaceOrientation());
+    const double speed = animated ? 0.25 : 0;
     if (IsEditing_) {
-        if (app() && viewBatchEditBar) app()->showViewAboveTabBar(viewBatchEditBar, orientation, 0.25, -1, 49);
-    } else if (app() && viewBatchEditBar) {
-        app()->hideViewAboveTabBar(viewBatchEditBar, orientation, 0.25);
+        app()->showViewAboveTabBar(viewBatchEditBar, orientation, speed, -1, 49);
+    } else {
+        app()->hideViewAboveTabBar(viewBatchEditBar, orientation, speed);
+        // Unanimated the slide only moves the bar; hidden, nothing of it stays in reach.
+        if (!animated) viewBatchEditBar->setHidden(true);
     }
+}
+
+bool BookmarksViewController::coveredByPresentedScreen() const {
+    for (const UIViewController* c = this; c; c = c->parentViewController())
+        if (c->modalViewController()) return true;
+    return false;
 }
 
 void BookmarksViewController::checkBatchButtons() {
@@ -210,12 +223,19 @@ void BookmarksViewController::deleteBookmarkAtIndexPaths(const std::vector<NSInd
         }
     }
     tblBookmarks->endUpdates();
+    // Rows gone at the end leave no blank past the list's new end.
+    const CGPoint end = tblBookmarks->maximumContentOffset();
+    if (tblBookmarks->contentOffset().y > end.y)
+        tblBookmarks->setContentOffset(CGPointMake(tblBookmarks->contentOffset().x, end.y), false);
     if (failed) screen_support::showWriteFailure("Bookmark Not Removed");
     if (arrSectionedBookmarks_.empty() && tblBookmarks->isEditing()) btnMorePressed();
     showNoBookmarks(arrSectionedBookmarks_.empty());
     // the checked rows are gone, and with them anything for the batch buttons to act on
     checkBatchButtons();
     refreshBookmarkBadge();
+    // Whatever counts bookmarks follows at once, shown or not (the Quran tab's badge, also
+    // with the chapter index in front of the reading screen).
+    NSNotificationCenter::defaultCenter().postNotificationName("BookmarkDidChange");
     NSNotificationCenter::defaultCenter().postNotificationName("TranslationDidChange");
 }
 
@@ -240,8 +260,13 @@ void BookmarksViewController::tapAndHoldRow(BookmarkCell* cell) {
         std::vector<std::string>{tr(record->hasNote() ? "Edit Note" : "Add Note"), tr("Unbookmark"), tr("Move")});
     actionSheet_->setTag(kRowSheetTag);
     actionSheet_->setActionSheetStyle(UIActionSheetStyleBlackTranslucent);
-    if (app() && app()->tabBarController()) actionSheet_->showFromTabBar(app()->tabBarController()->tabBar());
-    else actionSheet_->showInView(view());
+    // On the tablet the choices open at the pressed row, as its other choices open at their button.
+    if (LumenoSDKAppDelegate::IsDeviceIPad())
+        actionSheet_->showFromRect(tblBookmarks->rectForRowAtIndexPath(*path), tblBookmarks.get(), true);
+    else if (app() && app()->tabBarController())
+        actionSheet_->showFromTabBar(app()->tabBarController()->tabBar());
+    else
+        actionSheet_->showInView(view());
 }
 
 void BookmarksViewController::actionSheetClickedButtonAtIndex(UIActionSheet* sheet, int buttonIndex) {

@@ -360,6 +360,11 @@ void BookmarksViewController::viewWillDisappear(bool) {
     viewIsVisible_ = false;
     refreshBookmarkBadge();
     if (keyboardIsShowing_) showHideKeyboard(false, false);
+    // Batch edit belongs to the list on display. When another tab or screen takes its place (a
+    // link, the Friday reminder, a finished download), its bar goes at once and uncovers the tab
+    // bar, and no selection is left to act on unseen. A screen presented over everything covers
+    // the bar and keeps it for when it closes.
+    if (IsEditing_ && tblBookmarks && !coveredByPresentedScreen()) setBatchEditing(false, false);
 }
 
 void BookmarksViewController::viewDidUnload() {

@@ -153,6 +153,10 @@ private:
     void startLoadWorker(int group, std::string search);
     void showNoBookmarks(bool none);
     void applyScrollStateForAppearance();
+    // Enters or leaves batch edit, sliding the bar over the tab bar or away.
+    void setBatchEditing(bool editing, bool animated);
+    // A screen presented over the program (the group chooser, a mail) covers this one.
+    bool coveredByPresentedScreen() const;
     void presentMovingGroups(Bookmark::List bookmarks);
     void showEmailNotSetup();
     std::shared_ptr<Bookmark> bookmarkAt(const NSIndexPath& path) const;

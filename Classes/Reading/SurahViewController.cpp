@@ -5,6 +5,7 @@
 
 #include "Classes/Reading/SurahOptionsHUD.h"
 
+#include "Classes/App/TabBarViewController.h"
 #include "Classes/Bookmarks/ScreenSupport.h"
 #include "Classes/Core/ChapterInfo.h"
 #include "Classes/Core/PendingUserWrites.h"
@@ -363,6 +364,10 @@ void SurahViewController::updateBadge() {
     UIViewController* tab = this;
     while (tab->parentViewController() && !dynamic_cast<UITabBarController*>(tab->parentViewController()))
         tab = tab->parentViewController();
+    // Behind the chapter index the screen is off the stack, and the Quran tab still counts its chapter.
+    if (!tab->parentViewController())
+        if (LumenoSDKAppDelegate* app = LumenoSDKAppDelegate::GetInstance(); app && app->tabBarController())
+            if (UIViewController* quran = app->tabBarController()->getViewControllerAtIndex(0)) tab = quran;
     tab->tabBarItem()->setBadgeValue(count > 0 ? std::optional<std::string>(LumenoSDKAppDelegate::InterfaceNumber(count))
                                                : std::nullopt);
 }

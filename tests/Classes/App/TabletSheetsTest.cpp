@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "Classes/Core/ChapterInfo.h"
 #include "Classes/Reading/SurahOptionsHUD.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/ui/hosting/UIActionSheet.h"
@@ -99,6 +100,49 @@ TEST_P(TabletSheetsTest, TheChapterNamesMenuOpensAtTheNameInLandscape) {
     settle();
     EXPECT_FALSE(menu->isVisible());
     EXPECT_FALSE(screen.isShowingSurahInfo());
+}
+
+// A long press on a bookmark of the list: its choices open at the pressed row, upright and
+// turned, and act from there.
+TEST_P(TabletSheetsTest, ABookmarksLongPressOpensItsChoicesAtTheRow) {
+    for (int verse = 1; verse <= 2; ++verse)
+        ASSERT_TRUE(ChapterInfo::insertBookmark(shell->dbConnection(), 2, verse, false, 0, std::nullopt));
+    tapRow(static_cast<UITableView&>(groups()), NSIndexPath{0, 0});
+    auto* list = dynamic_cast<BookmarksViewController*>(tab(1)->topViewController());
+    ASSERT_NE(list, nullptr);
+    RunLoop::main().runUntil([&] { return !list->loadingBookmarks() && !list->sections().empty(); }, 20);
+    settle();
+    UITableView& table = *list->tblBookmarks;
+    struct Turn {
+        UIDeviceOrientation orientation;
+        CGRect foot;
+    } turns[] = {{UIDeviceOrientationPortrait, CGRectMake(0, 1024 - 120, 768, 120)},
+                 {UIDeviceOrientationLandscapeLeft, CGRectMake(0, 768 - 100, 1024, 100)}};
+    for (const Turn& turn : turns) {
+        SCOPED_TRACE(turn.orientation == UIDeviceOrientationPortrait ? "upright" : "turned");
+        backend->rotate(turn.orientation);
+        settle();
+        const screen_pixels::Pixels footBefore = screen_pixels::grab(*backend, turn.foot);
+        UIView& row = *table.cellForRowAtIndexPath(NSIndexPath{0, 0});
+        backend->longPress(screen_touches::displayCentre(row), 1.0);
+        settle();
+        UIActionSheet* sheet = shownSheet();
+        ASSERT_NE(sheet, nullptr);
+        expectAtControl(*sheet, row, footBefore, turn.foot);
+        // Cancelled by a tap outside; the row is not opened.
+        backend->tap(CGPointMake(CGRectGetMaxX(screen_touches::displayRect(row)) - 20, turn.foot.origin.y - 10));
+        settle();
+        EXPECT_EQ(shownSheet(), nullptr);
+        EXPECT_EQ(tab(1)->topViewController(), list);
+    }
+    // Unbookmark, from the popover.
+    backend->longPress(screen_touches::displayCentre(*table.cellForRowAtIndexPath(NSIndexPath{0, 0})), 1.0);
+    settle();
+    ASSERT_NE(shownSheet(), nullptr);
+    backend->tap(screen_touches::inkCentre(*backend, *shownSheet()->buttonAtIndex(1)));
+    settle();
+    EXPECT_FALSE(ChapterInfo::isBookmarked(shell->dbConnection(), 2, 1));
+    EXPECT_TRUE(ChapterInfo::isBookmarked(shell->dbConnection(), 2, 2));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, TabletSheetsTest, testing::Values("en", "ar"),

@@ -1,10 +1,12 @@
 // The program in a real X window under a window manager, driven by real X events (xdotool):
 // the space bar scrolls the reading screen, the click that brings the window back acts, and a
-// link handed over by a second start closes the page presented over the tabs.
+// link handed over by a second start closes the page presented over the tabs, and ends the bookmark
+// list's batch edit.
 
 #include <gtest/gtest.h>
 
 #include <cairo.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -244,4 +246,65 @@ TEST_F(WindowInputTest, ALinkHandedOverClosesThePageInFront) {
     const Picture after = changedGrab("after-link");
     EXPECT_NE(after.at(160, 240), 0xffffffu) << "the page stayed; see " << dir;
     EXPECT_GT(changedPixels(page, after, 0, 60, 320, 420), 5000);
+}
+
+namespace {
+
+// Runs a statement on the reader's user database (it may be open in the reader too).
+int userDatabase(const fs::path& docs, const std::string& sql) {
+    sqlite3* db = nullptr;
+    int count = -1;
+    if (sqlite3_open((docs / "lumenodyn.db").c_str(), &db) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 10000);
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK) {
+            const int step = sqlite3_step(statement);
+            count = step == SQLITE_ROW ? sqlite3_column_int(statement, 0) : step == SQLITE_DONE ? 0 : -1;
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return count;
+}
+
+}  // namespace
+
+// Bookmarks, Edit, a row ticked, then a second start hands over lumeno://18:109: the verse shows
+// with its tab bar uncovered; a click where Remove was reaches the More tab and the bookmark stays.
+TEST_F(WindowInputTest, ALinkDuringBatchEditUncoversTheTabBar) {
+    ASSERT_NO_FATAL_FAILURE(startReader("lumeno://2:1"));
+    const Picture reading = shown;
+    const fs::path docs = dir / "docs";
+    ASSERT_EQ(userDatabase(docs, "INSERT INTO bookmarks (surah, verse, is_audio, bkgroup) VALUES (2, 1, 0, 0), "
+                                 "(2, 2, 0, 0), (2, 3, 0, 0)"),
+              0);
+    click(120, 458, "groups");
+    click(160, 74, "list");  // All Bookmarks
+    const Picture list = shown;
+    // Edit slides the bar over the tab bar; a row ticked turns its buttons on.
+    run(env() + "xdotool mousemove --window " + windowId() + " 287 22 click 1");
+    ASSERT_TRUE(waitUntil([&] { return changedPixels(list, grab("edit"), 0, 431, 320, 480) > 1000; }, 60))
+        << "no bar; see " << dir;
+    const Picture editing = settledGrab("edit");
+    // In a window the first click on a row after Edit is at times lost (not so headless): the
+    // row is clicked again, three times at most, until a row is ticked.
+    bool ticked = false;
+    for (int i = 0; i < 3 && !ticked; ++i) {
+        run(env() + "xdotool mousemove --window " + windowId() + " 160 154 click 1");
+        ticked = waitUntil([&] { return changedPixels(editing, grab("ticked"), 0, 431, 320, 480) > 20; }, 20);
+    }
+    ASSERT_TRUE(ticked) << "the buttons stayed off; see " << dir;
+    shown = settledGrab("ticked");
+
+    ASSERT_EQ(run(env() + shellQuoted(LUMENO_PROGRAM) + " --documents " + shellQuoted(docs.string()) + " lumeno://18:109 >" +
+                  shellQuoted((dir / "second.log").string()) + " 2>&1"),
+              0);
+    ASSERT_TRUE(waitUntil([&] { return readFile(dir / "reader.log").find("opens 18:109") != std::string::npos; }))
+        << "see " << dir / "reader.log";
+    const Picture verse = changedGrab("after-link");
+    // The tab bar as the reading screen showed it at the start, Quran selected.
+    EXPECT_LT(changedPixels(reading, verse, 0, 431, 320, 480), 100) << "the foot is covered; see " << dir;
+    const Picture more = click(262, 456, "where-remove-was");
+    EXPECT_GT(changedPixels(verse, more, 0, 60, 320, 420), 5000) << "the More tab was not reached; see " << dir;
+    EXPECT_EQ(userDatabase(docs, "SELECT COUNT(*) FROM bookmarks"), 3);
 }

@@ -5,10 +5,9 @@
 #include <functional>
 #include <string>
 
-#include "Classes/Core/ChapterInfo.h"
 #include "platform/services/MFMailComposeViewController.h"
 #include "platform/ui/hosting/UIAlertView.h"
-#include "tests/Classes/App/InterfaceLanguageFixture.h"
+#include "tests/Classes/Bookmarks/BatchEditFixture.h"
 
 namespace {
 
@@ -16,42 +15,11 @@ using screen_touches::displayCentre;
 using screen_touches::displayRect;
 using screen_touches::inkCentre;
 
-struct Setting {
-    const char* language;
-    bool tablet;
-};
-
-std::string settingName(const testing::TestParamInfo<Setting>& info) {
-    return std::string(info.param.language) + (info.param.tablet ? "Tablet" : "Phone");
-}
-
-class BatchEditTurnTest : public InterfaceLanguageTest, public testing::WithParamInterface<Setting> {
+class BatchEditTurnTest : public BatchEditTest {
 protected:
-    std::string language() const override { return GetParam().language; }
-    bool tablet() const override { return GetParam().tablet; }
     void TearDown() override {
         MFMailComposeViewController::setCanSendMailForTesting(std::nullopt);
-        InterfaceLanguageTest::TearDown();
-    }
-
-    sqlite3* db() const { return shell->dbConnection(); }
-    int bookmarkCount() const { return ChapterInfo::getBookmarkCount(db(), -1, -1); }
-
-    BookmarksViewController& allBookmarks() {
-        tapRow(static_cast<UITableView&>(groups()), NSIndexPath{0, 0});
-        auto* list = dynamic_cast<BookmarksViewController*>(tab(1)->topViewController());
-        EXPECT_NE(list, nullptr);
-        RunLoop::main().runUntil([&] { return !list->loadingBookmarks() && !list->sections().empty(); }, 20);
-        settle();
-        return *list;
-    }
-    void turn(UIDeviceOrientation o) {
-        backend->rotate(o);
-        settle();
-    }
-    void tapInk(UIView& view) {
-        backend->tap(inkCentre(*backend, view));
-        settle();
+        BatchEditTest::TearDown();
     }
 
     // Move, Mail and Remove drawn over the tab bar's place, each in its own third of the width,

@@ -14,6 +14,7 @@
 #include "platform/services/MFMailComposeViewController.h"
 #include "platform/services/URLOpener.h"
 #include "tests/platform/services/ServicesTestSupport.h"
+#include "tests/support/ScreenPixels.h"
 #include "tests/support/ScreenTouches.h"
 
 namespace {
@@ -196,7 +197,7 @@ TEST_F(BookmarksEditingTest, BatchRemoveDeletesExactlyTheCheckedBookmarksAndTell
     std::vector<std::pair<int, int>> stored;
     for (const auto& b : left) stored.emplace_back(b->surah(), b->verse());
     EXPECT_EQ(stored, (std::vector<std::pair<int, int>>{{2, 5}, {6, 4}}));
-    EXPECT_EQ(posted, std::vector<std::string>{"TranslationDidChange"});
+    EXPECT_EQ(posted, (std::vector<std::string>{"BookmarkDidChange", "TranslationDidChange"}));
     EXPECT_EQ(nav->tabBarItem()->badgeValue(), std::optional<std::string>("2"));
 
     // Removing the rest leaves batch edit and shows the notice.
@@ -276,6 +277,30 @@ TEST_F(BookmarksEditingTest, AfterRemoveTheBatchButtonsAreOff) {
     settle();
     EXPECT_EQ(chapters(list), (std::vector<int>{2, 3}));
     EXPECT_EQ(ChapterInfo::getBookmarkCount(db(), -1, 0), 2);
+}
+
+// Removing the last rows while the list is scrolled to its end: the list shows its new end at
+// once, as a drag (which springs back to the end) would leave it, not a blank past it.
+TEST_F(BookmarksEditingTest, ABatchRemoveAtTheEndShowsTheListsNewEnd) {
+    for (int verse = 1; verse <= 20; ++verse) addBookmark(2, verse, 0);
+    launch();
+    BookmarksViewController& list = openGroup(0);
+    UITableView& table = *list.tblBookmarks;
+    backend.tap(screen_touches::inkCentre(backend, *list.btnMore));
+    settle();
+    for (int row = 12; row < 20; ++row) select(list, NSIndexPath{0, row});
+    table.scrollToRowAtIndexPath(NSIndexPath{0, 19}, UITableViewScrollPositionBottom, false);
+    settle();
+    backend.tap(screen_touches::inkCentre(backend, *list.btnBatchRemove));
+    settle();
+    ASSERT_EQ(ChapterInfo::getBookmarkCount(db(), 2, -1), 12);
+    const CGRect shown = screen_touches::displayRect(table);
+    const screen_pixels::Pixels after = screen_pixels::grab(backend, shown);
+    const CGPoint from = CGPointMake(CGRectGetMidX(shown), CGRectGetMidY(shown));
+    backend.drag(from, CGPointMake(from.x, from.y - 40));
+    settle(2000);
+    EXPECT_EQ(screen_pixels::differing(after, screen_pixels::grab(backend, shown)), 0)
+        << "the list was not at its end after the removal";
 }
 
 // A move that takes every listed bookmark out of the group (here, the one of the group's
@@ -404,7 +429,7 @@ TEST_F(BookmarksEditingTest, NoteMarkOpensTheNoteAndSwipeDeleteRemovesTheVerse) 
     settle();
     EXPECT_EQ(verses(list, 0), std::vector<int>{5});
     EXPECT_FALSE(ChapterInfo::isBookmarked(db(), 2, 6));
-    EXPECT_EQ(posted, std::vector<std::string>{"TranslationDidChange"});
+    EXPECT_EQ(posted, (std::vector<std::string>{"BookmarkDidChange", "TranslationDidChange"}));
 }
 
 TEST_F(BookmarksEditingTest, MailOfSelectedBookmarksEscapesTheirTexts) {

@@ -335,6 +335,29 @@ TEST_F(NoteEditorTest, TheVerseAreaShowsTheWholeVerseFromItsTop) {
     LumenoSDKAppDelegate::ResetArabicCheck();
 }
 
+// At rest the verse area ends between two lines: a verse that runs on below shows its first lines
+// whole, none cut through at the area's foot, upright and turned, translated and in Arabic.
+TEST_F(NoteEditorTest, TheVerseAreaCutsNoLineThrough) {
+    for (int verse : {4, 255})
+        ASSERT_TRUE(ChapterInfo::insertBookmark(db(), 2, verse, false, 0, std::string("note")));
+    for (int verse : {4, 255})
+        for (int translation : {3, 0})
+            for (bool landscape : {false, true}) {
+                SCOPED_TRACE("2:" + std::to_string(verse) + " translation " + std::to_string(translation) +
+                             (landscape ? " landscape" : ""));
+                openEditor(2, verse, translation);
+                if (landscape) backend.rotate(UIDeviceOrientationLandscapeLeft);
+                settle();
+                const CGRect shown = screen_touches::displayRect(*editor->scrollAyahContainer);
+                const auto inked = text_picture::Picture(backend, shown).rowsWith(text_picture::darkInk);
+                ASSERT_FALSE(inked.empty());
+                EXPECT_LT(inked.back(), shown.size.height - 1) << "a line runs through the foot of the area";
+                if (landscape) backend.rotate(UIDeviceOrientationPortrait);
+                editor->dismissModalViewControllerAnimated(false);
+                settle();
+            }
+}
+
 // On the tablet the verse runs across the whole width of its area, not the phone's: the English
 // translation from the area's left, the Arabic from its right, upright and turned, in both
 // interface languages.
