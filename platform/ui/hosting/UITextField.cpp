@@ -244,16 +244,9 @@ bool UITextField::keyPressed(int key) {
     case KeyHome: buffer_.moveCaretToStart(); break;
     case KeyDown:
     case KeyEnd: buffer_.moveCaretToEnd(); break;
-    case KeyDelete: {
-        if (buffer_.hasSelection()) {
-            replace(buffer_.selectedRange(), "");
-        } else {
-            buffer_.moveCaretRight();
-            NSRange r = buffer_.rangeForDeleteBackward();
-            if (r.length > 0) replace(r, "");
-        }
+    case KeyDelete:
+        if (NSRange r = buffer_.rangeForDeleteForward(); r.length > 0) replace(r, "");
         return true;
-    }
     case KeyEscape: resignFirstResponder(); return true;
     default: return false;
     }
