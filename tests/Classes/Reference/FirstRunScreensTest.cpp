@@ -9,6 +9,7 @@
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/UIApplication.h"
+#include "platform/ui/Compositor.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/hosting/UIAlertView.h"
 #include "tests/support/ScreenPixels.h"
@@ -374,3 +375,58 @@ TEST_F(ReadingTest, TheTabletTipsTurnForASwipeAnywhereAndTheirDotsShowThePage) {
 }
 
 }  // namespace
+
+// The phone's tips stand upright with their dots and "Please swipe" whether the reader starts
+// turned or is turned under them, and after Close the reading screen lies as the device does.
+TEST_F(ReadingTest, ThePhoneTipsStandUprightAndTheScreenBelowFollowsTheDeviceAfterClose) {
+    NSUserDefaults& defaults = NSUserDefaults::standardUserDefaults();
+    defaults.setBool(true, "Update3.1Shown");
+    auto turn = [&](UIDeviceOrientation o) {
+        backend.rotate(o);
+        backend.advance(600);
+        backend.runUntilIdle();
+    };
+    const struct {
+        const char* name;
+        UIDeviceOrientation start, underTips;
+    } cases[] = {
+        {"started turned", UIDeviceOrientationLandscapeLeft, UIDeviceOrientationLandscapeLeft},
+        {"turned under the tips", UIDeviceOrientationPortrait, UIDeviceOrientationLandscapeRight},
+        {"turned upright under the tips", UIDeviceOrientationLandscapeLeft, UIDeviceOrientationPortrait},
+    };
+    defaults.setBool(true, "TipsShown3.1");
+    open(1, 1, 3);
+    int surah = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        turn(c.start);
+        defaults.setBool(false, "TipsShown3.1");
+        open(++surah, 1, 3);
+        auto* tips = dynamic_cast<TipsViewController*>(screen->modalViewController());
+        ASSERT_NE(tips, nullptr);
+        turn(c.underTips);
+        backend.frame();
+        const CGSize display = Compositor::displaySize();
+        EXPECT_LT(display.width, display.height) << "the tips are drawn turned";
+        const CGRect whole = CGRectMake(0, 0, display.width, display.height);
+        // The dots on their dark pill, the first lit, and the welcome's last line, on the display.
+        const CGRect dots = screen_touches::displayRect(*tips->pgtClt);
+        EXPECT_TRUE(CGRectContainsRect(whole, dots)) << "the dots are off the screen";
+        EXPECT_EQ(litDot(backend, *tips->pgtClt), 0);
+        const CGRect swipe = screen_touches::displayRect(*tips->lblWelcomeEnd);
+        ASSERT_TRUE(CGRectContainsRect(whole, swipe)) << "\"Please swipe\" is off the screen";
+        EXPECT_FALSE(text_picture::Picture(backend, swipe).rowsWith(text_picture::darkInk).empty());
+
+        backend.tap(screen_touches::inkCentre(backend, *tips->btnBack));
+        backend.advance(1000);
+        backend.runUntilIdle();
+        ASSERT_EQ(screen->modalViewController(), nullptr);
+        backend.frame();
+        const CGSize after = Compositor::displaySize();
+        const bool deviceTurned = c.underTips != UIDeviceOrientationPortrait;
+        EXPECT_EQ(after.width > after.height, deviceTurned) << "the screen below lies against the device";
+        const CGRect reading = screen_touches::displayRect(*screen->view());
+        EXPECT_EQ(reading.size.width > reading.size.height, deviceTurned);
+    }
+    turn(UIDeviceOrientationPortrait);
+}
