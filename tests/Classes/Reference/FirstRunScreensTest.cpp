@@ -3,6 +3,8 @@
 
 #include "tests/Classes/Reading/ReadingFixture.h"
 
+#include <functional>
+
 #include "Classes/Core/Language.h"
 #include "Classes/Reference/TipsViewController.h"
 #include "Classes/Reference/UpdateViewController.h"
@@ -308,6 +310,30 @@ TEST_F(ReadingTest, TheRecitationTipPointsAtTheSpeakerWhereTheReadingScreenDraws
     LumenoSDKAppDelegate::ResetArabicCheck();
 }
 
+// The Arabic update notice's line stands in the middle of its page, as the English one does: how
+// far the middle of its ink lies right of the page's middle (display points).
+double noticeLineOffCentre(const std::function<void()>& openChapter, HeadlessBackend& backend,
+                           CountingSurahViewController& screen) {
+    Language::setLanguage("ar");
+    LumenoSDKAppDelegate::ResetArabicCheck();
+    NSUserDefaults& defaults = NSUserDefaults::standardUserDefaults();
+    defaults.setBool(true, "TipsShown3.1");
+    defaults.setBool(false, "Update3.1Shown");
+    openChapter();
+    backend.advance(600);
+    backend.runUntilIdle();
+    auto* notice = dynamic_cast<UpdateViewController*>(screen.modalViewController());
+    if (!notice) return 1e9;
+    const CGRect page = screen_touches::displayRect(*notice->viewWelcome);
+    const CGRect line = screen_touches::displayRect(*notice->lblWelcomeMid);
+    const text_picture::Picture picture(backend, line);
+    const auto ink = picture.columnsWith(text_picture::darkInk, 0, picture.height());
+    Language::setLanguage("en");
+    LumenoSDKAppDelegate::ResetArabicCheck();
+    if (!ink) return 1e9;
+    return line.origin.x + (ink->first + ink->second) / 2.0 - CGRectGetMidX(page);
+}
+
 // The index of the brightest of the tips' dots as the screen shows them.
 int litDot(HeadlessBackend& backend, UIPageControl& dots) {
     const CGRect r = screen_touches::displayRect(dots);
@@ -429,4 +455,13 @@ TEST_F(ReadingTest, ThePhoneTipsStandUprightAndTheScreenBelowFollowsTheDeviceAft
         EXPECT_EQ(reading.size.width > reading.size.height, deviceTurned);
     }
     turn(UIDeviceOrientationPortrait);
+}
+
+TEST_F(ReadingTest, TheArabicUpdateNoticeLineIsCentredOnThePhone) {
+    EXPECT_NEAR(noticeLineOffCentre([&] { open(2, 1, 3); }, backend, *screen), 0, 3);
+}
+
+TEST_F(ReadingTest, TheArabicUpdateNoticeLineIsCentredOnTheTablet) {
+    useTablet();
+    EXPECT_NEAR(noticeLineOffCentre([&] { open(2, 1, 3); }, backend, *screen), 0, 3);
 }
