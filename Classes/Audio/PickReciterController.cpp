@@ -7,6 +7,7 @@
 #include "Classes/Core/ChapterInfo.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSUserDefaults.h"
+#include "platform/ui/ReadingDirection.h"
 
 using screen_support::tr;
 using screen_support::userDb;
@@ -55,6 +56,12 @@ void PickReciterController::viewDidLoad() {
     for (int code : arrVals_) arrKeys_.push_back(ChapterInfo::getReciterFullNameFromNumber(code));
     setTitle(tr("Reciters"));
     setUpTopBar(tr("Pick Recitation"), true);
+    // The legend reads from the icon: in a right-to-left interface the icon stands at the right.
+    const double width = view()->bounds().size.width;
+    for (UIView* v : {static_cast<UIView*>(imgLegend.get()), static_cast<UIView*>(lblLegend1.get()),
+                      static_cast<UIView*>(lblLegend2.get())})
+        placeForReadingDirection(*v, width);
+    if (LumenoSDKAppDelegate::IsLanguageArabic()) lblLegend1->setTextAlignment(UITextAlignmentRight);
 }
 
 void PickReciterController::btnBackPressed() { dismissModalViewControllerAnimated(true); }

@@ -9,6 +9,7 @@
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIDevice.h"
 #include "platform/ui/UIScreen.h"
+#include "platform/ui/UIWindow.h"
 
 namespace {
 
@@ -191,11 +192,28 @@ void NoticePager::backButtonPressed() {
     dismissModalViewControllerAnimated(true);
 }
 
+namespace {
+// Turns the interface (the screens under the pages with it) to the orientation, at once.
+void turnInterfaceTo(UIInterfaceOrientation o) {
+    if (UIWindow* window = UIApplication::sharedApplication().keyWindow()) UIViewController::rotateInterfaceTo(*window, o, 0);
+}
+}  // namespace
+
 void NoticePager::viewWillAppear(bool animated) {
     statusBarWasHidden_ = UIApplication::sharedApplication().isStatusBarHidden();
     UIApplication::sharedApplication().setStatusBarHidden(true, animated);
+    // The phone's pages stand upright only: a turned screen turns upright under them.
+    if (!onTablet() && interfaceOrientation() != UIInterfaceOrientationPortrait) turnInterfaceTo(UIInterfaceOrientationPortrait);
 }
 
 void NoticePager::viewWillDisappear(bool animated) {
     UIApplication::sharedApplication().setStatusBarHidden(statusBarWasHidden_, animated);
+}
+
+void NoticePager::viewDidDisappear(bool) {
+    // The screen below lies as the device does, however it was turned while the pages showed.
+    const UIDeviceOrientation device = UIDevice::currentDevice().orientation();
+    if (!onTablet() && (device == UIDeviceOrientationPortrait || device == UIDeviceOrientationPortraitUpsideDown ||
+                        device == UIDeviceOrientationLandscapeLeft || device == UIDeviceOrientationLandscapeRight))
+        turnInterfaceTo(static_cast<UIInterfaceOrientation>(device));
 }

@@ -42,8 +42,8 @@ void UpdateViewController::viewDidLoad() {
     const double w = kPhonePageSize.width;
     auto name = pageLabel(*viewWelcome, CGRectMake(20, 100, w - 40, 50), "Lumeno", 36);
     name->setFont(UIFont::fontWithName("Helvetica-Bold", scaled(36)));
+    // A welcome line: centred in either language, as the tips' welcome lines are.
     lblWelcomeMid = pageLabel(*viewWelcome, CGRectMake(30, 190, w - 60, 90), "Now available for iPad", 20);
-    if (LumenoSDKAppDelegate::IsLanguageArabic()) lblWelcomeMid->setTextAlignment(UITextAlignmentRight);
     setPageCount(1);
     setCloseTitle(offersTabletEdition() ? "Open" : "Close");
 }

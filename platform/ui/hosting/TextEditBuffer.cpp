@@ -109,6 +109,15 @@ NSRange TextEditBuffer::rangeForDeleteBackward() const {
     return NSRange{ia, utf16Index(caret_) - ia};
 }
 
+NSRange TextEditBuffer::rangeForDeleteForward() const {
+    if (hasSelection()) return selectedRange();
+    const int at = utf16Index(caret_);
+    if (caret_ >= text_.size()) return NSRange{at, 0};
+    size_t p = caret_ + 1;
+    while (p < text_.size() && isContinuation(static_cast<unsigned char>(text_[p]))) ++p;
+    return NSRange{at, utf16Index(p) - at};
+}
+
 void TextEditBuffer::replace(NSRange range, const std::string& replacement) {
     std::string clean = str::sanitizeUtf8(replacement);
     size_t a = byteOffset(range.location);

@@ -20,10 +20,11 @@ public:
     void setSelectedRange(NSRange range);
     void selectAll();
     std::string selectedText() const;
-    // The range typing or deleting would replace (UTF-16): the selection, or the
-    // character before the caret for a delete.
+    // The range typing or deleting would replace (UTF-16): the selection, or the character
+    // before the caret (Backspace) or after it in logical order (Delete); empty at the text's end.
     NSRange rangeForInsert() const { return selectedRange(); }
     NSRange rangeForDeleteBackward() const;
+    NSRange rangeForDeleteForward() const;
     // Replaces a UTF-16 range and puts the caret after the new text.
     void replace(NSRange range, const std::string& replacement);
     void moveCaretLeft();

@@ -244,16 +244,9 @@ bool UITextField::keyPressed(int key) {
     case KeyHome: buffer_.moveCaretToStart(); break;
     case KeyDown:
     case KeyEnd: buffer_.moveCaretToEnd(); break;
-    case KeyDelete: {
-        if (buffer_.hasSelection()) {
-            replace(buffer_.selectedRange(), "");
-        } else {
-            buffer_.moveCaretRight();
-            NSRange r = buffer_.rangeForDeleteBackward();
-            if (r.length > 0) replace(r, "");
-        }
+    case KeyDelete:
+        if (NSRange r = buffer_.rangeForDeleteForward(); r.length > 0) replace(r, "");
         return true;
-    }
     case KeyEscape: resignFirstResponder(); return true;
     default: return false;
     }
@@ -298,6 +291,15 @@ size_t stepForward(std::string_view text, size_t at, size_t count) {
         do ++at;
         while (at < text.size() && continuationByte(text[at]));
     return at;
+}
+// The top for a line of text `height` high that keeps its ink inside the field's border where it
+// can (a tall script's ink need not sit in the middle of its line), moved as little as it must.
+double inkInside(const std::string& text, const UIFont& font, double height, double top, double fieldHeight) {
+    const CGRect ink = inkBoundsInRect(text, CGRectMake(0, 0, 1e4, height), font, UILineBreakModeClip, UITextAlignmentLeft);
+    if (CGRectIsNull(ink)) return top;
+    const double inside = 1, room = fieldHeight - 2 * inside;
+    if (ink.size.height > room) return std::floor((fieldHeight - ink.size.height) / 2 - ink.origin.y);
+    return std::clamp(top, std::ceil(inside - ink.origin.y), std::floor(fieldHeight - inside - CGRectGetMaxY(ink)));
 }
 }  // namespace
 
@@ -350,7 +352,13 @@ void UITextField::drawRect(CGRect) {
         drawInRect(*c, placeholder_, line, *font_, UILineBreakModeTailTruncation,
                    alignment_ == UITextAlignmentNatural ? UITextAlignmentLeading : alignment_);
     } else {
-        const double full = std::ceil(sizeWithFont(shown, *font_).width);
+        const CGSize laid = sizeWithFont(shown, *font_);
+        const double full = std::ceil(laid.width);
+        // The text's line is as tall as the text laid out: a fallback font (Urdu's) can be taller
+        // than the field's own.
+        const double textHeight = std::max(lh, std::ceil(laid.height));
+        CGRect textLine = CGRectMake(line.origin.x, std::floor((b.size.height - textHeight) / 2), line.size.width, textHeight);
+        if (textHeight > lh) textLine.origin.y = inkInside(shown, *font_, textHeight, textLine.origin.y, b.size.height);
         // Places in the text laid out on one line from its left (the end of Arabic is at its left).
         const auto xOf = [&](size_t at) {
             return caretRectInRect(shown, at, CGRectZero, *font_, UILineBreakModeClip, UITextAlignmentLeft).origin.x;
@@ -376,10 +384,10 @@ void UITextField::drawRect(CGRect) {
         }
         if (textColor_) c->setFillColorWithColor(*textColor_);
         if (align == UITextAlignmentLeft)
-            drawInRect(*c, shown, CGRectMake(line.origin.x + origin, line.origin.y, full + 4, lh), *font_,
+            drawInRect(*c, shown, CGRectMake(textLine.origin.x + origin, textLine.origin.y, full + 4, textHeight), *font_,
                        UILineBreakModeClip, UITextAlignmentLeft);
         else
-            drawInRect(*c, shown, line, *font_, UILineBreakModeClip, align);
+            drawInRect(*c, shown, textLine, *font_, UILineBreakModeClip, align);
         if (caretVisible() && !buffer_.hasSelection()) {
             c->setRGBFillColor(0.26, 0.42, 0.95, 1);
             c->fillRect(CGRectMake(std::floor(line.origin.x + origin + before), line.origin.y, 2, lh));

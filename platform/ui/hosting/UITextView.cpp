@@ -438,6 +438,9 @@ bool UITextView::keyPressed(int key) {
     case KeyDown: buffer_.moveCaretDown(); break;
     case KeyHome: buffer_.moveCaretToStart(); break;
     case KeyEnd: buffer_.moveCaretToEnd(); break;
+    case KeyDelete:
+        if (NSRange r = buffer_.rangeForDeleteForward(); r.length > 0) replace(r, "");
+        return true;
     case KeyEscape: resignFirstResponder(); return true;
     default: return false;
     }

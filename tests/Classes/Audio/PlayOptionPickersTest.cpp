@@ -7,6 +7,7 @@
 #include "Classes/Audio/PlayNextAyasController.h"
 #include "Classes/Core/ChapterInfo.h"
 #include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/Localization.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "Classes/Core/Language.h"
 #include "Classes/Core/LumenoSDKAppDelegate.h"
@@ -132,10 +133,12 @@ TEST_F(PlayOptionPickers, ReciterChoiceIsStoredAndAnnouncedAndOffersTheGaplessUp
 }
 
 // The note under the reciters, that the chapter can be upgraded, stands beside the legend's
-// icon as the first line does, not under it, in either language.
+// icon as the first line does, not under it: in English the icon leads at the left, in Arabic
+// the legend is mirrored, the icon at the right and both lines ending beside it.
 TEST_F(PlayOptionPickers, TheUpgradeNoteStandsBesideTheLegendIcon) {
     installPerVerse(112, 3);
     NSUserDefaults::standardUserDefaults().setInteger(3, "CurrentReciterv22");
+    setPlatformRightToLeftLookup(&LumenoSDKAppDelegate::IsLanguageArabic);  // as the program does at launch
     for (const char* language : {"en", "ar"}) {
         SCOPED_TRACE(language);
         Language::setLanguage(language);
@@ -146,16 +149,26 @@ TEST_F(PlayOptionPickers, TheUpgradeNoteStandsBesideTheLegendIcon) {
         auto* picker = dynamic_cast<PickReciterController*>(screen->modalViewController());
         ASSERT_TRUE(picker);
         ASSERT_FALSE(picker->lblLegend2->text().empty());
+        const bool arabic = std::string(language) == "ar";
         const CGRect icon = screen_touches::displayRect(*picker->imgLegend);
+        const double width = screen_touches::displayRect(*picker->view()).size.width;
+        EXPECT_EQ(CGRectGetMidX(icon) > width / 2, arabic) << "the icon at " << icon.origin.x;
         for (UILabel* legend : {picker->lblLegend1.get(), picker->lblLegend2.get()}) {
             const std::vector<bool> ink = label_ink::inkColumns(backend, *legend);
-            const int first = label_ink::firstInk(ink);
+            const int first = label_ink::firstInk(ink), last = label_ink::lastInk(ink);
             ASSERT_LT(first, static_cast<int>(ink.size())) << legend->text();
-            EXPECT_GE(screen_touches::displayRect(*legend).origin.x + first, CGRectGetMaxX(icon)) << legend->text();
+            const double left = screen_touches::displayRect(*legend).origin.x;
+            if (arabic) {
+                EXPECT_LE(left + last, icon.origin.x) << legend->text();
+                EXPECT_GE(left + last, icon.origin.x - 12) << "not ending beside the icon: " << legend->text();
+            } else {
+                EXPECT_GE(left + first, CGRectGetMaxX(icon)) << legend->text();
+            }
         }
         picker->btnBackPressed();
         run(600);
     }
+    setPlatformRightToLeftLookup(nullptr);
     Language::setLanguage("en");
     LumenoSDKAppDelegate::ResetArabicCheck();
 }

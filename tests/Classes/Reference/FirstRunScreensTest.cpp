@@ -3,12 +3,15 @@
 
 #include "tests/Classes/Reading/ReadingFixture.h"
 
+#include <functional>
+
 #include "Classes/Core/Language.h"
 #include "Classes/Reference/TipsViewController.h"
 #include "Classes/Reference/UpdateViewController.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/UIApplication.h"
+#include "platform/ui/Compositor.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/hosting/UIAlertView.h"
 #include "tests/support/ScreenPixels.h"
@@ -307,6 +310,30 @@ TEST_F(ReadingTest, TheRecitationTipPointsAtTheSpeakerWhereTheReadingScreenDraws
     LumenoSDKAppDelegate::ResetArabicCheck();
 }
 
+// The Arabic update notice's line stands in the middle of its page, as the English one does: how
+// far the middle of its ink lies right of the page's middle (display points).
+double noticeLineOffCentre(const std::function<void()>& openChapter, HeadlessBackend& backend,
+                           CountingSurahViewController& screen) {
+    Language::setLanguage("ar");
+    LumenoSDKAppDelegate::ResetArabicCheck();
+    NSUserDefaults& defaults = NSUserDefaults::standardUserDefaults();
+    defaults.setBool(true, "TipsShown3.1");
+    defaults.setBool(false, "Update3.1Shown");
+    openChapter();
+    backend.advance(600);
+    backend.runUntilIdle();
+    auto* notice = dynamic_cast<UpdateViewController*>(screen.modalViewController());
+    if (!notice) return 1e9;
+    const CGRect page = screen_touches::displayRect(*notice->viewWelcome);
+    const CGRect line = screen_touches::displayRect(*notice->lblWelcomeMid);
+    const text_picture::Picture picture(backend, line);
+    const auto ink = picture.columnsWith(text_picture::darkInk, 0, picture.height());
+    Language::setLanguage("en");
+    LumenoSDKAppDelegate::ResetArabicCheck();
+    if (!ink) return 1e9;
+    return line.origin.x + (ink->first + ink->second) / 2.0 - CGRectGetMidX(page);
+}
+
 // The index of the brightest of the tips' dots as the screen shows them.
 int litDot(HeadlessBackend& backend, UIPageControl& dots) {
     const CGRect r = screen_touches::displayRect(dots);
@@ -374,3 +401,67 @@ TEST_F(ReadingTest, TheTabletTipsTurnForASwipeAnywhereAndTheirDotsShowThePage) {
 }
 
 }  // namespace
+
+// The phone's tips stand upright with their dots and "Please swipe" whether the reader starts
+// turned or is turned under them, and after Close the reading screen lies as the device does.
+TEST_F(ReadingTest, ThePhoneTipsStandUprightAndTheScreenBelowFollowsTheDeviceAfterClose) {
+    NSUserDefaults& defaults = NSUserDefaults::standardUserDefaults();
+    defaults.setBool(true, "Update3.1Shown");
+    auto turn = [&](UIDeviceOrientation o) {
+        backend.rotate(o);
+        backend.advance(600);
+        backend.runUntilIdle();
+    };
+    const struct {
+        const char* name;
+        UIDeviceOrientation start, underTips;
+    } cases[] = {
+        {"started turned", UIDeviceOrientationLandscapeLeft, UIDeviceOrientationLandscapeLeft},
+        {"turned under the tips", UIDeviceOrientationPortrait, UIDeviceOrientationLandscapeRight},
+        {"turned upright under the tips", UIDeviceOrientationLandscapeLeft, UIDeviceOrientationPortrait},
+    };
+    defaults.setBool(true, "TipsShown3.1");
+    open(1, 1, 3);
+    int surah = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        turn(c.start);
+        defaults.setBool(false, "TipsShown3.1");
+        open(++surah, 1, 3);
+        auto* tips = dynamic_cast<TipsViewController*>(screen->modalViewController());
+        ASSERT_NE(tips, nullptr);
+        turn(c.underTips);
+        backend.frame();
+        const CGSize display = Compositor::displaySize();
+        EXPECT_LT(display.width, display.height) << "the tips are drawn turned";
+        const CGRect whole = CGRectMake(0, 0, display.width, display.height);
+        // The dots on their dark pill, the first lit, and the welcome's last line, on the display.
+        const CGRect dots = screen_touches::displayRect(*tips->pgtClt);
+        EXPECT_TRUE(CGRectContainsRect(whole, dots)) << "the dots are off the screen";
+        EXPECT_EQ(litDot(backend, *tips->pgtClt), 0);
+        const CGRect swipe = screen_touches::displayRect(*tips->lblWelcomeEnd);
+        ASSERT_TRUE(CGRectContainsRect(whole, swipe)) << "\"Please swipe\" is off the screen";
+        EXPECT_FALSE(text_picture::Picture(backend, swipe).rowsWith(text_picture::darkInk).empty());
+
+        backend.tap(screen_touches::inkCentre(backend, *tips->btnBack));
+        backend.advance(1000);
+        backend.runUntilIdle();
+        ASSERT_EQ(screen->modalViewController(), nullptr);
+        backend.frame();
+        const CGSize after = Compositor::displaySize();
+        const bool deviceTurned = c.underTips != UIDeviceOrientationPortrait;
+        EXPECT_EQ(after.width > after.height, deviceTurned) << "the screen below lies against the device";
+        const CGRect reading = screen_touches::displayRect(*screen->view());
+        EXPECT_EQ(reading.size.width > reading.size.height, deviceTurned);
+    }
+    turn(UIDeviceOrientationPortrait);
+}
+
+TEST_F(ReadingTest, TheArabicUpdateNoticeLineIsCentredOnThePhone) {
+    EXPECT_NEAR(noticeLineOffCentre([&] { open(2, 1, 3); }, backend, *screen), 0, 3);
+}
+
+TEST_F(ReadingTest, TheArabicUpdateNoticeLineIsCentredOnTheTablet) {
+    useTablet();
+    EXPECT_NEAR(noticeLineOffCentre([&] { open(2, 1, 3); }, backend, *screen), 0, 3);
+}

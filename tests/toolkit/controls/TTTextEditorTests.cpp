@@ -209,3 +209,41 @@ TEST_F(TTTextEditorTest, TheContainerScrollsToACursorAtTheEnd) {
     editor->scrollContainerToCursor(*scroll);
     EXPECT_EQ(scroll->contentOffset().y, 0);
 }
+
+// Delete and Backspace edit the editor on one line and on several: what it draws afterwards is
+// what it draws for the text they leave.
+TEST_F(TTTextEditorTest, DeleteAndBackspaceEditOneLineAndSeveral) {
+    constexpr int kBackspace = -1;
+    struct Case {
+        const char* typed;
+        std::vector<int> keys;  // UIResponder keys, kBackspace
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"Salam", {UIResponder::KeyHome, UIResponder::KeyDelete}, "alam"},
+        {"Salam", {UIResponder::KeyDelete, kBackspace}, "Sala"},
+        {"Salam\nSalam", {UIResponder::KeyHome, UIResponder::KeyDelete}, "alam\nSalam"},
+        {"Salam\nSalam", {UIResponder::KeyDelete, kBackspace}, "Salam\nSala"},
+        {"سلام\nسلام", {UIResponder::KeyHome, UIResponder::KeyDelete}, "لام\nسلام"},
+    };
+    auto editor = addEditor();
+    editor->setMaxNumberOfLines(4);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " -> " + c.shown);
+        auto drawn = [&] {
+            editor->layoutIfNeeded();
+            return backend.pixelsIn(editor->convertRectToView(editor->bounds(), nullptr));
+        };
+        editor->setText(c.typed);
+        ASSERT_TRUE(editor->becomeFirstResponder());
+        for (int key : c.keys) key == kBackspace ? backend.deleteBackward() : backend.pressKey(key);
+        editor->resignFirstResponder();
+        const auto edited = drawn();
+        editor->setText(c.shown);
+        const auto expected = drawn();
+        ASSERT_EQ(edited.size(), expected.size());
+        EXPECT_TRUE(std::equal(edited.begin(), edited.end(), expected.begin(), [](const auto& a, const auto& b) {
+            return a.r == b.r && a.g == b.g && a.b == b.b;
+        }));
+    }
+}

@@ -10,6 +10,7 @@
 
 #include "platform/foundation/Localization.h"
 #include "platform/ui/hosting/UINavigationController.h"
+#include "platform/ui/hosting/UISearchBar.h"
 #include "platform/ui/hosting/UISwitch.h"
 #include "platform/ui/hosting/UITableView.h"
 #include "tests/platform/ui/UITestSupport.h"
@@ -183,6 +184,44 @@ TEST_F(TextFitTest, DragFromAHeaderButtonScrollsItsTable) {
     EXPECT_TRUE(src.rowSwitch->isOn());
     EXPECT_DOUBLE_EQ(table->contentOffset().y, 0);
     table->removeFromSuperview();
+}
+
+// A word typed into the search bar's field shows whole in the field, in every script: the field's
+// line is as tall as the word laid out (Urdu falls back to a tall font), not as its own font.
+TEST_F(TextFitTest, TypedWordsShowWholeInTheSearchField) {
+    const char* words[] = {"اللہ", "گھر", "کہا", "الرحمن", "پیامبر", "আল্লাহ", "真主", "Salam"};
+    auto bar = addView<UISearchBar>(*window, CGRectMake(70, 20, 192, 44));
+    bar->layoutIfNeeded();
+    UITextField& field = *bar->textField();
+    const CGRect frame = field.frame();
+    // Pixels of the field's box with the text against the box empty.
+    auto ink = [&](const std::string& text) {
+        auto render = [&] {
+            backend.frame();
+            return label_ink::devicePixels(backend, screen_touches::displayRect(field));
+        };
+        const auto with = render();
+        field.setText("");
+        const auto none = render();
+        field.setText(text);
+        int n = 0;
+        for (size_t i = 0; i < with.size(); ++i) n += label_ink::differs(with[i], none[i]);
+        return n;
+    };
+    for (const char* word : words) {
+        SCOPED_TRACE(word);
+        field.setText("");
+        ASSERT_TRUE(bar->becomeFirstResponder());
+        backend.typeText(word);
+        bar->resignFirstResponder();
+        const int shown = ink(word);
+        // The same field with room to spare above and below.
+        field.setFrame(CGRectInset(frame, 0, -40));
+        const int whole = ink(word);
+        field.setFrame(frame);
+        EXPECT_GT(whole, 50);
+        EXPECT_EQ(shown, whole);
+    }
 }
 
 class TitleFitTest : public UITest {

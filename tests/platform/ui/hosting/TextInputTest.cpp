@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/ui/hosting/UIKeyboard.h"
@@ -197,6 +200,78 @@ TEST_F(TextInputTest, EditingKeysUseTheClipboardAndSpaceTypes) {
     backend.pressKey(UIResponder::KeySpace);
     EXPECT_EQ(field->text(), "al kahf al kahf ");
     EXPECT_EQ(unhandled, 1);
+}
+
+// Backspace and Delete in a one-line field and a text view, read from what each draws: Delete
+// takes the character after the caret (in logical order in Arabic), Backspace the one before,
+// either takes a selection whole, and neither reaches past the text's ends.
+TEST_F(TextInputTest, BackspaceAndDeleteEditFieldsAndTextViews) {
+    constexpr int kBackspace = -1;
+    struct Case {
+        const char* typed;
+        std::vector<int> keys;  // UIResponder keys, kBackspace
+        std::optional<NSRange> selection;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"Salam", {UIResponder::KeyHome, UIResponder::KeyDelete}, {}, "alam"},
+        {"Salam", {UIResponder::KeyHome, UIResponder::KeyRight, UIResponder::KeyDelete}, {}, "Slam"},
+        {"Salam", {UIResponder::KeyDelete}, {}, "Salam"},
+        {"Salam", {kBackspace}, {}, "Sala"},
+        {"Salam", {UIResponder::KeyHome, kBackspace}, {}, "Salam"},
+        {"Salam", {UIResponder::KeyDelete}, NSRange{1, 3}, "Sm"},
+        {"Salam", {kBackspace}, NSRange{1, 3}, "Sm"},
+        {"Salam", {UIResponder::KeySelectAll, UIResponder::KeyDelete}, {}, ""},
+        {"Salam", {UIResponder::KeySelectAll, kBackspace}, {}, ""},
+        {"سلام", {UIResponder::KeyHome, UIResponder::KeyDelete}, {}, "لام"},
+        {"سلام", {UIResponder::KeyHome, UIResponder::KeyRight, UIResponder::KeyDelete}, {}, "سام"},
+        {"سلام", {UIResponder::KeyDelete}, {}, "سلام"},
+        {"سلام", {kBackspace}, {}, "سلا"},
+        {"سلام", {UIResponder::KeyHome, kBackspace}, {}, "سلام"},
+        {"سلام", {UIResponder::KeyDelete}, NSRange{1, 2}, "سم"},
+        {"a😀b", {UIResponder::KeyHome, UIResponder::KeyRight, UIResponder::KeyDelete}, {}, "ab"},
+    };
+    auto view = addView<UITextView>(*window, CGRectMake(20, 100, 280, 120));
+    struct Input {
+        const char* name;
+        UIResponder* responder;
+        UIView* shown;
+        std::function<void(const std::string&)> setText;
+        std::function<void(NSRange)> select;
+    };
+    const Input inputs[] = {
+        {"text field", field.get(), field.get(), [&](const std::string& t) { field->setText(t); },
+         [&](NSRange r) { field->setSelectedRange(r); }},
+        {"text view", view.get(), view.get(), [&](const std::string& t) { view->setText(t); },
+         [&](NSRange r) { view->setSelectedRange(r); }},
+    };
+    for (const Input& input : inputs)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(input.name) + ": " + c.typed + " -> '" + c.shown + "'");
+            const CGRect rect = input.shown->convertRectToView(input.shown->bounds(), nullptr);
+            auto drawn = [&] {
+                const text_picture::Picture p(backend, rect);
+                std::vector<int> values;
+                for (int y = 0; y < p.height(); ++y)
+                    for (int x = 0; x < p.width(); ++x) values.push_back(p.at(x, y).r << 16 | p.at(x, y).g << 8 | p.at(x, y).b);
+                return values;
+            };
+            input.setText("");
+            ASSERT_TRUE(input.responder->becomeFirstResponder());
+            backend.typeText(c.typed);
+            if (c.selection) input.select(*c.selection);
+            for (int key : c.keys)
+                key == kBackspace ? backend.deleteBackward() : backend.pressKey(key);
+            input.responder->resignFirstResponder();
+            const auto edited = drawn();
+            input.setText(c.shown);
+            EXPECT_EQ(edited, drawn());
+            if (std::string(c.typed) != c.shown) {
+                input.setText(c.typed);
+                EXPECT_NE(edited, drawn());
+            }
+        }
+    view->removeFromSuperview();
 }
 
 // Ctrl+A in a text view shows what it selected: the selection's colour under every line of
