@@ -42,11 +42,23 @@ std::string storeSettingAssignment(const std::string& assignment) {
     return {};
 }
 
-bool readerHoldsSettings(const std::string& socketPath) {
-    const int fd = ::open((socketPath + ".lock").c_str(), O_RDONLY | O_CLOEXEC);
+namespace {
+
+std::string inUsePath() { return NSUserDefaults::standardUserDefaults().filePath() + ".in-use"; }
+
+}  // namespace
+
+void holdSettingsInUse() {
+    // Held shared, and left open for the process's life: any number of readers; --set only asks.
+    const int fd = ::open(inUsePath().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0 && ::flock(fd, LOCK_SH | LOCK_NB) != 0) ::close(fd);
+}
+
+bool readerUsesSettings() {
+    const int fd = ::open(inUsePath().c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
-    // A shared hold, let go at once: the running reader holds the lock exclusively.
-    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    // An exclusive hold, let go at once: it fails while a reader holds its shared one.
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
     ::close(fd);
     return held;
 }

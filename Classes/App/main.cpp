@@ -154,22 +154,18 @@ int main(int argc, char** argv) {
     if (!program.mirrors.empty() && program.mirrors != "demo")
         if (const std::string problem = mirrorHostProblem(program.mirrors); !problem.empty())
             return usageError(argv[0], problem);
-    // --set stores settings and ends there, unless a reader runs on them: it would write its own copy over them.
+    // --set stores settings and ends there. A reader that runs on them keeps what it started with.
     if (!program.settings.empty()) {
-        if (!program.documents.empty()) setenv("LUMENO_DOCUMENTS_DIR", program.documents.c_str(), 1);
-        if (readerHoldsSettings(
-                SingleInstance::socketPath(SingleInstance::runtimeFolder(), Paths::config(), Paths::documents()))) {
-            std::fprintf(stderr, "lumeno: Lumeno is running with these settings and would write over them; quit it, "
-                                 "then run --set again (nothing was stored)\n");
-            return 1;
+        for (const std::string& assignment : program.settings) {
+            if (const std::string problem = storeSettingAssignment(assignment); !problem.empty())
+                return usageError(argv[0], problem);
+            std::printf("lumeno: stored %s\n", str::quoteForMessage(assignment).c_str());
         }
+        if (readerUsesSettings())
+            std::printf("lumeno: the running Lumeno keeps its settings until it quits; it uses these from its next "
+                        "start\n");
+        return 0;
     }
-    for (const std::string& assignment : program.settings) {
-        if (const std::string problem = storeSettingAssignment(assignment); !problem.empty())
-            return usageError(argv[0], problem);
-        std::printf("lumeno: stored %s\n", str::quoteForMessage(assignment).c_str());
-    }
-    if (!program.settings.empty()) return 0;
 
     // Every message that names the script quotes its path the same way.
     const std::string scriptName = str::quoteForMessage(program.script);
@@ -230,6 +226,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "lumeno: %s\n", error.c_str());
         return 1;
     }
+    holdSettingsInUse();
     // The desktop's media controls where a session bus answers. One that does not answer in a
     // short time counts as none for every library, so the window never waits on it.
     if (!options->headless && !(sessionBus && MPRISPlayer::shared().start())) {
@@ -286,10 +283,13 @@ int main(int argc, char** argv) {
     };
     int status = 0;
     // SIGTERM and SIGINT end the program's loop as closing the window does; a main thread too
-    // busy to end it is cut short.
+    // busy to take the quit is cut short. The loss of changes held in memory is said as the quit
+    // is taken, before the end's steps, which a forced end can still cut.
     std::atomic<Backend*> running{nullptr};
-    TerminationSignals::install([&running] {
-        RunLoop::main().post([&running] {
+    TerminationSignals::install([&running, &delegate] {
+        RunLoop::main().post([&running, &delegate] {
+            TerminationSignals::quitTaken();
+            delegate.quitBegins();
             if (Backend* backend = running.load()) backend->quit();
         });
     });
@@ -325,7 +325,8 @@ int main(int argc, char** argv) {
         }
         running = nullptr;
     }
-    // Said first: a quit by signal is cut short once its grace is over.
+    // Ending on its own now, a signal's quit taken or not; what is lost is said first.
+    TerminationSignals::quitTaken();
     delegate.quitBegins();
     instance.stop();
     MPRISPlayer::shared().stop();

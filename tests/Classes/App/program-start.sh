@@ -2,7 +2,7 @@
 # The built program's start, run with a script that quits at once: an unusable runtime folder,
 # links that cannot be handed over or whose scheme is in capitals, a settings file that is a
 # FIFO, outside text quoted in its messages, --help, --version, a bad --mirrors and --set (also while
-# a reader runs).
+# a reader runs, and several at once).
 # Usage: program-start.sh LUMENO WORK_FOLDER CASE
 set -u
 lumeno=$1 work=$2 case=$3
@@ -112,8 +112,9 @@ settings)
     grep -q 424242 "$work/config/defaults.bin" && fail "the setting was not removed"
     ;;
 settings-while-running)
-    # While a reader runs on these settings (it would write its copy over them), --set stores
-    # nothing and says so, with an error status; once the reader ended, --set stores.
+    # A reader runs on these settings, with a Documents folder of its own: --set (with no
+    # --documents) stores, and says the reader takes it at its next start; the reader, saving
+    # its own settings meanwhile and at its quit, does not write over it.
     # A reader in a window of its own display, which waits 8 s before it quits. No leak check
     # for it: the X and GL modules it loads are unloaded before the checker could name them.
     printf 'wait 8\nquit\n' > "$work/wait.script"
@@ -126,15 +127,30 @@ settings-while-running)
         test $tries -lt 600 || fail "the reader did not start: $(cat "$work/reader-stderr")"
         sleep 0.1
     done
-    run --set SocialAppID=515151 >"$work/stdout"
+    "$lumeno" --set SocialAppID=515151 >"$work/stdout" 2>"$work/stderr"
     status=$?
     wait $reader || fail "the reader did not end well: $(cat "$work/reader-stderr")"
-    test $status -ne 0 || fail "--set ended with 0 while a reader ran"
-    grep -q "Lumeno is running with these settings" "$work/stderr" || fail "no word of the running reader"
-    grep -q stored "$work/stdout" && fail "said stored"
-    grep -q 515151 "$work/config/defaults.bin" && fail "stored for the running reader to write over"
-    run --set SocialAppID=515151 >/dev/null || fail "--set refused once the reader ended"
-    grep -q 515151 "$work/config/defaults.bin" || fail "not stored once the reader ended"
+    test $status -eq 0 || fail "--set ended with $status while a reader ran"
+    grep -q 'stored "SocialAppID=515151"' "$work/stdout" || fail "no word of what was stored"
+    grep -q "the running Lumeno keeps its settings until it quits" "$work/stdout" || fail "no word of the running reader"
+    grep -q 515151 "$work/config/defaults.bin" || fail "the reader wrote over what --set stored"
+    # Once the reader ended there is no word of one.
+    run --set SocialAppID=525252 >"$work/stdout" || fail "--set refused once the reader ended"
+    grep -q "running Lumeno" "$work/stdout" && fail "a reader said to run once it ended"
+    grep -q 525252 "$work/config/defaults.bin" || fail "not stored once the reader ended"
+    ;;
+settings-at-once)
+    # Four --set at once, each its own setting, round after round: each keeps its value.
+    for round in 1 2 3 4 5 6 7 8 9 10; do
+        for n in 1 2 3 4; do
+            run --set MirrorHost$n=mirror$n.round$round.example >/dev/null &
+        done
+        wait
+        for n in 1 2 3 4; do
+            grep -q "mirror$n.round$round.example" "$work/config/defaults.bin" ||
+                fail "round $round lost MirrorHost$n"
+        done
+    done
     ;;
 upper-case-links)
     # A link's scheme is case-insensitive.
