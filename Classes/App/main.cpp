@@ -2,6 +2,8 @@
 //   lumeno [lumeno://C:V] [--headless] [--device phone|tablet] [--scale 1|2] [--landscape]
 //          [--documents DIR] [--script FILE [--window]] [--shots DIR] [--mirrors HOST[:PORT]|demo]
 //   lumeno --set KEY=VALUE... | --version | --help
+// With --hand-over the start only hands its link to a reader that runs on the same settings and
+// Documents folder, and ends with kNoReaderRuns where none does, having started nothing.
 // With --script the program runs headless on the virtual clock and plays the script's
 // actions; "shot" commands write into the shots folder. With --window as well, the script
 // is played in the desktop window instead, as window events on the real clock.
@@ -64,14 +66,21 @@ struct ProgramOptions {
     std::string mirrors;  // host of the seven recitation mirrors, stored in the settings
     std::vector<std::string> settings;  // KEY=VALUE assignments to store
     bool window = false;  // play the script in the window
+    bool handOverOnly = false;
 };
+
+// --hand-over found no reader to take the link.
+constexpr int kNoReaderRuns = 4;
 
 void printUsage(FILE* to, const char* program) {
     std::fprintf(to,
                  "usage: %s [lumeno://chapter:verse] [--documents DIR] [--script FILE [--window]]\n"
                  "       [--mirrors HOST[:PORT]|demo] [options]\n"
-                 "       %s --set KEY=VALUE [--set KEY=VALUE...] | --version\n%s%s",
-                 str::quoteForMessage(program).c_str(), str::quoteForMessage(program).c_str(), BackendOptions::usage(),
+                 "       %s --set KEY=VALUE [--set KEY=VALUE...] | --version\n"
+                 "  --hand-over       only hand the link to a reader running on these settings and Documents\n"
+                 "                    folder; where none runs, end with status %d, starting nothing\n%s%s",
+                 str::quoteForMessage(program).c_str(), str::quoteForMessage(program).c_str(), kNoReaderRuns,
+                 BackendOptions::usage(),
                  ShellScript::usage());
 }
 
@@ -143,6 +152,8 @@ int main(int argc, char** argv) {
             program.settings.push_back(rest[++i]);
         } else if (arg == "--window") {
             program.window = true;
+        } else if (arg == "--hand-over") {
+            program.handOverOnly = true;
         } else if ((arg == "--documents" || arg == "--script" || arg == "--mirrors") && i + 1 < rest.size() &&
                    !rest[i + 1].empty()) {
             (arg == "--documents" ? program.documents : arg == "--script" ? program.script : program.mirrors) = rest[++i];
@@ -189,12 +200,17 @@ int main(int argc, char** argv) {
     if (program.window && (program.script.empty() || options->headless))
         return usageError(argv[0], "--window plays a script in the window: it needs --script and no --headless");
     if (!program.documents.empty()) setenv("LUMENO_DOCUMENTS_DIR", program.documents.c_str(), 1);
+    // One reader per settings: a second start hands its link to the running one, and needs no display.
+    SingleInstance instance(
+        SingleInstance::socketPath(SingleInstance::runtimeFolder(), Paths::config(), Paths::documents()));
+    const bool readerRuns = instance.otherRuns();
+    if (program.handOverOnly && !readerRuns) return kNoReaderRuns;
     if (!options->shotsDir.empty() && !NSFileManager::defaultManager().createDirectoryAtPath(options->shotsDir, true)) {
         std::fprintf(stderr, "lumeno: cannot make the shots folder %s\n", str::quoteForMessage(options->shotsDir).c_str());
         return 1;
     }
 
-    if (!options->headless && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+    if (!options->headless && !readerRuns && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
         std::fprintf(stderr,
                      "lumeno: no display found. Run it headless with --headless, or under a virtual "
                      "display: xvfb-run -a %s\n",
@@ -207,10 +223,11 @@ int main(int argc, char** argv) {
               static_cast<int>(SingleInstance::kMaxLink));
         program.url.clear();
     }
-    // One reader per settings: a second start hands its link to the running one.
-    SingleInstance instance(
-        SingleInstance::socketPath(SingleInstance::runtimeFolder(), Paths::config(), Paths::documents()));
-    switch (instance.claim(program.url, &error)) {
+    const SingleInstance::Role role = instance.claim(program.url, &error);
+    // The running reader ended meanwhile.
+    if (program.handOverOnly && (role == SingleInstance::Role::Primary || role == SingleInstance::Role::Alone))
+        return kNoReaderRuns;
+    switch (role) {
     case SingleInstance::Role::Primary: break;
     case SingleInstance::Role::Alone:
         NSLog("Warning: running as the only reader; later starts cannot hand their links to it (%@)", error);
