@@ -9,6 +9,8 @@
 #   run-help       scripts/run --help shows the usage and the reader's options, starting nothing
 #   unwritable-log scripts/run --desktop where this user cannot write the clone's logs: they go
 #                  to the state folder, and the reader starts
+#   dangling-log   scripts/run --desktop where the clone's log is a link to a missing folder's
+#                  file: the log goes to the state folder, and the reader starts
 #   hand-over      a link started while the reader runs (its mirror on a free port, the usual one
 #                  taken) is handed over, starting no service and leaving their logs alone
 # Usage: start-script.sh SOURCE_DIR BIN_DIR WORK_FOLDER CASE
@@ -158,6 +160,14 @@ unwritable-log)
     grep -q 'listening on' "$work/state/lumeno/mirror.log" || fail "the mirror's log is not in the state folder"
     set -- $(note mirror)
     [ "${2:-}" = lumeno-mirror ] || fail "the reader's mirror: $*"
+    ;;
+dangling-log)
+    stand_in_reader
+    ln -s "$work/no-such-folder/lumeno.log" "$clone/build/release/lumeno.log" || exit 1
+    (cd "$work/caller" && XDG_STATE_HOME="$work/state" LUMENO_MIRROR_PORT=0 LUMENO_SOCIAL_PORT=0 \
+        "$clone/scripts/run" --desktop lumeno://2:255) >"$work/desktop.txt" 2>&1 || fail "run --desktop failed"
+    test "$(note arguments)" = "lumeno://2:255" || fail "the reader did not start"
+    grep -q 'started by the desktop: lumeno://2:255' "$work/state/lumeno/lumeno.log" || fail "no log in the state folder"
     ;;
 hand-over)
     ln -s "$bin/lumeno" "$clone/build/release/bin/lumeno" || exit 1
