@@ -1,7 +1,7 @@
 #pragma once
 // lumeno --set KEY=VALUE: stores one of the settings kept as text that no screen sets (the mail
-// program, the review page, the social network's hosts and application id, the recitation
-// mirrors), for the reader's later starts; an empty VALUE removes the stored one, so its
+// program, the review page, the tablet edition's page, the verses' web site, the maker's site,
+// the social network's hosts and application id, the recitation mirrors), for the reader's later starts; an empty VALUE removes the stored one, so its
 // default applies again. Runs at once each keep their own values.
 
 #include <string>

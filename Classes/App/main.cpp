@@ -72,21 +72,20 @@ struct ProgramOptions {
 // --hand-over found no reader to take the link.
 constexpr int kNoReaderRuns = 4;
 
-void printUsage(FILE* to, const char* program) {
+// The program is named as one types it, not by the path it was started from.
+void printUsage(FILE* to) {
     std::fprintf(to,
-                 "usage: %s [lumeno://chapter:verse] [--documents DIR] [--script FILE [--window]]\n"
+                 "usage: lumeno [lumeno://chapter:verse] [--documents DIR] [--script FILE [--window]]\n"
                  "       [--mirrors HOST[:PORT]|demo] [options]\n"
-                 "       %s --set KEY=VALUE [--set KEY=VALUE...] | --version\n"
-                 "  --hand-over       only hand the link to a reader running on these settings and Documents\n"
-                 "                    folder; where none runs, end with status %d, starting nothing\n%s%s",
-                 str::quoteForMessage(program).c_str(), str::quoteForMessage(program).c_str(), kNoReaderRuns,
-                 BackendOptions::usage(),
-                 ShellScript::usage());
+                 "       lumeno --set KEY=VALUE [--set KEY=VALUE...] | --version\n"
+                 "  --hand-over             only hand the link to a reader that runs on these settings and\n"
+                 "                          Documents folder; where none runs, end with status %d\n%s%s",
+                 kNoReaderRuns, BackendOptions::usage(), ShellScript::usage());
 }
 
-int usageError(const char* program, const std::string& error) {
+int usageError(const std::string& error) {
     std::fprintf(stderr, "lumeno: %s\n", error.c_str());
-    printUsage(stderr, program);
+    printUsage(stderr);
     return 2;
 }
 
@@ -125,7 +124,7 @@ bool keepTheAddressSpaceSmall() {
 int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         if (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h") {
-            printUsage(stdout, argv[0]);
+            printUsage(stdout);
             return 0;
         } else if (std::string(argv[i]) == "--version") {
             // As About shows it.
@@ -137,7 +136,7 @@ int main(int argc, char** argv) {
     const bool sessionBus = SessionBus::settle();
     std::string error;
     auto options = BackendOptions::parse(argc, argv, &error);
-    if (!options) return usageError(argv[0], error);
+    if (!options) return usageError(error);
     ProgramOptions program;
     // The social network's login comes back as a link of this scheme.
     const std::string callbackScheme = "fb" + FBEndpoints::appIdFromDefaults();
@@ -158,18 +157,18 @@ int main(int argc, char** argv) {
                    !rest[i + 1].empty()) {
             (arg == "--documents" ? program.documents : arg == "--script" ? program.script : program.mirrors) = rest[++i];
         } else {
-            return usageError(argv[0], "unknown or incomplete argument " + str::quoteForMessage(arg));
+            return usageError("unknown or incomplete argument " + str::quoteForMessage(arg));
         }
     }
 
     if (!program.mirrors.empty() && program.mirrors != "demo")
         if (const std::string problem = mirrorHostProblem(program.mirrors); !problem.empty())
-            return usageError(argv[0], problem);
+            return usageError(problem);
     // --set stores settings and ends there. A reader that runs on them keeps what it started with.
     if (!program.settings.empty()) {
         for (const std::string& assignment : program.settings) {
             if (const std::string problem = storeSettingAssignment(assignment); !problem.empty())
-                return usageError(argv[0], problem);
+                return usageError(problem);
             std::printf("lumeno: stored %s\n", str::quoteForMessage(assignment).c_str());
         }
         if (readerUsesSettings())
@@ -184,9 +183,9 @@ int main(int argc, char** argv) {
     if (!program.script.empty()) {
         bool isFolder = false;
         if (NSFileManager::defaultManager().fileExistsAtPath(program.script, &isFolder) && isFolder)
-            return usageError(argv[0], "the script " + scriptName + " is a folder, not a file");
+            return usageError("the script " + scriptName + " is a folder, not a file");
         std::ifstream in(program.script);
-        if (!in) return usageError(argv[0], "cannot read the script " + scriptName);
+        if (!in) return usageError("cannot read the script " + scriptName);
         std::stringstream text;
         text << in.rdbuf();
         auto parsed = ShellScript::parse(text.str(), &error);
@@ -198,7 +197,7 @@ int main(int argc, char** argv) {
         if (!program.window) options->headless = true;
     }
     if (program.window && (program.script.empty() || options->headless))
-        return usageError(argv[0], "--window plays a script in the window: it needs --script and no --headless");
+        return usageError("--window plays a script in the window: it needs --script and no --headless");
     if (!program.documents.empty()) setenv("LUMENO_DOCUMENTS_DIR", program.documents.c_str(), 1);
     // One reader per settings: a second start hands its link to the running one, and needs no display.
     SingleInstance instance(

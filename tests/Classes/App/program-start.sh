@@ -65,7 +65,8 @@ help)
     # --help prints the usage where it was asked for and is no error.
     for ask in --help -h; do
         "$lumeno" $ask >"$work/stdout" 2>"$work/stderr" || fail "$ask ended with $?"
-        grep -q '^usage: ' "$work/stdout" || fail "$ask printed no usage"
+        grep -q '^usage: lumeno \[' "$work/stdout" || fail "$ask printed no usage, or named the program by its path"
+        grep -q 'shrunk to fit' "$work/stdout" || fail "$ask left out that a large screen is shrunk"
         grep -q 'key NAME' "$work/stdout" || fail "$ask left out the script commands"
         for word in tap hold drag type key down move up wheel pinch drag2 rotate wait shot quit pageup selectall paste; do
             grep -qw -- "$word" "$work/stdout" || fail "$ask left out $word"
@@ -102,7 +103,14 @@ settings)
     grep -q 'stored "SocialAppID=424242"' "$work/stdout" || fail "no word of what was stored"
     grep -q 424242 "$work/config/defaults.bin" && grep -q "mail-program --compose %f" "$work/config/defaults.bin" ||
         fail "the settings were not stored"
-    for bad in "LastSurah=2|cannot set" "MirrorHost3=http://127.0.0.1:1|names a scheme" "SocialAppID|takes KEY=VALUE"; do
+    # Every setting the README names can be set.
+    for key in $(awk '/^## Settings no screen sets/ { on = 1; next } /^## / { on = 0 } on && /^\| `/' \
+        "$(dirname "$0")/../../../README.md" | cut -d '|' -f 2 | grep -o '`[A-Za-z0-9]*`' | tr -d '`'); do
+        case $key in *URL) value=https://example.org/page ;; MirrorHost*) value=mirror.example.org ;; *) value=x ;; esac
+        run --set "$key=$value" >/dev/null || fail "the README's $key cannot be set"
+    done
+    for bad in "LastSurah=2|cannot set" "MirrorHost3=http://127.0.0.1:1|names a scheme" "SocialAppID|takes KEY=VALUE" \
+        "AyahWebSiteURL=javascript:alert(1)|takes a web page's address"; do
         run --set "${bad%|*}" >/dev/null
         test $? -eq 2 || fail "${bad%|*} was taken"
         grep -q "${bad#*|}" "$work/stderr" || fail "${bad%|*}: no word of what is wrong"
@@ -151,6 +159,14 @@ settings-at-once)
                 fail "round $round lost MirrorHost$n"
         done
     done
+    ;;
+tablet-fit)
+    # The tablet on a desktop smaller than it: shrunk to fit, and the log says so.
+    printf 'quit\n' >"$work/quit.script"
+    SDL_AUDIODRIVER=dummy ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" sh "$(dirname "$0")/../../support/private-display.sh" 800x600 "$lumeno" \
+        --documents "$work/docs" --device tablet --window --script "$work/quit.script" >/dev/null 2>"$work/stderr" ||
+        fail "the tablet did not start"
+    grep -q 'The 768x1024 screen is shown at [0-9]*% to fit the desktop' "$work/stderr" || fail "no word of the shrunk screen"
     ;;
 upper-case-links)
     # A link's scheme is case-insensitive.
