@@ -432,7 +432,7 @@ bool NSUserDefaults::synchronize()
         unsavedSaid_ = true;
         return false;
     }
-    stored_ = std::move(merged);
+    // What others saved is taken at the next start: a running program keeps the settings it runs on.
     changed_.clear();
     dirty_ = false;
     unsavedSaid_ = false;

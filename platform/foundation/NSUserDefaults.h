@@ -15,6 +15,7 @@
 // Several processes may share the file (two readers on other Documents folders, lumeno --set):
 // a save takes an exclusive lock on the file's folder, reads the file again and writes only the keys
 // changed in this process over it, so no process writes back what it read before another saved.
+// What the others saved is read at the next start (or reload).
 
 #include <cstdint>
 #include <map>

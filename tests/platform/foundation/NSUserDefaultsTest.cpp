@@ -401,7 +401,9 @@ TEST(UserDefaults, SavesBesideOthersKeepTheirChanges)
         reader.setInteger(7, "LastSurah");
         reader.removeObjectForKey("Gone");
         ASSERT_TRUE(reader.synchronize());
-        EXPECT_EQ(reader.stringForKey("MirrorHost1"), std::optional<std::string>("set"));
+        // Until it starts again, the reader runs on what it read.
+        EXPECT_EQ(reader.stringForKey("MirrorHost1"), std::nullopt);
+        EXPECT_EQ(reader.stringForKey("Shared"), std::optional<std::string>("old"));
     }
     NSUserDefaults after(path);
     EXPECT_EQ(after.stringForKey("MirrorHost1"), std::optional<std::string>("set"));
