@@ -173,8 +173,10 @@ hand-over)
     ln -s "$bin/lumeno" "$clone/build/release/bin/lumeno" || exit 1
     other lumeno-fakesocial && taken=$port
     printf 'wait 10\nquit\n' >"$work/caller/wait.script"
-    # The first start, in a window of its own display, until its script ends.
+    # The first start, in a window of its own display, until its script ends. No leak check for
+    # it: the X and GL modules it loads are unloaded before the checker could name them.
     (cd "$work/caller" && SDL_AUDIODRIVER=dummy LUMENO_MIRROR_PORT=$taken LUMENO_SOCIAL_PORT=0 \
+        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
         sh "$source_dir/tests/support/private-display.sh" 320x480 "$clone/scripts/run" --documents docs --window \
         --script wait.script) >"$work/first.txt" 2>&1 &
     first=$!
