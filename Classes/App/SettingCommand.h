@@ -1,13 +1,16 @@
 #pragma once
 // lumeno --set KEY=VALUE: stores one of the settings kept as text that no screen sets (the mail
-// program, the review page, the social network's hosts and application id, the recitation
-// mirrors), for the reader's later starts; an empty VALUE removes the stored one, so its
-// default applies again.
+// program, the review page, the tablet edition's page, the verses' web site, the maker's site,
+// the social network's hosts and application id, the recitation mirrors), for the reader's later starts; an empty VALUE removes the stored one, so its
+// default applies again. Runs at once each keep their own values.
 
 #include <string>
 
 // Empty when stored, else what is wrong, worded for a message.
 std::string storeSettingAssignment(const std::string& assignment);
-// Whether a reader holds the one-reader lock beside `socketPath` (see SingleInstance): it keeps
-// its own copy of the settings and would write it over what --set stores.
-bool readerHoldsSettings(const std::string& socketPath);
+// A reader marks the settings as in use for as long as it runs (where the mark can be made: not
+// in a read-only settings folder), so that --set can tell the user it runs. A running reader
+// never writes over what --set stores (the settings file takes each process's own changes only),
+// but it takes a stored value only at its next start.
+void holdSettingsInUse();
+bool readerUsesSettings();

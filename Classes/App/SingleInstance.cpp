@@ -181,6 +181,15 @@ SingleInstance::Role SingleInstance::claim(const std::string& link, std::string*
     return fail("another reader holds " + str::quoteForMessage(path_) + " but does not answer");
 }
 
+bool SingleInstance::otherRuns() const {
+    const int fd = ::open((path_ + ".lock").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    // A shared hold, let go at once: the running reader holds the lock exclusively.
+    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
+}
+
 void SingleInstance::listen(std::function<void(const std::string&)> onLink) {
     if (listenFd_ < 0 || listener_.joinable()) return;
     if (::pipe2(wakePipe_, O_CLOEXEC) != 0) {

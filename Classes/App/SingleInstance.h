@@ -34,6 +34,8 @@ public:
 
     // Becomes the primary reader, or hands `link` to the one that runs.
     Role claim(const std::string& link, std::string* error);
+    // Whether another reader holds the lock now (nothing is made or claimed to know it).
+    bool otherRuns() const;
 
     // Primary: each link handed over is given to onLink on the main run loop. Starts the
     // listening thread (not a worker: it lives until stop() or destruction).

@@ -2,6 +2,8 @@
 //   lumeno [lumeno://C:V] [--headless] [--device phone|tablet] [--scale 1|2] [--landscape]
 //          [--documents DIR] [--script FILE [--window]] [--shots DIR] [--mirrors HOST[:PORT]|demo]
 //   lumeno --set KEY=VALUE... | --version | --help
+// With --hand-over the start only hands its link to a reader that runs on the same settings and
+// Documents folder, and ends with kNoReaderRuns where none does, having started nothing.
 // With --script the program runs headless on the virtual clock and plays the script's
 // actions; "shot" commands write into the shots folder. With --window as well, the script
 // is played in the desktop window instead, as window events on the real clock.
@@ -64,20 +66,26 @@ struct ProgramOptions {
     std::string mirrors;  // host of the seven recitation mirrors, stored in the settings
     std::vector<std::string> settings;  // KEY=VALUE assignments to store
     bool window = false;  // play the script in the window
+    bool handOverOnly = false;
 };
 
-void printUsage(FILE* to, const char* program) {
+// --hand-over found no reader to take the link.
+constexpr int kNoReaderRuns = 4;
+
+// The program is named as one types it, not by the path it was started from.
+void printUsage(FILE* to) {
     std::fprintf(to,
-                 "usage: %s [lumeno://chapter:verse] [--documents DIR] [--script FILE [--window]]\n"
+                 "usage: lumeno [lumeno://chapter:verse] [--documents DIR] [--script FILE [--window]]\n"
                  "       [--mirrors HOST[:PORT]|demo] [options]\n"
-                 "       %s --set KEY=VALUE [--set KEY=VALUE...] | --version\n%s%s",
-                 str::quoteForMessage(program).c_str(), str::quoteForMessage(program).c_str(), BackendOptions::usage(),
-                 ShellScript::usage());
+                 "       lumeno --set KEY=VALUE [--set KEY=VALUE...] | --version\n"
+                 "  --hand-over             only hand the link to a reader that runs on these settings and\n"
+                 "                          Documents folder; where none runs, end with status %d\n%s%s",
+                 kNoReaderRuns, BackendOptions::usage(), ShellScript::usage());
 }
 
-int usageError(const char* program, const std::string& error) {
+int usageError(const std::string& error) {
     std::fprintf(stderr, "lumeno: %s\n", error.c_str());
-    printUsage(stderr, program);
+    printUsage(stderr);
     return 2;
 }
 
@@ -116,7 +124,7 @@ bool keepTheAddressSpaceSmall() {
 int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         if (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h") {
-            printUsage(stdout, argv[0]);
+            printUsage(stdout);
             return 0;
         } else if (std::string(argv[i]) == "--version") {
             // As About shows it.
@@ -128,7 +136,7 @@ int main(int argc, char** argv) {
     const bool sessionBus = SessionBus::settle();
     std::string error;
     auto options = BackendOptions::parse(argc, argv, &error);
-    if (!options) return usageError(argv[0], error);
+    if (!options) return usageError(error);
     ProgramOptions program;
     // The social network's login comes back as a link of this scheme.
     const std::string callbackScheme = "fb" + FBEndpoints::appIdFromDefaults();
@@ -143,33 +151,31 @@ int main(int argc, char** argv) {
             program.settings.push_back(rest[++i]);
         } else if (arg == "--window") {
             program.window = true;
+        } else if (arg == "--hand-over") {
+            program.handOverOnly = true;
         } else if ((arg == "--documents" || arg == "--script" || arg == "--mirrors") && i + 1 < rest.size() &&
                    !rest[i + 1].empty()) {
             (arg == "--documents" ? program.documents : arg == "--script" ? program.script : program.mirrors) = rest[++i];
         } else {
-            return usageError(argv[0], "unknown or incomplete argument " + str::quoteForMessage(arg));
+            return usageError("unknown or incomplete argument " + str::quoteForMessage(arg));
         }
     }
 
     if (!program.mirrors.empty() && program.mirrors != "demo")
         if (const std::string problem = mirrorHostProblem(program.mirrors); !problem.empty())
-            return usageError(argv[0], problem);
-    // --set stores settings and ends there, unless a reader runs on them: it would write its own copy over them.
+            return usageError(problem);
+    // --set stores settings and ends there. A reader that runs on them keeps what it started with.
     if (!program.settings.empty()) {
-        if (!program.documents.empty()) setenv("LUMENO_DOCUMENTS_DIR", program.documents.c_str(), 1);
-        if (readerHoldsSettings(
-                SingleInstance::socketPath(SingleInstance::runtimeFolder(), Paths::config(), Paths::documents()))) {
-            std::fprintf(stderr, "lumeno: Lumeno is running with these settings and would write over them; quit it, "
-                                 "then run --set again (nothing was stored)\n");
-            return 1;
+        for (const std::string& assignment : program.settings) {
+            if (const std::string problem = storeSettingAssignment(assignment); !problem.empty())
+                return usageError(problem);
+            std::printf("lumeno: stored %s\n", str::quoteForMessage(assignment).c_str());
         }
+        if (readerUsesSettings())
+            std::printf("lumeno: the running Lumeno keeps its settings until it quits; it uses these from its next "
+                        "start\n");
+        return 0;
     }
-    for (const std::string& assignment : program.settings) {
-        if (const std::string problem = storeSettingAssignment(assignment); !problem.empty())
-            return usageError(argv[0], problem);
-        std::printf("lumeno: stored %s\n", str::quoteForMessage(assignment).c_str());
-    }
-    if (!program.settings.empty()) return 0;
 
     // Every message that names the script quotes its path the same way.
     const std::string scriptName = str::quoteForMessage(program.script);
@@ -177,9 +183,9 @@ int main(int argc, char** argv) {
     if (!program.script.empty()) {
         bool isFolder = false;
         if (NSFileManager::defaultManager().fileExistsAtPath(program.script, &isFolder) && isFolder)
-            return usageError(argv[0], "the script " + scriptName + " is a folder, not a file");
+            return usageError("the script " + scriptName + " is a folder, not a file");
         std::ifstream in(program.script);
-        if (!in) return usageError(argv[0], "cannot read the script " + scriptName);
+        if (!in) return usageError("cannot read the script " + scriptName);
         std::stringstream text;
         text << in.rdbuf();
         auto parsed = ShellScript::parse(text.str(), &error);
@@ -191,14 +197,19 @@ int main(int argc, char** argv) {
         if (!program.window) options->headless = true;
     }
     if (program.window && (program.script.empty() || options->headless))
-        return usageError(argv[0], "--window plays a script in the window: it needs --script and no --headless");
+        return usageError("--window plays a script in the window: it needs --script and no --headless");
     if (!program.documents.empty()) setenv("LUMENO_DOCUMENTS_DIR", program.documents.c_str(), 1);
+    // One reader per settings: a second start hands its link to the running one, and needs no display.
+    SingleInstance instance(
+        SingleInstance::socketPath(SingleInstance::runtimeFolder(), Paths::config(), Paths::documents()));
+    const bool readerRuns = instance.otherRuns();
+    if (program.handOverOnly && !readerRuns) return kNoReaderRuns;
     if (!options->shotsDir.empty() && !NSFileManager::defaultManager().createDirectoryAtPath(options->shotsDir, true)) {
         std::fprintf(stderr, "lumeno: cannot make the shots folder %s\n", str::quoteForMessage(options->shotsDir).c_str());
         return 1;
     }
 
-    if (!options->headless && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+    if (!options->headless && !readerRuns && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
         std::fprintf(stderr,
                      "lumeno: no display found. Run it headless with --headless, or under a virtual "
                      "display: xvfb-run -a %s\n",
@@ -211,10 +222,11 @@ int main(int argc, char** argv) {
               static_cast<int>(SingleInstance::kMaxLink));
         program.url.clear();
     }
-    // One reader per settings: a second start hands its link to the running one.
-    SingleInstance instance(
-        SingleInstance::socketPath(SingleInstance::runtimeFolder(), Paths::config(), Paths::documents()));
-    switch (instance.claim(program.url, &error)) {
+    const SingleInstance::Role role = instance.claim(program.url, &error);
+    // The running reader ended meanwhile.
+    if (program.handOverOnly && (role == SingleInstance::Role::Primary || role == SingleInstance::Role::Alone))
+        return kNoReaderRuns;
+    switch (role) {
     case SingleInstance::Role::Primary: break;
     case SingleInstance::Role::Alone:
         NSLog("Warning: running as the only reader; later starts cannot hand their links to it (%@)", error);
@@ -230,6 +242,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "lumeno: %s\n", error.c_str());
         return 1;
     }
+    holdSettingsInUse();
     // The desktop's media controls where a session bus answers. One that does not answer in a
     // short time counts as none for every library, so the window never waits on it.
     if (!options->headless && !(sessionBus && MPRISPlayer::shared().start())) {
@@ -286,10 +299,13 @@ int main(int argc, char** argv) {
     };
     int status = 0;
     // SIGTERM and SIGINT end the program's loop as closing the window does; a main thread too
-    // busy to end it is cut short.
+    // busy to take the quit is cut short. The loss of changes held in memory is said as the quit
+    // is taken, before the end's steps, which a forced end can still cut.
     std::atomic<Backend*> running{nullptr};
-    TerminationSignals::install([&running] {
-        RunLoop::main().post([&running] {
+    TerminationSignals::install([&running, &delegate] {
+        RunLoop::main().post([&running, &delegate] {
+            TerminationSignals::quitTaken();
+            delegate.quitBegins();
             if (Backend* backend = running.load()) backend->quit();
         });
     });
@@ -325,7 +341,8 @@ int main(int argc, char** argv) {
         }
         running = nullptr;
     }
-    // Said first: a quit by signal is cut short once its grace is over.
+    // Ending on its own now, a signal's quit taken or not; what is lost is said first.
+    TerminationSignals::quitTaken();
     delegate.quitBegins();
     instance.stop();
     MPRISPlayer::shared().stop();

@@ -5,7 +5,6 @@
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/StringUtils.h"
 
-namespace {
 bool isWebPage(const std::string& address) {
   size_t hostStart = 0;
   if (str::hasPrefixIgnoringASCIICase(address, "https://")) hostStart = 8;
@@ -17,7 +16,6 @@ bool isWebPage(const std::string& address) {
     if (c <= 0x20 || c == 0x7f) return false;
   return true;
 }
-}  // namespace
 
 std::string webAddressSetting(const std::string& key, const char* env) {
   std::string address = NSUserDefaults::standardUserDefaults().stringForKey(key).value_or("");

@@ -147,6 +147,47 @@ std::string writtenPath(const std::string& path)
     return target;
 }
 
+// The settings file as it is now, without setting anything aside: empty when there is none yet,
+// nullopt when it cannot be read or parsed.
+std::optional<Value::Map> currentFile(const std::string& path)
+{
+    struct stat st{};
+    if (::stat(path.c_str(), &st) != 0)
+        return errno == ENOENT ? std::optional<Value::Map>(Value::Map{}) : std::nullopt;
+    if (!S_ISREG(st.st_mode) || st.st_size > kMaxFileSize)
+        return std::nullopt;
+    auto data = NSFileManager::defaultManager().contentsAtPath(path);
+    std::string why;
+    return data ? parseFile(*data, why) : std::nullopt;
+}
+
+// Holds the lock every writer of the settings file takes, in this process or another, for its
+// read, merge and write: the lock of its folder, so no file is added beside it.
+class WriterLock {
+public:
+    explicit WriterLock(const std::string& written)
+        : fd_(::open(folderOf(written).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        while (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+    ~WriterLock()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    WriterLock(const WriterLock&) = delete;
+    WriterLock& operator=(const WriterLock&) = delete;
+
+private:
+    static std::string folderOf(const std::string& path)
+    {
+        const std::string folder = str::deletingLastPathComponent(path);
+        return folder.empty() ? "." : folder;
+    }
+    int fd_;
+};
+
 } // namespace
 
 NSUserDefaults& NSUserDefaults::standardUserDefaults()
@@ -335,6 +376,7 @@ void NSUserDefaults::setObject(const Value& value, const std::string& key)
         stored_.erase(key);
     else
         stored_[key] = value;
+    changed_.insert(key);
     dirty_ = true;
 }
 
@@ -355,26 +397,45 @@ bool NSUserDefaults::synchronize()
     if (!dirty_)
         return true;
     if (unreadable_) {
-        NSLog("Settings not saved: %@ cannot be read, so it is not replaced", path_);
+        // Said once: screens save at every change.
+        if (!unsavedSaid_)
+            NSLog("Settings not saved: %@ cannot be read, so it is not replaced", path_);
+        unsavedSaid_ = true;
         return false;
     }
+    NSFileManager& fm = NSFileManager::defaultManager();
+    const std::string folder = str::deletingLastPathComponent(path_);
+    if (!folder.empty() && !fm.fileExistsAtPath(folder))
+        (void)fm.createDirectoryAtPath(folder, true, nullptr);
+    // Another process (a second reader, lumeno --set) may have saved since this one read the
+    // file: only the keys changed here are written over what is there now.
+    const std::string written = writtenPath(path_);
+    WriterLock writer(written);
+    Value::Map merged = currentFile(written).value_or(stored_);
+    for (const std::string& key : changed_) {
+        if (auto it = stored_.find(key); it != stored_.end())
+            merged[key] = it->second;
+        else
+            merged.erase(key);
+    }
     Value::Bytes payload;
-    Value(Value::Map(stored_)).encode(payload);
+    Value(Value::Map(merged)).encode(payload);
     Value::Bytes file(kMagic, kMagic + 4);
     putU32(file, kVersion);
     putU32(file, static_cast<uint32_t>(payload.size()));
     file.insert(file.end(), payload.begin(), payload.end());
     putU32(file, fnv1a(payload.data(), payload.size()));
     std::string error;
-    NSFileManager& fm = NSFileManager::defaultManager();
-    const std::string folder = str::deletingLastPathComponent(path_);
-    if (!folder.empty() && !fm.fileExistsAtPath(folder))
-        (void)fm.createDirectoryAtPath(folder, true, nullptr);
-    if (!fm.writeAtomically(writtenPath(path_), file, &error)) {
-        NSLog("Settings not saved: %@", error);
+    if (!fm.writeAtomically(written, file, &error)) {
+        if (!unsavedSaid_)
+            NSLog("Settings not saved: %@", error);
+        unsavedSaid_ = true;
         return false;
     }
+    // What others saved is taken at the next start: a running program keeps the settings it runs on.
+    changed_.clear();
     dirty_ = false;
+    unsavedSaid_ = false;
     return true;
 }
 
@@ -389,9 +450,11 @@ void NSUserDefaults::forgetStoredValues()
 {
     std::lock_guard<std::mutex> lock(mutex_);
     stored_.clear();
+    changed_.clear();
     dirty_ = false;
     loaded_ = false;
     unreadable_ = false;
+    unsavedSaid_ = false;
 }
 
 void NSUserDefaults::reload()
@@ -400,7 +463,9 @@ void NSUserDefaults::reload()
     registered_.clear();
     ranges_.clear();
     stored_.clear();
+    changed_.clear();
     dirty_ = false;
     loaded_ = false;
     unreadable_ = false;
+    unsavedSaid_ = false;
 }

@@ -11,11 +11,17 @@
 // loops. A file that cannot be read for lack of permission, or a link to a file that is not
 // there, is left alone: the store runs on the defaults and never writes over it. A link to a
 // file is saved through, so the link stays.
+//
+// Several processes may share the file (two readers on other Documents folders, lumeno --set):
+// a save takes an exclusive lock on the file's folder, reads the file again and writes only the keys
+// changed in this process over it, so no process writes back what it read before another saved.
+// What the others saved is read at the next start (or reload).
 
 #include <cstdint>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -84,5 +90,7 @@ private:
     std::map<std::string, Value> registered_;
     std::map<std::string, std::pair<double, double>> ranges_;
     mutable bool unreadable_ = false;  // the file, or the link's file, is there but out of reach
+    std::set<std::string> changed_;    // keys set or removed here since the last save
     bool dirty_ = false;
+    bool unsavedSaid_ = false;  // a failed save was logged; said again only after one succeeds
 };

@@ -64,7 +64,8 @@ const char* BackendOptions::usage()
            "  --device phone|tablet   screen size of a phone (320x480) or tablet (768x1024)\n"
            "  --scale 1|2             pixels per point\n"
            "  --landscape             start in landscape\n"
-           "  --zoom N                window zoom, 0.25 to 4 (window only)\n"
+           "  --zoom N                window zoom, 0.25 to 4 (window only; without it, a screen\n"
+           "                          larger than the desktop is shrunk to fit, and the log says so)\n"
            "  --shots DIR             write a screenshot into DIR (in a window: then quit)\n"
            "In the window: Ctrl+R or F11 turns the device, Home scrolls to the top,\n"
            "media keys play, pause, stop and skip.\n";

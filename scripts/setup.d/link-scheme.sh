@@ -31,8 +31,10 @@ export DBUS_SESSION_BUS_ADDRESS="${DBUS_SESSION_BUS_ADDRESS:-disabled:}"
 if [ "${1:-}" = --remove ]; then
   rm -f "$entry" "$launcher" "$icon"
   mimeapps="${XDG_CONFIG_HOME:-$HOME/.config}/mimeapps.list"
-  if [ -f "$mimeapps" ]; then
-    sed -i -E '/^x-scheme-handler\/(fb)?lumeno=lumeno\.desktop;?$/d' "$mimeapps"
+  # Rewritten only where it names the reader, and through a link (a dotfiles folder's), which stays.
+  ours='^x-scheme-handler/(fb)?lumeno=lumeno\.desktop;?$'
+  if [ -f "$mimeapps" ] && grep -qE "$ours" "$mimeapps"; then
+    sed -i --follow-symlinks -E "\#$ours#d" "$mimeapps"
     grep -q '=' "$mimeapps" || rm -f "$mimeapps"
   fi
   # The folder's list of handlers (update-desktop-database's mimeinfo.cache) names the entry no
@@ -41,7 +43,7 @@ if [ "${1:-}" = --remove ]; then
   if command -v update-desktop-database >/dev/null 2>&1 && [ -d "$apps" ]; then
     update-desktop-database -q "$apps" >/dev/null 2>&1
   elif [ -f "$cache" ]; then
-    sed -i -E -e 's/(=|;)lumeno\.desktop;/\1/' -e '/^[^=[]+=$/d' "$cache"
+    sed -i --follow-symlinks -E -e 's/(=|;)lumeno\.desktop;/\1/' -e '/^[^=[]+=$/d' "$cache"
   fi
   [ -f "$cache" ] && ! grep -q '=' "$cache" && rm -f "$cache"
   # The folders made for them, where they hold nothing else.

@@ -58,7 +58,11 @@ bool SDLBackend::open(std::string* error)
         double scale = UIScreen::mainScreen().scale();
         double longest = std::max(d.width, d.height) * scale;
         double room = std::min(usable.w, usable.h) * 0.95;
-        if (longest > room) options_.zoom = std::max(0.25, room / longest);
+        if (longest > room) {
+            options_.zoom = std::max(0.25, room / longest);
+            NSLog("The %ix%i screen is shown at %i%% to fit the desktop (--zoom N chooses the size)",
+                  static_cast<int>(d.width), static_cast<int>(d.height), static_cast<int>(std::lround(options_.zoom * 100)));
+        }
     }
     double k = UIScreen::mainScreen().scale() * options_.zoom;
     int w = static_cast<int>(std::lround(d.width * k)), h = static_cast<int>(std::lround(d.height * k));

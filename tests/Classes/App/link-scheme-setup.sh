@@ -4,7 +4,8 @@
 # answers. The entry starts the clone's scripts/run (by a path needing no quotes, or by the
 # launcher's name on the PATH when the home's path holds a space). On a display with no session
 # bus it starts none (xdg-mime would, through dbus-launch). Its removal leaves no handler named,
-# even once the package of update-desktop-database has gone (as the README's removal takes it).
+# even once the package of update-desktop-database has gone (as the README's removal takes it),
+# and rewrites a defaults' list that is a link through it, only where it names the reader.
 # Usage: link-scheme-setup.sh LINK_SCHEME_SCRIPT WORK_FOLDER
 set -u
 script=$1 home=$2
@@ -43,6 +44,21 @@ grep -q 'lumeno' "$apps/mimeinfo.cache" && fail "the handlers' list still names 
 grep -qx 'text/x-other=other.desktop;' "$apps/mimeinfo.cache" || fail "another program's line went"
 test -e "$apps/lumeno.desktop" || test -e "$home/.local/share/icons" && fail "the entry or its icon (or folder) is left"
 test -e "$home/.config/mimeapps.list" && fail "the default's list is left, naming nothing: $(cat "$home/.config/mimeapps.list")"
+
+# The defaults' list a link into a dotfiles folder: left alone where it names nothing of the
+# reader's, and rewritten through the link where it does; the link stays either way.
+dotfiles="$home/dotfiles"
+mkdir -p "$dotfiles" "$home/.config" && ln -s "$dotfiles/mimeapps.list" "$home/.config/mimeapps.list" || exit 1
+for names in "" "x-scheme-handler/lumeno=lumeno.desktop;"; do
+    printf '[Default Applications]\ntext/html=browser.desktop;\n%s\n' "$names" >"$dotfiles/mimeapps.list"
+    touch -d '2001-01-01' "$dotfiles/mimeapps.list"
+    HOME="$home" XDG_DATA_HOME= XDG_CONFIG_HOME= bash "$script" --remove >/dev/null || fail "the removal failed"
+    test -L "$home/.config/mimeapps.list" || fail "the defaults' list is no link any more (${names:-naming nothing of ours})"
+    grep -q lumeno "$dotfiles/mimeapps.list" && fail "the reader is still the default"
+    grep -qx 'text/html=browser.desktop;' "$dotfiles/mimeapps.list" || fail "another program's default went"
+    test -z "$names" && test -n "$(find "$dotfiles/mimeapps.list" -newermt 2002-01-01)" && fail "a list naming nothing of ours was rewritten"
+done
+rm -rf "$dotfiles" "$home/.config"
 
 # On a display of its own with no session bus: none is started, and nothing of one written.
 if command -v Xvfb >/dev/null && command -v dbus-launch >/dev/null; then

@@ -2,7 +2,7 @@
 # The built program's start, run with a script that quits at once: an unusable runtime folder,
 # links that cannot be handed over or whose scheme is in capitals, a settings file that is a
 # FIFO, outside text quoted in its messages, --help, --version, a bad --mirrors and --set (also while
-# a reader runs).
+# a reader runs, and several at once).
 # Usage: program-start.sh LUMENO WORK_FOLDER CASE
 set -u
 lumeno=$1 work=$2 case=$3
@@ -65,7 +65,8 @@ help)
     # --help prints the usage where it was asked for and is no error.
     for ask in --help -h; do
         "$lumeno" $ask >"$work/stdout" 2>"$work/stderr" || fail "$ask ended with $?"
-        grep -q '^usage: ' "$work/stdout" || fail "$ask printed no usage"
+        grep -q '^usage: lumeno \[' "$work/stdout" || fail "$ask printed no usage, or named the program by its path"
+        grep -q 'shrunk to fit' "$work/stdout" || fail "$ask left out that a large screen is shrunk"
         grep -q 'key NAME' "$work/stdout" || fail "$ask left out the script commands"
         for word in tap hold drag type key down move up wheel pinch drag2 rotate wait shot quit pageup selectall paste; do
             grep -qw -- "$word" "$work/stdout" || fail "$ask left out $word"
@@ -102,7 +103,14 @@ settings)
     grep -q 'stored "SocialAppID=424242"' "$work/stdout" || fail "no word of what was stored"
     grep -q 424242 "$work/config/defaults.bin" && grep -q "mail-program --compose %f" "$work/config/defaults.bin" ||
         fail "the settings were not stored"
-    for bad in "LastSurah=2|cannot set" "MirrorHost3=http://127.0.0.1:1|names a scheme" "SocialAppID|takes KEY=VALUE"; do
+    # Every setting the README names can be set.
+    for key in $(awk '/^## Settings no screen sets/ { on = 1; next } /^## / { on = 0 } on && /^\| `/' \
+        "$(dirname "$0")/../../../README.md" | cut -d '|' -f 2 | grep -o '`[A-Za-z0-9]*`' | tr -d '`'); do
+        case $key in *URL) value=https://example.org/page ;; MirrorHost*) value=mirror.example.org ;; *) value=x ;; esac
+        run --set "$key=$value" >/dev/null || fail "the README's $key cannot be set"
+    done
+    for bad in "LastSurah=2|cannot set" "MirrorHost3=http://127.0.0.1:1|names a scheme" "SocialAppID|takes KEY=VALUE" \
+        "AyahWebSiteURL=javascript:alert(1)|takes a web page's address"; do
         run --set "${bad%|*}" >/dev/null
         test $? -eq 2 || fail "${bad%|*} was taken"
         grep -q "${bad#*|}" "$work/stderr" || fail "${bad%|*}: no word of what is wrong"
@@ -112,8 +120,9 @@ settings)
     grep -q 424242 "$work/config/defaults.bin" && fail "the setting was not removed"
     ;;
 settings-while-running)
-    # While a reader runs on these settings (it would write its copy over them), --set stores
-    # nothing and says so, with an error status; once the reader ended, --set stores.
+    # A reader runs on these settings, with a Documents folder of its own: --set (with no
+    # --documents) stores, and says the reader takes it at its next start; the reader, saving
+    # its own settings meanwhile and at its quit, does not write over it.
     # A reader in a window of its own display, which waits 8 s before it quits. No leak check
     # for it: the X and GL modules it loads are unloaded before the checker could name them.
     printf 'wait 8\nquit\n' > "$work/wait.script"
@@ -126,15 +135,38 @@ settings-while-running)
         test $tries -lt 600 || fail "the reader did not start: $(cat "$work/reader-stderr")"
         sleep 0.1
     done
-    run --set SocialAppID=515151 >"$work/stdout"
+    "$lumeno" --set SocialAppID=515151 >"$work/stdout" 2>"$work/stderr"
     status=$?
     wait $reader || fail "the reader did not end well: $(cat "$work/reader-stderr")"
-    test $status -ne 0 || fail "--set ended with 0 while a reader ran"
-    grep -q "Lumeno is running with these settings" "$work/stderr" || fail "no word of the running reader"
-    grep -q stored "$work/stdout" && fail "said stored"
-    grep -q 515151 "$work/config/defaults.bin" && fail "stored for the running reader to write over"
-    run --set SocialAppID=515151 >/dev/null || fail "--set refused once the reader ended"
-    grep -q 515151 "$work/config/defaults.bin" || fail "not stored once the reader ended"
+    test $status -eq 0 || fail "--set ended with $status while a reader ran"
+    grep -q 'stored "SocialAppID=515151"' "$work/stdout" || fail "no word of what was stored"
+    grep -q "the running Lumeno keeps its settings until it quits" "$work/stdout" || fail "no word of the running reader"
+    grep -q 515151 "$work/config/defaults.bin" || fail "the reader wrote over what --set stored"
+    # Once the reader ended there is no word of one.
+    run --set SocialAppID=525252 >"$work/stdout" || fail "--set refused once the reader ended"
+    grep -q "running Lumeno" "$work/stdout" && fail "a reader said to run once it ended"
+    grep -q 525252 "$work/config/defaults.bin" || fail "not stored once the reader ended"
+    ;;
+settings-at-once)
+    # Four --set at once, each its own setting, round after round: each keeps its value.
+    for round in 1 2 3 4 5 6 7 8 9 10; do
+        for n in 1 2 3 4; do
+            run --set MirrorHost$n=mirror$n.round$round.example >/dev/null &
+        done
+        wait
+        for n in 1 2 3 4; do
+            grep -q "mirror$n.round$round.example" "$work/config/defaults.bin" ||
+                fail "round $round lost MirrorHost$n"
+        done
+    done
+    ;;
+tablet-fit)
+    # The tablet on a desktop smaller than it: shrunk to fit, and the log says so.
+    printf 'quit\n' >"$work/quit.script"
+    SDL_AUDIODRIVER=dummy ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" sh "$(dirname "$0")/../../support/private-display.sh" 800x600 "$lumeno" \
+        --documents "$work/docs" --device tablet --window --script "$work/quit.script" >/dev/null 2>"$work/stderr" ||
+        fail "the tablet did not start"
+    grep -q 'The 768x1024 screen is shown at [0-9]*% to fit the desktop' "$work/stderr" || fail "no word of the shrunk screen"
     ;;
 upper-case-links)
     # A link's scheme is case-insensitive.

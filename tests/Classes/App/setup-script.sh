@@ -4,6 +4,7 @@
 # server's package enables its user service for every login, as Debian's do:
 #   reader  the start's set-up installs what the reader needs and none of the tests' tools
 #   tests   with --tests it adds the tests' tools
+#   container  the reader's set-up where no folder of user services is (a container)
 # In both, build/installed-packages lists every package it added (the dependency too) and none
 # the machine had, the user services its install enabled are disabled again (others stay), and
 # a second run installs nothing.
@@ -56,6 +57,7 @@ export PATH="$work/bin:$PATH"
 case $case in
 reader) option= ;;
 tests) option=--tests ;;
+container) option= LUMENO_SETUP_USER_UNITS="$work/no-such-folder" ;;
 *) fail "no such case" ;;
 esac
 (cd "$work/clone" && scripts/setup $option) >"$work/setup.txt" 2>&1 || fail "the set-up failed"

@@ -9,11 +9,15 @@
 #   run-help       scripts/run --help shows the usage and the reader's options, starting nothing
 #   unwritable-log scripts/run --desktop where this user cannot write the clone's logs: they go
 #                  to the state folder, and the reader starts
+#   dangling-log   scripts/run --desktop where the clone's log is a link to a missing folder's
+#                  file: the log goes to the state folder, and the reader starts
+#   hand-over      a link started while the reader runs (its mirror on a free port, the usual one
+#                  taken) is handed over, starting no service and leaving their logs alone
 # Usage: start-script.sh SOURCE_DIR BIN_DIR WORK_FOLDER CASE
 set -u
 source_dir=$1 bin=$2 work=$3 case=$4
 rm -rf "$work" && mkdir -p "$work/clone/scripts" "$work/clone/build/release/bin" "$work/caller" || exit 1
-export LUMENO_CONFIG_DIR="$work/config" LUMENO_CACHES_DIR="$work/caches"
+export LUMENO_CONFIG_DIR="$work/config" LUMENO_CACHES_DIR="$work/caches" XDG_RUNTIME_DIR="$work/runtime"
 unset LUMENO_MIRROR_HOST LUMENO_SOCIAL_ORIGIN LUMENO_MIRROR_PORT LUMENO_SOCIAL_PORT
 clone=$work/clone
 cp "$source_dir/scripts/start" "$source_dir/scripts/run" "$clone/scripts/" || exit 1
@@ -48,6 +52,8 @@ other() {
 stand_in_reader() {
     cat >"$clone/build/release/bin/lumeno" <<'EOF'
 #!/bin/bash
+# No reader runs to hand a link to.
+[ "${1:-}" = --hand-over ] && exit 4
 ask() {
     timeout 20 bash -c 'exec 3<>"/dev/tcp/127.0.0.1/$0" && printf "GET /lumeno-service HTTP/1.0\r\n\r\n" >&3 &&
         tail -n 1 <&3' "$1" 2>/dev/null
@@ -154,6 +160,39 @@ unwritable-log)
     grep -q 'listening on' "$work/state/lumeno/mirror.log" || fail "the mirror's log is not in the state folder"
     set -- $(note mirror)
     [ "${2:-}" = lumeno-mirror ] || fail "the reader's mirror: $*"
+    ;;
+dangling-log)
+    stand_in_reader
+    ln -s "$work/no-such-folder/lumeno.log" "$clone/build/release/lumeno.log" || exit 1
+    (cd "$work/caller" && XDG_STATE_HOME="$work/state" LUMENO_MIRROR_PORT=0 LUMENO_SOCIAL_PORT=0 \
+        "$clone/scripts/run" --desktop lumeno://2:255) >"$work/desktop.txt" 2>&1 || fail "run --desktop failed"
+    test "$(note arguments)" = "lumeno://2:255" || fail "the reader did not start"
+    grep -q 'started by the desktop: lumeno://2:255' "$work/state/lumeno/lumeno.log" || fail "no log in the state folder"
+    ;;
+hand-over)
+    ln -s "$bin/lumeno" "$clone/build/release/bin/lumeno" || exit 1
+    other lumeno-fakesocial && taken=$port
+    printf 'wait 10\nquit\n' >"$work/caller/wait.script"
+    # The first start, in a window of its own display, until its script ends. No leak check for
+    # it: the X and GL modules it loads are unloaded before the checker could name them.
+    (cd "$work/caller" && SDL_AUDIODRIVER=dummy LUMENO_MIRROR_PORT=$taken LUMENO_SOCIAL_PORT=0 \
+        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+        sh "$source_dir/tests/support/private-display.sh" 320x480 "$clone/scripts/run" --documents docs --window \
+        --script wait.script) >"$work/first.txt" 2>&1 &
+    first=$!
+    others="$others $first"
+    for _ in $(seq 600); do
+        ls "$work/runtime"/lumeno-*.sock >/dev/null 2>&1 && grep -qs 'listening on' "$clone/build/release/mirror.log" && break
+        sleep 0.1
+    done
+    ls "$work/runtime"/lumeno-*.sock >/dev/null 2>&1 || fail "the first reader did not start"
+    cp "$clone/build/release/mirror.log" "$work/mirror-before.txt"
+    (cd "$work/caller" && LUMENO_MIRROR_PORT=$taken "$clone/scripts/run" lumeno://2:255 --documents docs) \
+        >"$work/second.txt" 2>&1 || fail "the link's start failed"
+    grep -q "handed over to the running Lumeno" "$work/second.txt" || fail "the link was not handed over"
+    grep -q "runs on 127.0.0.1" "$work/second.txt" && fail "the link's start started a service"
+    cmp -s "$clone/build/release/mirror.log" "$work/mirror-before.txt" || fail "the mirror's log was written"
+    wait $first || fail "the first start did not end well"
     ;;
 *) fail "no such case" ;;
 esac

@@ -279,8 +279,12 @@ TEST(UserDefaults, LinksAreFollowedKeptWhenTheirFileIsMissingAndSetAsideWhenThey
         d.registerDefaults({{"key", "registered"}});
         EXPECT_EQ(d.stringForKey("key"), std::optional<std::string>("registered"));
         EXPECT_TRUE(capture.contains("cannot be reached (No such file or directory)"));
-        d.setString("new", "key");
-        EXPECT_FALSE(d.synchronize());
+        // Screens save at every change: said once, not at each.
+        for (int i = 0; i < 12; ++i) {
+            d.setString("new " + std::to_string(i), "key");
+            EXPECT_FALSE(d.synchronize());
+        }
+        EXPECT_EQ(capture.count("Settings not saved"), 1u);
     }
     ASSERT_EQ(::lstat(path.c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
@@ -378,6 +382,50 @@ TEST(UserDefaults, ValuesOutsideTheirRangeReadAsTheDefault)
     EXPECT_EQ(d.integerForKey("LastSurahYOffset"), 1000);
     d.setInteger(-5, "LastSurahYOffset");
     EXPECT_EQ(d.integerForKey("LastSurahYOffset"), 0);
+}
+
+// Processes sharing one file (a reader and lumeno --set, two readers on other Documents
+// folders): each save keeps what the others saved since it read the file, in turn and at once.
+TEST(UserDefaults, SavesBesideOthersKeepTheirChanges)
+{
+    const std::string path = freshTestFolder() + "/defaults.bin";
+    {
+        NSUserDefaults reader(path), setter(path);
+        reader.setString("old", "Shared");
+        reader.setString("reader's", "Gone");
+        ASSERT_TRUE(reader.synchronize());
+        EXPECT_EQ(setter.stringForKey("Shared"), std::optional<std::string>("old"));
+        setter.setString("set", "MirrorHost1");
+        setter.setString("new", "Shared");
+        ASSERT_TRUE(setter.synchronize());
+        reader.setInteger(7, "LastSurah");
+        reader.removeObjectForKey("Gone");
+        ASSERT_TRUE(reader.synchronize());
+        // Until it starts again, the reader runs on what it read.
+        EXPECT_EQ(reader.stringForKey("MirrorHost1"), std::nullopt);
+        EXPECT_EQ(reader.stringForKey("Shared"), std::optional<std::string>("old"));
+    }
+    NSUserDefaults after(path);
+    EXPECT_EQ(after.stringForKey("MirrorHost1"), std::optional<std::string>("set"));
+    EXPECT_EQ(after.stringForKey("Shared"), std::optional<std::string>("new"));
+    EXPECT_EQ(after.integerForKey("LastSurah"), 7);
+    EXPECT_TRUE(after.objectForKey("Gone").isNull());
+
+    constexpr int kWriters = 4, kRounds = 20;
+    for (int round = 0; round < kRounds; ++round) {
+        std::vector<std::thread> writers;
+        for (int w = 0; w < kWriters; ++w)
+            writers.emplace_back([&, w] {
+                NSUserDefaults own(path);
+                own.setInteger(round, "Writer" + std::to_string(w));
+                EXPECT_TRUE(own.synchronize());
+            });
+        for (auto& writer : writers)
+            writer.join();
+        NSUserDefaults read(path);
+        for (int w = 0; w < kWriters; ++w)
+            ASSERT_EQ(read.integerForKey("Writer" + std::to_string(w)), round) << "round " << round << ", writer " << w;
+    }
 }
 
 TEST(UserDefaults, FailedSaveKeepsOldFileAndPendingChanges)

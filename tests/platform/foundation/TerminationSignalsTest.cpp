@@ -1,5 +1,5 @@
 // SIGTERM ends the program whatever its main thread does: the program is asked to quit first,
-// and one too busy to is cut short.
+// one too busy to is cut short, and one that took the quit has time to end its own way.
 
 #include <gtest/gtest.h>
 
@@ -75,6 +75,18 @@ TEST(TerminationSignalsTest, ABusyMainThreadIsCutShortWithTheSignalsStatus) {
 TEST(TerminationSignalsTest, AProgramThatQuitsWhenAskedEndsItsOwnWay) {
   const int ended = signalledChild(SIGTERM, [](std::atomic<bool>& asked) {
     while (!asked) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  });
+  ASSERT_TRUE(WIFEXITED(ended));
+  EXPECT_EQ(WEXITSTATUS(ended), 0);
+}
+
+// A loaded machine slows an end under way past the grace: once taken, it is not cut short.
+TEST(TerminationSignalsTest, AProgramThatTookTheQuitEndsItsOwnWayPastTheGrace) {
+  const int ended = signalledChild(SIGTERM, [](std::atomic<bool>& asked) {
+    while (!asked) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    TerminationSignals::quitTaken();
+    // An end that takes longer than the grace.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
   });
   ASSERT_TRUE(WIFEXITED(ended));
   EXPECT_EQ(WEXITSTATUS(ended), 0);
