@@ -129,9 +129,7 @@ void SurahViewController::viewDidAppear(bool) {
         globalShouldStartPlaying_ = true;
     }
     if (RequiresReload_) {
-        RequiresReload_ = false;
-        if (tblVerses) tblVerses->setOpaque(false);
-        RunLoop::main().performAfterDelay(this, 0.05, [this] { asyncSurahReload(); }, "asyncSurahReload");
+        reloadSurahSoon();
     } else if (globalShouldStartPlaying_ && !IsInPlayMode_) {
         playStopOrDownload();
         globalShouldStartPlaying_ = false;

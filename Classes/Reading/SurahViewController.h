@@ -88,6 +88,8 @@ public:
     void asyncSurahReload();
     void refreshVerseHeights();
     void translationDidChange();
+    // The chapter loaded again shortly, when a reload is due.
+    void reloadSurahSoon();
     void arabicFontChanged();
     void reciterDidChange() { updateReciterLabel(); }
     void tafsirDidChange() {}
