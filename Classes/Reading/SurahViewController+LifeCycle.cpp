@@ -91,6 +91,8 @@ void SurahViewController::viewWillAppear(bool) {
     readingScreenLock();
     if (LumenoSDKAppDelegate* app = LumenoSDKAppDelegate::GetInstance()) app->setDownloadDelegate(this);
     checkDownloadStatus();
+    // A recitation set up or removed while the screen was away shows on the speaker.
+    updateReciterLabel();
     tajweedBarDisplayToggled(false);
     if (RequiresReload_) hideVersesBeforeLoading(true, false);
     // With its chapter shown, a turn made while covered is made once the view has its new size.

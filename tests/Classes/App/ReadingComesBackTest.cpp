@@ -9,8 +9,10 @@
 #include <tuple>
 #include <vector>
 
+#include "Classes/Core/ChapterInfo.h"
 #include "Classes/Reading/PickTranslationController.h"
 #include "Classes/Reference/TajweedInfoViewController.h"
+#include "platform/foundation/NSNotificationCenter.h"
 #include "tests/Classes/App/InterfaceLanguageFixture.h"
 #include "tests/support/ScreenPixels.h"
 #include "tests/support/ScreenTouches.h"
@@ -153,6 +155,60 @@ INSTANTIATE_TEST_SUITE_P(Readers, ReadingComesBackTest, testing::ValuesIn(reader
                          [](const testing::TestParamInfo<ReadingComesBackTest::ParamType>& info) {
                              return std::string(std::get<0>(info.param)) + (std::get<1>(info.param) ? "Tablet" : "Phone") +
                                     std::get<2>(info.param).name;
+                         });
+
+}  // namespace
+
+namespace {
+
+// A chapter's recitation set up while another tab shows: the reading screen's speaker says it is
+// ready when the Quran tab is shown again.
+class ReadingSoundStatusTest : public InterfaceLanguageTest,
+                               public testing::WithParamInterface<std::tuple<const char*, bool>> {
+protected:
+    std::string language() const override { return std::get<0>(GetParam()); }
+    bool tablet() const override { return std::get<1>(GetParam()); }
+
+    SurahViewController& openAt(int surah) {
+        LumenoSDKAppDelegate::GetInstance()->showSurahView(surah, 1, false, false);
+        settle(3000);
+        return *dynamic_cast<IndexViewController*>(shell->getIndexViewController())->thisSurahController();
+    }
+    screen_pixels::Pixels speaker(SurahViewController& screen) {
+        return screen_pixels::grab(*backend, displayRect(*screen.btnPlay));
+    }
+    bool install(int surah, int reciter) {
+        return ChapterInfo::markAudioAsInstalled(LumenoSDKAppDelegate::GetInstance()->dbConnection(), surah, reciter);
+    }
+};
+
+TEST_P(ReadingSoundStatusTest, TheSpeakerShowsARecitationSetUpOnAnotherTab) {
+    SurahViewController& screen = openAt(2);
+    const int reciter = screen.currentReciter();
+    const screen_pixels::Pixels none = speaker(screen);
+    // How the speaker looks for a chapter whose recitation is there.
+    ASSERT_TRUE(install(3, reciter));
+    openAt(3);
+    const screen_pixels::Pixels ready = speaker(screen);
+    ASSERT_GT(screen_pixels::differing(ready, none), 0.05) << "the two marks look alike";
+    openAt(2);
+    ASSERT_EQ(screen_pixels::differing(speaker(screen), none), 0);
+
+    tapTab(1);
+    settle();
+    // What the end of the download does: the rows are there, and it says so.
+    ASSERT_TRUE(install(2, reciter));
+    NSNotificationCenter::defaultCenter().postNotificationName("RequiresRefreshOfSoundStatus");
+    settle();
+    tapTab(0);
+    settle(1500);
+    ASSERT_EQ(tab(0)->topViewController(), &screen);
+    EXPECT_EQ(screen_pixels::differing(speaker(screen), ready), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, ReadingSoundStatusTest, testing::Combine(testing::Values("en", "ar"), testing::Bool()),
+                         [](const testing::TestParamInfo<ReadingSoundStatusTest::ParamType>& info) {
+                             return std::string(std::get<0>(info.param)) + (std::get<1>(info.param) ? "Tablet" : "Phone");
                          });
 
 }  // namespace
