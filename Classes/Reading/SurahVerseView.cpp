@@ -152,7 +152,10 @@ void SurahVerseView::refreshView() {
         lblTranslation_->setText("");
         if (lblTransliteration_) lblTransliteration_->setText(nullptr);
         UIView* shown = lblTranslation_.get();
-        if (iCurrentTranslation_ == 10) {
+        // The record drawn decides, should the setting have changed without the notice yet.
+        const bool transliterated =
+            TranslationMetaData_ ? TranslationMetaData_->ThisTranslator() == 10 : iCurrentTranslation_ == 10;
+        if (transliterated) {
             if (!lblTransliteration_) {
                 lblTransliteration_ = std::make_shared<TTStyledTextLabel>(CGRect{{65, 0}, {W - 80, H}});
                 lblTransliteration_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth |

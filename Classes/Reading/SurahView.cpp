@@ -56,7 +56,9 @@ std::shared_ptr<UIView> buildSurahView(UIViewController& owner) {
 
     s.viewSurahInfoHUD = std::make_shared<UIView>(s.viewSurahDisplay->bounds());
     s.viewSurahInfoHUD->setAutoresizingMask(flexible);
-    s.viewSurahInfoHUD->setBackgroundColor(UIColor::colorWithRed(0.98, 0.96, 0.9, 0.97));
+    // Opaque: the verses under the panel must not show through its rows.
+    s.viewSurahInfoHUD->setBackgroundColor(UIColor::colorWithRed(0.98, 0.96, 0.9, 1));
+    s.viewSurahInfoHUD->setOpaque(true);
     s.viewSurahInfoHUD->setAlpha(0);
     // The rows scroll in what the display area leaves above the hint at its foot.
     const double hintTop = s.viewSurahInfoHUD->bounds().size.height - 30;

@@ -91,12 +91,18 @@ void SurahViewController::viewWillAppear(bool) {
     readingScreenLock();
     if (LumenoSDKAppDelegate* app = LumenoSDKAppDelegate::GetInstance()) app->setDownloadDelegate(this);
     checkDownloadStatus();
+    // A recitation set up or removed while the screen was away shows on the speaker.
+    updateReciterLabel();
     tajweedBarDisplayToggled(false);
     if (RequiresReload_) hideVersesBeforeLoading(true, false);
-    const bool setting = settingUpSurah_;
-    settingUpSurah_ = true;
-    followStatusBarOrientation();
-    settingUpSurah_ = setting;
+    // With its chapter shown, a turn made while covered is made once the view has its new size.
+    turnWhenShown_ = !RequiresReload_ && numberOfVerseRows() > 0 && !layoutFollowsStatusBar();
+    if (!turnWhenShown_) {
+        const bool setting = settingUpSurah_;
+        settingUpSurah_ = true;
+        followStatusBarOrientation();
+        settingUpSurah_ = setting;
+    }
     if (btnBackToIndex) {
         const std::string title = defaults().boolForKey("IsShowingSections") ? Language::get("Sections", "Sections")
                                                                               : Language::get("Suras", "Suras");
@@ -106,6 +112,7 @@ void SurahViewController::viewWillAppear(bool) {
 }
 
 void SurahViewController::viewDidAppear(bool) {
+    if (turnWhenShown_) followTurnMadeWhileCovered();
     viewIsVisible_ = true;
     LumenoSDKAppDelegate* app = LumenoSDKAppDelegate::GetInstance();
     if (app && isLandscape(UIApplication::sharedApplication().statusBarOrientation()) &&
@@ -124,9 +131,7 @@ void SurahViewController::viewDidAppear(bool) {
         globalShouldStartPlaying_ = true;
     }
     if (RequiresReload_) {
-        RequiresReload_ = false;
-        if (tblVerses) tblVerses->setOpaque(false);
-        RunLoop::main().performAfterDelay(this, 0.05, [this] { asyncSurahReload(); }, "asyncSurahReload");
+        reloadSurahSoon();
     } else if (globalShouldStartPlaying_ && !IsInPlayMode_) {
         playStopOrDownload();
         globalShouldStartPlaying_ = false;
@@ -172,6 +177,7 @@ void SurahViewController::viewWillDisappear(bool) {
     if (showingDialControl_) hideDialControl();
     stopIfPlaying();
     listenForMediaKeys(false);
+    keepTopRow();  // for a turn made while the screen is covered
     usePrevOffset_ = true;
     saveCurrentSurahAndVerse();
     viewIsVisible_ = false;
@@ -204,12 +210,16 @@ bool SurahViewController::shouldAutorotateToInterfaceOrientation(UIInterfaceOrie
     if (orientation == UIInterfaceOrientationPortraitUpsideDown || !canTurnLandscape(orientation)) return false;
     isRotating_ = true;
     RunLoop::main().performAfterDelay(this, 0.4, [this] { resetisRotating(); }, "resetisRotating");
+    keepTopRow();
+    return true;
+}
+
+void SurahViewController::keepTopRow() {
     topIndexPathBeforeRotation_.reset();
     if (tblVerses) {
         const CGPoint top = tblVerses->contentOffset();
         topIndexPathBeforeRotation_ = tblVerses->indexPathForRowAtPoint(CGPoint{1, top.y + 1});
     }
-    return true;
 }
 
 void SurahViewController::willAnimateRotationToInterfaceOrientation(UIInterfaceOrientation orientation, double) {

@@ -91,16 +91,35 @@ void SurahViewController::actionSheetClickedButtonAtIndex(UIActionSheet* sheet, 
 
 // The flag may already follow the orientation (a chapter set up before the view loaded):
 // the header's own layout tells whether the turn is still to be made.
-void SurahViewController::followStatusBarOrientation() {
+bool SurahViewController::layoutFollowsStatusBar() const {
     const bool landscape = statusBarIsLandscape();
-    if (!landscape && (IsInLandscape_ || headerInLandscape_)) {
+    return IsInLandscape_ == landscape && headerInLandscape_ == landscape;
+}
+
+void SurahViewController::followStatusBarOrientation() {
+    if (layoutFollowsStatusBar()) return;
+    if (!statusBarIsLandscape()) {
         prepareForPortraitWithAnimation(false, true);
         setupForPortrait();
         IsInLandscape_ = false;
-    } else if (landscape && (!IsInLandscape_ || !headerInLandscape_)) {
+    } else {
         if (prepareForLandscapeWithAnimation(false, true)) IsInLandscape_ = true;
         setupForLandscape();
     }
+}
+
+// The rotation callbacks go to the screen in front only: a turn made under a page or on another
+// tab left the rows at the old width and the tab bar where it was. Run once the view stands at
+// its new size, before it counts as visible (so the table does not fade).
+void SurahViewController::followTurnMadeWhileCovered() {
+    turnWhenShown_ = false;
+    if (layoutFollowsStatusBar()) return;
+    const bool landscape = statusBarIsLandscape();
+    if (landscape) prepareForLandscapeWithAnimation(false, false);
+    else prepareForPortraitWithAnimation(false, false);
+    if (!showingDialControl_) bringSelectedVerseToTop(topIndexPathBeforeRotation_, false, landscape);
+    if (landscape) setupForLandscape();
+    else setupForPortrait();
 }
 
 bool SurahViewController::prepareForLandscapeWithAnimation(bool animated, bool settingupInitialView) {

@@ -303,8 +303,20 @@ void SurahViewController::translationDidChange() {
         const int verse = std::min(static_cast<int>(defaults().integerForKey("CurrentlyShowingVerse")),
                                    ChapterInfo::getVersesFromNumber(iCurrentSurah_));
         selectedVerse_ = verse;
-        highlightVerse(verse, true, true, true, true);
+        // On display the chapter is loaded again at once: a scroll still running then would
+        // carry the verses to where the verse stood in the old layout.
+        highlightVerse(verse, true, !viewIsVisible_, true, true);
     }
+    // A popover over the screen leaves it on display: no next display would bring the change.
+    if (viewIsVisible_) reloadSurahSoon();
+}
+
+void SurahViewController::reloadSurahSoon() {
+    if (!RequiresReload_) return;
+    RequiresReload_ = false;
+    if (tblVerses) tblVerses->setOpaque(false);
+    RunLoop::main().cancelPreviousPerformRequests(this, "asyncSurahReload");
+    RunLoop::main().performAfterDelay(this, 0.05, [this] { asyncSurahReload(); }, "asyncSurahReload");
 }
 
 void SurahViewController::arabicFontChanged() {

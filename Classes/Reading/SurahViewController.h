@@ -88,6 +88,8 @@ public:
     void asyncSurahReload();
     void refreshVerseHeights();
     void translationDidChange();
+    // The chapter loaded again shortly, when a reload is due.
+    void reloadSurahSoon();
     void arabicFontChanged();
     void reciterDidChange() { updateReciterLabel(); }
     void tafsirDidChange() {}
@@ -326,6 +328,10 @@ public:
     void layoutHeader(bool landscape);
     // Brings the layout in line with the status bar's orientation, as an initial set-up.
     void followStatusBarOrientation();
+    // Whether the layout is laid out for the orientation the status bar shows.
+    bool layoutFollowsStatusBar() const;
+    // A turn made while a page or another tab covered the screen, made now as one in front.
+    void followTurnMadeWhileCovered();
     bool animatingSplash() const { return animatingSplash_; }
 
     // ---- Tablet: pickers open in the screen's one popover ----
@@ -463,6 +469,9 @@ private:
     bool previouslyDragging_ = false;
     int currentReciter_ = 0;
     std::optional<NSIndexPath> topIndexPathBeforeRotation_;
+    // The row at the top of the verses when a turn began, or when the screen was covered.
+    void keepTopRow();
+    bool turnWhenShown_ = false;  // the device turned while the screen with its chapter was covered
     std::optional<NSIndexPath> mouseLocation_;
     std::map<int, std::shared_ptr<Bookmark>> dictBookmarkedVerseMap_;
     std::optional<NSDate> dateLastActivity_;

@@ -99,6 +99,26 @@ TEST_P(ChapterInfoPanelTest, EveryRowShowsAboveTheHintAndTheNameClosesThePanel) 
     }
 }
 
+// The panel covers the verses: what shows of it is the same with the verses taken away.
+TEST_P(ChapterInfoPanelTest, ThePanelHidesTheVersesUnderIt) {
+    SurahViewController& screen = reading();
+    if (landscape()) {
+        backend->rotate(UIDeviceOrientationLandscapeLeft);
+        settle();
+    }
+    openPanel(screen);
+    ASSERT_TRUE(screen.isShowingSurahInfo());
+    const CGRect panel = displayRect(*screen.viewSurahInfoHUD);
+    const screen_pixels::Pixels overVerses = screen_pixels::grab(*backend, panel);
+    screen.tblVerses->setHidden(true);
+    const screen_pixels::Pixels alone = screen_pixels::grab(*backend, panel);
+    screen.tblVerses->setHidden(false);
+    ASSERT_EQ(overVerses.size(), alone.size());
+    int seenThrough = 0;  // the faintest trace counts: a panel let through at 3 % still shows the text
+    for (size_t i = 0; i < alone.size(); ++i) seenThrough += screen_pixels::distance(overVerses[i], alone[i]) > 3 ? 1 : 0;
+    EXPECT_EQ(seenThrough, 0) << "the verses show through the panel";
+}
+
 INSTANTIATE_TEST_SUITE_P(Readers, ChapterInfoPanelTest,
                          testing::Combine(testing::Values("en", "ar"), testing::Bool(), testing::Bool()),
                          [](const testing::TestParamInfo<ChapterInfoPanelTest::ParamType>& info) {

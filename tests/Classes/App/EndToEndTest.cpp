@@ -478,6 +478,41 @@ TEST_F(EndToEndTest, TheNewcomersWalkThroughTheDesktopWindow) {
     walkTheNewcomersFirstMinutes(true);
 }
 
+// In the desktop window on the real clock: 2:255 read turned, the Tajweed legend's Ikhfa opens
+// the rules page, the device is turned upright there and Back closes it. The reading screen is
+// then as a turn made in front leaves it: the same verse at the top, the legend over the verses'
+// foot and the tab bar under it.
+TEST_F(EndToEndTest, AWindowTurnedUnderTheRulesPageShowsTheReadingScreenUpright) {
+    if (!onPath("Xvfb")) GTEST_SKIP() << "Xvfb not installed";
+    {
+        NSUserDefaults seeded((work / "config" / "defaults.bin").string());
+        for (const char* seen : {"TipsShown3.1", "Update3.1Shown"}) seeded.setBool(true, seen);
+        seeded.setInteger(2, "CurrentlyShowingSurah");
+        seeded.setInteger(255, "CurrentlyShowingVerse");
+        ASSERT_TRUE(seeded.synchronize());
+    }
+    // Turned in front and back: the picture to come back to. Then turned, Ikhfa (the legend's
+    // fourth title, 84 points wide from x 50), upright, and Back at the rules page's top left.
+    ASSERT_EQ(run("turn",
+                  "wait 2\nrotate left\nwait 2\nrotate portrait\nwait 3\nshot upright.png\n"
+                  "rotate left\nwait 2\ntap 344 305\nwait 2\nshot rules.png\nrotate portrait\nwait 2\n"
+                  "tap 38 21\nwait 3\nshot back.png\nquit\n",
+                  true),
+              0)
+        << "see " << (work / "turn.log");
+    const Shot upright = shot("upright.png"), rules = shot("rules.png", 480), back = shot("back.png");
+    ASSERT_TRUE(upright.ok() && rules.ok() && back.ok());
+    // The rules page's dark back button (the reading screen's is light there).
+    ASSERT_GT(rules.share(12, 12, 90, 32, darkInk), 0.3) << "the rules page was not in front";
+    int differing = 0;
+    for (double y = 0; y < 480; ++y)
+        for (double x = 0; x < 320; ++x) {
+            const Rgb a = upright.at(x + 0.5, y + 0.5), b = back.at(x + 0.5, y + 0.5);
+            differing += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 90;
+        }
+    EXPECT_LT(differing, 320 * 480 / 500) << "the reading screen came back otherwise than turned in front";
+}
+
 }  // namespace
 
 namespace {

@@ -308,6 +308,8 @@ TEST_F(ReadingTest, ObservedNotificationsReachTheirHandlers) {
     center.postNotificationName("BookmarkDidChange");
     EXPECT_TRUE(screen->isVerseBookmarked(4));
 
+    // Covered, the full reload waits for the next display (on display it is made at once).
+    screen->viewWillDisappear(false);
     for (const char* name : {"ArabicFontChanged", "SurahDidChangeFromIndex"}) {
         screen->setRequiresReload(false);
         center.postNotificationName(name);
