@@ -422,6 +422,8 @@ void SearchViewController::viewWillAppear(bool) {
 }
 
 void SearchViewController::viewDidAppear(bool) {
+    // Snippets are cut for the width: a turn made while another screen was in front is caught up.
+    if (!arrSectionedResults_.empty() && view()->frame().size.width != viewFrame_.size.width) needsRefresh_ = true;
     if (!needsRefresh_) return;
     needsRefresh_ = false;
     setupResults();
