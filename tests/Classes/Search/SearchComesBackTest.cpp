@@ -7,7 +7,6 @@
 #include <algorithm>
 
 #include "Classes/App/MainWindow.h"
-#include "Classes/Core/Language.h"
 #include "Classes/Search/SearchViewCell.h"
 #include "tests/support/ScreenPixels.h"
 #include "tests/support/ScreenTouches.h"
@@ -30,16 +29,7 @@ struct Setting {
 class SearchComesBackTest : public SearchTest, public ::testing::WithParamInterface<Setting> {
 protected:
     UIUserInterfaceIdiom idiom() const override { return GetParam().idiom; }
-    void SetUp() override {
-        Language::setLanguage(GetParam().language);
-        LumenoSDKAppDelegate::ResetArabicCheck();
-        SearchTest::SetUp();
-    }
-    void TearDown() override {
-        SearchTest::TearDown();
-        Language::setLanguage("en");
-        LumenoSDKAppDelegate::ResetArabicCheck();
-    }
+    const char* language() const override { return GetParam().language; }
 
     // A tap in the middle of a tab's item, where the bar draws it.
     void tapTab(int index) {
