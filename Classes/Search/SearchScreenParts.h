@@ -16,6 +16,9 @@ inline constexpr const char* kResultsTitleFont = "Helvetica-Bold";
 inline constexpr double kResultsTitleFontSize = 13;
 inline constexpr double kResultsTitleSmallestFontSize = 9;
 
+// The switch between the Quran and the translation searched, at its narrowest.
+inline constexpr double kSegmentWidth = 120;
+
 // The operator help's type: larger on the tablet's larger screen.
 inline constexpr const char* kHelpFont = "Helvetica";
 inline double helpFontSize() { return LumenoSDKAppDelegate::IsDeviceIPad() ? 17 : 13; }

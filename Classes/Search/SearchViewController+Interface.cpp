@@ -15,11 +15,11 @@
 namespace {
 
 using search_parts::barButton;
+using search_parts::kSegmentWidth;
 using search_parts::listSpinner;
 
 constexpr double kTopBarHeight = TabScreenLayout::kTopBarHeight;
 constexpr double kCountLineHeight = 34;
-constexpr double kSegmentWidth = 120;
 constexpr unsigned kFlexibleSize = UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight;
 
 std::shared_ptr<UILabel> clearLabel(CGRect frame, const char* font, double size, UIColorPtr color) {

@@ -357,6 +357,29 @@ void SearchViewController::updateSegmentSelector() {
     segmentSelector->setTitle(ChapterInfo::getTranslationNameForNumber(foundInTrans_ ? foundInTrans_ : current), 1);
     segmentSelector->setEnabled(isSearchableTranslation(current) || foundInTrans_ != 0, 1);
     segmentSelector->setSelectedSegmentIndex(foundInTrans_ ? 1 : 0);
+    fitSegmentSelector();
+}
+
+void SearchViewController::fitSegmentSelector() {
+    if (!segmentSelector || !isViewLoaded() || !LumenoSDKAppDelegate::IsDeviceIPad()) return;
+    CGRect frame = segmentSelector->frame();
+    const double room = std::floor(view()->bounds().size.width / 3);
+    const double width = std::clamp(segmentSelector->sizeThatFits(frame.size).width, search_parts::kSegmentWidth,
+                                    std::max(room, search_parts::kSegmentWidth));
+    const double grow = width - frame.size.width;
+    if (grow == 0) return;
+    // The Arabic interface has the switch at the left, the lines beside it to its right.
+    const bool arabic = LumenoSDKAppDelegate::IsLanguageArabic();
+    if (!arabic) frame.origin.x -= grow;
+    frame.size.width = width;
+    segmentSelector->setFrame(frame);
+    for (UIView* beside : {lblResultsTitle.get(), arabic ? lblHintTop.get() : nullptr}) {
+        if (!beside) continue;
+        CGRect f = beside->frame();
+        if (arabic) f.origin.x += grow;
+        f.size.width -= grow;
+        beside->setFrame(f);
+    }
 }
 
 void SearchViewController::sectionWithRow(const std::shared_ptr<SearchResult>& section, bool willCollapse) {
@@ -422,6 +445,8 @@ void SearchViewController::viewWillAppear(bool) {
 }
 
 void SearchViewController::viewDidAppear(bool) {
+    // Snippets are cut for the width: a turn made while another screen was in front is caught up.
+    if (!arrSectionedResults_.empty() && view()->frame().size.width != viewFrame_.size.width) needsRefresh_ = true;
     if (!needsRefresh_) return;
     needsRefresh_ = false;
     setupResults();

@@ -113,6 +113,8 @@ public:
     void segmentSelectorPressed();
     // Titles the two segments and selects the one the shown hits came from.
     void updateSegmentSelector();
+    // On the tablet the switch takes the width its titles need; the lines beside it give way.
+    void fitSegmentSelector();
     void arabicLanguageChanged() { needsRefresh_ = true; }
     void sectionWithRow(const std::shared_ptr<SearchResult>& section, bool willCollapse) override;
     // ---- Sharing and marking (+Sharing) ----

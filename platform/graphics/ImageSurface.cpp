@@ -2,11 +2,15 @@
 
 #include <sys/mman.h>
 
+#include <cmath>
 #include <cstdint>
 
 namespace {
 
 constexpr size_t kHugePage = size_t{2} << 20;
+// The sampler steps through the source in 16.16 fixed point: a step of 2^15 source pixels per
+// device pixel overflows it. Half of that leaves room for rounding.
+constexpr double kMostShrink = 1 << 14;
 // Below this, rounding up to whole huge pages would waste too much.
 constexpr size_t kLargeSurface = size_t{1} << 20;
 
@@ -23,6 +27,13 @@ void unmap(void* data) {
 }
 
 }  // namespace
+
+bool shrunkPastSampling(cairo_t* cr, double width, double height, double pixelWidth, double pixelHeight) {
+    double wx = width, wy = 0, hx = 0, hy = height;
+    cairo_user_to_device_distance(cr, &wx, &wy);
+    cairo_user_to_device_distance(cr, &hx, &hy);
+    return std::hypot(wx, wy) * kMostShrink < pixelWidth || std::hypot(hx, hy) * kMostShrink < pixelHeight;
+}
 
 CairoSurface surfaceOnMapping(void* address, size_t length, size_t offset, cairo_format_t format, int width,
                               int height, int stride) {

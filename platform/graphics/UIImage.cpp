@@ -4,6 +4,7 @@
 #include "platform/foundation/Paths.h"
 #include "platform/graphics/CGContext.h"
 #include "platform/graphics/ImageCodec.h"
+#include "platform/graphics/ImageSurface.h"
 #include "platform/graphics/PixelFile.h"
 
 #include <cmath>
@@ -165,6 +166,7 @@ void UIImage::paintInto(cairo_t* cr, CGRect rect, cairo_filter_t filter, double 
     bool plain = (leftCap_ == 0 && topCap_ == 0) || (rect.size.width == sz.width && rect.size.height == sz.height);
     auto piece = [&](cairo_surface_t* src, double sw, double sh, CGRect dst) {
         if (sw <= 0 || sh <= 0 || dst.size.width <= 0 || dst.size.height <= 0) return;
+        if (shrunkPastSampling(cr, dst.size.width, dst.size.height, sw, sh)) return;
         cairo_save(cr);
         cairo_new_path(cr);
         cairo_rectangle(cr, dst.origin.x, dst.origin.y, dst.size.width, dst.size.height);

@@ -76,6 +76,8 @@ void paintSurface(cairo_t* cr, cairo_surface_t* s, double scale, CGRect rect, do
 {
     int pw = cairo_image_surface_get_width(s), ph = cairo_image_surface_get_height(s);
     if (pw <= 0 || ph <= 0 || rect.size.width <= 0 || rect.size.height <= 0) return;
+    // A view an animation grows out of nothing starts far under a pixel.
+    if (shrunkPastSampling(cr, rect.size.width, rect.size.height, pw, ph)) return;
     cairo_save(cr);
     cairo_translate(cr, rect.origin.x, rect.origin.y);
     cairo_scale(cr, rect.size.width / pw, rect.size.height / ph);
@@ -119,7 +121,9 @@ void Compositor::ensureSurfaces()
 {
     CGSize px = UIScreen::mainScreen().pixelSize();
     int w = static_cast<int>(std::lround(px.width)), h = static_cast<int>(std::lround(px.height));
-    if (!screen_ || cairo_image_surface_get_width(screen_.get()) != w || cairo_image_surface_get_height(screen_.get()) != h)
+    // A surface a failed paint left in an error state would freeze the screen: it is made again.
+    if (!screen_ || cairo_surface_status(screen_.get()) != CAIRO_STATUS_SUCCESS ||
+        cairo_image_surface_get_width(screen_.get()) != w || cairo_image_surface_get_height(screen_.get()) != h)
         screen_ = createImageSurface(CAIRO_FORMAT_RGB24, w, h);
 }
 
@@ -218,7 +222,8 @@ void Compositor::updateBacking(UIView& view)
         return;
     }
     ViewBacking& bk = view.ensureBacking();
-    if (!bk.surface || cairo_image_surface_get_width(bk.surface.get()) != pw ||
+    if (!bk.surface || cairo_surface_status(bk.surface.get()) != CAIRO_STATUS_SUCCESS ||
+        cairo_image_surface_get_width(bk.surface.get()) != pw ||
         cairo_image_surface_get_height(bk.surface.get()) != ph) {
         bk.surface = createImageSurface(CAIRO_FORMAT_ARGB32, pw, ph);
     } else {

@@ -98,6 +98,14 @@ bool UIView::areAnimationsEnabled()
     return ViewAnimator::shared().enabled();
 }
 
+void UIView::performWithoutAnimation(const std::function<void()>& changes)
+{
+    const bool was = areAnimationsEnabled();
+    setAnimationsEnabled(false);
+    changes();
+    setAnimationsEnabled(was);
+}
+
 void UIView::animateWithDuration(double duration, const std::function<void()>& animations,
                                  std::function<void(bool)> completion)
 {

@@ -162,6 +162,8 @@ public:
     static void setAnimationTransition(UIViewAnimationTransition transition, UIView* view, bool cache);
     static void setAnimationsEnabled(bool enabled);
     static bool areAnimationsEnabled();
+    // Applies the changes at once, even inside an open transaction.
+    static void performWithoutAnimation(const std::function<void()>& changes);
     // Block form: one transaction around `animations`.
     static void animateWithDuration(double duration, const std::function<void()>& animations,
                                     std::function<void(bool finished)> completion = nullptr);

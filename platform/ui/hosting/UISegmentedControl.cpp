@@ -102,6 +102,13 @@ UIFontPtr UISegmentedControl::titleFontForSegmentAtIndex(int index) const {
     return font;
 }
 
+CGSize UISegmentedControl::sizeThatFits(CGSize) const {
+    const UIFontPtr font = titleFontForSegmentAtIndex(-1);
+    double widest = 0;
+    for (const Segment& s : segments_) widest = std::max(widest, sizeWithFont(s.title, *font).width);
+    return CGSizeMake(std::ceil(widest + 8) * segments_.size() + 1, bounds().size.height);
+}
+
 void UISegmentedControl::touchesBegan(const UITouchSet& touches, UIEvent*) {
     if (!isEnabled()) return;
     pressed_ = segmentAt((*touches.begin())->locationInView(this));

@@ -37,6 +37,8 @@ public:
     // to 9 points, then cut) when the title is wider than that room.
     double titleWidthForSegment() const;
     UIFontPtr titleFontForSegmentAtIndex(int index) const;
+    // The width at which every title is drawn whole at the style's size; the height as it is.
+    CGSize sizeThatFits(CGSize size) const override;
     void touchesBegan(const UITouchSet& touches, UIEvent* event) override;
     void touchesEnded(const UITouchSet& touches, UIEvent* event) override;
     void drawRect(CGRect rect) override;

@@ -401,13 +401,23 @@ void UITableViewCell::layoutSubviews() {
     double right = grouped_ ? kGroupInset : 0;
     bool showControl = editing_ && editingStyle_ != UITableViewCellEditingStyleNone;
     if (showControl) {
+        CGRect place = CGRectMake(left + 6, std::floor((b.size.height - 24) / 2), 24, 24);
+        if (platformRightToLeft()) place.origin.x = b.size.width - CGRectGetMaxX(place);
         if (!editingControl_) {
             editingControl_ = std::make_shared<EditingControlView>();
             addSubview(editingControl_);
         }
         static_cast<EditingControlView*>(editingControl_.get())->setStyle(editingStyle_, showingDeleteConfirmation_);
-        editingControl_->setHidden(false);
-        editingControl_->setFrame(CGRectMake(left + 6, std::floor((b.size.height - 24) / 2), 24, 24));
+        if (editingControl_->isHidden() || editingControl_->frame().size != place.size) {
+            // A control coming into view fades in at its place, rather than grow out of the cell's corner.
+            UIView::performWithoutAnimation([&] {
+                editingControl_->setFrame(place);
+                editingControl_->setAlpha(0);
+                editingControl_->setHidden(false);
+            });
+            editingControl_->setAlpha(1);
+        }
+        editingControl_->setFrame(place);
     } else if (editingControl_) {
         editingControl_->setHidden(true);
     }
@@ -483,7 +493,6 @@ void UITableViewCell::layoutSubviews() {
             mirror(v, c.size.width);
         mirror(contentView_.get(), b.size.width);
         if (accessoryShown) mirror(accessory, b.size.width);
-        if (showControl) mirror(editingControl_.get(), b.size.width);
         if (showingDeleteConfirmation_) mirror(deleteButton_.get(), b.size.width);
     }
 }

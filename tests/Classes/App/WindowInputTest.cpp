@@ -1,7 +1,7 @@
 // The program in a real X window under a window manager, driven by real X events (xdotool):
-// the space bar scrolls the reading screen, the click that brings the window back acts, and a
-// link handed over by a second start closes the page presented over the tabs, and ends the bookmark
-// list's batch edit.
+// the space bar scrolls the reading screen, the click that brings the window back acts, a link
+// handed over by a second start closes the page presented over the tabs and ends the bookmark
+// list's batch edit, and the search history's Edit animates in real time without harm.
 
 #include <gtest/gtest.h>
 
@@ -160,7 +160,8 @@ protected:
         return changedGrab(name);
     }
     Picture changedGrab(const std::string& name, double seconds = 60) {
-        waitUntil([&] { return changedPixels(shown, grab(name), 0, 60, 320, 420) > 2000; }, seconds);
+        waitUntil([&] { return changedPixels(shown, grab(name), 0, 60, shown.width, std::min(shown.height, 420)) > 2000; },
+                  seconds);
         shown = settledGrab(name);
         return shown;
     }
@@ -184,6 +185,14 @@ protected:
             return same;
         });
         return last;
+    }
+
+    // Ctrl+R turns the device; the window once it has the new width, settled.
+    Picture turn(int width, const std::string& name) {
+        run(env() + "xdotool key --window " + windowId() + " ctrl+r");
+        waitUntil([&] { return grab(name).width == width; }, 60);
+        shown = settledGrab(name);
+        return shown;
     }
 
     fs::path dir;
@@ -307,4 +316,40 @@ TEST_F(WindowInputTest, ALinkDuringBatchEditUncoversTheTabBar) {
     const Picture more = click(262, 456, "where-remove-was");
     EXPECT_GT(changedPixels(verse, more, 0, 60, 320, 420), 5000) << "the More tab was not reached; see " << dir;
     EXPECT_EQ(userDatabase(docs, "SELECT COUNT(*) FROM bookmarks"), 3);
+}
+
+// Points of the rectangle in the red of a row's delete circle.
+int deleteCircleRed(const Picture& p, int x0, int y0, int x1, int y1) {
+    int red = 0;
+    for (int y = y0; y < std::min(y1, p.height); ++y)
+        for (int x = x0; x < std::min(x1, p.width); ++x) {
+            const uint32_t c = p.at(x, y);
+            red += ((c >> 16) & 0xff) > 170 && ((c >> 8) & 0xff) < 90 && (c & 0xff) < 90;
+        }
+    return red;
+}
+
+// The search history's Edit, upright and turned: the first frame of its animation comes within
+// a millisecond of the click, when the delete circles are far under a pixel; the screen keeps
+// its top bar and tab bar, and each row gets its circle.
+TEST_F(WindowInputTest, TheHistorysEditKeepsTheScreenWhole) {
+    ASSERT_NO_FATAL_FAILURE(startReader(""));
+    click(200, 458, "search");                    // the Search tab
+    const Picture list = click(35, 21, "saved");  // Saved: the history, five example searches
+    ASSERT_EQ(deleteCircleRed(list, 0, 88, 40, 308), 0) << "see " << dir;
+    const Picture editing = click(32, 21, "edit");
+    EXPECT_LT(changedPixels(list, editing, 0, 431, 320, 480), 20) << "the tab bar; see " << dir;
+    EXPECT_LT(changedPixels(list, editing, 80, 4, 240, 40), 20) << "the title; see " << dir;
+    for (int row = 0; row < 5; ++row)
+        EXPECT_GT(deleteCircleRed(editing, 0, 88 + 44 * row, 40, 132 + 44 * row), 100) << "row " << row << "; see " << dir;
+    click(32, 21, "edit-done");
+
+    // Turned: Edit there, then upright again.
+    const Picture turned = turn(480, "turned");
+    const Picture turnedEditing = click(32, 21, "turned-edit");
+    EXPECT_LT(changedPixels(turned, turnedEditing, 0, 271, 480, 320), 20) << "the tab bar; see " << dir;
+    EXPECT_GT(deleteCircleRed(turnedEditing, 0, 88, 40, 132), 100) << "see " << dir;
+    const Picture upright = turn(320, "upright");
+    EXPECT_LT(changedPixels(list, upright, 0, 431, 320, 480), 20) << "the tab bar; see " << dir;
+    EXPECT_GT(deleteCircleRed(upright, 0, 88, 40, 132), 100) << "see " << dir;
 }

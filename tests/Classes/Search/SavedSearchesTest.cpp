@@ -3,6 +3,8 @@
 
 #include "tests/Classes/Search/SearchFixture.h"
 
+#include <algorithm>
+
 #include "Classes/Core/ChapterInfo.h"
 #include "Classes/Core/Language.h"
 #include "Classes/Search/SavedSearchCell.h"
@@ -10,6 +12,7 @@
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/foundation/StringUtils.h"
+#include "tests/support/ScreenPixels.h"
 #include "tests/support/ScreenTouches.h"
 
 namespace {
@@ -267,6 +270,41 @@ TEST_P(SavedSearchesEditTest, TheDeleteCircleLeavesTheEyeUncovered) {
         backend.rotate(UIDeviceOrientationPortrait);
         settle();
     }
+}
+
+// The first frame of Edit's animation may come at any moment after the tap: in a window it comes
+// within a millisecond, when the delete circles are far under a pixel. The screen still ends
+// with its top bar, its tab bar and every row's delete circle drawn, upright and turned.
+TEST_P(SavedSearchesEditTest, EditDrawsTheWholeScreenWhenItsFirstFrameComesAtOnce) {
+    auto red = [](const HeadlessBackend::Pixel& p) { return p.r > 170 && p.g < 90 && p.b < 90; };
+    launch();
+    for (UIDeviceOrientation o : {UIDeviceOrientationPortrait, UIDeviceOrientationLandscapeLeft}) {
+        SCOPED_TRACE(o == UIDeviceOrientationPortrait ? "portrait" : "landscape");
+        backend.rotate(o);
+        settle();
+        UITableView& list = *history->tblSavedSearches;
+        const CGRect bars[] = {screen_touches::displayRect(*tabs->tabBar()),
+                               screen_touches::displayRect(*history->lblTopLabel)};
+        std::vector<screen_pixels::Pixels> before;
+        for (const CGRect& bar : bars) before.push_back(screen_pixels::grab(backend, bar));
+        backend.tap(screen_touches::inkCentre(backend, *history->btnEdit));
+        backend.advance(0.001);
+        settle();
+        ASSERT_TRUE(list.isEditing());
+        EXPECT_LT(screen_pixels::differing(screen_pixels::grab(backend, bars[0]), before[0]), 0.03) << "the tab bar";
+        EXPECT_LT(screen_pixels::differing(screen_pixels::grab(backend, bars[1]), before[1]), 0.03) << "the title";
+        for (UITableViewCell* cell : list.visibleCells()) {
+            const CGRect rowRect = screen_touches::displayRect(*cell);
+            if (CGRectGetMaxY(rowRect) > CGRectGetMinY(bars[0])) continue;  // a row the tab bar covers
+            const screen_pixels::Pixels row = screen_pixels::grab(backend, rowRect);
+            EXPECT_GE(std::count_if(row.begin(), row.end(), red), 100) << "a row without its delete circle";
+        }
+        backend.tap(screen_touches::inkCentre(backend, *history->btnEdit));
+        settle();
+        ASSERT_FALSE(list.isEditing());
+    }
+    backend.rotate(UIDeviceOrientationPortrait);
+    settle();
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, SavedSearchesEditTest,

@@ -4,6 +4,7 @@
 
 #include "Classes/App/ShellScreens.h"
 #include "Classes/Core/ChapterInfo.h"
+#include "Classes/Core/Language.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
@@ -28,6 +29,8 @@ void SearchAppDelegate::filterSearchViewWithSavedSearch(const std::shared_ptr<Sa
 }
 
 void SearchTest::SetUp() {
+    Language::setLanguage(language());
+    LumenoSDKAppDelegate::ResetArabicCheck();
     RunLoop::main().useVirtualClock();
     RunLoop::main().resetForTesting();
     UIApplication::sharedApplication().resetForTesting();
@@ -69,6 +72,8 @@ void SearchTest::TearDown() {
     app.reset();
     RunLoop::main().resetForTesting();
     UIApplication::sharedApplication().resetForTesting();
+    Language::setLanguage("en");
+    LumenoSDKAppDelegate::ResetArabicCheck();
 }
 
 void SearchTest::launch() {

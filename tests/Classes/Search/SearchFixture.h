@@ -39,6 +39,8 @@ class SearchTest : public ::testing::Test {
 protected:
     virtual double scale() const { return 1; }
     virtual UIUserInterfaceIdiom idiom() const { return UIUserInterfaceIdiomPhone; }
+    // The interface language a test runs in; English again after it.
+    virtual const char* language() const { return "en"; }
     void SetUp() override;
     void TearDown() override;
 

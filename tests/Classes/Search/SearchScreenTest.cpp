@@ -456,6 +456,36 @@ TEST_F(SearchScreenTest, TheSegmentTitlesReadWhole) {
     });
 }
 
+// On the tablet the segment control takes the width its titles need, in either interface
+// language ("صحيح إنترناشونال" too), upright and turned: each title is drawn whole at the
+// control's full size, and the count line keeps clear of it.
+class SearchSegmentTabletTest : public SearchTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    UIUserInterfaceIdiom idiom() const override { return UIUserInterfaceIdiomPad; }
+    const char* language() const override { return GetParam(); }
+};
+
+TEST_P(SearchSegmentTabletTest, TheSegmentTitlesReadWholeAtFullSize) {
+    SearchViewController& screen = launchIntoSearch();
+    search(screen, "Zechariah");
+    inEachOrientation(screen, [&](bool) {
+        const UISegmentedControl& segment = *screen.segmentSelector;
+        ASSERT_EQ(segment.numberOfSegments(), 2);
+        const double fullSize = segment.titleFontForSegmentAtIndex(-1)->pointSize();
+        for (int i = 0; i < 2; ++i) {
+            const std::string title = segment.titleForSegmentAtIndex(i);
+            const UIFontPtr font = segment.titleFontForSegmentAtIndex(i);
+            EXPECT_EQ(font->pointSize(), fullSize) << title << " is drawn smaller";
+            EXPECT_LE(sizeWithFont(title, *font).width, segment.titleWidthForSegment()) << title << " is cut";
+        }
+        EXPECT_FALSE(CGRectIntersectsRect(screen_touches::displayRect(*screen.lblResultsTitle),
+                                          screen_touches::displayRect(*screen.segmentSelector)));
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, SearchSegmentTabletTest, ::testing::Values("en", "ar"),
+                         [](const auto& info) { return std::string(info.param) == "ar" ? "Arabic" : "English"; });
+
 // Both lines of the count line show whole beside the segment control, in portrait and landscape,
 // in either interface language: each fits the label's width on one line and the two its height.
 TEST_F(SearchScreenTest, TheCountLineWithTheLimitNoteReadsWhole) {
