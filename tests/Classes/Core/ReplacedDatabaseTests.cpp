@@ -1,7 +1,8 @@
 // A backup restored over the user database while the reader runs, by renaming a copy over the
 // file (as file managers and backup tools do) or by copying it over the file in place (cp,
 // cat >): the reader writes nothing into the new file, and no log of its own is left that a
-// later start would replay into it, however the reader ends.
+// later start would replay into it, however the reader ends. A log another program's read kept
+// at the quit is taken in by the next start only beside the file and the log its note names.
 
 #include "Classes/Core/ChapterInfo.h"
 #include "Classes/Core/LumenoSDKAppDelegate.h"
@@ -140,14 +141,20 @@ protected:
         EXPECT_FALSE(ChapterInfo::isBookmarked(user(), 2, 255));
     }
 
-    // A run whose quit leaves a log holding bookmark 3:1 ("mine"): the tool's read, begun once the
-    // run started, keeps the log from being emptied. The tool is made while no run is open.
-    void runLeavingALog(OtherProgram& tool) {
+    // A run whose log the tool's read, begun once the run started, keeps from being emptied: it
+    // holds bookmark 3:1 ("mine"). The tool is made while no run is open, so that its process
+    // holds nothing of this one's connections.
+    void startWhileAnotherProgramReads(OtherProgram& tool) {
         ASSERT_TRUE(startAgain());
         ASSERT_TRUE(tool.begin());
         ASSERT_TRUE(ChapterInfo::insertBookmark(user(), 3, 1, false, 0, std::string("mine")));
-        quit();
         ASSERT_TRUE(fs::exists(log()) && fs::file_size(log()) > 0) << "the tool's read did not keep the log";
+    }
+    // The same run, whose quit leaves the log.
+    void runLeavingALog(OtherProgram& tool) {
+        ASSERT_NO_FATAL_FAILURE(startWhileAnotherProgramReads(tool));
+        quit();
+        ASSERT_TRUE(fs::exists(log()) && fs::file_size(log()) > 0) << "the quit emptied the log";
     }
 
     std::string backupBytes;
@@ -244,14 +251,9 @@ TEST_F(ReplacedDatabase, ALogLeftByAQuitIsNotReplayedIntoABackupRestoredAfterIt)
         for (bool stillReading : {false, true}) {
             SCOPED_TRACE(std::string(nameOf(how)) + (stillReading ? ", the tool still reading" : ""));
             makeBackup();
-            // Made before the tool's process, which then holds nothing of this one's connections.
             quit();
             OtherProgram tool(userDb());
-            ASSERT_TRUE(startAgain());
-            ASSERT_TRUE(tool.begin());
-            ASSERT_TRUE(ChapterInfo::insertBookmark(user(), 3, 1, false, 0, std::nullopt));
-            quit();
-            ASSERT_TRUE(fs::exists(log()) && fs::file_size(log()) > 0) << "the tool's read did not keep the log";
+            ASSERT_NO_FATAL_FAILURE(runLeavingALog(tool));
 
             ASSERT_TRUE(restoreFromAnotherProcess(how, backup(), userDb()));
             if (!stillReading) tool.stop();
@@ -286,14 +288,10 @@ TEST_F(ReplacedDatabase, ALogLeftByAQuitIsNotReplayedIntoABackupRestoredAfterIt)
 TEST_F(ReplacedDatabase, ALogLeftByAQuitIsTakenInByTheNextStartOfTheSameFile) {
     quit();
     OtherProgram tool(userDb());
-    ASSERT_TRUE(startAgain());
-    ASSERT_TRUE(tool.begin());
-    ASSERT_TRUE(ChapterInfo::insertBookmark(user(), 3, 1, false, 0, std::string("kept")));
-    quit();
-    ASSERT_TRUE(fs::exists(log()) && fs::file_size(log()) > 0);
+    ASSERT_NO_FATAL_FAILURE(runLeavingALog(tool));
     tool.stop();
     ASSERT_TRUE(startAgain());
-    EXPECT_EQ(ChapterInfo::getBookmarkNote(user(), 3, 1), "kept");
+    EXPECT_EQ(ChapterInfo::getBookmarkNote(user(), 3, 1), "mine");
     EXPECT_FALSE(fs::exists(log() + ".replaced"));
 }
 
@@ -409,10 +407,7 @@ TEST_F(ReplacedDatabase, ABackupRestoredInPlaceWhileAnotherProgramReadsIsNotWrit
         makeBackup();
         quit();
         OtherProgram tool(userDb());
-        ASSERT_TRUE(startAgain());
-        ASSERT_TRUE(tool.begin());
-        ASSERT_TRUE(ChapterInfo::insertBookmark(user(), 3, 1, false, 0, std::nullopt));
-        ASSERT_TRUE(fs::exists(log()) && fs::file_size(log()) > 0) << "the tool's read did not keep the log";
+        ASSERT_NO_FATAL_FAILURE(startWhileAnotherProgramReads(tool));
         LogCapture said;
         ASSERT_TRUE(restoreFromAnotherProcess(Restore::copyInPlace, backup(), userDb()));
         if (readEndsBeforeQuit) {
@@ -450,7 +445,7 @@ TEST_F(ReplacedDatabase, AQuitAfterAnotherReadersWriteDoesNotTakeTheFileForARepl
 TEST_F(ReplacedDatabase, ANoteLeftForAFoldedLogDoesNotClaimAnotherProgramsLog) {
     quit();
     OtherProgram tool(userDb());
-    runLeavingALog(tool);
+    ASSERT_NO_FATAL_FAILURE(runLeavingALog(tool));
     ASSERT_TRUE(fs::exists(log() + ".of"));
     tool.stop();
     {
@@ -487,7 +482,7 @@ TEST_F(ReplacedDatabase, ANoteThatCannotBeReadIsNamedAndItsLogKeptAside) {
         SCOPED_TRACE(c == Note::olderVersion ? "an older version" : c == Note::garbage ? "garbage" : "huge");
         quit();
         OtherProgram tool(userDb());
-        runLeavingALog(tool);
+        ASSERT_NO_FATAL_FAILURE(runLeavingALog(tool));
         tool.stop();
         const std::string note = log() + ".of";
         {
@@ -530,7 +525,7 @@ TEST_F(ReplacedDatabase, ALogThatCannotBeSetAsideStopsTheStartBeforeTheFileIsOpe
     makeBackup();
     quit();
     OtherProgram tool(userDb());
-    runLeavingALog(tool);
+    ASSERT_NO_FATAL_FAILURE(runLeavingALog(tool));
     tool.stop();
     ASSERT_TRUE(restoreFromAnotherProcess(Restore::copyInPlace, backup(), userDb()));
     {
