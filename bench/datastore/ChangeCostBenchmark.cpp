@@ -1,11 +1,14 @@
 // The cost of a change to the user database with 1 GB of installed recitations in it, against
 // the same changes in one without: telling whether the file is still the reader's may not cost
-// more with a larger file. Figures: both batches in ms, and their ratio.
+// more with a larger file. Figures: the quickest batch on each in ms, and their ratio.
 
 #include "Classes/Core/ChapterInfo.h"
 #include "Classes/Core/LumenoSDKAppDelegate.h"
 
 #include <sqlite3.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -20,7 +23,7 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kChanges = 100;  // bookmark changes per batch
-constexpr int kRounds = 3;     // batches on each database, taken in turn
+constexpr int kRounds = 5;     // batches on each database, taken in turn; the quickest of each counts
 constexpr int kAudioRows = 256;
 constexpr int kAudioRowBytes = 4 << 20;  // 256 rows of 4 MB: 1 GB of recitations
 
@@ -45,18 +48,24 @@ bool addRecitations(const fs::path& documents) {
               sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
     ok = ok && fs::file_size(path) >= static_cast<std::uintmax_t>(kAudioRows) * kAudioRowBytes;
     sqlite3_close(db);
+    // Written without syncing: on the disk before the changes are timed, so that their first sync
+    // does not flush the gigabyte.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ok = ok && fd >= 0 && ::fsync(fd) == 0;
+    if (fd >= 0) ::close(fd);
     return ok;
 }
 
-// A batch of bookmark changes, each stored on its own as the screens store them: set in one
-// group, then moved to another.
+// A batch of bookmark changes, each stored on its own as the screens store them (a move to the
+// round's group); the batch's time goes into `ms` when it is the quickest so far.
 bool changeBookmarks(LumenoSDKAppDelegate& app, int round, double* ms) {
     sqlite3* db = app.dbConnection();
     const auto begin = Clock::now();
     bool ok = true;
     for (int i = 0; i < kChanges; ++i)
         ok = ChapterInfo::insertBookmark(db, 2, 1 + i, false, round % 5, std::string("note")) && ok;
-    *ms += std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
+    const double took = std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
+    if (round == 0 || took < *ms) *ms = took;
     return ok;
 }
 
@@ -92,10 +101,11 @@ int main() {
         }
     }
     fs::remove_all(root);
-    std::printf("%d bookmark changes: %.1f ms beside 1 GB of recitations, %.1f ms without\n", kChanges * kRounds,
-                large, small);
-    std::printf("figure change_cost_large_ms %.1f ms\n", large / kRounds);
-    std::printf("figure change_cost_small_ms %.1f ms\n", small / kRounds);
+    std::printf("%d bookmark changes, the quickest of %d batches: %.1f ms beside 1 GB of recitations, %.1f ms "
+                "without\n",
+                kChanges, kRounds, large, small);
+    std::printf("figure change_cost_large_ms %.1f ms\n", large);
+    std::printf("figure change_cost_small_ms %.1f ms\n", small);
     std::printf("figure change_cost_large_vs_small %.2f x\n", large / small);
     return 0;
 }
