@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -494,9 +495,18 @@ TEST_F(ReplacedDatabase, ANoteThatCannotBeReadIsNamedAndItsLogKeptAside) {
         const pid_t child = ::fork();
         if (child == 0) {
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-            const rlimit limit{512ul << 20, 512ul << 20};
+            // 512 MB more than the process maps now: far less than the note.
+            unsigned long pages = 0;
+            if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+                if (std::fscanf(statm, "%lu", &pages) != 1) pages = 0;
+                std::fclose(statm);
+            }
+            const rlim_t room = pages * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (512ul << 20);
             rlimit now{};
-            if (::getrlimit(RLIMIT_AS, &now) == 0 && now.rlim_cur > limit.rlim_cur) ::setrlimit(RLIMIT_AS, &limit);
+            if (pages > 0 && ::getrlimit(RLIMIT_AS, &now) == 0 && now.rlim_cur > room) {
+                const rlimit limit{room, now.rlim_max};
+                ::setrlimit(RLIMIT_AS, &limit);
+            }
 #endif
             LogCapture said;
             const bool started = startAgain();
