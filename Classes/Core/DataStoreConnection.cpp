@@ -59,8 +59,12 @@ bool ownWriterBesides(sqlite3* db) {
     return false;
 }
 
+// Scopes of DataStoreConnection::WithoutWaiting on this thread.
+thread_local int waitsRefused = 0;
+
 // SQLite's busy handler: sleeps and asks again (non-zero) until the thread's limit is reached.
 int waitForLock(void* connection, int attempt) {
+    if (waitsRefused > 0) return 0;
     auto* db = static_cast<sqlite3*>(connection);
     const bool mainThread = NSThread::isMainThread();
     if (!mainThread && (stateFor(db).mainThreadWaiting.load() > 0 || workersShouldStop())) return 0;
@@ -79,6 +83,10 @@ int waitForLock(void* connection, int attempt) {
 void transactionRolledBack(void* connection) { stateFor(static_cast<sqlite3*>(connection)).writing = false; }
 
 }  // namespace
+
+DataStoreConnection::WithoutWaiting::WithoutWaiting() { ++waitsRefused; }
+
+DataStoreConnection::WithoutWaiting::~WithoutWaiting() { --waitsRefused; }
 
 std::unique_lock<std::recursive_mutex> DataStoreConnection::lock(sqlite3* db) {
     ConnectionState& state = stateFor(db);

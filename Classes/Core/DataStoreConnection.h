@@ -43,6 +43,15 @@ public:
     // thread wants its connection.
     static constexpr int kMainThreadBusyTimeoutMs = 20;
 
+    // While one lives, statements of this thread do not wait for another connection's lock.
+    class WithoutWaiting {
+    public:
+        WithoutWaiting();
+        ~WithoutWaiting();
+        WithoutWaiting(const WithoutWaiting&) = delete;
+        WithoutWaiting& operator=(const WithoutWaiting&) = delete;
+    };
+
     // The connection's recursive lock (held for a whole operation).
     static std::unique_lock<std::recursive_mutex> lock(sqlite3* db);
 

@@ -231,7 +231,14 @@ bool LumenoSDKAppDelegate::initializeDatabase() {
         failStartup(cause, isFolderFault(cause) ? Paths::documents() : path, why.message);
         return false;
     };
-    setStaleLogAside();
+    // A log that cannot be kept out of a file it does not belong to stops the start before SQLite
+    // would replay it into that file.
+    int asideError = 0;
+    if (!setStaleLogAside(&error, &asideError)) {
+        reportOpenFailure(error);
+        failStartup(causeOfWriteError(asideError), Paths::documents(), error);
+        return false;
+    }
     OpenError openError;
     dbConnection_ = openExisting(path, SQLITE_OPEN_READWRITE, &openError);
     if (!dbConnection_) return openFailed(openError);

@@ -3,17 +3,19 @@
 // nothing more into the file at the path, sets its own log aside so that no later opening of
 // the new file takes it in, and offers to start again on the new file.
 //
-// A replaced file is told by its content, not by its time or inode: the file at the path holds
-// either the bytes this program left (touched, copied back unchanged, or the same bytes renamed
-// over it by a sync tool), or what another SQLite program committed to it meanwhile (another
-// reader of the folder), or another file. A new inode holding the same bytes takes this
-// program's log, which is no longer folded into the old inode, so that its next opening reads
-// the changes made since.
+// A replaced file is told by its SQLite header, read at a cost that does not grow with the
+// file: each commit of this program writes a fresh token into it (see UserFileMark), so the
+// file at the path holds either the header this program left (touched, copied back unchanged,
+// or the same bytes renamed over it by a sync tool), or what another SQLite program committed
+// to it meanwhile (another reader of the folder: the connection sees its commit once it looks
+// again), or what a checkpoint of another program folded into it from this program's log, or
+// another file. A new inode holding the same bytes takes this program's log, which is no
+// longer folded into the old inode, so that its next opening reads the changes made since.
 //
 // Each commit is followed by a checkpoint, so the file is current and its log empty between
 // writes. A log that another program's read keeps from being emptied is noted beside it with
-// the mark of the file it belongs to, and set aside at the next start if another file has
-// taken the path meanwhile.
+// the log's salts and the header of the file it belongs to, and set aside at the next start if
+// another file has taken the path meanwhile.
 
 #include "Classes/Core/LumenoSDKAppDelegate.h"
 
@@ -30,20 +32,22 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cinttypes>
-#include <cstdio>
 #include <cstring>
+#include <random>
 #include <thread>
 #include <vector>
 
 namespace {
 
 using FileState = LumenoSDKAppDelegate::FileState;
+using UserFileMark::Header;
 
 // How long a checkpoint that another connection kept from emptying the log waits to be tried again.
 constexpr double kCheckpointRetrySeconds = 0.5;
 // How long a quit waits for another program's read to let the log be emptied into the file.
 constexpr double kQuitCheckpointSeconds = 1.5;
+// Commits whose header a fold of a log not yet emptied may leave; older ones are forgotten.
+constexpr size_t kFoldsKept = 4096;
 
 std::optional<FileState> stateOf(const std::string& path) {
     struct stat st {};
@@ -58,56 +62,34 @@ bool unchanged(const FileState& a, const FileState& b) {
            a.modified.tv_nsec == b.modified.tv_nsec;
 }
 
-// Folds bytes into a content mark (64-bit FNV-1a, taken a word at a time).
-struct ContentMark {
-    uint64_t value = 0xcbf29ce484222325ull;
-    void add(const unsigned char* bytes, size_t count) {
-        size_t i = 0;
-        for (; i + 8 <= count; i += 8) {
-            uint64_t word;
-            std::memcpy(&word, bytes + i, 8);
-            value = (value ^ word) * 0x100000001b3ull;
-        }
-        for (; i < count; ++i) value = (value ^ bytes[i]) * 0x100000001b3ull;
-    }
-};
-
-constexpr size_t kMarkChunk = 1 << 16;
-
-// The mark of the file SQLite holds open for `db`, read through SQLite's own descriptor: one of
+// The header of the file SQLite holds open for `db`, read through SQLite's own descriptor: one of
 // our own on that file, once closed, would drop the locks SQLite holds on it.
-std::optional<uint64_t> markOfOpenFile(sqlite3* db) {
+std::optional<Header> headerOfOpenFile(sqlite3* db) {
     sqlite3_file* file = nullptr;
     if (!db || sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
         !file->pMethods)
         return std::nullopt;
-    sqlite3_int64 size = 0;
-    if (file->pMethods->xFileSize(file, &size) != SQLITE_OK) return std::nullopt;
-    ContentMark mark;
-    std::vector<unsigned char> chunk(kMarkChunk);
-    for (sqlite3_int64 at = 0; at < size; at += static_cast<sqlite3_int64>(chunk.size())) {
-        const int n = static_cast<int>(std::min<sqlite3_int64>(size - at, static_cast<sqlite3_int64>(chunk.size())));
-        if (file->pMethods->xRead(file, chunk.data(), n, at) != SQLITE_OK) return std::nullopt;
-        mark.add(chunk.data(), static_cast<size_t>(n));
-    }
-    return mark.value;
+    Header header;
+    if (file->pMethods->xRead(file, header.data(), static_cast<int>(header.size()), 0) != SQLITE_OK)
+        return std::nullopt;
+    return header;
 }
 
-// The mark of a file no connection of this program has open.
-std::optional<uint64_t> markOfPath(const std::string& path) {
+// The first bytes of a file no connection of this program has open; false when it is shorter.
+bool readStart(const std::string& path, unsigned char* bytes, size_t count) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    ContentMark mark;
-    std::vector<unsigned char> chunk(kMarkChunk);
+    if (fd < 0) return false;
     ssize_t n;
-    while ((n = ::read(fd, chunk.data(), chunk.size())) != 0) {
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) break;
-        mark.add(chunk.data(), static_cast<size_t>(n));
-    }
+    do n = ::pread(fd, bytes, count, 0);
+    while (n < 0 && errno == EINTR);
     ::close(fd);
-    if (n < 0) return std::nullopt;
-    return mark.value;
+    return n == static_cast<ssize_t>(count);
+}
+
+std::optional<Header> headerOfPath(const std::string& path) {
+    Header header;
+    if (!readStart(path, header.data(), header.size())) return std::nullopt;
+    return header;
 }
 
 // Counts the commits `db` has seen, its own and other connections' (SQLite's data version).
@@ -117,93 +99,159 @@ unsigned dataVersion(sqlite3* db) {
     return version;
 }
 
+// Begins and ends a read on `db`, so that its data version counts what other programs committed
+// since its last transaction.
+void lookAgain(sqlite3* db) {
+    auto guard = DataStoreConnection::lock(db);
+    sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr);
+}
+
 std::string logPath(const std::string& databasePath) { return databasePath + "-wal"; }
-std::string logMarkPath(const std::string& databasePath) { return logPath(databasePath) + ".of"; }
+std::string logNotePath(const std::string& databasePath) { return logPath(databasePath) + ".of"; }
 
 off_t logSize(const std::string& databasePath) {
     struct stat st {};
     return ::lstat(logPath(databasePath).c_str(), &st) == 0 ? st.st_size : 0;
 }
 
-// Notes beside a log that holds changes the mark of the file they belong to.
-void noteLogOwner(const std::string& databasePath, uint64_t mark) {
-    char line[32];
-    std::snprintf(line, sizeof line, "%016" PRIx64 "\n", mark);
+std::optional<WriteAheadLog::Salts> saltsOfLog(const std::string& databasePath) {
+    unsigned char header[WriteAheadLog::kHeaderBytes];
+    if (!readStart(logPath(databasePath), header, sizeof header)) return std::nullopt;
+    return WriteAheadLog::salts(std::string_view(reinterpret_cast<const char*>(header), sizeof header));
+}
+
+// Notes beside a log that holds changes which log it is and the file it belongs to; a log that
+// cannot be named is noted by nothing.
+void noteLogOwner(const std::string& databasePath, const Header& file, std::optional<UserFileMark::Folded> folded) {
+    const std::optional<WriteAheadLog::Salts> salts = saltsOfLog(databasePath);
+    if (!salts) {
+        ::unlink(logNotePath(databasePath).c_str());
+        return;
+    }
     std::string error;
-    if (!NSFileManager::defaultManager().writeAtomically(logMarkPath(databasePath), std::string(line), &error))
+    if (!NSFileManager::defaultManager().writeAtomically(logNotePath(databasePath),
+                                                         UserFileMark::format({*salts, file, folded}), &error))
         NSLog("Error: the owner of the user database's log could not be noted: %@", error);
 }
 
-std::optional<uint64_t> notedLogOwner(const std::string& databasePath) {
-    const auto bytes = NSFileManager::defaultManager().contentsAtPath(logMarkPath(databasePath));
-    if (!bytes) return std::nullopt;
-    const std::string text(bytes->begin(), bytes->end());
-    uint64_t mark = 0;
-    if (std::sscanf(text.c_str(), "%" SCNx64, &mark) != 1) return std::nullopt;
-    return mark;
+// The note beside the log: nullopt when there is none, or (with why) when it cannot be read as one.
+std::optional<UserFileMark::LogOwnerNote> notedLogOwner(const std::string& databasePath, bool* present,
+                                                        std::string* why) {
+    const std::string path = logNotePath(databasePath);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    *present = fd >= 0 || errno != ENOENT;
+    if (fd < 0) {
+        *why = std::strerror(errno);
+        return std::nullopt;
+    }
+    // One byte more than a note may take tells a larger file, which is not read further.
+    std::string text(UserFileMark::kNoteMaxBytes + 1, '\0');
+    size_t length = 0;
+    for (ssize_t n; length < text.size(); length += static_cast<size_t>(n)) {
+        n = ::read(fd, text.data() + length, text.size() - length);
+        if (n < 0 && errno == EINTR) n = 0;
+        else if (n <= 0) break;
+    }
+    ::close(fd);
+    text.resize(length);
+    return UserFileMark::parseNote(text, why);
 }
 
-// SQLite's commit hook: a non-zero answer turns the commit into a rollback.
+// SQLite's commit hook: a non-zero answer turns the commit into a rollback. No statement may run
+// on the connection here, so the check does not look at the file through it again.
 int refuseCommitToReplacedFile(void* target) {
     auto* hook = static_cast<LumenoSDKAppDelegate::HookTarget*>(target);
-    return hook->app->userFileStillOurs(hook->db) ? 0 : 1;
+    return hook->app->userFileStillOurs(hook->db, false) ? 0 : 1;
 }
 
 // SQLite's hook after each commit in WAL mode (it takes the place of the automatic checkpoint).
-int checkpointAfterCommit(void* app, sqlite3* db, const char*, int) {
-    static_cast<LumenoSDKAppDelegate*>(app)->checkpointUserFile(db);
+int afterCommit(void* app, sqlite3* db, const char*, int) {
+    static_cast<LumenoSDKAppDelegate*>(app)->userFileCommitted(db);
     return SQLITE_OK;
 }
 
 // The log left at the path of a replaced file goes out of the new file's way: kept under a name
 // no SQLite program reads as a log when it holds anything, removed when it holds nothing. With
 // `emptyInPlace` it is copied there and emptied where it is, rather than moved: another
-// program that still has it open would otherwise fold it into the file when it closes.
-void setLogAside(const std::string& databasePath, bool emptyInPlace) {
+// program that still has it open would otherwise fold it into the file when it closes. False,
+// with the reason and the system's error, when it could not be set aside.
+bool setLogAside(const std::string& databasePath, bool emptyInPlace, std::string* error = nullptr,
+                 int* systemError = nullptr) {
     const std::string log = logPath(databasePath);
-    ::unlink(logMarkPath(databasePath).c_str());
     struct stat st {};
-    if (::lstat(log.c_str(), &st) != 0) return;
-    if (st.st_size == 0) {
+    if (::lstat(log.c_str(), &st) != 0 || st.st_size == 0) {
         ::unlink(log.c_str());
-        return;
+        ::unlink(logNotePath(databasePath).c_str());
+        return true;
     }
-    for (int n = 1; n < 1000; ++n) {
-        std::string aside = log + ".replaced";
-        if (n > 1) aside += '-' + std::to_string(n);
-        if (::lstat(aside.c_str(), &st) == 0) continue;
-        std::string error = "it could not be read";
-        bool kept = false;
-        if (!emptyInPlace) {
-            kept = ::rename(log.c_str(), aside.c_str()) == 0;
-            if (!kept) error = std::strerror(errno);
-        } else if (const auto bytes = NSFileManager::defaultManager().contentsAtPath(log)) {
-            kept = NSFileManager::defaultManager().writeAtomically(aside, *bytes, &error);
-            if (kept && ::truncate(log.c_str(), 0) != 0) {
-                kept = false;
-                error = std::strerror(errno);
-            }
+    std::string aside;
+    for (int n = 1; n < 1000 && aside.empty(); ++n) {
+        const std::string name = log + ".replaced" + (n > 1 ? '-' + std::to_string(n) : std::string());
+        if (::lstat(name.c_str(), &st) != 0) aside = name;
+    }
+    std::string why;
+    int code = 0;
+    bool kept = false;
+    if (aside.empty()) {
+        code = EEXIST;
+        why = "no free name beside it";
+    } else if (!emptyInPlace) {
+        kept = ::rename(log.c_str(), aside.c_str()) == 0;
+        if (!kept) code = errno, why = std::strerror(code);
+    } else if (const auto bytes = NSFileManager::defaultManager().contentsAtPath(log)) {
+        kept = NSFileManager::defaultManager().writeAtomically(aside, *bytes, &why);
+        if (!kept) code = errno;
+        else if (::truncate(log.c_str(), 0) != 0) {
+            kept = false;
+            code = errno;
+            why = std::strerror(code);
         }
-        if (kept) NSLog("The log of the replaced user database is kept as %@.", aside);
-        else NSLog("Error: the log of the replaced user database could not be set aside: %@", error);
-        return;
+    } else {
+        code = errno;
+        why = std::string("it could not be read: ") + std::strerror(code);
     }
+    if (!kept) {
+        NSLog("Error: the log of the replaced user database could not be set aside: %@", why);
+        if (error) *error = "the log " + log + " left for another file could not be set aside: " + why;
+        if (systemError) *systemError = code;
+        return false;
+    }
+    ::unlink(logNotePath(databasePath).c_str());
+    NSLog("The log of the replaced user database is kept as %@.", aside);
+    return true;
 }
 
 }  // namespace
 
-void LumenoSDKAppDelegate::setStaleLogAside() {
+bool LumenoSDKAppDelegate::setStaleLogAside(std::string* error, int* systemError) {
     const std::string path = userDatabasePath();
     if (logSize(path) == 0) {
-        ::unlink(logMarkPath(path).c_str());
-        return;
+        ::unlink(logNotePath(path).c_str());
+        return true;
     }
-    const std::optional<uint64_t> owner = notedLogOwner(path);
-    if (!owner || markOfPath(path) == owner) return;
-    NSLog("The user database %@ is not the file its log was left for (a backup was put in its place).", path);
-    setLogAside(path, true);
+    bool present = false;
+    std::string why;
+    const std::optional<UserFileMark::LogOwnerNote> note = notedLogOwner(path, &present, &why);
+    if (!present) return true;
+    if (!note) {
+        // Whose the log is cannot be told: it is kept, not folded into a file it may not belong to.
+        NSLog("The note %@ beside the user database's log cannot be read (%@); the log is not taken in.",
+              logNotePath(path), why);
+    } else if (saltsOfLog(path) != note->log) {
+        // The log the note was written for was folded in by another program; this one is another's.
+        NSLog("The note %@ names an earlier log than the one beside the user database; it is removed.",
+              logNotePath(path));
+        ::unlink(logNotePath(path).c_str());
+        return true;
+    } else {
+        const std::optional<Header> header = headerOfPath(path);
+        if (header && (*header == note->file || UserFileMark::foldedOf(*header) == note->folded)) return true;
+        NSLog("The user database %@ is not the file its log was left for (a backup was put in its place).", path);
+    }
+    if (!setLogAside(path, true, error, systemError)) return false;
     // The index of the log set aside; SQLite makes it again.
     ::unlink((path + "-shm").c_str());
+    return true;
 }
 
 void LumenoSDKAppDelegate::watchForReplacement() {
@@ -212,6 +260,7 @@ void LumenoSDKAppDelegate::watchForReplacement() {
     {
         std::lock_guard<std::mutex> guard(userFileMutex_);
         userFileKnown_.reset();
+        userFileFolds_.clear();
         userFileCheckpoints_ = 0;
     }
     hookTargets_[0] = {this, dbConnection_.get()};
@@ -219,11 +268,49 @@ void LumenoSDKAppDelegate::watchForReplacement() {
     for (HookTarget& target : hookTargets_) {
         if (!target.db) continue;
         sqlite3_commit_hook(target.db, refuseCommitToReplacedFile, &target);
-        sqlite3_wal_hook(target.db, checkpointAfterCommit, this);
+        sqlite3_wal_hook(target.db, afterCommit, this);
         target.dataVersion = dataVersion(target.db);
     }
     // What the start wrote goes into the file before the file is noted.
     if (sqlite3* db = dbConnection_.get()) checkpointUserFile(db);
+}
+
+void LumenoSDKAppDelegate::userFileCommitted(sqlite3* db) {
+    HookTarget* target = nullptr;
+    for (HookTarget& t : hookTargets_)
+        if (t.db == db) target = &t;
+    // The token's own commit.
+    if (!target || target->stamping) return;
+    if (userFileStillOurs(db)) {
+        target->stamping = true;
+        std::uniform_int_distribution<int> anyToken;
+        int token;
+        {
+            std::lock_guard<std::mutex> guard(userFileMutex_);
+            token = anyToken(userFileTokens_);
+        }
+        {
+            // Another writer that took the lock meanwhile keeps the old token: the check then
+            // tells this state by the rest of the header.
+            DataStoreConnection::WithoutWaiting now;
+            sqlite3_exec(db, ("PRAGMA user_version = " + std::to_string(token)).c_str(), nullptr, nullptr, nullptr);
+        }
+        std::optional<UserFileMark::Folded> folded;
+        queryCached(
+            db, "SELECT * FROM pragma_schema_version(), pragma_user_version()", "",
+            [&](sqlite3_stmt* stmt) {
+                folded = UserFileMark::Folded{static_cast<uint32_t>(sqlite3_column_int64(stmt, 0)),
+                                              static_cast<uint32_t>(sqlite3_column_int64(stmt, 1))};
+                return false;
+            });
+        target->stamping = false;
+        if (folded) {
+            std::lock_guard<std::mutex> guard(userFileMutex_);
+            if (userFileFolds_.size() >= kFoldsKept) userFileFolds_.erase(userFileFolds_.begin());
+            userFileFolds_.push_back(*folded);
+        }
+    }
+    checkpointUserFile(db);
 }
 
 void LumenoSDKAppDelegate::checkpointUserFile(sqlite3* db) {
@@ -237,20 +324,23 @@ void LumenoSDKAppDelegate::checkpointUserFile(sqlite3* db) {
     const int rc = sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     const std::string path = userDatabasePath();
     const std::optional<FileState> now = stateOf(path);
-    const std::optional<uint64_t> mark = markOfOpenFile(db);
+    const std::optional<Header> header = headerOfOpenFile(db);
     const unsigned version = dataVersion(db);
+    std::optional<UserFileMark::Folded> folded;
     {
         std::lock_guard<std::mutex> guard(userFileMutex_);
         --userFileCheckpoints_;
         userFileKnown_ = now;
-        userFileMark_ = mark;
+        userFileHeader_ = header;
         // A log not emptied: another connection's checkpoint may still fold it into the file.
         userFileSettled_ = rc == SQLITE_OK;
+        if (userFileSettled_) userFileFolds_.clear();
+        else if (!userFileFolds_.empty()) folded = userFileFolds_.back();
         for (HookTarget& target : hookTargets_)
             if (target.db == db) target.dataVersion = version;
     }
-    if (rc == SQLITE_OK) ::unlink(logMarkPath(path).c_str());
-    else if (mark) noteLogOwner(path, *mark);
+    if (rc == SQLITE_OK) ::unlink(logNotePath(path).c_str());
+    else if (header) noteLogOwner(path, *header, folded);
     if (rc == SQLITE_OK || checkpointRetryPosted_.exchange(true)) return;
     RunLoop::main().post([] {
         LumenoSDKAppDelegate* app = GetInstance();
@@ -283,14 +373,15 @@ void LumenoSDKAppDelegate::emptyLogBeforeQuit() {
         NSLog("Another program still reads the user database: its log %@ is left beside it.", logPath(path));
 }
 
-bool LumenoSDKAppDelegate::userFileStillOurs(sqlite3* db) {
+bool LumenoSDKAppDelegate::userFileStillOurs(sqlite3* db, bool mayLookAgain) {
     if (userFileReplaced_) return false;
     if (!db) db = dbConnection_.get();
     const std::string path = userDatabasePath();
     const std::optional<FileState> now = stateOf(path);
     std::optional<FileState> known;
-    std::optional<uint64_t> knownMark;
+    std::optional<Header> knownHeader;
     bool settled = true;
+    std::vector<UserFileMark::Folded> folds;
     unsigned knownVersion = 0;
     {
         std::lock_guard<std::mutex> guard(userFileMutex_);
@@ -300,27 +391,33 @@ bool LumenoSDKAppDelegate::userFileStillOurs(sqlite3* db) {
                                                                   : unchanged(*now, *userFileKnown_)))
             return true;
         known = userFileKnown_;
-        knownMark = userFileMark_;
+        knownHeader = userFileHeader_;
         settled = userFileSettled_;
+        if (!settled) folds = userFileFolds_;
         for (const HookTarget& target : hookTargets_)
             if (target.db == db) knownVersion = target.dataVersion;
     }
-    // The file's time or place changed: its content tells.
+    // The file's time or place changed: its header tells.
     enum class Verdict { same, written, moved, replaced } verdict = Verdict::replaced;
     // The path still names the file SQLite holds open (the one noted, unless it moved).
     const bool sameInode = now && known && sameFile(*now, *known) && !userFileMoved_;
     if (now) {
-        const std::optional<uint64_t> mark = sameInode ? markOfOpenFile(db) : markOfPath(path);
+        // Outside a commit the connection looks again, so that it counts what others committed.
+        if (sameInode && mayLookAgain && db) lookAgain(db);
         const unsigned version = dataVersion(db);
-        if (mark && mark == knownMark) verdict = sameInode || userFileMoved_ ? Verdict::same : Verdict::moved;
-        // Written by another SQLite program (another reader of the folder): the connection saw its commit,
-        // or a log not yet emptied was folded in.
-        else if (mark && sameInode && (!settled || version != knownVersion)) verdict = Verdict::written;
+        const std::optional<Header> header = sameInode ? headerOfOpenFile(db) : headerOfPath(path);
+        if (header && header == knownHeader) verdict = sameInode || userFileMoved_ ? Verdict::same : Verdict::moved;
+        // Written by another SQLite program (another reader of the folder): the connection saw its commit.
+        else if (header && sameInode && version != knownVersion) verdict = Verdict::written;
+        // Or this program's log, not yet emptied, folded in by another program's checkpoint.
+        else if (header && sameInode &&
+                 std::find(folds.begin(), folds.end(), UserFileMark::foldedOf(*header)) != folds.end())
+            verdict = Verdict::written;
         std::lock_guard<std::mutex> guard(userFileMutex_);
         if (verdict != Verdict::replaced) {
             userFileKnown_ = now;
             if (verdict == Verdict::written) {
-                userFileMark_ = mark;
+                userFileHeader_ = header;
                 for (HookTarget& target : hookTargets_)
                     if (target.db == db) target.dataVersion = version;
             }
@@ -328,7 +425,7 @@ bool LumenoSDKAppDelegate::userFileStillOurs(sqlite3* db) {
     }
     if (verdict == Verdict::moved && !userFileMoved_.exchange(true)) {
         NSLog("The user database %@ was put back unchanged as a new file; changes go into its log.", path);
-        if (knownMark) noteLogOwner(path, *knownMark);
+        if (knownHeader) noteLogOwner(path, *knownHeader, std::nullopt);
     }
     if (verdict != Verdict::replaced) return true;
     if (userFileReplaced_.exchange(true)) return false;

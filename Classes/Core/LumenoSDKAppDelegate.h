@@ -7,6 +7,7 @@
 #include "Classes/Core/DataStoreConnection.h"
 #include "Classes/Core/UserChange.h"
 #include "Classes/Core/UserDatabaseSalvage.h"
+#include "Classes/Core/UserFileMark.h"
 #include "platform/foundation/Value.h"
 
 #include <sys/types.h>
@@ -18,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <random>
 #include <string>
 
 class ArabicFont;
@@ -175,10 +177,14 @@ public:
     // Whether the user database's path still holds what this program, or another SQLite program
     // such as a second reader of the folder, left in it (not a backup put in its place); notes the
     // first time it does not. `db`: the connection asking (the main one when null). Any thread.
-    bool userFileStillOurs(sqlite3* db = nullptr);
-    // After a commit on a user connection (any thread): the log goes into the file, unless the
-    // file was replaced, and the file is noted as left; tried again later while another
-    // connection still reads the log.
+    // With mayLookAgain (not inside SQLite's commit hook) the connection first begins a read, so
+    // that it counts what other programs committed since its last transaction.
+    bool userFileStillOurs(sqlite3* db = nullptr, bool mayLookAgain = true);
+    // After each commit on a user connection (any thread): a fresh token goes into the file's
+    // header (see UserFileMark), then the log into the file.
+    void userFileCommitted(sqlite3* db);
+    // The log goes into the file, unless the file was replaced, and the file is noted as left;
+    // tried again later while another connection still reads the log.
     void checkpointUserFile(sqlite3* db);
     // A file as the checks above see it at first: a change of these sends them to its content.
     struct FileState {
@@ -192,6 +198,7 @@ public:
         LumenoSDKAppDelegate* app = nullptr;
         sqlite3* db = nullptr;
         unsigned dataVersion = 0;  // the connection's data version when the file was last noted (under userFileMutex_)
+        bool stamping = false;     // while its token is written (by the thread using the connection)
     };
     // The start of a quit, before anything waits (a forced end may cut the rest short): changes
     // that wait for another program's lock and that the journal did not take are said lost now.
@@ -381,11 +388,14 @@ private:
     // ---- A user database replaced while running (LumenoSDKAppDelegate+ReplacedFile.cpp) ----
     // The user database file as this program last left it (see FileState). Lock order: a
     // connection's own lock, then this one.
-    std::mutex userFileMutex_;  // guards the four below and the hook targets' data versions
+    std::mutex userFileMutex_;  // guards the six below and the hook targets' data versions
     std::optional<FileState> userFileKnown_;
-    std::optional<uint64_t> userFileMark_;  // the mark of its bytes
+    std::optional<UserFileMark::Header> userFileHeader_;  // its SQLite header
     bool userFileSettled_ = true;  // false while the log holds what no checkpoint folded in yet
+    // What each commit since the log was last emptied leaves in the header once folded in.
+    std::vector<UserFileMark::Folded> userFileFolds_;
     int userFileCheckpoints_ = 0;  // checkpoints under way: the file's size and time may change meanwhile
+    std::mt19937 userFileTokens_{std::random_device{}()};
     HookTarget hookTargets_[2];
     std::atomic<bool> userFileReplaced_{false};
     // The path names a new inode holding the bytes this program left: the log is left for it.
@@ -402,8 +412,10 @@ private:
     // At quit: waits a while for another program's read to let the log be emptied into the file.
     void emptyLogBeforeQuit();
     // At start, before the file is opened: a log left for another file than the one at the path
-    // (a backup put in its place since) is set aside.
-    void setStaleLogAside();
+    // (a backup put in its place since), or beside a note that cannot be read, is set aside; a
+    // note left for an earlier log is removed. False, with the reason and the system's error,
+    // when the log could not be set aside: the file must not be opened then.
+    [[nodiscard]] bool setStaleLogAside(std::string* error, int* systemError);
     // Held platform task identifiers by kind.
     std::map<int, std::uint64_t> backgroundTasks_;
 };

@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr size_t kHeaderBytes = 32;
+using WriteAheadLog::kHeaderBytes;
 constexpr size_t kFrameHeaderBytes = 24;
 // The magic number's low bit says in which byte order the checksums read the log's words.
 constexpr uint32_t kMagic = 0x377f0682;
@@ -35,19 +35,35 @@ struct Checksum {
     uint32_t word(const unsigned char* p) const { return bigEndian ? bigEndian32(p) : littleEndian32(p); }
 };
 
-}  // namespace
-
-size_t WriteAheadLog::committedLength(std::string_view log) {
+// The page size of a log whose header holds (magic, page size, checksum), with the running
+// checksum after the header; 0 otherwise.
+uint32_t checkHeader(std::string_view log, Checksum* sum) {
     if (log.size() < kHeaderBytes) return 0;
     const auto* bytes = reinterpret_cast<const unsigned char*>(log.data());
     const uint32_t magic = bigEndian32(bytes);
     if ((magic & ~1u) != kMagic) return 0;
     const uint32_t pageSize = bigEndian32(bytes + 8);
     if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0) return 0;
+    sum->bigEndian = (magic & 1) != 0;
+    sum->add(bytes, 24);
+    return sum->matches(bytes + 24) ? pageSize : 0;
+}
+
+}  // namespace
+
+std::optional<WriteAheadLog::Salts> WriteAheadLog::salts(std::string_view header) {
     Checksum sum;
-    sum.bigEndian = (magic & 1) != 0;
-    sum.add(bytes, 24);
-    if (!sum.matches(bytes + 24)) return 0;
+    if (checkHeader(header, &sum) == 0) return std::nullopt;
+    Salts salts;
+    std::memcpy(salts.data(), header.data() + 16, salts.size());
+    return salts;
+}
+
+size_t WriteAheadLog::committedLength(std::string_view log) {
+    Checksum sum;
+    const uint32_t pageSize = checkHeader(log, &sum);
+    if (pageSize == 0) return 0;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(log.data());
     const size_t frameBytes = kFrameHeaderBytes + pageSize;
     size_t committed = 0;
     for (size_t at = kHeaderBytes; log.size() - at >= frameBytes; at += frameBytes) {

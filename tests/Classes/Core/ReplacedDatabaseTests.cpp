@@ -1,12 +1,14 @@
 // A backup restored over the user database while the reader runs, by renaming a copy over the
 // file (as file managers and backup tools do) or by copying it over the file in place (cp,
 // cat >): the reader writes nothing into the new file, and no log of its own is left that a
-// later start would replay into it, however the reader ends.
+// later start would replay into it, however the reader ends. A log another program's read kept
+// at the quit is taken in by the next start only beside the file and the log its note names.
 
 #include "Classes/Core/ChapterInfo.h"
 #include "Classes/Core/LumenoSDKAppDelegate.h"
 #include "Classes/Core/PendingUserWrites.h"
 #include "tests/Classes/Core/DataStoreFixture.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/HeldDatabase.h"
 
 #include "platform/foundation/Log.h"
@@ -15,12 +17,15 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -63,6 +68,47 @@ bool restoreFromAnotherProcess(Restore how, const std::string& backup, const std
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// Another SQLite program in a process of its own (a backup tool, a sqlite3 shell): it opens the
+// database and runs its SQL when told, and ends (a transaction it began, then the connection)
+// when told. By default a backup tool that reads.
+class OtherProgram {
+public:
+    explicit OtherProgram(const std::string& path, const std::string& sql = "BEGIN; SELECT count(*) FROM bookmarks",
+                          int flags = SQLITE_OPEN_READONLY) {
+        if (::pipe(go_) != 0 || ::pipe(ready_) != 0) return;
+        child_ = ::fork();
+        if (child_ == 0) {
+            char byte = 0;
+            if (::read(go_[0], &byte, 1) != 1) ::_exit(1);
+            sqlite3* db = nullptr;
+            if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) ::_exit(2);
+            byte = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK ? 'r' : 'x';
+            if (::write(ready_[1], &byte, 1) != 1 || ::read(go_[0], &byte, 1) != 1) ::_exit(3);
+            if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+            ::_exit(0);
+        }
+    }
+    ~OtherProgram() { stop(); }
+    // True once its SQL ran.
+    bool begin() {
+        char byte = 'g';
+        return child_ > 0 && ::write(go_[1], &byte, 1) == 1 && ::read(ready_[0], &byte, 1) == 1 && byte == 'r';
+    }
+    void stop() {
+        if (child_ <= 0) return;
+        char byte = 's';
+        (void)!::write(go_[1], &byte, 1);
+        ::waitpid(child_, nullptr, 0);
+        child_ = 0;
+        for (int fd : {go_[0], go_[1], ready_[0], ready_[1]}) ::close(fd);
+    }
+
+private:
+    int go_[2] = {-1, -1}, ready_[2] = {-1, -1};
+    pid_t child_ = 0;
+};
+
 class ReplacedDatabase : public ClockedStoreTest {
 protected:
     std::string backup() const { return documents + "/backup.db"; }
@@ -83,12 +129,33 @@ protected:
     void expectTheBackupUntouched() {
         EXPECT_TRUE(fixture::readFile(userDb()) == backupBytes) << "the restored file was written";
         EXPECT_TRUE(!fs::exists(log()) || fs::file_size(log()) == 0) << "a log lies beside the restored file";
-        ASSERT_TRUE(startAgain());
+        expectTheBackupOpened();
+    }
+
+    // The next start finds the restored file whole, with the backup's bookmarks.
+    void expectTheBackupOpened() {
+        ASSERT_TRUE(startAgain()) << app->startupFailure().detail;
         EXPECT_EQ(fixture::scalar(user(), "SELECT count(*) FROM pragma_integrity_check WHERE integrity_check = 'ok'"),
                   1);
         EXPECT_EQ(fixture::scalar(user(), "SELECT count(*) FROM bookmarks"), 2);
         EXPECT_EQ(ChapterInfo::getBookmarkNote(user(), 1, 1), "from the backup");
         EXPECT_FALSE(ChapterInfo::isBookmarked(user(), 2, 255));
+    }
+
+    // A run whose log the tool's read, begun once the run started, keeps from being emptied: it
+    // holds bookmark 3:1 ("mine"). The tool is made while no run is open, so that its process
+    // holds nothing of this one's connections.
+    void startWhileAnotherProgramReads(OtherProgram& tool) {
+        ASSERT_TRUE(startAgain());
+        ASSERT_TRUE(tool.begin());
+        ASSERT_TRUE(ChapterInfo::insertBookmark(user(), 3, 1, false, 0, std::string("mine")));
+        ASSERT_TRUE(fs::exists(log()) && fs::file_size(log()) > 0) << "the tool's read did not keep the log";
+    }
+    // The same run, whose quit leaves the log.
+    void runLeavingALog(OtherProgram& tool) {
+        ASSERT_NO_FATAL_FAILURE(startWhileAnotherProgramReads(tool));
+        quit();
+        ASSERT_TRUE(fs::exists(log()) && fs::file_size(log()) > 0) << "the quit emptied the log";
     }
 
     std::string backupBytes;
@@ -178,47 +245,6 @@ TEST_F(ReplacedDatabase, AFileStillHoldingWhatTheReadersLeftIsWrittenAsUsual) {
     }
 }
 
-// A backup tool reading the database through SQLite, in a process of its own: it begins a read
-// when told, and ends it when told.
-class ReadingTool {
-public:
-    explicit ReadingTool(const std::string& path) {
-        if (::pipe(go_) != 0 || ::pipe(ready_) != 0) return;
-        child_ = ::fork();
-        if (child_ == 0) {
-            char byte = 0;
-            if (::read(go_[0], &byte, 1) != 1) ::_exit(1);
-            sqlite3* db = nullptr;
-            if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) ::_exit(2);
-            const bool reading = sqlite3_exec(db, "BEGIN; SELECT count(*) FROM bookmarks", nullptr, nullptr,
-                                              nullptr) == SQLITE_OK;
-            byte = reading ? 'r' : 'x';
-            if (::write(ready_[1], &byte, 1) != 1 || ::read(go_[0], &byte, 1) != 1) ::_exit(3);
-            sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-            sqlite3_close(db);
-            ::_exit(0);
-        }
-    }
-    ~ReadingTool() { stop(); }
-    // True once its read began.
-    bool begin() {
-        char byte = 'g';
-        return child_ > 0 && ::write(go_[1], &byte, 1) == 1 && ::read(ready_[0], &byte, 1) == 1 && byte == 'r';
-    }
-    void stop() {
-        if (child_ <= 0) return;
-        char byte = 's';
-        (void)!::write(go_[1], &byte, 1);
-        ::waitpid(child_, nullptr, 0);
-        child_ = 0;
-        for (int fd : {go_[0], go_[1], ready_[0], ready_[1]}) ::close(fd);
-    }
-
-private:
-    int go_[2] = {-1, -1}, ready_[2] = {-1, -1};
-    pid_t child_ = 0;
-};
-
 // The tool's read keeps the quit from emptying the log; a backup then restored is opened intact
 // at the next start, the tool still reading it or not, and the log left for the old file is set aside.
 TEST_F(ReplacedDatabase, ALogLeftByAQuitIsNotReplayedIntoABackupRestoredAfterIt) {
@@ -226,14 +252,9 @@ TEST_F(ReplacedDatabase, ALogLeftByAQuitIsNotReplayedIntoABackupRestoredAfterIt)
         for (bool stillReading : {false, true}) {
             SCOPED_TRACE(std::string(nameOf(how)) + (stillReading ? ", the tool still reading" : ""));
             makeBackup();
-            // Made before the tool's process, which then holds nothing of this one's connections.
             quit();
-            ReadingTool tool(userDb());
-            ASSERT_TRUE(startAgain());
-            ASSERT_TRUE(tool.begin());
-            ASSERT_TRUE(ChapterInfo::insertBookmark(user(), 3, 1, false, 0, std::nullopt));
-            quit();
-            ASSERT_TRUE(fs::exists(log()) && fs::file_size(log()) > 0) << "the tool's read did not keep the log";
+            OtherProgram tool(userDb());
+            ASSERT_NO_FATAL_FAILURE(runLeavingALog(tool));
 
             ASSERT_TRUE(restoreFromAnotherProcess(how, backup(), userDb()));
             if (!stillReading) tool.stop();
@@ -267,15 +288,11 @@ TEST_F(ReplacedDatabase, ALogLeftByAQuitIsNotReplayedIntoABackupRestoredAfterIt)
 // Without a restore, the log the tool's read kept is the file's own: the next start takes it in.
 TEST_F(ReplacedDatabase, ALogLeftByAQuitIsTakenInByTheNextStartOfTheSameFile) {
     quit();
-    ReadingTool tool(userDb());
-    ASSERT_TRUE(startAgain());
-    ASSERT_TRUE(tool.begin());
-    ASSERT_TRUE(ChapterInfo::insertBookmark(user(), 3, 1, false, 0, std::string("kept")));
-    quit();
-    ASSERT_TRUE(fs::exists(log()) && fs::file_size(log()) > 0);
+    OtherProgram tool(userDb());
+    ASSERT_NO_FATAL_FAILURE(runLeavingALog(tool));
     tool.stop();
     ASSERT_TRUE(startAgain());
-    EXPECT_EQ(ChapterInfo::getBookmarkNote(user(), 3, 1), "kept");
+    EXPECT_EQ(ChapterInfo::getBookmarkNote(user(), 3, 1), "mine");
     EXPECT_FALSE(fs::exists(log() + ".replaced"));
 }
 
@@ -380,6 +397,159 @@ TEST_F(ReplacedDatabase, AReaderEndedAfterARestoreLeavesTheBackupUntouched) {
         fixture::exec(user(), "DELETE FROM bookmarks");
         fs::remove(backup());
     }
+}
+
+// A backup copied over the file in place while another program's read keeps the log from being
+// emptied is not taken for another reader's write: nothing of the log goes into it, whether the
+// read ends before the quit (a change made then is refused, not shown as made) or after it.
+TEST_F(ReplacedDatabase, ABackupRestoredInPlaceWhileAnotherProgramReadsIsNotWritten) {
+    for (bool readEndsBeforeQuit : {true, false}) {
+        SCOPED_TRACE(readEndsBeforeQuit ? "the read ended before the quit" : "the read ended after the quit");
+        makeBackup();
+        quit();
+        OtherProgram tool(userDb());
+        ASSERT_NO_FATAL_FAILURE(startWhileAnotherProgramReads(tool));
+        LogCapture said;
+        ASSERT_TRUE(restoreFromAnotherProcess(Restore::copyInPlace, backup(), userDb()));
+        if (readEndsBeforeQuit) {
+            tool.stop();
+            EXPECT_FALSE(ChapterInfo::insertBookmark(user(), 3, 2, false, 0, std::nullopt)) << "shown as made";
+        }
+        RunLoop::main().runUntilIdle();
+        quit();
+        tool.stop();
+        EXPECT_TRUE(said.contains("was replaced by another file while Lumeno ran"));
+        expectTheBackupUntouched();
+        fixture::exec(user(), "DELETE FROM bookmarks");
+        fs::remove(backup());
+        fs::remove(log() + ".replaced");
+    }
+}
+
+// Another reader of the folder stores a change after this reader's: its quit looks at the file
+// again and does not take it for a replaced one, nor set the shared log aside.
+TEST_F(ReplacedDatabase, AQuitAfterAnotherReadersWriteDoesNotTakeTheFileForAReplacedOne) {
+    ASSERT_TRUE(ChapterInfo::insertBookmark(user(), 3, 1, false, 0, std::string("mine")));
+    storeAsAnotherReader(userDb(), 4, 1);
+    LogCapture said;
+    quit();
+    EXPECT_FALSE(said.contains("was replaced by another file"));
+    EXPECT_FALSE(fs::exists(log() + ".replaced"));
+    ASSERT_TRUE(startAgain());
+    EXPECT_EQ(ChapterInfo::getBookmarkNote(user(), 3, 1), "mine");
+    EXPECT_EQ(ChapterInfo::getBookmarkNote(user(), 4, 1), "theirs");
+}
+
+// The note left beside a log names that log only: once another program's close has folded it
+// into the file, a later log of another SQLite program (a sqlite3 shell still open) is its own
+// and is taken in as usual.
+TEST_F(ReplacedDatabase, ANoteLeftForAFoldedLogDoesNotClaimAnotherProgramsLog) {
+    quit();
+    OtherProgram tool(userDb());
+    ASSERT_NO_FATAL_FAILURE(runLeavingALog(tool));
+    ASSERT_TRUE(fs::exists(log() + ".of"));
+    tool.stop();
+    {
+        OtherProgram folding(userDb(), "SELECT count(*) FROM bookmarks", SQLITE_OPEN_READWRITE);
+        ASSERT_TRUE(folding.begin());
+    }
+    ASSERT_FALSE(fs::exists(log()) && fs::file_size(log()) > 0) << "the other program's close did not fold the log";
+    OtherProgram shell(userDb(),
+                       "INSERT INTO bookmarks (surah, verse, is_audio, note, bkgroup) VALUES (4, 1, 0, 'theirs', 0)",
+                       SQLITE_OPEN_READWRITE);
+    ASSERT_TRUE(shell.begin());
+    ASSERT_TRUE(fs::exists(log()) && fs::file_size(log()) > 0);
+
+    LogCapture said;
+    ASSERT_TRUE(startAgain());
+    EXPECT_FALSE(said.contains("is not the file its log was left for"));
+    EXPECT_FALSE(fs::exists(log() + ".replaced"));
+    EXPECT_FALSE(fs::exists(log() + ".of"));
+    EXPECT_EQ(ChapterInfo::getBookmarkNote(user(), 3, 1), "mine");
+    EXPECT_EQ(ChapterInfo::getBookmarkNote(user(), 4, 1), "theirs");
+    quit();
+    shell.stop();
+    ASSERT_TRUE(startAgain());
+    EXPECT_EQ(ChapterInfo::getBookmarkNote(user(), 4, 1), "theirs");
+    EXPECT_EQ(fixture::scalar(user(), "SELECT count(*) FROM pragma_integrity_check WHERE integrity_check = 'ok'"), 1);
+}
+
+// A note that cannot be read (one of an older version, garbage, a huge file) says so, naming
+// itself, and the start goes on: the log beside it, whose file cannot be told, is kept aside
+// rather than folded in. The start runs in a process of its own under a memory limit.
+TEST_F(ReplacedDatabase, ANoteThatCannotBeReadIsNamedAndItsLogKeptAside) {
+    enum class Note { olderVersion, garbage, huge };
+    for (Note c : {Note::olderVersion, Note::garbage, Note::huge}) {
+        SCOPED_TRACE(c == Note::olderVersion ? "an older version" : c == Note::garbage ? "garbage" : "huge");
+        quit();
+        OtherProgram tool(userDb());
+        ASSERT_NO_FATAL_FAILURE(runLeavingALog(tool));
+        tool.stop();
+        const std::string note = log() + ".of";
+        {
+            std::ofstream out(note, std::ios::trunc);
+            if (c == Note::olderVersion) out << "0123456789abcdef\n";
+            if (c == Note::garbage) out << "\x7f\x01garbage\n";
+        }
+        if (c == Note::huge) fs::resize_file(note, 4ull << 30);
+        const pid_t child = ::fork();
+        if (child == 0) {
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+            // 512 MB more than the process maps now: far less than the note.
+            unsigned long pages = 0;
+            if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+                if (std::fscanf(statm, "%lu", &pages) != 1) pages = 0;
+                std::fclose(statm);
+            }
+            const rlim_t room = pages * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (512ul << 20);
+            rlimit now{};
+            if (pages > 0 && ::getrlimit(RLIMIT_AS, &now) == 0 && now.rlim_cur > room) {
+                const rlimit limit{room, now.rlim_max};
+                ::setrlimit(RLIMIT_AS, &limit);
+            }
+#endif
+            LogCapture said;
+            const bool started = startAgain();
+            quit();
+            ::_exit(!started ? 1 : !said.contains("The note " + note + " beside the user database's log cannot be read") ? 2 : 0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << "the start " << (WIFEXITED(status) ? "ended with " + std::to_string(WEXITSTATUS(status)) : "was killed");
+        EXPECT_FALSE(fs::exists(note));
+        EXPECT_TRUE(fs::exists(log() + ".replaced"));
+        ASSERT_TRUE(startAgain());
+        EXPECT_EQ(fixture::scalar(user(), "SELECT count(*) FROM pragma_integrity_check WHERE integrity_check = 'ok'"),
+                  1);
+        EXPECT_FALSE(ChapterInfo::isBookmarked(user(), 3, 1));
+        fs::remove(log() + ".replaced");
+        fs::remove(note);
+    }
+}
+
+// A log left for another file, at a start on a full disk: setting it aside needs room it does
+// not find, so the start stops before the file is opened and says why; the restored file is
+// untouched, and the next start with room sets the log aside.
+TEST_F(ReplacedDatabase, ALogThatCannotBeSetAsideStopsTheStartBeforeTheFileIsOpened) {
+    makeBackup();
+    quit();
+    OtherProgram tool(userDb());
+    ASSERT_NO_FATAL_FAILURE(runLeavingALog(tool));
+    tool.stop();
+    ASSERT_TRUE(restoreFromAnotherProcess(Restore::copyInPlace, backup(), userDb()));
+    {
+        // No room for a new byte; writes over what the files hold go through.
+        FullDisk full(documents, 0);
+        EXPECT_FALSE(startAgain());
+        EXPECT_EQ(app->startupFailure().cause, StartupFailure::Cause::DiskFull);
+        EXPECT_NE(app->startupFailure().detail.find("could not be set aside"), std::string::npos)
+            << app->startupFailure().detail;
+        app.reset();
+    }
+    EXPECT_TRUE(fixture::readFile(userDb()) == backupBytes) << "the restored file was written";
+    expectTheBackupOpened();
+    EXPECT_TRUE(fs::exists(log() + ".replaced"));
 }
 
 }  // namespace

@@ -1,0 +1,93 @@
+#include "Classes/Core/UserFileMark.h"
+
+#include <vector>
+
+namespace {
+
+constexpr std::string_view kFirstLine = "lumeno log owner 2";
+
+uint32_t wordAt(const unsigned char* p) {
+    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
+}
+
+std::string hex(const unsigned char* bytes, size_t count) {
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    for (size_t i = 0; i < count; ++i) {
+        text += digits[bytes[i] >> 4];
+        text += digits[bytes[i] & 15];
+    }
+    return text;
+}
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+// Exactly 2 * count lower-case hex digits.
+bool unhex(std::string_view text, unsigned char* bytes, size_t count) {
+    if (text.size() != 2 * count) return false;
+    for (size_t i = 0; i < count; ++i) {
+        const int high = hexDigit(text[2 * i]), low = hexDigit(text[2 * i + 1]);
+        if (high < 0 || low < 0) return false;
+        bytes[i] = static_cast<unsigned char>(high << 4 | low);
+    }
+    return true;
+}
+
+// The value after "<key> " on a line of its own.
+std::optional<std::string_view> valueOf(std::string_view line, std::string_view key) {
+    if (line.size() <= key.size() || line.substr(0, key.size()) != key || line[key.size()] != ' ')
+        return std::nullopt;
+    return line.substr(key.size() + 1);
+}
+
+}  // namespace
+
+UserFileMark::Folded UserFileMark::foldedOf(const Header& header) {
+    return {wordAt(header.data() + 40), wordAt(header.data() + 60)};
+}
+
+std::string UserFileMark::format(const LogOwnerNote& note) {
+    std::string text(kFirstLine);
+    text += "\nlog " + hex(note.log.data(), note.log.size());
+    text += "\nfile " + hex(note.file.data(), note.file.size());
+    if (note.folded) {
+        unsigned char words[8];
+        const uint32_t values[] = {note.folded->schemaCookie, note.folded->token};
+        for (size_t i = 0; i < 8; ++i) words[i] = static_cast<unsigned char>(values[i / 4] >> (8 * (3 - i % 4)));
+        text += "\nfolded " + hex(words, sizeof words);
+    }
+    return text + "\n";
+}
+
+std::optional<UserFileMark::LogOwnerNote> UserFileMark::parseNote(std::string_view text, std::string* why) {
+    auto fail = [&](const char* reason) {
+        *why = reason;
+        return std::nullopt;
+    };
+    if (text.size() > kNoteMaxBytes) return fail("it is larger than a note");
+    std::vector<std::string_view> lines;
+    while (!text.empty()) {
+        const size_t end = text.find('\n');
+        if (end == std::string_view::npos) return fail("its last line is cut short");
+        lines.push_back(text.substr(0, end));
+        text.remove_prefix(end + 1);
+    }
+    if (lines.empty() || lines[0] != kFirstLine) return fail("it is not a note of this version");
+    if (lines.size() != 3 && lines.size() != 4) return fail("it does not have the lines of a note");
+    LogOwnerNote note;
+    const auto log = valueOf(lines[1], "log");
+    const auto file = valueOf(lines[2], "file");
+    if (!log || !unhex(*log, note.log.data(), note.log.size())) return fail("its log line is malformed");
+    if (!file || !unhex(*file, note.file.data(), note.file.size())) return fail("its file line is malformed");
+    if (lines.size() == 4) {
+        unsigned char words[8];
+        const auto folded = valueOf(lines[3], "folded");
+        if (!folded || !unhex(*folded, words, sizeof words)) return fail("its folded line is malformed");
+        note.folded = Folded{wordAt(words), wordAt(words + 4)};
+    }
+    return note;
+}

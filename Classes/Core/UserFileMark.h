@@ -1,0 +1,45 @@
+#pragma once
+// What tells the user database's file apart at a cost that does not grow with it, and the note
+// left beside a log the reader could not empty into the file (another program was reading it):
+// which log it is, and which file it belongs to.
+//
+// Each commit of the reader writes a fresh token into the file's SQLite header (its user
+// version), so the header's 100 bytes differ from one committed state to the next: a backup
+// holds an older header than the one the reader left, and a copy of the same bytes the same one.
+
+#include "Classes/Core/WriteAheadLog.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace UserFileMark {
+
+constexpr size_t kHeaderBytes = 100;
+using Header = std::array<unsigned char, kHeaderBytes>;
+
+// What a checkpoint folding a log into the file writes into its header: the schema cookie and
+// token of the state last committed (a copy made with VACUUM INTO or a backup tool has another
+// schema cookie).
+struct Folded {
+    uint32_t schemaCookie = 0, token = 0;
+    bool operator==(const Folded&) const = default;
+};
+Folded foldedOf(const Header& header);
+
+struct LogOwnerNote {
+    WriteAheadLog::Salts log{};    // the log the note was written for
+    Header file{};                 // the file's header as the reader left it beside that log
+    std::optional<Folded> folded;  // the header's facts once the log is folded into the file
+};
+
+// A note is a few hundred bytes; one larger is not read.
+constexpr size_t kNoteMaxBytes = 1024;
+std::string format(const LogOwnerNote& note);
+// nullopt, with why, for anything but a note in this format (an older one, a damaged one).
+std::optional<LogOwnerNote> parseNote(std::string_view text, std::string* why);
+
+}  // namespace UserFileMark
