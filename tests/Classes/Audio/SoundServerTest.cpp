@@ -378,6 +378,21 @@ TEST_F(SoundServerPlayback, NoStreamKeepsTheServerRunningWhileNothingPlays) {
     EXPECT_TRUE(streamsBecome([](int n) { return n == 0; })) << "the stream stayed after the Play";
 }
 
+// The server stops answering while the output is open (SIGSTOP): a Play then says that the
+// output does not play, rather than showing the chapter playing, stuck, in silence.
+TEST_F(SoundServerPlayback, APlayIntoAServerThatStoppedAnsweringSaysSo) {
+    playFromTheTop();
+    ASSERT_TRUE(screen->IsInPlayMode());
+    runFor(1.0);
+    server->freeze();
+    screen->stopIfPlaying();
+    runFor(0.6);  // the fade-out ends
+    screen->playStopOrDownload();
+    EXPECT_TRUE(runFor(30, [&] { return !screen->IsInPlayMode(); })) << "still playing into a server that does not answer";
+    ASSERT_NO_FATAL_FAILURE(answerTheAlert("Cannot Play Audio"));
+    server->kill();
+}
+
 // The server goes away mid-chapter: playback stops and says so; once a server is back on the
 // same socket, play opens the output anew and it is heard.
 TEST_F(SoundServerPlayback, ALostServerStopsPlaybackSaysSoAndPlayOpensTheNextOne) {
