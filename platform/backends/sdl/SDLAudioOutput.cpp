@@ -22,11 +22,6 @@ using Clock = std::chrono::steady_clock;
 // How long a player waits for the sound server before it says the output cannot be opened.
 constexpr std::chrono::milliseconds kOpenWait{1500};
 
-// The device is closed once nothing has played for this long, so the sound server (and the
-// card behind it) can rest while the reader is open; SDL's audio stays started, ready to open
-// it again at the next play. Long enough to keep it across a pause between two clips.
-constexpr double kIdleClose = 2.0;
-
 // SDL's PulseAudio driver refills its buffer only once half of it has played, so a buffer of
 // 100 to 200 ms keeps the 50 to 100 ms queued that desktop players keep: a stall of the program
 // or a busy machine does not run the output dry (half of that buffer left holes in the recitation
@@ -75,14 +70,7 @@ int watchDeviceEvents(void*, SDL_Event* event) {
 
 // The one device and the streams mixed into it. Streams, the tail and the counts are guarded
 // by `mix`, which the callback holds while it runs.
-struct SDLAudioOutput::Device : std::enable_shared_from_this<SDLAudioOutput::Device> {
-  // What SDL's callback is given: the device and the opening it belongs to. A device closed
-  // for rest may still be called back while it closes; its callbacks then only play silence.
-  struct Opening {
-    Device* device;
-    uint64_t generation;
-  };
-
+struct SDLAudioOutput::Device {
   // Opening, on a thread of its own; guarded by `opening`.
   std::mutex opening;
   std::condition_variable attemptEnded;
@@ -91,8 +79,6 @@ struct SDLAudioOutput::Device : std::enable_shared_from_this<SDLAudioOutput::Dev
   bool restart = false;  // ... but that driver lost the server: start it anew
   bool ended = false;    // the output is gone: an attempt still running closes what it opens
   SDL_AudioDeviceID id = 0;
-  std::vector<std::unique_ptr<Opening>> openings;  // alive as long as the device
-  int resting = 0;  // devices closed for rest still closing
 
   // Set when open; read by the streams.
   int rate = 0;
@@ -106,9 +92,6 @@ struct SDLAudioOutput::Device : std::enable_shared_from_this<SDLAudioOutput::Dev
   long long mixed = 0;      // device frames handed to the device since it opened
   Clock::time_point lastCallback = Clock::now();
   mutable long long heardFloor = 0;
-  uint64_t generation = 0;   // of the opening that plays; others are closing
-  long long idleFrames = 0;  // device frames since anything last played
-  bool restRequested = false;
 
   // Starts opening the device unless it is open or being opened; the lock is held.
   static void beginOpening(const std::shared_ptr<Device>& self) {
@@ -160,14 +143,8 @@ struct SDLAudioOutput::Device : std::enable_shared_from_this<SDLAudioOutput::Dev
     want.format = AUDIO_F32SYS;
     want.channels = 2;
     want.samples = bufferFramesFor(want.freq);
-    Opening* thisOpening;
-    {
-      std::lock_guard hold(mix);
-      openings.push_back(std::make_unique<Opening>(Opening{this, ++generation}));
-      thisOpening = openings.back().get();
-    }
     want.callback = &Device::callback;
-    want.userdata = thisOpening;
+    want.userdata = this;
     SDL_AudioDeviceID opened = 0;
     if (ok) {
       opened = SDL_OpenAudioDevice(nullptr, 0, &want, &have,
@@ -189,8 +166,6 @@ struct SDLAudioOutput::Device : std::enable_shared_from_this<SDLAudioOutput::Dev
           bufferFrames = have.samples;
           mixed = 0;
           heardFloor = 0;
-          idleFrames = 0;
-          restRequested = false;
           lastCallback = Clock::now();
         }
         id = opened;
@@ -205,13 +180,11 @@ struct SDLAudioOutput::Device : std::enable_shared_from_this<SDLAudioOutput::Dev
     }
   }
 
-  // Stops SDL's audio if it is started, once the devices closed for rest are closed. On the
-  // opener thread, or once no attempt runs.
+  // Stops SDL's audio if it is started. On the opener thread, or once no attempt runs.
   void stopAudio() {
     bool was;
     {
-      std::unique_lock hold(opening);
-      attemptEnded.wait(hold, [&] { return resting == 0; });
+      std::lock_guard hold(opening);
       was = started;
       started = false;
     }
@@ -243,16 +216,6 @@ struct SDLAudioOutput::Device : std::enable_shared_from_this<SDLAudioOutput::Dev
 
   // The device is gone: what it mixed is dropped and the next stream opens it anew.
   void lose();
-
-  // Closes the device if nothing still plays, on a thread of its own: the next stream that
-  // starts opens it again.
-  void rest();
-  // Opens the device again for a stream that starts while it rests.
-  void wake() {
-    std::lock_guard hold(opening);
-    if (!ended) beginOpening(shared_from_this());
-  }
-  bool idleLocked() const;
 
   // Device frames heard by now: what was handed over, less the buffer the device still holds,
   // plus the time since it took the last one; never backwards.
@@ -318,18 +281,15 @@ class SDLAudioStream : public AudioStream {
   }
 
   void start() override {
-    {
-      std::lock_guard hold(device_->mix);
-      if (running_) return;
-      running_ = true;
-      // Behind the last frames of a clip that just ended, so the two join without a gap.
-      joining_ = !device_->tail.empty() || std::any_of(device_->streams.begin(), device_->streams.end(), [this](auto* s) {
-                   return s != this && s->running_ && s->ended_ && SDL_AudioStreamAvailable(s->converter_) > 0;
-                 });
-      segmentStart_ = -1;
-      segmentFrames_ = 0;
-    }
-    device_->wake();  // it may be resting
+    std::lock_guard hold(device_->mix);
+    if (running_) return;
+    running_ = true;
+    // Behind the last frames of a clip that just ended, so the two join without a gap.
+    joining_ = !device_->tail.empty() || std::any_of(device_->streams.begin(), device_->streams.end(), [this](auto* s) {
+                 return s != this && s->running_ && s->ended_ && SDL_AudioStreamAvailable(s->converter_) > 0;
+               });
+    segmentStart_ = -1;
+    segmentFrames_ = 0;
   }
 
   void pause() override {
@@ -366,7 +326,6 @@ class SDLAudioStream : public AudioStream {
     handler_ = std::move(handler);
   }
 
-  bool running() const { return running_; }
   bool joining() const { return joining_; }
   bool ended() const { return ended_; }
   void lose() { lost_ = true; }
@@ -442,45 +401,13 @@ void SDLAudioOutput::Device::lose() {
   restart = true;
 }
 
-bool SDLAudioOutput::Device::idleLocked() const {
-  return tail.empty() && std::none_of(streams.begin(), streams.end(), [](SDLAudioStream* s) { return s->running(); });
-}
-
-void SDLAudioOutput::Device::rest() {
-  SDL_AudioDeviceID was;
-  {
-    std::lock_guard hold(opening);
-    std::lock_guard lock(mix);
-    restRequested = false;
-    if (!id || ended || !idleLocked()) return;
-    was = id;
-    id = 0;
-    ++generation;  // its callbacks, until it is closed, play silence
-    ++resting;
-  }
-  SDL_CloseAudioDevice(was);
-  {
-    std::lock_guard hold(opening);
-    --resting;
-  }
-  attemptEnded.notify_all();
-}
-
 void SDLAudioOutput::Device::callback(void* userdata, Uint8* stream, int len) {
-  const auto* called = static_cast<const Opening*>(userdata);
-  Device* self = called->device;
+  auto* self = static_cast<Device*>(userdata);
   std::lock_guard hold(self->mix);
   auto* out = reinterpret_cast<float*>(stream);
   const size_t samples = static_cast<size_t>(len) / sizeof(float);
   std::memset(out, 0, samples * sizeof(float));
-  if (called->generation != self->generation) return;
   const size_t frames = samples / self->channels;
-  if (!self->idleLocked()) {
-    self->idleFrames = 0;
-  } else if ((self->idleFrames += static_cast<long long>(frames)) > kIdleClose * self->rate && !self->restRequested) {
-    self->restRequested = true;
-    runDetached([device = self->shared_from_this()] { device->rest(); });
-  }
   // Streams started behind others begin where the last of those ends in this buffer.
   size_t joinAt = self->playTail(out, frames);
   for (SDLAudioStream* s : self->streams) {

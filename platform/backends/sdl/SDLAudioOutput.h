@@ -6,9 +6,6 @@
 // them. Played time is estimated from what the device has taken, less its buffer, advanced by
 // the time since its last request.
 //
-// Once nothing has played for a while the device is closed, so that no silent stream keeps the
-// sound server and the card awake; SDL's audio stays started and the next stream opens it again.
-//
 // A sound server may take long to answer (or never): SDL's audio is started and the device
 // opened on a thread of their own, and a stream waits for them a bounded time only; the device is
 // closed on a thread of its own too, which nobody waits for. A failed opening stops SDL's audio again, so each

@@ -352,32 +352,6 @@ TEST_F(FadeThroughTheServer, TheVersesHeadRampsInAsTheFadeAsks) {
     }
 }
 
-// The output opened ahead of any Play rests while nothing plays: no stream of the reader's keeps
-// the sound server running (and its card awake). A Play is heard even so, and once it has
-// stopped the stream goes again.
-TEST_F(SoundServerPlayback, NoStreamKeepsTheServerRunningWhileNothingPlays) {
-    const auto streamsBecome = [&](auto wanted) {
-        for (int tries = 0; tries < 150; ++tries) {  // half a minute
-            if (wanted(server->playbackStreams())) return true;
-            RunLoop::main().runUntil([] { return false; }, 0.2);
-        }
-        return false;
-    };
-    RunLoop::main().useRealClock();
-    sound->prepare();
-    EXPECT_TRUE(streamsBecome([](int n) { return n > 0; })) << "the output was not opened ahead of Play";
-    EXPECT_TRUE(streamsBecome([](int n) { return n == 0; })) << "a silent stream keeps the server running";
-
-    RunLoop::main().useVirtualClock();
-    ASSERT_TRUE(server->startRecording());
-    playFromTheTop();
-    ASSERT_TRUE(screen->IsInPlayMode());
-    runFor(2.0);
-    EXPECT_GT(hear(server->stopRecording(), PrivateSoundServer::kRate).span, 1.0) << "the Play was not heard";
-    screen->stopIfPlaying();
-    EXPECT_TRUE(streamsBecome([](int n) { return n == 0; })) << "the stream stayed after the Play";
-}
-
 // The server stops answering while the output is open (SIGSTOP): a Play then says that the
 // output does not play, rather than showing the chapter playing, stuck, in silence.
 TEST_F(SoundServerPlayback, APlayIntoAServerThatStoppedAnsweringSaysSo) {
