@@ -129,6 +129,8 @@ struct SDLAudioOutput::Device {
     if (fresh) stopAudio();
     bool ok = true;
     if (fresh) {
+      // The name the sound server shows for the stream, whichever of SDL's drivers speaks to it.
+      SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Lumeno");
       ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
       if (!ok) NSLog("SDL audio: no sound output: %s", SDL_GetError());
       if (ok) {  // SDL drops its watches when its events stop with the last subsystem

@@ -367,6 +367,33 @@ TEST_F(SoundServerPlayback, APlayIntoAServerThatStoppedAnsweringSaysSo) {
     server->kill();
 }
 
+// On the server the reader's stream carries the reader's name, whichever of SDL's drivers
+// speaks to it: PulseAudio's, or PipeWire's own where PipeWire serves.
+TEST_F(SoundServerPlayback, TheStreamCarriesTheReadersName) {
+    const struct {
+        PrivateSoundServer::Kind kind;
+        const char* driver;
+    } cases[] = {{PrivateSoundServer::Kind::PulseAudio, "pulseaudio"}, {PrivateSoundServer::Kind::PipeWire, "pipewire"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.driver);
+        sound.reset();
+        AudioOutput::setShared(nullptr);
+        server.reset();  // one server on the test's socket at a time
+        server = std::make_unique<PrivateSoundServer>(c.kind);
+        ASSERT_TRUE(server->start()) << server->why();
+        setenv("SDL_AUDIODRIVER", c.driver, 1);
+        sound = SDLAudioOutput::create();
+        AudioOutput::setShared(sound);
+        sound->prepare();
+        std::vector<std::string> names;
+        for (int tries = 0; tries < 150 && names.empty(); ++tries) {  // half a minute
+            RunLoop::main().runUntil([] { return false; }, 0.2);
+            names = server->playbackStreamNames();
+        }
+        EXPECT_EQ(names, std::vector<std::string>{"Lumeno"});
+    }
+}
+
 // The server goes away mid-chapter: playback stops and says so; once a server is back on the
 // same socket, play opens the output anew and it is heard.
 TEST_F(SoundServerPlayback, ALostServerStopsPlaybackSaysSoAndPlayOpensTheNextOne) {
