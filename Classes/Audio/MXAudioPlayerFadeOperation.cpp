@@ -90,18 +90,15 @@ void MXAudioPlayerFadeOperation::main(const std::atomic<bool>& cancelled) {
         NSLog("AudioPlayerFadeOperation began with invalid AVAudioPlayer");
         return;
     }
+    beginRamp();
     if (!player->isPlaying() && playBeforeFade_) (void)player->play();
+    // The player ramps frame by frame; the steps here follow the ramp on the clock.
     RunLoop& loop = RunLoop::main();
-    if (fadeDuration() != 0) {
-        const double t0 = loop.now();
-        const float startVolume = player->volume();
-        for (double now = t0; now < t0 + fadeDuration(); now = loop.now()) {
-            const double f = (now - t0) / fadeDuration();
-            player->setVolume(static_cast<float>(finishVolume_ * f + startVolume * (1 - f)));
-            if (!sleepOnLoopClock(kStep, cancelled, waitingOnClock_)) return;
+    for (const double t0 = loop.now(); loop.now() < t0 + fadeDuration();)
+        if (!sleepOnLoopClock(kStep, cancelled, waitingOnClock_)) {
+            player->setVolume(player->volume());  // a cancelled ramp stays where it is
+            return;
         }
-    }
-    player->setVolume(finishVolume_);
     if (player->isPlaying() && pauseAfterFade_) player->pause();
     if (player->isPlaying() && stopAfterFade_) player->stop();
     if (!delegate_) return;
@@ -112,8 +109,15 @@ void MXAudioPlayerFadeOperation::main(const std::atomic<bool>& cancelled) {
     });
 }
 
+void MXAudioPlayerFadeOperation::beginRamp() {
+    if (rampBegun_.exchange(true)) return;
+    std::shared_ptr<AVAudioPlayer> player = audioPlayer();
+    if (player) player->setVolume(finishVolume_, fadeDuration());
+}
+
 void FadeQueues::add(const std::shared_ptr<MXAudioPlayerFadeOperation>& operation) {
     prune();
+    if (operation->delay() <= 0) operation->beginRamp();
     auto queue = std::make_unique<NSOperationQueue>("fade");
     queue->addOperation([operation](const std::atomic<bool>& cancelled) { operation->main(cancelled); });
     queues_.push_back(Entry{std::move(queue), operation});

@@ -1,7 +1,8 @@
 #pragma once
-// Ramps an audio player's volume to a target in 1/15 s steps on an operation queue of its
-// own, optionally starting the player first and pausing or stopping it after. The ramp's
-// sleeps follow the run loop's clock (virtual in tests). The delegate hears of the end on
+// Ramps an audio player's volume to a target on an operation queue of its own, optionally
+// starting the player first and pausing or stopping it after. The player applies the ramp to
+// every frame it gives the output; the operation follows it in 1/15 s steps of the run loop's
+// clock (virtual in tests) and ends when it has run its time. The delegate hears of the end on
 // the main thread, with the player that was faded.
 
 #include <atomic>
@@ -55,6 +56,10 @@ public:
     // Unretained; `alive` expires when the delegate goes away, and then it is not called.
     void setDelegate(MXAudioPlayerFadeOperationDelegate* delegate, std::weak_ptr<void> alive);
 
+    // Hands the ramp to the player, once: from now on the frames the output takes follow it.
+    // Adding a fade without delay to its queue does it at once, so that no frame taken before
+    // the queue's thread runs escapes the ramp; else the body does it after the delay.
+    void beginRamp();
     // The body, on the queue's thread. A cancelled operation ends at its next step, silently.
     void main(const std::atomic<bool>& cancelled);
     // Waiting for the clock between steps, or ended: nothing moves until the clock does.
@@ -75,6 +80,7 @@ private:
     std::weak_ptr<void> delegateAlive_;
     std::shared_ptr<std::atomic<bool>> waitingOnClock_ = std::make_shared<std::atomic<bool>>(false);
     std::atomic<bool> ended_{false};
+    std::atomic<bool> rampBegun_{false};
 };
 
 // The fade queues of one user: each fade gets a serial queue of its own, kept here until its

@@ -27,6 +27,10 @@ constexpr const char* kVerseEndTag = "verseEnd";
 constexpr const char* kShowHeardTag = "showHeard";
 // Below this the output's latency is not worth showing a verse change later.
 constexpr double kHeardSlack = 0.01;
+// A sound server that stopped answering takes a stream and plays nothing: a Play whose player
+// has not moved by then says the output does not play.
+constexpr double kOutputMovesWithin = 3.0;
+constexpr const char* kOutputMovesTag = "outputMoves";
 
 std::string nowText() { return NSDateFormatter("yyyy-MM-dd HH:mm:ss").stringFromDate(NSDate::date()); }
 
@@ -43,6 +47,7 @@ void SurahViewController::tearDownAudio() {
     audioAlive_.reset();
     NSNotificationCenter::defaultCenter().removeObserver(this, AVAudioSessionMediaServicesWereLostNotification);
     RunLoop::main().cancelPreviousPerformRequests(this, kShowHeardTag);
+    RunLoop::main().cancelPreviousPerformRequests(this, kOutputMovesTag);
     if (continuousTimer_) continuousTimer_->invalidate();
     if (CurrentAudioPlayer_) {
         CurrentAudioPlayer_->setDelegate(nullptr);
@@ -115,6 +120,21 @@ void SurahViewController::playStopOrDownload() {
     canResetTime_ = true;
     playNextVerseForSelectedVerse(selectedVerse_);
     if (CurrentAudioPlayer_) showAudioControls(true);
+    watchOutputMoves();
+}
+
+void SurahViewController::watchOutputMoves() {
+    RunLoop::main().cancelPreviousPerformRequests(this, kOutputMovesTag);
+    if (!IsInPlayMode_ || !CurrentAudioPlayer_) return;
+    const std::weak_ptr<AVAudioPlayer> started = CurrentAudioPlayer_;
+    const double from = CurrentAudioPlayer_->currentTime();
+    RunLoop::main().performAfterDelay(this, kOutputMovesWithin, [this, started, from] {
+        // Another player means the first one's clip was heard to its end.
+        if (!IsInPlayMode_ || isPaused() || fingerDownOnFF_ || fingerDownOnRR_ || !CurrentAudioPlayer_ ||
+            CurrentAudioPlayer_ != started.lock() || CurrentAudioPlayer_->currentTime() != from)
+            return;
+        soundOutputFailed("does not play");
+    }, kOutputMovesTag);
 }
 
 void SurahViewController::playNextVerseForSelectedVerse(int verse) {
@@ -235,8 +255,8 @@ void SurahViewController::soundOutputLost() {
     showSoundOutputLostAlert();
 }
 
-void SurahViewController::soundOutputFailed() {
-    NSLog("ERROR - [%@] [AUDIO PLAYER] The sound output cannot be opened", nowText());
+void SurahViewController::soundOutputFailed(const char* why) {
+    NSLog("ERROR - [%@] [AUDIO PLAYER] The sound output %@", nowText(), std::string(why));
     // Nothing was heard: no fade-out, and the installed chapter stays as it is.
     CurrentAudioPlayer_->setDelegate(nullptr);
     CurrentAudioPlayer_.reset();
@@ -274,6 +294,7 @@ void SurahViewController::stopPlaying(bool hideControls, bool animated) {
     if (continuousTimer_) continuousTimer_->invalidate();
     continuousTimer_.reset();
     RunLoop::main().cancelPreviousPerformRequests(this, kVerseEndTag);
+    RunLoop::main().cancelPreviousPerformRequests(this, kOutputMovesTag);
     dropHeldVerseMark();
     bool fading = false;
     if (CurrentAudioPlayer_) {

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cfloat>
-#include <cmath>
 
 #include "Classes/Core/ChapterInfo.h"
 #include "Classes/Core/NSString+More.h"
@@ -20,6 +19,8 @@ namespace {
 constexpr double kSeekStep = 0.08;
 constexpr double kSeekRepeat = 0.02;
 constexpr double kHoldDelay = 0.5;
+// Back restarts the verse once this much of it has been heard, else goes to the verse before.
+constexpr double kBackRestartAfter = 1.0;
 constexpr const char* kSeekForward = "seekForward";
 constexpr const char* kSeekBackward = "seekBackward";
 
@@ -175,7 +176,8 @@ void SurahViewController::btnAudioRRPressed() {
     setPauseButtonsSelected(false);
     const int v = iCurrentPlayingVerse_;
     AVAudioPlayer& player = *CurrentAudioPlayer_;
-    const double threshold = isUsingContinuousPlayback_ ? std::trunc(currentVerseBeginTime_ + 1.0) : 1.0;
+    // One second into the verse, wherever in its part it begins, on the position heard.
+    const double threshold = (isUsingContinuousPlayback_ ? currentVerseBeginTime_ : 0.0) + kBackRestartAfter;
     if (player.currentTime() - kSeekStep >= threshold) {
         if (isUsingContinuousPlayback_) {
             player.setCurrentTime(currentVerseBeginTime_);

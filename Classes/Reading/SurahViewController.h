@@ -487,8 +487,10 @@ private:
     void loadAudioBarViews();
     void setPauseButtonsSelected(bool selected);
     void deactivateAudioSession();
-    // Playback could not open the sound output: stop and say so.
-    void soundOutputFailed();
+    // Playback could not open the sound output (or it does not play): stop and say so.
+    void soundOutputFailed(const char* why = "cannot be opened");
+    // A Play whose sound output has not moved a little later says so, as when it cannot open.
+    void watchOutputMoves();
     // The sound output went away while playing: stop and say so.
     void soundOutputLost();
     void selectAndMarkVerse(int verse, bool animated, bool force);

@@ -45,11 +45,13 @@ size_t AVAudioPlayer::pull(float* out, size_t frames) {
     decodeFailed_ = true;
     return 0;
   }
-  float gain = volume_.load(std::memory_order_relaxed);
-  if (gain != 1.0f) {
-    size_t samples = static_cast<size_t>(n) * decoder_->channels();
-    for (size_t i = 0; i < samples; ++i) out[i] *= gain;
+  const int channels = decoder_->channels();
+  for (long long frame = 0; frame < n; ++frame) {
+    if (gain_ != 1.0f)
+      for (int c = 0; c < channels; ++c) out[frame * channels + c] *= gain_;
+    if (rampFrames_ > 0) gain_ = --rampFrames_ == 0 ? rampTarget_ : gain_ + rampStep_;
   }
+  volume_.store(gain_);
   return static_cast<size_t>(n);
 }
 
@@ -152,9 +154,21 @@ void AVAudioPlayer::setCurrentTime(double seconds) {
   baseFrame_ = frame;
 }
 
-void AVAudioPlayer::setVolume(float volume) {
-  if (!std::isfinite(volume)) return;
-  volume_.store(std::clamp(volume, 0.0f, 1.0f));
+void AVAudioPlayer::setVolume(float volume) { setVolume(volume, 0); }
+
+void AVAudioPlayer::setVolume(float volume, double fadeDuration) {
+  if (!std::isfinite(volume) || !std::isfinite(fadeDuration)) return;
+  volume = std::clamp(volume, 0.0f, 1.0f);
+  std::lock_guard lock(decoderMutex_);
+  const long long frames = std::llround(std::max(0.0, fadeDuration) * decoder_->sampleRate());
+  rampTarget_ = volume;
+  rampFrames_ = frames;
+  if (frames == 0) {
+    gain_ = volume;
+    volume_.store(volume);
+    return;
+  }
+  rampStep_ = (volume - gain_) / static_cast<float>(frames);
 }
 
 void AVAudioPlayer::streamDrained(uint64_t generation) {

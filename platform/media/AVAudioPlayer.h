@@ -47,8 +47,13 @@ class AVAudioPlayer : public std::enable_shared_from_this<AVAudioPlayer> {
   double currentTime() const;
   void setCurrentTime(double seconds);
 
+  // The gain of the next frame the output takes.
   float volume() const { return volume_.load(); }
-  void setVolume(float volume);  // 0 ... 1, any thread
+  void setVolume(float volume);  // 0 ... 1, any thread; ends a ramp
+  // Ramps the gain frame by frame from where it is to `volume` over `fadeDuration` seconds of
+  // the audio the output takes from now on, so what is heard follows the ramp however large the
+  // blocks the output pulls. Any thread.
+  void setVolume(float volume, double fadeDuration);
 
   int numberOfChannels() const;
   const std::string& url() const { return url_; }
@@ -83,6 +88,12 @@ class AVAudioPlayer : public std::enable_shared_from_this<AVAudioPlayer> {
   std::atomic<bool> decodeFailed_{false};
   std::string decodeError_;
   std::atomic<float> volume_{1.0f};
+  // The ramp, guarded by decoderMutex_: the gain moves by rampStep_ a frame for rampFrames_ more
+  // frames, and ends exactly at rampTarget_.
+  float gain_ = 1.0f;
+  float rampTarget_ = 1.0f;
+  float rampStep_ = 0;
+  long long rampFrames_ = 0;
   AVAudioPlayerDelegate* delegate_ = nullptr;  // unretained
   std::string url_;
   std::vector<float> scratch_;

@@ -230,17 +230,33 @@ void PrivateSoundServer::kill() {
     }
 }
 
-int PrivateSoundServer::playbackStreams() {
+std::vector<std::string> PrivateSoundServer::listSinkInputs(bool brief) {
     const std::string listed = runtime_ + "/sink-inputs.txt";
     const int out = open(listed.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (out < 0) return 0;
-    const pid_t pid = spawn({"pactl", "list", "short", "sink-inputs"}, out);
+    if (out < 0) return {};
+    const pid_t pid = spawn(brief ? std::vector<std::string>{"pactl", "list", "short", "sink-inputs"}
+                                  : std::vector<std::string>{"pactl", "list", "sink-inputs"},
+                            out);
     close(out);
-    if (pid <= 0 || !waitFor(pid, 10)) return 0;
+    if (pid <= 0 || !waitFor(pid, 10)) return {};
     std::ifstream in(listed);
-    int lines = 0;
-    for (std::string line; std::getline(in, line);) lines += !line.empty();
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) lines.push_back(line);
     return lines;
+}
+
+int PrivateSoundServer::playbackStreams() { return static_cast<int>(listSinkInputs(true).size()); }
+
+std::vector<std::string> PrivateSoundServer::playbackStreamNames() {
+    const std::string key = "application.name = \"";
+    std::vector<std::string> names;
+    for (const std::string& line : listSinkInputs(false))
+        if (const size_t at = line.find(key); at != std::string::npos) {
+            const size_t from = at + key.size();
+            names.push_back(line.substr(from, line.rfind('"') - from));
+        }
+    return names;
 }
 
 void PrivateSoundServer::freeze() {

@@ -38,6 +38,8 @@ public:
 
     // The programs' streams into the server (sink inputs) now; none when it does not answer.
     int playbackStreams();
+    // The application names those streams give.
+    std::vector<std::string> playbackStreamNames();
     // Records the null sink's monitor, one channel of floats at kRate, until stopRecording.
     bool startRecording();
     std::vector<float> stopRecording();
@@ -55,6 +57,8 @@ private:
     // With `extraEnv` ("NAME=VALUE") set for that program alone.
     pid_t spawn(const std::vector<std::string>& argv, int out = -1, const std::vector<std::string>& extraEnv = {});
     bool run(const std::vector<std::string>& argv);
+    // pactl's lines on the sink inputs, one a stream when `brief`, else every property.
+    std::vector<std::string> listSinkInputs(bool brief);
     bool answers();
     bool startPipeWire();
 

@@ -1,6 +1,7 @@
 #include "platform/backends/sdl/SDLAudioOutput.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <chrono>
@@ -31,6 +32,19 @@ Uint16 bufferFramesFor(int rate) {
   Uint16 frames = 256;
   while (frames < 8192 && frames * 10 < rate) frames = static_cast<Uint16>(frames * 2);
   return frames;
+}
+
+// ALSA's library writes every failed probe of a missing card to stderr, about ten lines each
+// time SDL looks for a sound device; the output logs one line of its own when there is none.
+void ignoreAlsaErrors(const char*, int, const char*, int, const char*, ...) {}
+void silenceAlsa() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+    if (!alsa) return;  // SDL cannot use ALSA either; the handle stays open for SDL
+    if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"))) set(&ignoreAlsaErrors);
+  });
 }
 
 // Runs `work` on a thread of its own that nobody waits for.
@@ -129,6 +143,9 @@ struct SDLAudioOutput::Device {
     if (fresh) stopAudio();
     bool ok = true;
     if (fresh) {
+      // The name the sound server shows for the stream, whichever of SDL's drivers speaks to it.
+      SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Lumeno");
+      silenceAlsa();
       ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
       if (!ok) NSLog("SDL audio: no sound output: %s", SDL_GetError());
       if (ok) {  // SDL drops its watches when its events stop with the last subsystem

@@ -50,7 +50,8 @@ void PlaybackTest::installPerVerse(int surah, int reciter, const std::vector<int
     ASSERT_TRUE(ChapterInfo::markAudioAsInstalled(user, surah, reciter));
 }
 
-void PlaybackTest::installContinuous(int surah, int reciter, const std::vector<VerseTiming>& timings) {
+void PlaybackTest::installContinuous(int surah, int reciter, const std::vector<VerseTiming>& timings,
+                                     const std::vector<uint8_t>& givenPart) {
     sqlite3* user = app->dbConnection();
     sqlite3* content = app->dbConnectionStatic();
     // Temporary tables shadow the bundle's read-only timing tables on this connection.
@@ -58,7 +59,7 @@ void PlaybackTest::installContinuous(int surah, int reciter, const std::vector<V
         "CREATE TEMP TABLE IF NOT EXISTS audioparts (reciter INTEGER, surah INTEGER, verse INTEGER, part INTEGER);"
         "CREATE TEMP TABLE IF NOT EXISTS audiotimings (reciter INTEGER, surah INTEGER, verse INTEGER, beginsat REAL);";
     ASSERT_EQ(sqlite3_exec(content, schema, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(content);
-    const auto part = fixtureMP3("tone_1500ms_22k_stereo.mp3");
+    const auto part = givenPart.empty() ? fixtureMP3("tone_1500ms_22k_stereo.mp3") : givenPart;
     std::vector<int> parts;
     for (const VerseTiming& t : timings) {
         const std::string sql = "INSERT INTO temp.audioparts VALUES (" + std::to_string(reciter) + "," + std::to_string(surah) +

@@ -43,8 +43,9 @@ protected:
     // Per-verse clips of every verse (0 to the count) of the chapter; `longClips` lists the
     // clip numbers that get the 1.5 s clip instead of the 1 s one.
     void installPerVerse(int surah, int reciter, const std::vector<int>& longClips = {});
-    // Continuous parts (each the 1.5 s clip) with the given timings.
-    void installContinuous(int surah, int reciter, const std::vector<VerseTiming>& timings);
+    // Continuous parts (each the 1.5 s clip, or the given MP3) with the given timings.
+    void installContinuous(int surah, int reciter, const std::vector<VerseTiming>& timings,
+                           const std::vector<uint8_t>& part = {});
     // Opens the chapter, selects the verse and presses play.
     void openAndPlay(int surah, int verse);
     // Advances the virtual clock in frame steps, letting the worker threads finish their posts.

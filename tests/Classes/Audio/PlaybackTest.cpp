@@ -271,6 +271,19 @@ TEST_F(Playback, HoldingSeeksWithinTheVerseAndATapSkips) {
         EXPECT_NEAR(screen->CurrentAudioPlayer()->currentTime(), c.position, 0.03);
         screen->stopIfPlaying();
     }
+    // Continuous back taps: the previous verse in the verse's first second, wherever in its
+    // part the verse begins, else the verse again from its start.
+    installContinuous(114, 2, {{0, 1, 0.0}, {1, 1, 0.3}, {2, 2, 0.0}, {3, 2, 0.3}, {4, 2, 0.6}, {5, 2, 0.9}, {6, 2, 1.2}});
+    const Case continuous[] = {{1150, 1, 0.3}, {900, 0, 0.0}, {400, 0, 0.0}};
+    for (const Case& c : continuous) {
+        SCOPED_TRACE(c.playedMs);
+        openAndPlay(114, 1);
+        run(c.playedMs);
+        tap(screen->btnBottomAudioRR, false);
+        EXPECT_EQ(screen->iCurrentPlayingVerse(), c.expected);
+        EXPECT_NEAR(screen->CurrentAudioPlayer()->currentTime(), c.position, 0.03);
+        screen->stopIfPlaying();
+    }
     openAndPlay(113, 3);
     tap(screen->btnBottomAudioFF, true);
     EXPECT_EQ(screen->iCurrentPlayingVerse(), 4);

@@ -220,6 +220,180 @@ TEST_P(EverySoundServer, AChapterPlaysWithoutGapsAsPaplayPlaysIt) {
     EXPECT_GE(lumeno.span, clips.span - joins * 0.04 - 0.05) << "some of the clips were not heard";
 }
 
+namespace {
+
+// The level of `samples` around `at` seconds: root mean square over 40 ms.
+double levelAt(const std::vector<float>& samples, int rate, double at) {
+    const long half = rate / 50;
+    const long centre = std::lround(at * rate);
+    double sum = 0;
+    long count = 0;
+    for (long i = std::max(0L, centre - half); i < std::min<long>(static_cast<long>(samples.size()), centre + half); ++i) {
+        sum += double(samples[i]) * samples[i];
+        ++count;
+    }
+    return count ? std::sqrt(sum / count) : 0;
+}
+
+// Seconds to just after the last sample louder than a tenth of the loudest.
+double soundEnds(const std::vector<float>& samples, int rate) {
+    float peak = 0;
+    for (float x : samples) peak = std::max(peak, std::abs(x));
+    for (size_t i = samples.size(); i-- > 0;)
+        if (std::abs(samples[i]) > peak / 10) return static_cast<double>(i + 1) / rate;
+    return -1;
+}
+
+// The first channel of a clip and its rate.
+std::vector<float> decodedClip(const std::vector<uint8_t>& bytes, int* rate) {
+    NSError error;
+    auto decoder = MP3Decoder::openData(bytes, &error);
+    if (!decoder) return {};
+    *rate = decoder->sampleRate();
+    std::vector<float> frames(static_cast<size_t>(decoder->lengthFrames() * decoder->channels()));
+    decoder->read(frames.data(), static_cast<size_t>(decoder->lengthFrames()));
+    std::vector<float> mono;
+    for (size_t i = 0; i < frames.size(); i += decoder->channels()) mono.push_back(frames[i]);
+    return mono;
+}
+
+// The last verse of the chapter, alone in its part, a spoken verse of the bundle: it plays
+// whole from its first sample to the chapter's end, so the recording's end places the verse's
+// first sample.
+class FadeThroughTheServer : public SoundServerPlayback {
+protected:
+    void SetUp() override {
+        SoundServerPlayback::SetUp();
+        if (IsSkipped()) return;
+        const auto verse = bundleClip("idgham.mp3");
+        installContinuous(kSurah, kReciter, {{0, 1, 0.0}, {1, 1, 0.3}, {2, 1, 0.6}, {3, 1, 0.9}, {4, 2, 0.0}}, verse);
+        part = decodedClip(verse, &partRate);
+        ASSERT_GT(part.size(), 2u * partRate) << "the verse is too short for Back to restart it";
+    }
+    void playLastVerse() {
+        RunLoop::main().useVirtualClock();
+        open(kSurah, 4, 0);
+        screen->highlightVerse(4, true, false, true);
+        RunLoop::main().useRealClock();
+        screen->playStopOrDownload();
+    }
+    void runToTheChaptersEnd() {
+        EXPECT_TRUE(runFor(15, [&] { return !screen->IsInPlayMode(); })) << "the chapter did not end";
+        runFor(sound->latency() + 1.0);  // what the server still holds, and the recorder's own delay
+    }
+    // The recording, from the last start of the verse on, rises as a ramp over `seconds` from
+    // nothing to the clip's own level, frame by frame: every 20 ms where the clip is loud, the
+    // gain heard (recording against clip) is where the ramp is then; after it the clip is whole.
+    void expectTheHeadRampsIn(const std::vector<float>& heard, double seconds) {
+        const int rate = PrivateSoundServer::kRate;
+        const double ends = soundEnds(heard, rate);
+        ASSERT_GT(ends, 0) << "nothing was heard";
+        const double verseStarts = ends - soundEnds(part, partRate);
+        ASSERT_GE(verseStarts, 0);
+        double loudest = 0;
+        for (double at = 0; at < seconds + 0.3; at += 0.02) loudest = std::max(loudest, levelAt(part, partRate, at));
+        int judged = 0;
+        for (double at = 0.02; at < seconds + 0.3; at += 0.02) {
+            const double level = levelAt(part, partRate, at);
+            if (level < loudest / 3) continue;
+            const double gain = levelAt(heard, rate, verseStarts + at) / level;
+            EXPECT_NEAR(gain, std::min(1.0, at / seconds), 0.15) << at << " s into the verse";
+            if (at < seconds) ++judged;
+        }
+        EXPECT_GE(judged, 3) << "too little of the verse's head is loud to judge the ramp";
+    }
+
+    std::vector<float> part;
+    int partRate = 0;
+};
+
+}  // namespace
+
+// The fade-in heard at a Play (the first after the output opens, and one after a Stop), at
+// Back's restart of the verse and at a verse's repeat: the verse's first word is never at
+// nothing, and its head follows the ramp rather than a few steps of the output's blocks.
+TEST_F(FadeThroughTheServer, TheVersesHeadRampsInAsTheFadeAsks) {
+    {
+        SCOPED_TRACE("the first Play");
+        ASSERT_TRUE(server->startRecording());
+        playLastVerse();
+        ASSERT_TRUE(screen->IsInPlayMode());
+        runToTheChaptersEnd();
+        expectTheHeadRampsIn(server->stopRecording(), 0.6);
+    }
+    {
+        SCOPED_TRACE("Play after Stop");
+        playLastVerse();
+        runFor(0.8);
+        screen->stopIfPlaying();
+        runFor(1.0);
+        ASSERT_TRUE(server->startRecording());
+        playLastVerse();
+        runToTheChaptersEnd();
+        expectTheHeadRampsIn(server->stopRecording(), 0.6);
+    }
+    {
+        SCOPED_TRACE("Back");
+        ASSERT_TRUE(server->startRecording());
+        playLastVerse();
+        ASSERT_TRUE(runFor(10, [&] { return screen->CurrentAudioPlayer() && screen->CurrentAudioPlayer()->currentTime() > 1.3; }));
+        screen->btnAudioRRPressed();
+        EXPECT_EQ(screen->iCurrentPlayingVerse(), 4);
+        runToTheChaptersEnd();
+        expectTheHeadRampsIn(server->stopRecording(), 0.6);
+    }
+    {
+        SCOPED_TRACE("a repeat");
+        NSUserDefaults::standardUserDefaults().setInteger(1, "AyahRepeatCounter");
+        ASSERT_TRUE(server->startRecording());
+        playLastVerse();
+        runToTheChaptersEnd();
+        expectTheHeadRampsIn(server->stopRecording(), 0.3);
+    }
+}
+
+// The server stops answering while the output is open (SIGSTOP): a Play then says that the
+// output does not play, rather than showing the chapter playing, stuck, in silence.
+TEST_F(SoundServerPlayback, APlayIntoAServerThatStoppedAnsweringSaysSo) {
+    playFromTheTop();
+    ASSERT_TRUE(screen->IsInPlayMode());
+    runFor(1.0);
+    server->freeze();
+    screen->stopIfPlaying();
+    runFor(0.6);  // the fade-out ends
+    screen->playStopOrDownload();
+    EXPECT_TRUE(runFor(30, [&] { return !screen->IsInPlayMode(); })) << "still playing into a server that does not answer";
+    ASSERT_NO_FATAL_FAILURE(answerTheAlert("Cannot Play Audio"));
+    server->kill();
+}
+
+// On the server the reader's stream carries the reader's name, whichever of SDL's drivers
+// speaks to it: PulseAudio's, or PipeWire's own where PipeWire serves.
+TEST_F(SoundServerPlayback, TheStreamCarriesTheReadersName) {
+    const struct {
+        PrivateSoundServer::Kind kind;
+        const char* driver;
+    } cases[] = {{PrivateSoundServer::Kind::PulseAudio, "pulseaudio"}, {PrivateSoundServer::Kind::PipeWire, "pipewire"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.driver);
+        sound.reset();
+        AudioOutput::setShared(nullptr);
+        server.reset();  // one server on the test's socket at a time
+        server = std::make_unique<PrivateSoundServer>(c.kind);
+        ASSERT_TRUE(server->start()) << server->why();
+        setenv("SDL_AUDIODRIVER", c.driver, 1);
+        sound = SDLAudioOutput::create();
+        AudioOutput::setShared(sound);
+        sound->prepare();
+        std::vector<std::string> names;
+        for (int tries = 0; tries < 150 && names.empty(); ++tries) {  // half a minute
+            RunLoop::main().runUntil([] { return false; }, 0.2);
+            names = server->playbackStreamNames();
+        }
+        EXPECT_EQ(names, std::vector<std::string>{"Lumeno"});
+    }
+}
+
 // The server goes away mid-chapter: playback stops and says so; once a server is back on the
 // same socket, play opens the output anew and it is heard.
 TEST_F(SoundServerPlayback, ALostServerStopsPlaybackSaysSoAndPlayOpensTheNextOne) {

@@ -6,7 +6,15 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "platform/backends/sdl/SDLAudioOutput.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/media/AVAudioPlayer.h"
 
@@ -109,6 +117,39 @@ TEST_F(SDLAudioOutputTest, EveryStartPlaysWhileEarlierPlayersAreHeld) {
   double at = resumed->currentTime();
   ASSERT_TRUE(resumed->play());
   ASSERT_TRUE(RunLoop::main().runUntil([&] { return resumed->currentTime() >= at + 0.1; }, 3));
+}
+
+// No sound server and no card: SDL's look for a device (at the start and again at each play)
+// leaves one line in the log that says why, not ALSA's own lines on stderr.
+TEST(SDLAudioOutputWithoutDevice, SaysSoInOneLine) {
+  unsetenv("SDL_AUDIODRIVER");
+  const std::string folder =
+      std::getenv("LUMENO_TEMP_DIR") ? std::getenv("LUMENO_TEMP_DIR") : std::filesystem::temp_directory_path().string();
+  setenv("PULSE_SERVER", ("unix:" + folder + "/no-server").c_str(), 1);
+  setenv("PIPEWIRE_REMOTE", (folder + "/no-server").c_str(), 1);
+  const std::string stderrFile = folder + "/stderr.txt";
+  fflush(stderr);
+  const int saved = dup(2);
+  const int file = open(stderrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  ASSERT_GE(file, 0);
+  dup2(file, 2);
+  close(file);
+  int lines;
+  {
+    LogCapture log(false);
+    auto output = SDLAudioOutput::create();
+    for (int play = 0; play < 2; ++play) EXPECT_FALSE(output->openStream(44100, 1, [](float*, size_t) { return size_t(0); }));
+    lines = log.count("SDL audio:");
+  }
+  fflush(stderr);
+  dup2(saved, 2);
+  close(saved);
+  std::ifstream in(stderrFile);
+  const std::string written{std::istreambuf_iterator<char>(in), {}};
+  EXPECT_EQ(written.find("ALSA lib"), std::string::npos) << written;
+  EXPECT_EQ(lines, 2) << "one line a play";
+  unsetenv("PULSE_SERVER");
+  unsetenv("PIPEWIRE_REMOTE");
 }
 
 }  // namespace
