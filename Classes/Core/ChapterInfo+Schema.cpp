@@ -6,6 +6,10 @@
 #include "platform/foundation/NSDate.h"
 #include "platform/foundation/StringUtils.h"
 
+#include <algorithm>
+#include <optional>
+#include <utility>
+
 namespace {
 
 struct SchemaStatement {
@@ -21,17 +25,102 @@ bool isExpectedFailure(const std::string& message, const char* sql) {
 
 bool exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
-// "ALTER TABLE t ADD COLUMN c ..." whose column t already has: the template and databases
-// made by later steps carry it, so the statement is skipped rather than left to fail.
-bool addsExistingColumn(sqlite3* db, const char* sql) {
-    const std::vector<std::string> words = str::split(sql, " ");
-    if (words.size() < 6 || words[0] != "ALTER" || words[1] != "TABLE" || words[3] != "ADD" || words[4] != "COLUMN")
-        return false;
-    SQLiteStatement info = DataStoreConnection::prepare(db, "SELECT 1 FROM pragma_table_info(?) WHERE name = ?");
-    if (!info) return false;
-    sqlite3_bind_text(info.get(), 1, words[2].c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(info.get(), 2, words[5].c_str(), -1, SQLITE_TRANSIENT);
-    return sqlite3_step(info.get()) == SQLITE_ROW;
+// The words of a statement, its parentheses and commas words of their own, the quotes around
+// names dropped.
+std::vector<std::string> words(const char* sql) {
+    std::vector<std::string> out;
+    std::string word;
+    auto endWord = [&] {
+        if (!word.empty()) out.push_back(std::exchange(word, {}));
+    };
+    for (const char* c = sql; *c; ++c) {
+        if (*c == '(' || *c == ')' || *c == ',') {
+            endWord();
+            out.emplace_back(1, *c);
+        } else if (*c == ' ') {
+            endWord();
+        } else if (*c != '\'' && *c != '"') {
+            word += *c;
+        }
+    }
+    endWord();
+    return out;
+}
+
+// The first word of each item of the first parenthesised list: the columns a table is made
+// with, or those an index covers.
+std::vector<std::string> listedNames(const std::vector<std::string>& words) {
+    std::vector<std::string> names;
+    int depth = 0;
+    bool itemStarts = false;
+    for (const std::string& w : words) {
+        if (w == "(") {
+            itemStarts = ++depth == 1;
+        } else if (w == ")") {
+            if (--depth == 0) break;
+        } else if (w == ",") {
+            itemStarts = depth == 1;
+        } else {
+            if (itemStarts) names.push_back(w);
+            itemStarts = false;
+        }
+    }
+    return names;
+}
+
+bool hasColumn(sqlite3* db, const std::string& table, const std::string& column) {
+    return queryExists(db, "SELECT 1 FROM pragma_table_info(?) WHERE name = ? COLLATE NOCASE", "", table, column);
+}
+
+struct IndexShape {
+    std::string table;
+    bool unique = false;
+    std::vector<std::string> columns;
+    bool operator==(const IndexShape&) const = default;
+};
+
+std::optional<IndexShape> indexShape(sqlite3* db, const std::string& name) {
+    IndexShape shape;
+    bool found = false;
+    queryCached(db, "SELECT tbl_name FROM sqlite_master WHERE type = 'index' AND name = ? COLLATE NOCASE", "",
+                [&](sqlite3_stmt* s) {
+                    shape.table = columnString(s, 0);
+                    found = true;
+                    return false;
+                },
+                name);
+    if (!found) return std::nullopt;
+    shape.unique = queryExists(db, "SELECT 1 FROM pragma_index_list(?) WHERE name = ? COLLATE NOCASE AND \"unique\"",
+                               "", shape.table, name);
+    queryCached(db, "SELECT name FROM pragma_index_info(?) ORDER BY seqno", "",
+                [&](sqlite3_stmt* s) {
+                    shape.columns.push_back(columnString(s, 0));
+                    return true;
+                },
+                name);
+    return shape;
+}
+
+// True when what the statement would make is there already, as it would make it (a database
+// whose schema steps ran, beside settings that say they did not), or what it would drop is gone.
+// Such a statement is skipped: it would only fail. An object of the name but of another shape
+// is not taken for it.
+bool alreadyInPlace(sqlite3* db, const char* sql) {
+    const std::vector<std::string> w = words(sql);
+    if (w.size() < 3) return false;
+    if (w[0] == "ALTER" && w[1] == "TABLE")
+        return w.size() >= 6 && w[3] == "ADD" && w[4] == "COLUMN" && hasColumn(db, w[2], w[5]);
+    if (w[0] == "DROP" && w[1] == "INDEX") return !indexShape(db, w[2]);
+    if (w[0] != "CREATE") return false;
+    const std::vector<std::string> names = listedNames(w);
+    if (names.empty()) return false;
+    if (w[1] == "TABLE")
+        return std::all_of(names.begin(), names.end(),
+                           [&](const std::string& column) { return hasColumn(db, w[2], column); });
+    const bool unique = w[1] == "UNIQUE";
+    const size_t at = unique ? 3 : 2;
+    if (w[at - 1] != "INDEX" || w.size() < at + 3 || w[at + 1] != "ON") return false;
+    return indexShape(db, w[at]) == IndexShape{w[at + 2], unique, names};
 }
 
 // Runs the statements of one step under a savepoint: a transaction of its own, or a part of
@@ -46,7 +135,7 @@ bool runSchemaStep(sqlite3* db, const char* stepName, const std::vector<SchemaSt
     }
     bool ok = true;
     for (const SchemaStatement& statement : statements) {
-        if (addsExistingColumn(db, statement.sql)) continue;
+        if (alreadyInPlace(db, statement.sql)) continue;
         SQLiteStatement stmt = DataStoreConnection::prepare(db, statement.sql);
         if (!stmt) {
             std::string message = sqlite3_errmsg(db);

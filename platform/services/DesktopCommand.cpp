@@ -37,9 +37,12 @@ std::vector<char*> cArgs(const std::vector<std::string>& argv) {
   return out;
 }
 
-// Starts the program with stdin from /dev/null and stdout to `outFd` (or /dev/null); in a
-// process group of its own when `ownGroup`, so that what it starts can be ended with it.
-std::optional<pid_t> spawn(const std::vector<std::string>& argv, int outFd, bool ownGroup = false) {
+enum class Errors { inherited, discarded };
+
+// Starts the program with stdin from /dev/null, stdout to `outFd` (or /dev/null) and stderr
+// shared with ours or discarded; in a process group of its own when `ownGroup`, so that what it
+// starts can be ended with it.
+std::optional<pid_t> spawn(const std::vector<std::string>& argv, int outFd, Errors errors, bool ownGroup = false) {
   if (argv.empty() || argv[0].empty()) return std::nullopt;
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
@@ -52,6 +55,7 @@ std::optional<pid_t> spawn(const std::vector<std::string>& argv, int outFd, bool
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   if (outFd >= 0) posix_spawn_file_actions_adddup2(&actions, outFd, 1);
   else posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  if (errors == Errors::discarded) posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   auto args = cArgs(argv);
   pid_t pid = 0;
   int rc = posix_spawnp(&pid, argv[0].c_str(), &actions, &attributes, args.data(), environ);
@@ -119,7 +123,7 @@ std::optional<int> DesktopCommand::run(const std::vector<std::string>& argv, std
   if (interrupt && interrupt->fired()) return std::nullopt;
   int pipeFds[2];
   if (pipe2(pipeFds, O_CLOEXEC) != 0) return std::nullopt;
-  auto pid = spawn(argv, pipeFds[1], true);
+  auto pid = spawn(argv, pipeFds[1], Errors::inherited, true);
   close(pipeFds[1]);
   if (!pid) {
     close(pipeFds[0]);
@@ -157,7 +161,7 @@ std::optional<int> DesktopCommand::run(const std::vector<std::string>& argv, std
 
 bool DesktopCommand::launch(const std::vector<std::string>& argv) {
   if (auto r = runner()) return r(argv, false, nullptr).has_value();
-  auto pid = spawn(argv, -1);
+  auto pid = spawn(argv, -1, Errors::inherited);
   if (!pid) return false;
   std::thread([p = *pid] {
     int status = 0;
@@ -172,7 +176,8 @@ void DesktopCommand::launchWatched(const std::vector<std::string>& argv,
     RunLoop::main().post([status = r(argv, false, nullptr), exited = std::move(exited)] { exited(status); });
     return;
   }
-  auto pid = spawn(argv, -1);
+  // The caller tells of a failure by its exit status; what a mail program writes is not our log.
+  auto pid = spawn(argv, -1, Errors::discarded);
   if (!pid) {
     RunLoop::main().post([exited = std::move(exited)] { exited(std::nullopt); });
     return;

@@ -36,8 +36,8 @@ class DesktopCommand {
   // Starts without waiting (the child is reaped in the background); false when it could not
   // be started.
   static bool launch(const std::vector<std::string>& argv);
-  // Starts without waiting; `exited` later runs on the main run loop with the exit status
-  // (none: it could not be started). Nothing waits on the calling thread.
+  // Starts without waiting, its output and errors discarded; `exited` later runs on the main run
+  // loop with the exit status (none: it could not be started). Nothing waits on the calling thread.
   static void launchWatched(const std::vector<std::string>& argv, std::function<void(std::optional<int>)> exited);
 
   // Replaces run() and launch() (and makes exists() true): the runner gets the argument list and whether the caller

@@ -110,6 +110,59 @@ TEST_F(DatabaseStartup, ADatabaseFromBefore3_0TakesAllThreeStepsAndKeepsItsBookm
               5);
 }
 
+// Settings reset beside a Documents folder whose database took its steps: step 3.0 runs again,
+// says nothing of what is in place, makes what is not and keeps every row. An object of one of
+// its names but of another shape is still told of.
+TEST_F(DatabaseStartup, Step3_0AgainBesideItsOwnSchemaSaysNothingOfWhatIsInPlace) {
+    struct Case {
+        const char* name;
+        const char* change;
+        const char* logged;
+    } const cases[] = {
+        {"every change in place", "", nullptr},
+        {"two indexes gone", "DROP INDEX bookmarksections_surah; DROP INDEX recitations_recsur;", nullptr},
+        {"an index of the name over another column",
+         "DROP INDEX bookmarksections_surah; CREATE INDEX bookmarksections_surah ON bookmarksections (collapsed);",
+         "[4] 3.0 Schema ERROR: message 'index bookmarksections_surah already exists'."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(documents_);
+        fs::create_directories(documents_);
+        NSUserDefaults::standardUserDefaults().removeObjectForKey(LumenoSDKAppDelegate::schemaVersion3_0());
+        {
+            LumenoSDKAppDelegate first;
+            ASSERT_TRUE(first.createEditableCopyOfDatabaseIfNeeded());
+            ASSERT_TRUE(first.initializeDatabase());
+            fixture::exec(first.dbConnection(),
+                          std::string("INSERT INTO bookmarks (surah, verse, is_audio, note) VALUES (2, 255, 0, 'kept');"
+                                      "INSERT INTO bookmarksections (surah, collapsed) VALUES (2, 1);") +
+                              c.change);
+        }
+        NSUserDefaults::standardUserDefaults().removeObjectForKey(LumenoSDKAppDelegate::schemaVersion3_0());
+        LumenoSDKAppDelegate::MarkUpgraded(false);
+        LumenoSDKAppDelegate app;
+        LogCapture log;
+        ASSERT_TRUE(app.createEditableCopyOfDatabaseIfNeeded());
+        ASSERT_TRUE(app.initializeDatabase());
+        EXPECT_TRUE(log.contains("Running Schema 3.0 Update"));
+        if (c.logged) {
+            EXPECT_TRUE(log.contains(c.logged));
+            EXPECT_EQ(log.count("Schema ERROR"), 1u);
+        } else {
+            EXPECT_FALSE(log.contains("Schema ERROR"));
+        }
+        EXPECT_EQ(schemaDefault(), 1);
+        EXPECT_EQ(versions(app.dbConnection()), "3.1 3.24 ");
+        EXPECT_EQ(ChapterInfo::getBookmarkNote(app.dbConnection(), 2, 255), "kept");
+        EXPECT_EQ(fixture::scalar(app.dbConnection(), "SELECT count(*) FROM bookmarksections"), 1);
+        EXPECT_EQ(fixture::scalar(app.dbConnection(),
+                                  "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name IN "
+                                  "('bookmarksections_surah', 'recitations_recsur')"),
+                  2);
+    }
+}
+
 TEST_F(DatabaseStartup, Step3_24AddsTheColumnsA3_1DatabaseLacks) {
     fixture::createUserTemplate(userDb());
     {
@@ -129,9 +182,9 @@ TEST_F(DatabaseStartup, Step3_24AddsTheColumnsA3_1DatabaseLacks) {
     LumenoSDKAppDelegate app;
     LogCapture log;
     ASSERT_TRUE(app.initializeDatabase());
-    // This database also lacks contrecitationmp3s: the steps run once more to make it, and only
-    // the tolerated "already exists" errors are logged.
-    EXPECT_FALSE(log.contains("step not applied"));
+    // This database also lacks contrecitationmp3s: the steps run once more to make it, and say
+    // nothing of what is in place.
+    EXPECT_FALSE(log.contains("Schema ERROR"));
     EXPECT_TRUE(log.contains("lacks table contrecitationmp3s"));
     EXPECT_FALSE(log.contains("duplicate column"));
     EXPECT_EQ(ChapterInfo::dbVersion(app.dbConnection()), 3.24);

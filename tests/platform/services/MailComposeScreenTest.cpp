@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -437,6 +440,73 @@ TEST_F(MailComposeScreenTest, AMailProgramThatFailsSaysWhereTheMessageIs) {
     backend.advance(500);
   }
   unsetenv("LUMENO_MAIL_COMMAND");
+}
+
+// While alive, what the reader writes to standard error (its log) goes to a file instead.
+class StandardErrorToFile {
+ public:
+  explicit StandardErrorToFile(const std::string& path) : saved_(dup(STDERR_FILENO)) {
+    const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    EXPECT_GE(file, 0) << path;
+    if (file >= 0) {
+      dup2(file, STDERR_FILENO);
+      close(file);
+    }
+  }
+  ~StandardErrorToFile() {
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+  }
+  StandardErrorToFile(const StandardErrorToFile&) = delete;
+  StandardErrorToFile& operator=(const StandardErrorToFile&) = delete;
+
+ private:
+  int saved_;
+};
+
+// The mail program writes to both its outputs: none of that reaches the reader's log, which
+// tells of a failed hand-over in one line of its own.
+TEST_F(MailComposeScreenTest, TheMailProgramsOwnOutputStaysOutOfTheReadersLog) {
+  DesktopCommand::setRunnerForTesting(nullptr);
+  presenter->dismissModalViewControllerAnimated(false);
+  backend.advance(100);
+  // Found on PATH: the command's words are split at spaces, the sandbox's path may hold one.
+  const std::string home = std::getenv("HOME");
+  const std::string bin = home + "/mail-bin";
+  std::filesystem::create_directories(bin);
+  std::ofstream(bin + "/chatty-mail") << "#!/bin/sh\necho chatter on the output\necho chatter on the errors >&2\n"
+                                         "exit \"$1\"\n";
+  std::filesystem::permissions(bin + "/chatty-mail", std::filesystem::perms::owner_all);
+  const std::string oldPath = std::getenv("PATH");
+  setenv("PATH", (bin + ":" + oldPath).c_str(), 1);
+  for (const char* status : {"0", "3"}) {
+    SCOPED_TRACE(status);
+    setenv("LUMENO_MAIL_COMMAND", (std::string("chatty-mail ") + status + " %f").c_str(), 1);
+    mail = std::make_shared<MFMailComposeViewController>();
+    mail->setMailComposeDelegate(presenter.get());
+    mail->setMessageBody("In the name of God", false);
+    presenter->presentModalViewController(mail, false);
+    backend.advance(100);
+    const std::string logPath = home + "/reader.log";
+    {
+      StandardErrorToFile log(logPath);
+      tapView(mail->navigationBar()->rightButton());
+      settleSend();
+    }
+    const bool taken = std::string(status) == "0";
+    ASSERT_EQ(presenter->results.back(), taken ? MFMailComposeResultSent : MFMailComposeResultSaved);
+    std::ifstream in(logPath);
+    const std::string log{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(log.find("chatter"), std::string::npos) << log;
+    if (taken) continue;
+    EXPECT_NE(log.find("Mail: chatty-mail ended with 3; the message is kept in " + mail->writtenPath()),
+              std::string::npos)
+        << log;
+    if (UIAlertView* alert = shownAlert(*window)) alert->dismissWithClickedButtonIndex(0, false);
+    backend.advance(500);
+  }
+  unsetenv("LUMENO_MAIL_COMMAND");
+  setenv("PATH", oldPath.c_str(), 1);
 }
 
 // The desktop's answer about mailto: links hangs (queued behind other questions, each of which
