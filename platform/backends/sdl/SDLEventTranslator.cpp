@@ -135,7 +135,8 @@ void SDLEventTranslator::keyDown(const SDL_KeyboardEvent& key, std::vector<Input
         InputAction a;
         a.kind = InputAction::Rotate;
         const bool shift = (key.keysym.mod & KMOD_SHIFT) != 0;
-        a.orientation = UIInterfaceOrientationIsLandscape(UIApplication::sharedApplication().statusBarOrientation())
+        // The device turns from the way it lies, which a portrait-only screen in front may not show.
+        a.orientation = UIInterfaceOrientationIsLandscape(UIDevice::currentDevice().orientation())
                             ? UIDeviceOrientationPortrait
                         : shift ? UIDeviceOrientationLandscapeRight
                                 : UIDeviceOrientationLandscapeLeft;

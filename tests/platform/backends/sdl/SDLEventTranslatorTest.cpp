@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/backends/sdl/SDLEventTranslator.h"
+#include "platform/ui/UIDevice.h"
 #include "platform/ui/hosting/UIScrollView.h"
 #include "platform/ui/hosting/UIViewController.h"
 #include "platform/foundation/NSTimer.h"
@@ -178,6 +179,23 @@ TEST_F(SDLEventTranslatorTest, KeysMapToTextRotationAndRemoteControl)
     auto t = translator.translate(text);
     ASSERT_EQ(t.size(), 1u);
     EXPECT_EQ(t[0].text, "بسم");
+}
+
+// An upright-only screen (the tips) over a device that lies keeps the interface upright; the
+// rotate key still turns the device from the way it lies, so a turn there stands up the device
+// and the screens under it show upright once that screen closes.
+TEST_F(SDLEventTranslatorTest, TheRotateKeyTurnsTheDeviceAsItLiesWhateverTheScreenInFrontShows)
+{
+    auto& app = UIApplication::sharedApplication();
+    feed(key(SDLK_r, KMOD_LCTRL));
+    ASSERT_EQ(UIDevice::currentDevice().orientation(), UIDeviceOrientationLandscapeLeft);
+    app.setStatusBarOrientation(UIInterfaceOrientationPortrait);  // the upright-only screen in front
+
+    feed(key(SDLK_r, KMOD_LCTRL));
+    EXPECT_EQ(UIDevice::currentDevice().orientation(), UIDeviceOrientationPortrait);
+    feed(key(SDLK_F11));
+    EXPECT_EQ(UIDevice::currentDevice().orientation(), UIDeviceOrientationLandscapeLeft);
+    EXPECT_EQ(app.statusBarOrientation(), UIInterfaceOrientationLandscapeRight);
 }
 
 // A wheel notch away from the user shows what lies above (the offset falls) under the pointer;
