@@ -80,11 +80,28 @@ void LumenoAppShell::showOfferSheet(int surah, const std::string& reason) {
     sheet->showInView(tabBarController_->view());
 }
 
-void LumenoAppShell::offerInsteadOfCancelQuestion() {
+bool LumenoAppShell::closeCancelQuestion() {
     const auto question = std::exchange(cancelQuestion_, nullptr);
-    if (!question || !question->isVisible()) return;
+    if (!question || !question->isVisible()) return false;
     question->dismissWithClickedButtonIndex(question->cancelButtonIndex(), false);
-    showOfferSheet(nextDownloadSurah_, "");
+    return true;
+}
+
+bool LumenoAppShell::offerInsteadOfCancelQuestion(const std::string& news) {
+    if (!closeCancelQuestion()) return false;
+    showOfferSheet(nextDownloadSurah_, news);
+    return true;
+}
+
+void LumenoAppShell::offerAfterFailureNotice() {
+    if (closeCancelQuestion()) offerAfterNotice_ = nextDownloadSurah_;
+}
+
+void LumenoAppShell::actionSheetDidDismissWithButtonIndex(UIActionSheet* sheet, int) {
+    if (sheet->tag() != kTagNotice) return;
+    // The offer waiting for a failure notice, unless the notice's "Try Again" started a download.
+    const int surah = std::exchange(offerAfterNotice_, 0);
+    if (surah && !isDownloading_ && !downloadingAllSurahs_) showOfferSheet(surah, "");
 }
 
 void LumenoAppShell::requestDownloadServerSelection(int surah) {
@@ -235,7 +252,10 @@ void LumenoAppShell::setupSucceeded() {
         downloadAllSurahAudio();
         return;
     }
-    offerInsteadOfCancelQuestion();
+    const std::string ready = stringWithFormat(tr("The recitation of %@ has been downloaded and is ready to play.").c_str(),
+                                               ChapterInfo::getNameFromNumber(downloadingSurah_));
+    // The offer that replaces the question tells of the chapter itself, in the one dialog shown.
+    if (offerInsteadOfCancelQuestion(ready + "\n")) return;
     // The reader went on to something else meanwhile, or a dialog waits for an answer: the
     // screen stays as it is and a notice tells of the chapter.
     const int place = readerPlace();
@@ -243,8 +263,7 @@ void LumenoAppShell::setupSucceeded() {
     if (!dialogOpen && (place == downloadingSurah_ || (place != kElsewhere && place == downloadAskedAt_)))
         showSurahView(downloadingSurah_, -1, true, true);
     else
-        showDownloadNotice(stringWithFormat(tr("The recitation of %@ has been downloaded and is ready to play.").c_str(),
-                                            ChapterInfo::getNameFromNumber(downloadingSurah_)));
+        showDownloadNotice(ready);
 }
 
 int LumenoAppShell::readerPlace() const {
@@ -259,7 +278,7 @@ int LumenoAppShell::readerPlace() const {
 void LumenoAppShell::setupFailed() {
     if (downloadDelegate_) downloadDelegate_->didEndDownloading();
     downloadingAllSurahs_ = false;
-    offerInsteadOfCancelQuestion();
+    offerAfterFailureNotice();
     switch (setupOutcome()) {
     case InstallOutcome::damagedArchive:
         showDownloadNotice(tr("Setup Failed\nThe downloaded archive is damaged. Please download the chapter again."));
@@ -310,7 +329,7 @@ void LumenoAppShell::downloadFailed() {
     downloaderObj_.reset();
     isDownloading_ = false;
     downloadingAllSurahs_ = false;
-    offerInsteadOfCancelQuestion();  // under the failure notice, which closes by itself
+    offerAfterFailureNotice();
     ChapterAudioDownload{downloadingSurah_, downloadingReciter()}.removeFoldersIfEmpty();
     const std::string chapter = ChapterInfo::getNameFromNumber(downloadingSurah_);
     // The folder is named where the user has to act on it.

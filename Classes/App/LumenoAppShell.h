@@ -97,6 +97,7 @@ public:
     static std::string reviewPageAddress();
     void alertViewClickedButtonAtIndex(UIAlertView* alert, int buttonIndex) override;
     void actionSheetClickedButtonAtIndex(UIActionSheet* sheet, int buttonIndex) override;
+    void actionSheetDidDismissWithButtonIndex(UIActionSheet* sheet, int buttonIndex) override;
     void mailComposeController(MFMailComposeViewController& controller, MFMailComposeResult result,
                                const NSError* error) override;
 
@@ -189,9 +190,15 @@ private:
     void showDownloadOffer(int surah, const std::string& reason);
     void showOfferSheet(int surah, const std::string& reason);
     // The cancel question on screen, until answered or until the download it asks about ends;
-    // then, with nothing left to cancel, it gives way to the offer of the chapter asked for.
+    // then, with nothing left to cancel, it gives way to the offer of the chapter asked for, its
+    // title led by `news` of the download that ended. False when no question was open.
     std::shared_ptr<UIActionSheet> cancelQuestion_;
-    void offerInsteadOfCancelQuestion();
+    bool closeCancelQuestion();
+    bool offerInsteadOfCancelQuestion(const std::string& news = "");
+    // A failed download's notice takes the open question's place instead, one dialog at a time:
+    // the offer of this chapter follows when the notice closes (0: none waits).
+    int offerAfterNotice_ = 0;
+    void offerAfterFailureNotice();
     UIViewController* composerInFront() const;
     void openVerseAfterComposer(int surah, int verse);
     void openVerseInFront(int surah, int verse);

@@ -7,9 +7,12 @@
 
 #include "Classes/Audio/Downloader.h"
 #include "Classes/Core/ChapterInfo.h"
+#include "Classes/Core/Language.h"
 #include "Classes/Index/IndexTableViewCell.h"
 #include "Classes/Index/IndexViewCell.h"
+#include "platform/foundation/Format.h"
 #include "platform/ui/BackendOptions.h"
+#include "platform/ui/Compositor.h"
 #include "platform/ui/UIDevice.h"
 #include "platform/ui/UIResponder.h"
 #include "platform/ui/hosting/UINavigationController.h"
@@ -29,11 +32,13 @@ struct StallTime {
 };
 
 std::string readyNotice(int surah) {
-    return "The recitation of " + ChapterInfo::getNameFromNumber(surah) + " has been downloaded and is ready to play.";
+    const std::string text = "The recitation of %@ has been downloaded and is ready to play.";
+    return stringWithFormat(Language::get(text, text).c_str(), ChapterInfo::getNameFromNumber(surah));
 }
 
 struct QuestionCase {
     const char* name;
+    const char* language;
     bool tablet;
     bool turned;       // the device turns while the question is open
     bool transferFails;
@@ -44,6 +49,8 @@ protected:
     void TearDown() override {
         backend->rotate(UIDeviceOrientationPortrait);
         DownloadFlowTest::TearDown();
+        Language::setLanguage("en");
+        LumenoSDKAppDelegate::ResetArabicCheck();
     }
     // The chapter's sound mark in the index, tapped at its drawn ink.
     void tapSoundMark(int surah) {
@@ -68,12 +75,40 @@ protected:
         const auto sheets = dialogs<UIActionSheet>();
         return !sheets.empty() && sheets.back()->tag() == tag;
     }
+    // A finger at the display point lands on the view, past every dialog that blocks the screen.
+    bool reaches(CGPoint displayPoint, UIView& view) {
+        UIWindow* window = UIApplication::sharedApplication().keyWindow();
+        UIView* hit = window->hitTest(
+            window->convertPointFromView(Compositor::screenPointFromDisplayPoint(displayPoint), nullptr), nullptr);
+        UIView* blocker = UIApplication::sharedApplication().modalBlocker();
+        return hit && hit->isDescendantOfView(&view) && (!blocker || hit->isDescendantOfView(blocker));
+    }
+    // Every button of the sheet is drawn whole, on the screen and in what shows of its list, and
+    // a finger anywhere on it (its ink's middle, near each corner) reaches it.
+    void expectButtonsWhole(UIActionSheet& sheet) {
+        const CGRect screenRect = screen_touches::displayRect(*UIApplication::sharedApplication().keyWindow());
+        for (int i = 0; i < sheet.numberOfButtons(); ++i) {
+            SCOPED_TRACE(sheet.buttonTitleAtIndex(i));
+            UIButton* button = sheet.buttonAtIndex(i);
+            ASSERT_NE(button, nullptr);
+            const CGRect r = screen_touches::displayRect(*button);
+            EXPECT_TRUE(CGRectContainsRect(CGRectInset(screenRect, -0.5, -0.5), r));
+            EXPECT_TRUE(CGRectContainsRect(CGRectInset(screen_touches::displayRect(*button->superview()), -0.5, -0.5), r))
+                << "cut by its list";
+            const CGRect in = CGRectInset(r, 4, 4);
+            for (CGPoint p : {screen_touches::inkCentre(*backend, *button), in.origin,
+                              CGPointMake(CGRectGetMaxX(in), in.origin.y), CGPointMake(in.origin.x, CGRectGetMaxY(in)),
+                              CGPointMake(CGRectGetMaxX(in), CGRectGetMaxY(in))})
+                EXPECT_TRUE(reaches(p, *button)) << "at " << p.x << "," << p.y;
+        }
+    }
 };
 
 // Chapter 1 downloads from the index; chapter 2's sound mark asks whether to cancel it. The
 // question is left open until chapter 1's download has ended: it then gives way to the plain
-// offer of chapter 2, the index stays in front (nothing opens or plays under a dialog), and a
-// notice tells that chapter 1 is ready (or that it failed).
+// offer of chapter 2, the index stays in front (nothing opens or plays under a dialog), and one
+// dialog shows at a time: the offer tells that chapter 1 is ready, or follows the notice that it
+// failed. Every button of the offer shows whole and answers a finger, upright and turned.
 TEST_P(DownloadQuestionTest, ADownloadEndingUnderTheQuestionLeavesTheOfferOfTheChapterAskedFor) {
     const QuestionCase& c = GetParam();
     if (c.tablet) {
@@ -82,6 +117,8 @@ TEST_P(DownloadQuestionTest, ADownloadEndingUnderTheQuestionLeavesTheOfferOfTheC
         options.apply();
         LumenoSDKAppDelegate::resetCachedFactsForTesting();
     }
+    Language::setLanguage(c.language);
+    LumenoSDKAppDelegate::ResetArabicCheck();
     DemoMirrorProcess::Options options;
     options.failure = c.transferFails ? "not-found" : "none";
     options.answerDelaySeconds = 5;  // the download runs until the question is open
@@ -109,39 +146,46 @@ TEST_P(DownloadQuestionTest, ADownloadEndingUnderTheQuestionLeavesTheOfferOfTheC
     ASSERT_TRUE(waitForDownloadEnd());
     settle(300);
     EXPECT_EQ(sheet(kCancelQuestionTag), nullptr);
-    EXPECT_NE(sheet(1002), nullptr) << "no offer of the chapter asked for";
     EXPECT_FALSE(indexScreen().IsShowingSurahView()) << "a chapter opened under the dialog";
     EXPECT_FALSE(reading().IsInPlayMode());
-    ASSERT_TRUE(inFront(kNoticeTag));
-    UIActionSheet* notice = sheet(kNoticeTag);
     if (c.transferFails) {
-        EXPECT_EQ(notice->title().rfind("Downloading Audio for " + ChapterInfo::getNameFromNumber(1) + " Failed", 0), 0u);
+        EXPECT_EQ(dialogs<UIActionSheet>().size(), 1u) << "the offer opened with the notice";
+        ASSERT_TRUE(inFront(kNoticeTag));
+        const std::string failed = "Downloading Audio for %@ Failed\nCould not connect to Download Server";
+        EXPECT_EQ(sheet(kNoticeTag)->title(),
+                  stringWithFormat(Language::get(failed, failed).c_str(), ChapterInfo::getNameFromNumber(1)));
         settle(2500);  // the failure notice closes by itself
     } else {
-        EXPECT_EQ(notice->title(), readyNotice(1));
         EXPECT_TRUE(ChapterInfo::isSurahAudioInstalled(shell->dbConnection(), 1, kReciter));
-        backend->pressKey(UIResponder::KeyReturn);  // "OK"
-        settle();
     }
-    EXPECT_EQ(sheet(kNoticeTag), nullptr);
+    EXPECT_EQ(dialogs<UIActionSheet>().size(), 1u) << "dialogs over one another";
+    ASSERT_NE(sheet(1002), nullptr) << "no offer of the chapter asked for";
+    UIActionSheet& offer = *sheet(1002);
+    if (!c.transferFails) {
+        EXPECT_EQ(offer.title().rfind(readyNotice(1) + "\n", 0), 0u) << offer.title();
+    }
+    ASSERT_NO_FATAL_FAILURE(expectButtonsWhole(offer));
     if (c.turned) {
         backend->rotate(UIDeviceOrientationPortrait);
         settle();
+        ASSERT_NO_FATAL_FAILURE(expectButtonsWhole(offer));
     }
     // The offer answers where it is drawn: its first button leads to the mirrors for chapter 2.
-    ASSERT_TRUE(inFront(1002));
-    ASSERT_NO_FATAL_FAILURE(tapAtInk(*sheet(1002), 0));
+    ASSERT_NO_FATAL_FAILURE(tapAtInk(offer, 0));
     EXPECT_NE(sheet(2), nullptr) << "the offer's first button did not lead to the mirror choice";
+    EXPECT_EQ(dialogs<UIActionSheet>().size(), 1u);
     EXPECT_FALSE(indexScreen().IsShowingSurahView());
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, DownloadQuestionTest,
-                         ::testing::Values(QuestionCase{"phone", false, false, false},
-                                           QuestionCase{"phoneTurned", false, true, false},
-                                           QuestionCase{"tablet", true, false, false},
-                                           QuestionCase{"tabletTurned", true, true, false},
-                                           QuestionCase{"phoneFailing", false, false, true},
-                                           QuestionCase{"tabletTurnedFailing", true, true, true}),
+                         ::testing::Values(QuestionCase{"phone", "en", false, false, false},
+                                           QuestionCase{"phoneTurned", "en", false, true, false},
+                                           QuestionCase{"tablet", "en", true, false, false},
+                                           QuestionCase{"tabletTurned", "en", true, true, false},
+                                           QuestionCase{"phoneArabicTurned", "ar", false, true, false},
+                                           QuestionCase{"tabletArabic", "ar", true, false, false},
+                                           QuestionCase{"phoneFailing", "en", false, false, true},
+                                           QuestionCase{"tabletTurnedFailing", "en", true, true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A download notice is a dialog like any alert: Return clicks its "OK", Escape too (its cancel
