@@ -209,11 +209,3 @@ void NoticePager::viewWillAppear(bool animated) {
 void NoticePager::viewWillDisappear(bool animated) {
     UIApplication::sharedApplication().setStatusBarHidden(statusBarWasHidden_, animated);
 }
-
-void NoticePager::viewDidDisappear(bool) {
-    // The screen below lies as the device does, however it was turned while the pages showed.
-    const UIDeviceOrientation device = UIDevice::currentDevice().orientation();
-    if (!onTablet() && (device == UIDeviceOrientationPortrait || device == UIDeviceOrientationPortraitUpsideDown ||
-                        device == UIDeviceOrientationLandscapeLeft || device == UIDeviceOrientationLandscapeRight))
-        turnInterfaceTo(static_cast<UIInterfaceOrientation>(device));
-}

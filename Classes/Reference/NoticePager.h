@@ -41,10 +41,9 @@ public:
     void scrollViewWillBeginDragging(UIScrollView* scrollView) override;
     void scrollViewDidEndDragging(UIScrollView* scrollView, bool willDecelerate) override;
     // The pages cover the status bar while they show; it comes back as it was. On the phone they
-    // stand upright, and the screen below turns back as the device lies once they close.
+    // stand upright (the platform turns the screen below as the device lies once they close).
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
-    void viewDidDisappear(bool animated) override;
     bool shouldAutorotateToInterfaceOrientation(UIInterfaceOrientation o) override;
 
 protected:

@@ -250,7 +250,8 @@ void UINavigationController::transition(UIViewController* from, UIViewController
     std::weak_ptr<UIViewController> weakTo = to ? to->weak_from_this() : std::weak_ptr<UIViewController>();
     std::vector<std::weak_ptr<UIViewController>> weakReleased(released.begin(), released.end());
     std::weak_ptr<UIViewController> weakSelf = weak_from_this();
-    auto finish = [weakSelf, weakFrom, weakTo, animated, weakReleased](const std::string&, bool, void*) {
+    const bool pop = slide == Slide::Pop;
+    auto finish = [weakSelf, weakFrom, weakTo, animated, pop, weakReleased](const std::string&, bool, void*) {
         auto self = std::static_pointer_cast<UINavigationController>(weakSelf.lock());
         auto fromC = weakFrom.lock();
         auto toC = weakTo.lock();
@@ -277,6 +278,7 @@ void UINavigationController::transition(UIViewController* from, UIViewController
                 }
             if (self->delegate_ && toC) self->delegate_->didShowViewController(self.get(), toC.get(), animated);
         }
+        if (pop) attemptRotationToDeviceOrientation();
     };
     if (animated && slide != Slide::None && to && from) {
         transitioning_ = true;

@@ -9,6 +9,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/ui/UIApplication.h"
+#include "platform/ui/UIDevice.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UIWindow.h"
 #include "platform/ui/hosting/UINavigationController.h"
@@ -287,6 +288,7 @@ void UIViewController::dismissModalViewControllerAnimated(bool animated) {
             h->endAppearance();
             h->dismissing_.reset();
         }
+        attemptRotationToDeviceOrientation();
     };
     if (animated && v && v->superview()) {
         CGRect screen = v->superview()->bounds();
@@ -397,6 +399,15 @@ bool UIViewController::rotateInterfaceTo(UIWindow& window, UIInterfaceOrientatio
     return true;
 }
 
+void UIViewController::attemptRotationToDeviceOrientation() {
+    const UIDeviceOrientation d = UIDevice::currentDevice().orientation();
+    // Face up or down, or not known: the interface stays as it is.
+    if (d != UIDeviceOrientationPortrait && d != UIDeviceOrientationPortraitUpsideDown && d != UIDeviceOrientationLandscapeLeft &&
+        d != UIDeviceOrientationLandscapeRight)
+        return;
+    if (UIWindow* w = UIApplication::sharedApplication().keyWindow()) rotateInterfaceTo(*w, static_cast<UIInterfaceOrientation>(d));
+}
+
 void UIViewController::installPlatformHooks() {
     UIWindow::setRootViewControllerHook([](UIWindow& window, UIViewController* oldC, UIViewController* newC) {
         if (oldC && oldC->isViewLoaded()) {
@@ -412,14 +423,7 @@ void UIViewController::installPlatformHooks() {
         window.addSubview(newC->viewPtr());
         newC->endAppearance();
     });
-    UIApplication::sharedApplication().setRotationHandler([](UIDeviceOrientation d) {
-        if (d != UIDeviceOrientationPortrait && d != UIDeviceOrientationPortraitUpsideDown && d != UIDeviceOrientationLandscapeLeft &&
-            d != UIDeviceOrientationLandscapeRight)
-            return;
-        UIWindow* w = UIApplication::sharedApplication().keyWindow();
-        if (!w) return;
-        rotateInterfaceTo(*w, static_cast<UIInterfaceOrientation>(d));
-    });
+    UIApplication::sharedApplication().setRotationHandler([](UIDeviceOrientation) { attemptRotationToDeviceOrientation(); });
     UIApplication::sharedApplication().setUnhandledKeyHandler([](int key) {
         if (key == UIResponder::KeyEscape && UIPopoverController::escapeFrontPopover()) return true;
         UIWindow* w = UIApplication::sharedApplication().keyWindow();

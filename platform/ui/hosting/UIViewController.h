@@ -123,6 +123,10 @@ public:
     // Asks the window's front controller and, when it agrees, rotates the
     // interface with the callbacks; returns whether it rotated.
     static bool rotateInterfaceTo(UIWindow& window, UIInterfaceOrientation orientation, double duration = 0.3);
+    // Turns the key window's interface to the device's orientation when the screen in front
+    // agrees: run when the device turns, and when a page that kept the interface from turning
+    // with it (one standing in fewer orientations) has gone.
+    static void attemptRotationToDeviceOrientation();
     // The view that dialogs and the keyboard go into for something shown in
     // `anchor`: the controller's root view under the window that holds it (turned
     // with the interface), else the window; the key window for no anchor.

@@ -133,10 +133,8 @@ TEST_P(ReadingComesBackTest, ATurnWhileCoveredShowsTheScreenAsTurnedInFront) {
         << "tab bar at y " << shell->tabBarController()->tabBar()->frame().origin.y << ", top verse " << topVerse(screen);
 }
 
-// The rules page stands upright only: a device turned to landscape over it does not turn the
-// interface, so that page is turned under in one direction.
 const Return kReturns[] = {
-    {"RulesPageToPortrait", Cover::RulesPage, true},
+    {"RulesPageToPortrait", Cover::RulesPage, true},      {"RulesPageToLandscape", Cover::RulesPage, false},
     {"PickerToPortrait", Cover::TranslationPicker, true}, {"PickerToLandscape", Cover::TranslationPicker, false},
     {"OtherTabToPortrait", Cover::OtherTab, true},        {"OtherTabToLandscape", Cover::OtherTab, false},
 };

@@ -238,6 +238,44 @@ TEST_F(ViewControllerTest, RotationReachesTheVisibleControllerWithItsCallbacks) 
     EXPECT_EQ(a->interfaceOrientation(), UIInterfaceOrientationLandscapeRight);
 }
 
+// A page that stands upright only keeps the interface upright while the device lies turned.
+// Once it has gone, dismissed or popped, the interface turns as the device lies if the screen
+// below stands that way: that screen hears the rotation callbacks after it has appeared.
+TEST_F(ViewControllerTest, APageThatKeptTheInterfaceUprightLetsItTurnWithTheDeviceWhenItGoes) {
+    for (const bool modal : {true, false})
+        for (const bool belowTurns : {true, false}) {
+            SCOPED_TRACE(std::string(modal ? "dismissed" : "popped") + (belowTurns ? "" : ", the screen below upright only"));
+            backend.rotate(UIDeviceOrientationPortrait);
+            backend.advance(500);
+            auto a = make("a"), page = make("page");
+            a->rotates = belowTurns;
+            page->rotates = false;
+            auto nav = std::make_shared<UINavigationController>(a);
+            window->setRootViewController(nav);
+            if (modal) a->presentModalViewController(page, true);
+            else nav->pushViewController(page, true);
+            backend.advance(500);
+            take();
+            backend.rotate(UIDeviceOrientationLandscapeLeft);
+            backend.advance(500);
+            EXPECT_TRUE(take().empty());
+            ASSERT_EQ(nav->interfaceOrientation(), UIInterfaceOrientationPortrait);
+
+            if (modal) page->dismissModalViewControllerAnimated(true);
+            else nav->popViewControllerAnimated(true);
+            backend.advance(400);
+            Log expected{"page.willDisappear", "a.willAppear", "page.didDisappear", "a.didAppear"};
+            if (belowTurns) expected.insert(expected.end(), {"a.willRotate 3", "a.willAnimateRotation 3 480"});
+            EXPECT_EQ(take(), expected);
+            backend.advance(500);
+            EXPECT_EQ(take(), belowTurns ? Log{"a.didRotate 1"} : Log{});
+            const UIInterfaceOrientation now = belowTurns ? UIInterfaceOrientationLandscapeRight : UIInterfaceOrientationPortrait;
+            EXPECT_EQ(UIApplication::sharedApplication().statusBarOrientation(), now);
+            EXPECT_EQ(a->interfaceOrientation(), now);
+            EXPECT_DOUBLE_EQ(nav->view()->bounds().size.width, belowTurns ? 480 : 320);
+        }
+}
+
 TEST_F(ViewControllerTest, MemoryWarningUnloadsOnlyViewsOffScreen) {
     auto a = make("a"), b = make("b");
     auto nav = std::make_shared<UINavigationController>(a);
