@@ -13,6 +13,10 @@ struct PlayStartLatency {
     double playMs = 0;     // Play on the reader's output, opened as the reader started
     double openingMs = 0;  // Play that opens the output itself
     double paplayMs = 0;   // paplay of the clip, from its start, beside the reader's output
+    // Until the clip's head is heard at its own level (through the reader's fade-in): Play of
+    // the clip installed as the default reciter's continuous audio, and paplay of it.
+    double audibleMs = 0;
+    double paplayAudibleMs = 0;
 };
 
 // Median figures over a few rounds; false with `why` when the server or a player failed.

@@ -9,7 +9,10 @@
 // - play_start_latency_ms: from Play to the first sound at a private PulseAudio server's sink,
 //   on the reader's output (opened as the reader starts), beside paplay of the same clip through
 //   the same sink (paplay_start_latency_ms) and the ratio of the two; and
-//   play_opening_start_latency_ms, a Play that opens the output itself. Medians of a few rounds.
+//   play_opening_start_latency_ms, a Play that opens the output itself; play_audible_latency_ms,
+//   from Play on the default reciter's continuous audio until the clip's head is heard at its
+//   own level (through the fade-in), beside paplay's (paplay_audible_latency_ms). Medians of a
+//   few rounds.
 
 #include <algorithm>
 #include <cstdio>
@@ -51,12 +54,16 @@ bool exec(sqlite3* db, const std::string& sql) {
     return false;
 }
 
-// Three verses to a part, shadowing the bundle's timing tables on this connection only.
+// Three verses to a part, shadowing the bundle's timing tables on this connection only; the
+// bundle's timings of the other reciters and chapters stay.
 bool installContinuous(LumenoSDKAppDelegate& app) {
     sqlite3* content = app.dbConnectionStatic();
-    if (!exec(content, "CREATE TEMP TABLE audioparts (reciter INTEGER, surah INTEGER, verse INTEGER, part INTEGER);"
-                       "CREATE TEMP TABLE audiotimings (reciter INTEGER, surah INTEGER, verse INTEGER, beginsat REAL);"))
-        return false;
+    char shadow[512];
+    std::snprintf(shadow, sizeof shadow,
+                  "CREATE TEMP TABLE audioparts AS SELECT * FROM main.audioparts WHERE NOT (reciter = %d AND surah = %d);"
+                  "CREATE TEMP TABLE audiotimings AS SELECT * FROM main.audiotimings WHERE NOT (reciter = %d AND surah = %d);",
+                  kReciter, kChapter, kReciter, kChapter);
+    if (!exec(content, shadow)) return false;
     const auto part = fixture("tone_1500ms_22k_stereo.mp3");
     for (int v = 0; v <= ChapterInfo::getVersesFromNumber(kChapter); ++v) {
         const int p = v / 3 + 1;
@@ -175,6 +182,8 @@ int main() {
             std::printf("figure play_start_latency_vs_paplay %.2f ratio\n",
                         start.paplayMs > 0 ? start.playMs / start.paplayMs : 0.0);
             std::printf("figure play_opening_start_latency_ms %.1f ms\n", start.openingMs);
+            std::printf("figure play_audible_latency_ms %.1f ms\n", start.audibleMs);
+            std::printf("figure paplay_audible_latency_ms %.1f ms\n", start.paplayAudibleMs);
         } else {
             std::fprintf(stderr, "play start latency not measured: %s\n", why.c_str());
             status = 1;
