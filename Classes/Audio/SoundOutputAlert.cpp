@@ -23,6 +23,12 @@ std::shared_ptr<UIAlertView> showSoundOutputAlert() {
                      "play again.");
 }
 
+std::shared_ptr<UIAlertView> showSoundOutputStalledAlert() {
+    return showAlert("Cannot Play Audio",
+                     "The sound output does not take the recitation, so it stopped. Check that the sound device "
+                     "and its sound server answer, then press play again.");
+}
+
 std::shared_ptr<UIAlertView> showSoundOutputLostAlert() {
     return showAlert("Sound Output Lost",
                      "The sound output went away, so the recitation stopped. Press play to open it again.");

@@ -133,7 +133,7 @@ void SurahViewController::watchOutputMoves() {
         if (!IsInPlayMode_ || isPaused() || fingerDownOnFF_ || fingerDownOnRR_ || !CurrentAudioPlayer_ ||
             CurrentAudioPlayer_ != started.lock() || CurrentAudioPlayer_->currentTime() != from)
             return;
-        soundOutputFailed("does not play");
+        soundOutputFailed(true);
     }, kOutputMovesTag);
 }
 
@@ -255,13 +255,17 @@ void SurahViewController::soundOutputLost() {
     showSoundOutputLostAlert();
 }
 
-void SurahViewController::soundOutputFailed(const char* why) {
-    NSLog("ERROR - [%@] [AUDIO PLAYER] The sound output %@", nowText(), std::string(why));
+void SurahViewController::soundOutputFailed(bool stalled) {
+    NSLog("ERROR - [%@] [AUDIO PLAYER] The sound output %@", nowText(),
+          std::string(stalled ? "does not play" : "cannot be opened"));
     // Nothing was heard: no fade-out, and the installed chapter stays as it is.
     CurrentAudioPlayer_->setDelegate(nullptr);
     CurrentAudioPlayer_.reset();
     stopPlaying();
-    showSoundOutputAlert();
+    if (stalled)
+        showSoundOutputStalledAlert();
+    else
+        showSoundOutputAlert();
 }
 
 void SurahViewController::checkContinuousPlayback() {

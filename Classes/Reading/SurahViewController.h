@@ -488,7 +488,7 @@ private:
     void setPauseButtonsSelected(bool selected);
     void deactivateAudioSession();
     // Playback could not open the sound output (or it does not play): stop and say so.
-    void soundOutputFailed(const char* why = "cannot be opened");
+    void soundOutputFailed(bool stalled = false);
     // A Play whose sound output has not moved a little later says so, as when it cannot open.
     void watchOutputMoves();
     // The sound output went away while playing: stop and say so.

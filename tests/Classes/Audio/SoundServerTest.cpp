@@ -363,6 +363,10 @@ TEST_F(SoundServerPlayback, APlayIntoAServerThatStoppedAnsweringSaysSo) {
     runFor(0.6);  // the fade-out ends
     screen->playStopOrDownload();
     EXPECT_TRUE(runFor(30, [&] { return !screen->IsInPlayMode(); })) << "still playing into a server that does not answer";
+    // The output was opened: the alert says it stopped taking sound, not that it cannot be opened.
+    const auto shown = shownDialogs<UIAlertView>();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0]->message().rfind("The sound output does not take the recitation", 0), 0u) << shown[0]->message();
     ASSERT_NO_FATAL_FAILURE(answerTheAlert("Cannot Play Audio"));
     server->kill();
 }
