@@ -11,6 +11,8 @@
 #include <optional>
 #include <vector>
 
+#include <sqlite3.h>
+
 #include "Classes/Core/ChapterInfo.h"
 #include "Classes/Core/LumenoSDKAppDelegate.h"
 #include "Classes/Reading/SurahViewController.h"
@@ -127,6 +129,15 @@ bool writeClipWav(const std::vector<uint8_t>& clip, const std::string& path, dou
     return first != samples.end() && writeWav(path, samples, mono->rate);
 }
 
+bool shadowFirstVerseAtPartStart(sqlite3* content) {
+    char sql[256];
+    std::snprintf(sql, sizeof sql,
+                  "CREATE TEMP TABLE IF NOT EXISTS audiotimings AS SELECT * FROM main.audiotimings;"
+                  "UPDATE temp.audiotimings SET beginsat = 0 WHERE reciter = %d AND surah = %d AND verse = 1;",
+                  kDefaultReciter, kChapter);
+    return sqlite3_exec(content, sql, nullptr, nullptr, nullptr) == SQLITE_OK && sqlite3_changes(content) == 1;
+}
+
 // Presses Play and runs the loop in real time until the server's sink sounds; the time it took.
 std::optional<double> playUntilHeard(SurahViewController& screen, PrivateSoundServer& server) {
     if (!server.startListening(kLevel)) return std::nullopt;
@@ -152,6 +163,12 @@ bool measurePlayStartLatency(LumenoSDKAppDelegate& app, SurahViewController& scr
     PrivateSoundServer server;
     if (!server.start()) {
         *why = server.why();
+        return false;
+    }
+    // The reader holds no stream while nothing plays; the sink is kept taking new streams at
+    // once, as a sound card's does, for both players alike.
+    if (!server.keepSinkAwake(true)) {
+        *why = "the sink cannot be kept awake";
         return false;
     }
     const auto clip = bundleClip();
@@ -181,7 +198,13 @@ bool measurePlayStartLatency(LumenoSDKAppDelegate& app, SurahViewController& scr
     NSUserDefaults& defaults = NSUserDefaults::standardUserDefaults();
     const long long reciter = defaults.integerForKey("CurrentReciterv22");
 
-    std::vector<double> plays, openings, paplays, audibles, paplayAudibles;
+    // The first verse begins where the part does too, so that a Play there fades the clip in
+    // from its head; on this connection only.
+    if (!shadowFirstVerseAtPartStart(app.dbConnectionStatic())) {
+        *why = "the timings cannot be shadowed";
+        return false;
+    }
+    std::vector<double> plays, openings, paplays, audibles, fadedAudibles, paplayAudibles;
     for (int round = 0; round < kRounds; ++round) {
         defaults.setInteger(reciter, "CurrentReciterv22");
         // The reader's output, opened as the program opens it when it starts; Play pressed once
@@ -226,28 +249,34 @@ bool measurePlayStartLatency(LumenoSDKAppDelegate& app, SurahViewController& scr
         openings.push_back(*opening - quietMs);
 
         // The clip's head at its own level: paplay, then Play on the default reciter's
-        // continuous audio (through the fade-in) on the output opened as the reader starts.
+        // continuous audio on the output opened as the reader starts: at the chapter's top
+        // (which sounds at once) and at its first verse (which fades in).
         const auto paplayAudible = untilOwnLevel(server, clipSound, quietMs, [&] { server.paplay(wav); }, [] { return true; });
-        output = SDLAudioOutput::create();
-        output->prepare();
-        AudioOutput::setShared(output);
-        defaults.setInteger(kDefaultReciter, "CurrentReciterv22");
-        RunLoop::main().useVirtualClock();
-        open(kChapter);
-        RunLoop::main().useRealClock();
-        RunLoop::main().runUntil([] { return false; }, kUserWait);
-        const auto audible = untilOwnLevel(server, clipSound, quietMs, [&] { screen.playStopOrDownload(); },
+        std::optional<double> audible[2];
+        for (int verse : {0, 1}) {
+            output = SDLAudioOutput::create();
+            output->prepare();
+            AudioOutput::setShared(output);
+            defaults.setInteger(kDefaultReciter, "CurrentReciterv22");
+            RunLoop::main().useVirtualClock();
+            open(kChapter);
+            screen.highlightVerse(verse, true, false, true);
+            RunLoop::main().useRealClock();
+            RunLoop::main().runUntil([] { return false; }, kUserWait);
+            audible[verse] = untilOwnLevel(server, clipSound, quietMs, [&] { screen.playStopOrDownload(); },
                                            [&] { return !screen.IsInPlayMode(); });
-        stopAndSettle(screen);
-        AudioOutput::setShared(nullptr);
-        output.reset();
-        if (!paplayAudible || !audible) {
+            stopAndSettle(screen);
+            AudioOutput::setShared(nullptr);
+            output.reset();
+        }
+        if (!paplayAudible || !audible[0] || !audible[1]) {
             *why = "the clip's head was not heard at its own level";
             defaults.setInteger(reciter, "CurrentReciterv22");
             return false;
         }
         paplayAudibles.push_back(*paplayAudible);
-        audibles.push_back(*audible);
+        audibles.push_back(*audible[0]);
+        fadedAudibles.push_back(*audible[1]);
     }
     defaults.setInteger(reciter, "CurrentReciterv22");
     if (audibles.empty()) {
@@ -255,6 +284,7 @@ bool measurePlayStartLatency(LumenoSDKAppDelegate& app, SurahViewController& scr
         return false;
     }
     out->audibleMs = median(audibles);
+    out->fadedAudibleMs = median(fadedAudibles);
     out->paplayAudibleMs = median(paplayAudibles);
     out->playMs = median(plays);
     out->openingMs = median(openings);

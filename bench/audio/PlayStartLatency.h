@@ -15,7 +15,8 @@ struct PlayStartLatency {
     double paplayMs = 0;   // paplay of the clip, from its start, beside the reader's output
     // Until the clip's head is heard at its own level (through the reader's fade-in): Play of
     // the clip installed as the default reciter's continuous audio, and paplay of it.
-    double audibleMs = 0;
+    double audibleMs = 0;       // at the chapter's top, which sounds at once
+    double fadedAudibleMs = 0;  // at its first verse, which fades in
     double paplayAudibleMs = 0;
 };
 

@@ -11,8 +11,10 @@
 //   the same sink (paplay_start_latency_ms) and the ratio of the two; and
 //   play_opening_start_latency_ms, a Play that opens the output itself; play_audible_latency_ms,
 //   from Play on the default reciter's continuous audio until the clip's head is heard at its
-//   own level (through the fade-in), beside paplay's (paplay_audible_latency_ms). Medians of a
-//   few rounds.
+//   own level, at the chapter's top (no fade), and play_faded_audible_latency_ms at its first
+//   verse (through the 0.6 s fade-in), beside paplay's (paplay_audible_latency_ms). The sink is
+//   kept awake by a silent stream of its own, as a sound card takes a new stream at once (an
+//   idle null sink renders a second ahead). Medians of a few rounds.
 
 #include <algorithm>
 #include <cstdio>
@@ -183,6 +185,7 @@ int main() {
                         start.paplayMs > 0 ? start.playMs / start.paplayMs : 0.0);
             std::printf("figure play_opening_start_latency_ms %.1f ms\n", start.openingMs);
             std::printf("figure play_audible_latency_ms %.1f ms\n", start.audibleMs);
+            std::printf("figure play_faded_audible_latency_ms %.1f ms\n", start.fadedAudibleMs);
             std::printf("figure paplay_audible_latency_ms %.1f ms\n", start.paplayAudibleMs);
         } else {
             std::fprintf(stderr, "play start latency not measured: %s\n", why.c_str());

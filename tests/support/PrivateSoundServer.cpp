@@ -95,6 +95,7 @@ PrivateSoundServer::PrivateSoundServer(Kind kind, int quantum) : kind_(kind), qu
 PrivateSoundServer::~PrivateSoundServer() {
     stopListening();
     end(recorder_);
+    end(keeper_);
     kill();
     if (folder_ >= 0) close(folder_);
     for (const char* name : {"PULSE_SERVER", "SDL_AUDIODRIVER", "PIPEWIRE_RUNTIME_DIR", "PULSE_RUNTIME_PATH"})
@@ -230,13 +231,13 @@ void PrivateSoundServer::kill() {
     }
 }
 
-std::vector<std::string> PrivateSoundServer::listSinkInputs(bool brief) {
-    const std::string listed = runtime_ + "/sink-inputs.txt";
+std::vector<std::string> PrivateSoundServer::list(const std::vector<std::string>& what) {
+    const std::string listed = runtime_ + "/listed.txt";
     const int out = open(listed.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (out < 0) return {};
-    const pid_t pid = spawn(brief ? std::vector<std::string>{"pactl", "list", "short", "sink-inputs"}
-                                  : std::vector<std::string>{"pactl", "list", "sink-inputs"},
-                            out);
+    std::vector<std::string> argv{"pactl", "list"};
+    argv.insert(argv.end(), what.begin(), what.end());
+    const pid_t pid = spawn(argv, out);
     close(out);
     if (pid <= 0 || !waitFor(pid, 10)) return {};
     std::ifstream in(listed);
@@ -246,17 +247,28 @@ std::vector<std::string> PrivateSoundServer::listSinkInputs(bool brief) {
     return lines;
 }
 
-int PrivateSoundServer::playbackStreams() { return static_cast<int>(listSinkInputs(true).size()); }
+int PrivateSoundServer::playbackStreams() { return static_cast<int>(list({"short", "sink-inputs"}).size()); }
 
-std::vector<std::string> PrivateSoundServer::playbackStreamNames() {
-    const std::string key = "application.name = \"";
-    std::vector<std::string> names;
-    for (const std::string& line : listSinkInputs(false))
+std::vector<std::string> PrivateSoundServer::values(const std::vector<std::string>& lines, const std::string& property) {
+    const std::string key = property + " = \"";
+    std::vector<std::string> found;
+    for (const std::string& line : lines)
         if (const size_t at = line.find(key); at != std::string::npos) {
             const size_t from = at + key.size();
-            names.push_back(line.substr(from, line.rfind('"') - from));
+            found.push_back(line.substr(from, line.rfind('"') - from));
         }
-    return names;
+    return found;
+}
+
+std::vector<std::string> PrivateSoundServer::playbackStreamNames() { return values(list({"sink-inputs"}), "application.name"); }
+
+std::vector<std::string> PrivateSoundServer::clientNames() { return values(list({"clients"}), "application.name"); }
+
+std::string PrivateSoundServer::sinkState() {
+    // "<index>\t<name>\t<driver>\t<format>\t<state>"
+    for (const std::string& line : list({"short", "sinks"}))
+        if (line.find("\tlumeno\t") != std::string::npos) return line.substr(line.rfind('\t') + 1);
+    return {};
 }
 
 void PrivateSoundServer::freeze() {
@@ -337,6 +349,14 @@ std::optional<std::chrono::steady_clock::time_point> PrivateSoundServer::heardAt
 void PrivateSoundServer::stopListening() {
     end(listener_);  // its end closes the pipe, which ends the reading thread
     if (listening_.joinable()) listening_.join();
+}
+
+bool PrivateSoundServer::keepSinkAwake(bool awake) {
+    end(keeper_);
+    if (!awake) return true;
+    keeper_ = spawn({"pacat", "-d", "lumeno", "--latency-msec=20", "--raw", "--format=s16le", "--channels=1",
+                     "--rate=" + std::to_string(kRate), "/dev/zero"});
+    return keeper_ > 0 && within([&] { return sinkState() == "RUNNING"; });
 }
 
 bool PrivateSoundServer::paplay(const std::string& wavFile, int latencyMs) {

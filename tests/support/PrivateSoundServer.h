@@ -40,6 +40,11 @@ public:
     int playbackStreams();
     // The application names those streams give.
     std::vector<std::string> playbackStreamNames();
+    // The application names of the programs connected to the server.
+    std::vector<std::string> clientNames();
+    // The null sink's state as the server tells it: "RUNNING" while a stream plays into it,
+    // else "IDLE" or "SUSPENDED"; empty when the server does not answer.
+    std::string sinkState();
     // Records the null sink's monitor, one channel of floats at kRate, until stopRecording.
     bool startRecording();
     std::vector<float> stopRecording();
@@ -49,6 +54,11 @@ public:
     // did not come. The monitor's own delay is in it, the same for every player.
     std::optional<std::chrono::steady_clock::time_point> heardAt(double seconds);
     void stopListening();
+    // Plays silence into the null sink at a small latency until `awake` is false, as another
+    // program's sound keeps a sink running: the sink then takes a new stream's first frames at
+    // once, as a sound card does, where an idle null sink renders a second ahead and its monitor
+    // hears a new stream only after that.
+    bool keepSinkAwake(bool awake);
     // Plays a WAV file through the server with paplay asking for the given latency (none: its
     // own), to its end (bounded).
     bool paplay(const std::string& wavFile, int latencyMs = 0);
@@ -57,8 +67,10 @@ private:
     // With `extraEnv` ("NAME=VALUE") set for that program alone.
     pid_t spawn(const std::vector<std::string>& argv, int out = -1, const std::vector<std::string>& extraEnv = {});
     bool run(const std::vector<std::string>& argv);
-    // pactl's lines on the sink inputs, one a stream when `brief`, else every property.
-    std::vector<std::string> listSinkInputs(bool brief);
+    // pactl's lines on what `list` lists, "short" for one line each.
+    std::vector<std::string> list(const std::vector<std::string>& what);
+    // The values of a property in pactl's lines.
+    static std::vector<std::string> values(const std::vector<std::string>& lines, const std::string& property);
     bool answers();
     bool startPipeWire();
 
@@ -73,6 +85,7 @@ private:
     pid_t recorder_ = -1;
     std::string recording_;
     pid_t listener_ = -1;
+    pid_t keeper_ = -1;
     std::thread listening_;
     std::mutex heardMutex_;
     std::condition_variable heard_;

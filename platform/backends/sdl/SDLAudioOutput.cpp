@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/backends/sdl/PulsePlayback.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
@@ -22,6 +23,9 @@ using Clock = std::chrono::steady_clock;
 
 // How long a player waits for the sound server before it says the output cannot be opened.
 constexpr std::chrono::milliseconds kOpenWait{1500};
+// The device's format; the server or SDL converts it to the card's.
+constexpr int kRate = 44100;
+constexpr int kChannels = 2;
 
 // SDL's PulseAudio driver refills its buffer only once half of it has played, so a buffer of
 // 100 to 200 ms keeps the 50 to 100 ms queued that desktop players keep: a stall of the program
@@ -83,8 +87,10 @@ int watchDeviceEvents(void*, SDL_Event* event) {
 }  // namespace
 
 // The one device and the streams mixed into it. Streams, the tail and the counts are guarded
-// by `mix`, which the callback holds while it runs.
-struct SDLAudioOutput::Device {
+// by `mix`, which the callback holds while it runs. The device is a PulseAudio server's, spoken
+// to directly (see PulsePlayback), or else SDL's; lock order: `opening`, then the server
+// connection's own lock, then `mix`.
+struct SDLAudioOutput::Device : std::enable_shared_from_this<SDLAudioOutput::Device> {
   // Opening, on a thread of its own; guarded by `opening`.
   std::mutex opening;
   std::condition_variable attemptEnded;
@@ -93,6 +99,8 @@ struct SDLAudioOutput::Device {
   bool restart = false;  // ... but that driver lost the server: start it anew
   bool ended = false;    // the output is gone: an attempt still running closes what it opens
   SDL_AudioDeviceID id = 0;
+
+  bool isOpenLocked() const { return id || server; }
 
   // Set when open; read by the streams.
   int rate = 0;
@@ -106,10 +114,15 @@ struct SDLAudioOutput::Device {
   long long mixed = 0;      // device frames handed to the device since it opened
   Clock::time_point lastCallback = Clock::now();
   mutable long long heardFloor = 0;
+  long long serverStreamStart = 0;  // device frame where the server's current stream began
+
+  // The sound server's connection, when the device is one; set under `opening` and `mix`, read
+  // under either. Last, so that it ends before what its thread uses.
+  std::shared_ptr<PulsePlayback> server;
 
   // Starts opening the device unless it is open or being opened; the lock is held.
   static void beginOpening(const std::shared_ptr<Device>& self) {
-    if (self->id || self->attempting) return;
+    if (self->isOpenLocked() || self->attempting) return;
     self->attempting = true;
     runDetached([self] { self->attempt(); });
   }
@@ -117,13 +130,13 @@ struct SDLAudioOutput::Device {
   // Opens the device, waiting for the opener a bounded time. False when it is not open.
   static bool open(const std::shared_ptr<Device>& self) {
     std::unique_lock hold(self->opening);
-    if (self->id) return true;
+    if (self->isOpenLocked()) return true;
     beginOpening(self);
     if (!self->attemptEnded.wait_for(hold, kOpenWait, [&] { return !self->attempting; })) {
       NSLog("SDL audio: the sound server does not answer");
       return false;
     }
-    return self->id != 0;
+    return self->isOpenLocked();
   }
 
   // On the opener thread: starts SDL's audio if needed and opens the device. A failure stops
@@ -134,6 +147,7 @@ struct SDLAudioOutput::Device {
       std::unique_lock hold(closers().mutex);
       closers().done.wait(hold, [] { return closers().running == 0; });
     }
+    if (PulsePlayback::wanted() && connectServer()) return;
     bool fresh;
     {
       std::lock_guard hold(opening);
@@ -156,9 +170,9 @@ struct SDLAudioOutput::Device {
       }
     }
     SDL_AudioSpec want{}, have{};
-    want.freq = 44100;
+    want.freq = kRate;
     want.format = AUDIO_F32SYS;
-    want.channels = 2;
+    want.channels = kChannels;
     want.samples = bufferFramesFor(want.freq);
     want.callback = &Device::callback;
     want.userdata = this;
@@ -197,6 +211,75 @@ struct SDLAudioOutput::Device {
     }
   }
 
+  // On the opener thread: connects to the sound server itself. False when none answers.
+  bool connectServer() {
+    const std::weak_ptr<Device> weak = weak_from_this();
+    PulsePlayback::Hooks hooks;
+    hooks.mix = [this](float* out, size_t frames, bool fresh) { return mixForServer(out, frames, fresh); };
+    hooks.lost = [weak] {
+      RunLoop::main().post([weak] {
+        if (auto self = weak.lock()) loseAll({self});
+      });
+    };
+    std::shared_ptr<PulsePlayback> connection = PulsePlayback::connect(kRate, kChannels, std::move(hooks), kOpenWait);
+    if (!connection) return false;
+    std::lock_guard hold(opening);
+    if (!ended) {
+      std::lock_guard lock(mix);
+      rate = kRate;
+      channels = kChannels;
+      bufferFrames = kRate / 10;
+      mixed = 0;
+      heardFloor = 0;
+      serverStreamStart = 0;
+      server = std::move(connection);
+    }
+    attempting = false;
+    attemptEnded.notify_all();
+    return true;  // an ended output's connection closes here
+  }
+
+  // The server's stream asks for frames: none when nothing sounds, so that it ends.
+  bool mixForServer(float* out, size_t frames, bool fresh) {
+    std::lock_guard hold(mix);
+    if (!soundingLocked(nullptr)) return false;
+    if (fresh) serverStreamStart = mixed;
+    mixLocked(out, frames);
+    return true;
+  }
+
+  // Something began to sound: the server's stream opens, or takes it at once.
+  void wake() {
+    std::shared_ptr<PulsePlayback> connection;
+    {
+      std::lock_guard hold(opening);
+      connection = server;
+    }
+    if (connection) connection->wake();
+  }
+
+  // What the server still holds is dropped, so a stop is silent at once, when nothing but
+  // `except` (a stream that starts again from elsewhere) sounds.
+  void dropIfQuiet(const SDLAudioStream* except) {
+    std::shared_ptr<PulsePlayback> connection;
+    {
+      std::lock_guard hold(opening);
+      connection = server;
+    }
+    if (!connection) return;
+    connection->dropIf([&] {
+      std::lock_guard hold(mix);
+      if (soundingLocked(except)) return false;
+      mixed = heardLocked();  // the rest was never heard
+      return true;
+    });
+  }
+
+  // Whether a stream other than `except`, or the tail, still has frames to play.
+  bool soundingLocked(const SDLAudioStream* except) const;
+  void mixLocked(float* out, size_t frames);
+  static void loseAll(const std::vector<std::shared_ptr<Device>>& lost);
+
   // Stops SDL's audio if it is started. On the opener thread, or once no attempt runs.
   void stopAudio() {
     bool was;
@@ -223,22 +306,35 @@ struct SDLAudioOutput::Device {
 
   void close() {
     SDL_AudioDeviceID was;
+    std::shared_ptr<PulsePlayback> connection;
     {
       std::lock_guard hold(opening);
       was = id;
       id = 0;
+      std::lock_guard lock(mix);
+      connection = std::move(server);
+      server.reset();
     }
     if (was) SDL_CloseAudioDevice(was);  // waits for a running callback
+    connection.reset();                   // (outside the locks its thread takes)
   }
 
   // The device is gone: what it mixed is dropped and the next stream opens it anew.
   void lose();
 
-  // Device frames heard by now: what was handed over, less the buffer the device still holds,
-  // plus the time since it took the last one; never backwards.
+  // Device frames heard by now: as the server tells of its stream; through SDL, what was handed
+  // over, less the buffer the device still holds, plus the time since it took the last one.
+  // Never backwards.
   long long heardLocked() const {
-    double since = std::chrono::duration<double>(Clock::now() - lastCallback).count();
-    long long heard = mixed - bufferFrames + static_cast<long long>(since * rate);
+    long long heard;
+    if (server) {
+      // With no stream on the server, all that was handed over has played (or was dropped).
+      const long long inStream = server->streamHeard();
+      heard = inStream < 0 ? mixed : serverStreamStart + inStream;
+    } else {
+      double since = std::chrono::duration<double>(Clock::now() - lastCallback).count();
+      heard = mixed - bufferFrames + static_cast<long long>(since * rate);
+    }
     heard = std::max(std::min(heard, mixed), heardFloor);
     heardFloor = heard;
     return std::max(0LL, heard);
@@ -281,8 +377,10 @@ class SDLAudioStream : public AudioStream {
 
   ~SDLAudioStream() override {
     if (!converter_) return;
+    bool stopped;
     {
       std::lock_guard hold(device_->mix);
+      stopped = !ended_;
       auto& list = device_->streams;
       list.erase(std::remove(list.begin(), list.end(), this), list.end());
       // Closed after its source ended (a clip that finished): its last frames still play.
@@ -295,18 +393,22 @@ class SDLAudioStream : public AudioStream {
       }
     }
     SDL_FreeAudioStream(converter_);
+    if (stopped) device_->dropIfQuiet(nullptr);
   }
 
   void start() override {
-    std::lock_guard hold(device_->mix);
-    if (running_) return;
-    running_ = true;
-    // Behind the last frames of a clip that just ended, so the two join without a gap.
-    joining_ = !device_->tail.empty() || std::any_of(device_->streams.begin(), device_->streams.end(), [this](auto* s) {
-                 return s != this && s->running_ && s->ended_ && SDL_AudioStreamAvailable(s->converter_) > 0;
-               });
-    segmentStart_ = -1;
-    segmentFrames_ = 0;
+    {
+      std::lock_guard hold(device_->mix);
+      if (running_) return;
+      running_ = true;
+      // Behind the last frames of a clip that just ended, so the two join without a gap.
+      joining_ = !device_->tail.empty() || std::any_of(device_->streams.begin(), device_->streams.end(), [this](auto* s) {
+                   return s != this && s->running_ && s->ended_ && SDL_AudioStreamAvailable(s->converter_) > 0;
+                 });
+      segmentStart_ = -1;
+      segmentFrames_ = 0;
+    }
+    device_->wake();
   }
 
   void pause() override {
@@ -320,15 +422,24 @@ class SDLAudioStream : public AudioStream {
   }
 
   void flush(const std::function<void()>& reposition) override {
-    std::lock_guard hold(device_->mix);
-    if (reposition) reposition();
-    SDL_AudioStreamClear(converter_);
-    pulled_ = 0;
-    playedBefore_ = 0;
-    segmentStart_ = -1;
-    segmentFrames_ = 0;
-    ended_ = false;
-    endPosted_ = false;
+    bool running;
+    {
+      std::lock_guard hold(device_->mix);
+      if (reposition) reposition();
+      SDL_AudioStreamClear(converter_);
+      pulled_ = 0;
+      playedBefore_ = 0;
+      segmentStart_ = -1;
+      segmentFrames_ = 0;
+      ended_ = false;
+      endPosted_ = false;
+      running = running_;
+    }
+    // The new place is heard next, not behind what the server still holds of the old one.
+    if (running) {
+      device_->dropIfQuiet(this);
+      device_->wake();
+    }
   }
 
   long long framesPlayed() const override {
@@ -345,6 +456,8 @@ class SDLAudioStream : public AudioStream {
 
   bool joining() const { return joining_; }
   bool ended() const { return ended_; }
+  // Has frames still to play.
+  bool sounding() const { return running_ && !lost_ && (!ended_ || SDL_AudioStreamAvailable(converter_) > 0); }
   void lose() { lost_ = true; }
 
   // Adds this stream's next frames to out[from, frames) and returns where they end. Runs in
@@ -418,24 +531,33 @@ void SDLAudioOutput::Device::lose() {
   restart = true;
 }
 
+bool SDLAudioOutput::Device::soundingLocked(const SDLAudioStream* except) const {
+  return !tail.empty() ||
+         std::any_of(streams.begin(), streams.end(), [except](const SDLAudioStream* s) { return s != except && s->sounding(); });
+}
+
+void SDLAudioOutput::Device::mixLocked(float* out, size_t frames) {
+  // Streams started behind others begin where the last of those ends in this buffer.
+  size_t joinAt = playTail(out, frames);
+  for (SDLAudioStream* s : streams) {
+    if (s->joining()) continue;
+    size_t end = s->mixInto(out, frames, 0, scratch);
+    if (s->ended()) joinAt = std::max(joinAt, end);
+  }
+  for (SDLAudioStream* s : streams)
+    if (s->joining()) s->mixInto(out, frames, joinAt, scratch);
+  const size_t samples = frames * static_cast<size_t>(channels);
+  for (size_t i = 0; i < samples; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+  mixed += static_cast<long long>(frames);
+}
+
 void SDLAudioOutput::Device::callback(void* userdata, Uint8* stream, int len) {
   auto* self = static_cast<Device*>(userdata);
   std::lock_guard hold(self->mix);
   auto* out = reinterpret_cast<float*>(stream);
   const size_t samples = static_cast<size_t>(len) / sizeof(float);
   std::memset(out, 0, samples * sizeof(float));
-  const size_t frames = samples / self->channels;
-  // Streams started behind others begin where the last of those ends in this buffer.
-  size_t joinAt = self->playTail(out, frames);
-  for (SDLAudioStream* s : self->streams) {
-    if (s->joining()) continue;
-    size_t end = s->mixInto(out, frames, 0, self->scratch);
-    if (s->ended()) joinAt = std::max(joinAt, end);
-  }
-  for (SDLAudioStream* s : self->streams)
-    if (s->joining()) s->mixInto(out, frames, joinAt, self->scratch);
-  for (size_t i = 0; i < samples; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
-  self->mixed += static_cast<long long>(frames);
+  self->mixLocked(out, samples / self->channels);
   self->lastCallback = Clock::now();
 }
 
@@ -506,7 +628,10 @@ void SDLAudioOutput::deviceRemoved(uint32_t deviceId) {
         if (d->id == deviceId) lost.push_back(d);
       }
   }
-  if (lost.empty()) return;
+  if (!lost.empty()) Device::loseAll(lost);
+}
+
+void SDLAudioOutput::Device::loseAll(const std::vector<std::shared_ptr<Device>>& lost) {
   NSLog("SDL audio: the sound output was lost");
   for (const auto& d : lost) d->lose();
   NSNotificationCenter::defaultCenter().postNotificationName(AVAudioSessionMediaServicesWereLostNotification);

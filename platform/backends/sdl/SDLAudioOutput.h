@@ -1,10 +1,12 @@
 #pragma once
-// The sound device through SDL2. One device is opened (at the first stream) and every player's
-// stream is converted to its format and mixed into it, so any number of players can be open at
-// once, also on drivers that allow a single open device. The device keeps a desktop player's
-// buffer; a stream started while another one's last frames are still queued plays right behind
-// them. Played time is estimated from what the device has taken, less its buffer, advanced by
-// the time since its last request.
+// The sound device: a PulseAudio or PipeWire server spoken to directly (PulsePlayback), or else
+// SDL2's. One device is opened (at the first stream) and every player's stream is converted to
+// its format and mixed into it, so any number of players can be open at once, also on drivers
+// that allow a single open device. The device keeps a desktop player's buffer; a stream started
+// while another one's last frames are still queued plays right behind them. On a server the
+// device's stream runs only while something sounds, and a stop or a seek drops what it still
+// holds. Played time is the server's; through SDL it is estimated from what the device has taken,
+// less its buffer, advanced by the time since its last request.
 //
 // A sound server may take long to answer (or never): SDL's audio is started and the device
 // opened on a thread of their own, and a stream waits for them a bounded time only; the device is

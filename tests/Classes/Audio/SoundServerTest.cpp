@@ -27,6 +27,7 @@
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/media/AVAudioPlayer.h"
 #include "platform/media/MP3Decoder.h"
 #include "platform/ui/hosting/UIAlertView.h"
 #include "tests/Classes/Audio/PlaybackFixture.h"
@@ -210,6 +211,7 @@ TEST_P(EverySoundServer, AChapterPlaysWithoutGapsAsPaplayPlaysIt) {
     EXPECT_TRUE(runFor(clips.span + 15, [&] { return !screen->IsInPlayMode(); })) << "the chapter did not end";
     runFor(sound->latency() + 1.0);  // the last frames still queued, and the recorder's own delay
     const Heard lumeno = hear(server->stopRecording(), PrivateSoundServer::kRate);
+    EXPECT_TRUE(runFor(10, [&] { return server->playbackStreams() == 0; })) << "a stream still runs after the chapter's end";
 
     RecordProperty("paplay_holes", paplay.holes);
     RecordProperty("lumeno_holes", lumeno.holes);
@@ -371,8 +373,8 @@ TEST_F(SoundServerPlayback, APlayIntoAServerThatStoppedAnsweringSaysSo) {
     server->kill();
 }
 
-// On the server the reader's stream carries the reader's name, whichever of SDL's drivers
-// speaks to it: PulseAudio's, or PipeWire's own where PipeWire serves.
+// On the server the reader's stream carries the reader's name, whether the reader speaks to
+// the server itself or through SDL's PipeWire driver.
 TEST_F(SoundServerPlayback, TheStreamCarriesTheReadersName) {
     const struct {
         PrivateSoundServer::Kind kind;
@@ -388,13 +390,40 @@ TEST_F(SoundServerPlayback, TheStreamCarriesTheReadersName) {
         setenv("SDL_AUDIODRIVER", c.driver, 1);
         sound = SDLAudioOutput::create();
         AudioOutput::setShared(sound);
-        sound->prepare();
+        playFromTheTop();
+        ASSERT_TRUE(screen->IsInPlayMode());
         std::vector<std::string> names;
         for (int tries = 0; tries < 150 && names.empty(); ++tries) {  // half a minute
             RunLoop::main().runUntil([] { return false; }, 0.2);
             names = server->playbackStreamNames();
         }
         EXPECT_EQ(names, std::vector<std::string>{"Lumeno"});
+        screen->stopIfPlaying();
+        runFor(0.6);  // the fade-out ends
+    }
+}
+
+// The output is ready without a stream on the server while nothing plays, so the server's sink
+// (and the card behind it) can idle: before the first Play, and again once a Play has stopped.
+// Each Play still opens a stream that is heard.
+TEST_F(SoundServerPlayback, NoStreamRunsOnTheServerWhileNothingPlays) {
+    auto idle = [&] { return server->playbackStreams() == 0 && server->sinkState() == "IDLE"; };
+    NSError error;
+    auto player = AVAudioPlayer::initWithData(bundleClip(kClips[0]), &error);
+    ASSERT_TRUE(player);
+    ASSERT_TRUE(player->prepareToPlay()) << "no output";
+    EXPECT_TRUE(idle()) << server->playbackStreams() << " streams, the sink " << server->sinkState();
+    player.reset();
+    for (const char* when : {"the first Play", "a Play after the sink idled"}) {
+        SCOPED_TRACE(when);
+        ASSERT_TRUE(server->startRecording());
+        playFromTheTop();
+        ASSERT_TRUE(screen->IsInPlayMode());
+        EXPECT_TRUE(runFor(10, [&] { return server->sinkState() == "RUNNING"; }));
+        runFor(1.5);
+        screen->stopIfPlaying();
+        EXPECT_GT(hear(server->stopRecording(), PrivateSoundServer::kRate).span, 1.0) << "the Play was not heard";
+        EXPECT_TRUE(runFor(10, idle)) << server->playbackStreams() << " streams, the sink " << server->sinkState();
     }
 }
 
@@ -587,19 +616,25 @@ TEST_F(SoundServerPlayback, TheReaderPinnedToItsAbsentServerSaysItCannotPlay) {
     EXPECT_NE(reader.log().find("The sound output cannot be opened"), std::string::npos) << reader.log();
 }
 
-// The reader opens its sound output as it starts, so a Play later is heard behind no more than
-// the little the device holds, not after the output and its server have settled.
-TEST_F(SoundServerPlayback, TheReaderOpensItsSoundOutputAsItStarts) {
+// The reader connects to its sound server as it starts, so a Play later waits for no server to
+// settle; but it holds no stream there before that Play, so the sink idles.
+TEST_F(SoundServerPlayback, TheReaderConnectsToItsSoundServerAsItStarts) {
     if (!onPath("Xvfb")) GTEST_SKIP() << "Xvfb not installed";
     const auto work = std::filesystem::path(std::getenv("LUMENO_TEMP_DIR")) / "starts";
     ReaderProcess reader(work, "wait 1\nshot shown.png\nwait 600\nquit\n");
     ASSERT_TRUE(reader.started());
+    auto connected = [&] {
+        const auto names = server->clientNames();
+        return std::find(names.begin(), names.end(), "Lumeno") != names.end();
+    };
     bool open = false;
     for (int tries = 0; tries < 600 && !(open && std::filesystem::exists(work / "shown.png")); ++tries) {  // a minute
-        open = open || server->playbackStreams() > 0;
+        open = open || connected();
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    EXPECT_TRUE(open) << "no stream of the reader's before any Play:\n" << reader.log();
+    EXPECT_TRUE(open) << "the reader did not connect before any Play:\n" << reader.log();
+    EXPECT_EQ(server->playbackStreams(), 0);
+    EXPECT_EQ(server->sinkState(), "IDLE");
     ASSERT_GT(reader.reader(), 0);
     kill(reader.reader(), SIGTERM);
     const auto status = reader.ended(std::chrono::seconds(60));
