@@ -79,7 +79,7 @@ void AVAudioPlayer::watchDrainLocked() {
 
 void AVAudioPlayer::closeStreamLocked(bool letEndPlay) {
   if (!stream_) return;
-  if (!letEndPlay) stream_->pause();
+  if (!letEndPlay) stream_->stop();
   stream_.reset();  // the output no longer pulls from this player
   ++generation_;
 }

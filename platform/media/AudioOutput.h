@@ -17,6 +17,10 @@ class AudioStream {
   virtual ~AudioStream() = default;
   virtual void start() = 0;  // begins or resumes playing
   virtual void pause() = 0;  // holds; the played count stays
+  // Ends playing at once, before the stream is closed: an output that can drops what it still
+  // holds of a running stream. A stream paused before (at the end of a fade-out) keeps what it
+  // holds, which is heard as it was counted.
+  virtual void stop() { pause(); }
   // Drops audio pulled but not yet heard and restarts the played count at 0. `reposition`
   // runs while the source is not being pulled (the player seeks its decoder there).
   virtual void flush(const std::function<void()>& reposition) = 0;

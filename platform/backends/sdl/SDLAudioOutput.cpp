@@ -380,7 +380,7 @@ class SDLAudioStream : public AudioStream {
     bool stopped;
     {
       std::lock_guard hold(device_->mix);
-      stopped = !ended_;
+      stopped = stopped_ && !ended_;
       auto& list = device_->streams;
       list.erase(std::remove(list.begin(), list.end(), this), list.end());
       // Closed after its source ended (a clip that finished): its last frames still play.
@@ -409,6 +409,14 @@ class SDLAudioStream : public AudioStream {
       segmentFrames_ = 0;
     }
     device_->wake();
+  }
+
+  void stop() override {
+    {
+      std::lock_guard hold(device_->mix);
+      stopped_ = running_;
+    }
+    pause();
   }
 
   void pause() override {
@@ -510,6 +518,7 @@ class SDLAudioStream : public AudioStream {
   bool ended_ = false;      // the source has given its last frame
   bool endPosted_ = false;  // ... and the handler was told
   bool lost_ = false;       // the device went away under it
+  bool stopped_ = false;    // stopped while it ran: what the device holds of it is not heard
   long long pulled_ = 0;        // source frames taken
   long long playedBefore_ = 0;  // device frames of earlier runs (before a pause)
   long long segmentStart_ = -1; // device frame where this run's first frame was mixed

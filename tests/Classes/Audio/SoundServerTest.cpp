@@ -354,6 +354,47 @@ TEST_F(FadeThroughTheServer, TheVersesHeadRampsInAsTheFadeAsks) {
     }
 }
 
+// Stop fades a verse out over half a second, and the whole fade is heard: what the output still
+// holds of the ramp when the player pauses at its end is not dropped. Per-verse playback does
+// not fade in, so the recording and the clip align at their first sound.
+TEST_F(SoundServerPlayback, AStopsFadeOutIsHeardToItsEnd) {
+    int rate = 0;
+    const std::vector<float> clip = decodedClip(bundleClip(kClips[4]), &rate);
+    ASSERT_FALSE(clip.empty());
+    ASSERT_TRUE(server->startRecording());
+    RunLoop::main().useVirtualClock();
+    open(kSurah, 4, 0);
+    screen->highlightVerse(4, true, false, true);
+    RunLoop::main().useRealClock();
+    screen->playStopOrDownload();
+    ASSERT_TRUE(runFor(10, [&] { return screen->CurrentAudioPlayer() && screen->CurrentAudioPlayer()->currentTime() > 0.8; }));
+    screen->stopIfPlaying();
+    runFor(2.0);  // the fade, what the server holds, and the recorder's own delay
+    const std::vector<float> heard = server->stopRecording();
+    auto firstSound = [](const std::vector<float>& samples, int samplesRate) {
+        float peak = 0;
+        for (float x : samples) peak = std::max(peak, std::abs(x));
+        const auto first = std::find_if(samples.begin(), samples.end(), [&](float x) { return std::abs(x) > peak / 10; });
+        return static_cast<double>(first - samples.begin()) / samplesRate;
+    };
+    const double offset = firstSound(heard, PrivateSoundServer::kRate) - firstSound(clip, rate);
+    double loudest = 0;
+    for (double at = 0; at < double(clip.size()) / rate; at += 0.02) loudest = std::max(loudest, levelAt(clip, rate, at));
+    // The ramp falls by 0.04 every 20 ms; a drop of what is left falls at once.
+    double previous = 1, previousAt = 0, lowest = 1;
+    for (double at = firstSound(clip, rate) + 0.02; at < double(clip.size()) / rate - 0.02; at += 0.02) {
+        const double level = levelAt(clip, rate, at);
+        if (level < loudest / 3) continue;
+        const double gain = levelAt(heard, PrivateSoundServer::kRate, offset + at) / level;
+        if (previousAt > 0)
+            EXPECT_GT(gain, previous - 0.1 - (at - previousAt) / 0.5) << "the sound fell at once " << at << " s into the verse";
+        previous = gain;
+        previousAt = at;
+        lowest = std::min(lowest, gain);
+    }
+    EXPECT_LT(lowest, 0.1) << "the fade-out did not reach silence within the verse";
+}
+
 // The server stops answering while the output is open (SIGSTOP): a Play then says that the
 // output does not play, rather than showing the chapter playing, stuck, in silence.
 TEST_F(SoundServerPlayback, APlayIntoAServerThatStoppedAnsweringSaysSo) {
