@@ -275,6 +275,10 @@ void PrivateSoundServer::freeze() {
     if (server_ > 0) ::kill(server_, SIGSTOP);
 }
 
+void PrivateSoundServer::thaw() {
+    if (server_ > 0) ::kill(server_, SIGCONT);
+}
+
 bool PrivateSoundServer::startRecording() {
     int out = open(recording_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (out < 0) return false;

@@ -34,6 +34,8 @@ public:
     void kill();
     // Stops it where it is (SIGSTOP): it holds its clients' connections and answers none.
     void freeze();
+    // Lets a frozen server go on (SIGCONT).
+    void thaw();
     const std::string& why() const { return why_; }
 
     // The programs' streams into the server (sink inputs) now; none when it does not answer.

@@ -141,17 +141,33 @@ void PulsePlayback::openStreamLocked() {
 
 void PulsePlayback::dropLocked() {
   if (!stream_) return;
-  pa_stream_set_state_callback(stream_, nullptr, nullptr);
   pa_stream_set_write_callback(stream_, nullptr, nullptr);
   pa_stream_set_underflow_callback(stream_, nullptr, nullptr);
   pa_stream_set_latency_update_callback(stream_, nullptr, nullptr);
-  pa_stream_disconnect(stream_);  // the server drops what it still holds of it
-  pa_stream_unref(stream_);
+  if (pa_stream_get_state(stream_) == PA_STREAM_CREATING) {
+    // The server has not made it yet (it may be stopped): it can only be ended once made, so it
+    // ends itself then, keeping this reference until it has.
+    pa_stream_set_state_callback(stream_, &PulsePlayback::droppedChanged, nullptr);
+  } else {
+    pa_stream_set_state_callback(stream_, nullptr, nullptr);
+    pa_stream_disconnect(stream_);  // the server drops what it still holds of it
+    pa_stream_unref(stream_);
+  }
   stream_ = nullptr;
   std::lock_guard hold(timingMutex_);
   streaming_ = false;
   timed_ = false;
   played_ = 0;
+}
+
+void PulsePlayback::droppedChanged(pa_stream* stream, void*) {
+  const pa_stream_state_t state = pa_stream_get_state(stream);
+  if (state == PA_STREAM_READY) {
+    pa_stream_disconnect(stream);
+  } else if (!PA_STREAM_IS_GOOD(state)) {
+    pa_stream_set_state_callback(stream, nullptr, nullptr);
+    pa_stream_unref(stream);
+  }
 }
 
 void PulsePlayback::streamChanged(pa_stream* stream, void* data) {

@@ -60,6 +60,7 @@ class PulsePlayback {
   void sayLostLocked();
   static void contextChanged(pa_context* context, void* self);
   static void streamChanged(pa_stream* stream, void* self);
+  static void droppedChanged(pa_stream* stream, void* unused);
   static void streamWants(pa_stream* stream, size_t bytes, void* self);
   static void streamTimed(pa_stream* stream, void* self);
   static void streamRanDry(pa_stream* stream, void* self);

@@ -356,7 +356,7 @@ struct SDLAudioOutput::Device : std::enable_shared_from_this<SDLAudioOutput::Dev
 
 namespace {
 
-class SDLAudioStream : public AudioStream {
+class SDLAudioStream : public AudioStream, public std::enable_shared_from_this<SDLAudioStream> {
  public:
   using Device = SDLAudioOutput::Device;
 
@@ -442,12 +442,24 @@ class SDLAudioStream : public AudioStream {
       ended_ = false;
       endPosted_ = false;
       running = running_;
+      // Taken from the new place once the caller's turn of the main loop is over, so what it
+      // sets with the seek (a fade-in's gain) holds from the new place's first frame.
+      held_ = running;
     }
+    if (!running) return;
     // The new place is heard next, not behind what the server still holds of the old one.
-    if (running) {
-      device_->dropIfQuiet(this);
-      device_->wake();
+    device_->dropIfQuiet(this);
+    RunLoop::main().post([weak = weak_from_this()] {
+      if (auto self = weak.lock()) self->release();
+    });
+  }
+
+  void release() {
+    {
+      std::lock_guard hold(device_->mix);
+      held_ = false;
     }
+    device_->wake();
   }
 
   long long framesPlayed() const override {
@@ -465,13 +477,13 @@ class SDLAudioStream : public AudioStream {
   bool joining() const { return joining_; }
   bool ended() const { return ended_; }
   // Has frames still to play.
-  bool sounding() const { return running_ && !lost_ && (!ended_ || SDL_AudioStreamAvailable(converter_) > 0); }
+  bool sounding() const { return running_ && !lost_ && !held_ && (!ended_ || SDL_AudioStreamAvailable(converter_) > 0); }
   void lose() { lost_ = true; }
 
   // Adds this stream's next frames to out[from, frames) and returns where they end. Runs in
   // the callback.
   size_t mixInto(float* out, size_t frames, size_t from, std::vector<float>& scratch) {
-    if (!running_ || lost_ || from >= frames) return from;
+    if (!running_ || lost_ || held_ || from >= frames) return from;
     const int deviceChannels = device_->channels;
     const size_t want = frames - from;
     // A buffer more than this one converted ahead: the end of the source is known a buffer
@@ -519,6 +531,7 @@ class SDLAudioStream : public AudioStream {
   bool endPosted_ = false;  // ... and the handler was told
   bool lost_ = false;       // the device went away under it
   bool stopped_ = false;    // stopped while it ran: what the device holds of it is not heard
+  bool held_ = false;       // flushed: waits for the main loop's turn
   long long pulled_ = 0;        // source frames taken
   long long playedBefore_ = 0;  // device frames of earlier runs (before a pause)
   long long segmentStart_ = -1; // device frame where this run's first frame was mixed

@@ -386,8 +386,9 @@ TEST_F(SoundServerPlayback, AStopsFadeOutIsHeardToItsEnd) {
         const double level = levelAt(clip, rate, at);
         if (level < loudest / 3) continue;
         const double gain = levelAt(heard, PrivateSoundServer::kRate, offset + at) / level;
-        if (previousAt > 0)
+        if (previousAt > 0) {
             EXPECT_GT(gain, previous - 0.1 - (at - previousAt) / 0.5) << "the sound fell at once " << at << " s into the verse";
+        }
         previous = gain;
         previousAt = at;
         lowest = std::min(lowest, gain);
@@ -395,15 +396,41 @@ TEST_F(SoundServerPlayback, AStopsFadeOutIsHeardToItsEnd) {
     EXPECT_LT(lowest, 0.1) << "the fade-out did not reach silence within the verse";
 }
 
+// A seek and what is set with it in the same turn of the main loop (a restart's fade-in sets the
+// gain to nothing) hold together from the new place's first frame, however long that turn lasts:
+// the output does not take the new place at the old gain in the meantime.
+TEST_F(SoundServerPlayback, ASeekTakesTheGainSetInTheSameTurn) {
+    NSError error;
+    auto player = AVAudioPlayer::initWithData(bundleClip(kClips[4]), &error);
+    ASSERT_TRUE(player);
+    RunLoop::main().useRealClock();
+    ASSERT_TRUE(player->play());
+    ASSERT_TRUE(runFor(10, [&] { return player->currentTime() > 0.5; }));
+    ASSERT_TRUE(server->startRecording());
+    player->setCurrentTime(0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the rest of a long turn
+    player->setVolume(0);
+    runFor(1.0);
+    player->stop();
+    const std::vector<float> heard = server->stopRecording();
+    const size_t window = PrivateSoundServer::kRate / 100;
+    int loudWindows = 0;  // 10 ms windows with sound in them
+    for (size_t at = 0; at + window <= heard.size(); at += window)
+        if (std::any_of(heard.begin() + long(at), heard.begin() + long(at + window), [](float x) { return std::abs(x) > 0.02f; }))
+            ++loudWindows;
+    EXPECT_LE(loudWindows, 5) << "the new place was heard at the old gain";
+}
+
 // The server stops answering while the output is open (SIGSTOP): a Play then says that the
-// output does not play, rather than showing the chapter playing, stuck, in silence.
+// output does not play, rather than showing the chapter playing, stuck, in silence. Once the
+// server answers again, the stream that Play asked it for is not left running there.
 TEST_F(SoundServerPlayback, APlayIntoAServerThatStoppedAnsweringSaysSo) {
     playFromTheTop();
     ASSERT_TRUE(screen->IsInPlayMode());
     runFor(1.0);
-    server->freeze();
     screen->stopIfPlaying();
-    runFor(0.6);  // the fade-out ends
+    ASSERT_TRUE(runFor(10, [&] { return server->playbackStreams() == 0; })) << "the stream did not end";
+    server->freeze();
     screen->playStopOrDownload();
     EXPECT_TRUE(runFor(30, [&] { return !screen->IsInPlayMode(); })) << "still playing into a server that does not answer";
     // The output was opened: the alert says it stopped taking sound, not that it cannot be opened.
@@ -411,6 +438,9 @@ TEST_F(SoundServerPlayback, APlayIntoAServerThatStoppedAnsweringSaysSo) {
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0]->message().rfind("The sound output does not take the recitation", 0), 0u) << shown[0]->message();
     ASSERT_NO_FATAL_FAILURE(answerTheAlert("Cannot Play Audio"));
+    server->thaw();
+    EXPECT_TRUE(runFor(10, [&] { return server->playbackStreams() == 0 && server->sinkState() == "IDLE"; }))
+        << server->playbackStreams() << " streams, the sink " << server->sinkState();
     server->kill();
 }
 
