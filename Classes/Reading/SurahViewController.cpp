@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "Classes/Reading/SurahOptionsHUD.h"
 
@@ -189,8 +190,16 @@ void SurahViewController::setupSurah(int surah, int verse, bool play) {
     updateSurahNameButton();
 
     if (play) {
-        if (viewIsVisible_) playStopOrDownload();
-        else globalShouldStartPlaying_ = true;
+        // A first-run screen about to cover the chapter: the recitation starts once it closes,
+        // rather than being heard a moment and cut.
+        if (firstRunScreenDue()) {
+            playAfterFirstRunScreen_ = true;
+            globalShouldStartPlaying_ = false;
+        } else if (viewIsVisible_) {
+            playStopOrDownload();
+        } else {
+            globalShouldStartPlaying_ = true;
+        }
     }
     if (lblLoading) lblLoading->setAlpha(0);
     if (tblVerses && !isSwitchingSurah_) {
@@ -214,6 +223,16 @@ void SurahViewController::setupSurah(int surah, int verse, bool play) {
     presentFirstRunScreen();
 }
 
+namespace {
+// The tips, then the update notice: each shown once.
+constexpr const char* kFirstRunScreensShown[] = {"TipsShown3.1", "Update3.1Shown"};
+}  // namespace
+
+bool SurahViewController::firstRunScreenDue() {
+    return std::any_of(std::begin(kFirstRunScreensShown), std::end(kFirstRunScreensShown),
+                       [this](const char* key) { return !defaults().boolForKey(key); });
+}
+
 void SurahViewController::presentFirstRunScreen() {
     // The tips on the first chapter opening, the notice on a later one, then neither; an alert
     // already up (a launch notice) is answered first, and a screen already presented (the tips,
@@ -224,7 +243,7 @@ void SurahViewController::presentFirstRunScreen() {
         RunLoop::main().performAfterDelay(this, 0.5, [this] { presentFirstRunScreen(); }, "presentFirstRunScreen");
         return;
     }
-    for (const char* key : {"TipsShown3.1", "Update3.1Shown"}) {
+    for (const char* key : kFirstRunScreensShown) {
         if (defaults().boolForKey(key)) continue;
         defaults().setBool(true, key);
         defaults().synchronize();

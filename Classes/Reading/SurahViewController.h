@@ -422,6 +422,7 @@ private:
     void setRowPlaying(int row, bool on);
     void observeNotifications();
     void presentFirstRunScreen();
+    bool firstRunScreenDue();  // the tips or the notice is still to come up
     UITableViewCellPtr surahInfoCell(UITableView* tableView, int row);
     sqlite3* userDb() const;
     sqlite3* contentDb() const;

@@ -13,6 +13,7 @@
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/media/AVAudioSession.h"
 #include "platform/services/MPRISPlayer.h"
+#include "platform/ui/hosting/UIAlertView.h"
 #include "tests/Classes/Audio/PlaybackFixture.h"
 #include "tests/support/ScreenTouches.h"
 
@@ -83,12 +84,23 @@ TEST_F(Playback, AChapterOpenedToPlayUnderTheUpdateNoticePlaysWhenTheNoticeClose
         LumenoSDKAppDelegate::resetCachedFactsForTesting();
         open(1, 1, 3);
         NSUserDefaults::standardUserDefaults().setBool(false, "Update3.1Shown");
+        const auto streamsBefore = output->streamTimes();
+        // An alert still up as the chapter opens (a finished download's), answered a moment later.
+        auto alert = std::make_shared<UIAlertView>("Downloaded", "", nullptr, "OK", std::vector<std::string>{});
+        alert->show();
+        run(300);
         screen->setupBasicSurah(112, -1, true);
         screen->asyncSurahReload();
-        run(600);
+        run(300);
+        alert->dismissWithClickedButtonIndex(0, false);
+        run(900);
         auto* notice = dynamic_cast<UpdateViewController*>(screen->modalViewController());
         ASSERT_NE(notice, nullptr);
         EXPECT_FALSE(screen->IsInPlayMode()) << "nothing plays under the notice";
+        // Nor before it came up: no frame of the chapter was heard.
+        const auto streams = output->streamTimes();
+        for (size_t i = streamsBefore.size(); i < streams.size(); ++i)
+            EXPECT_LT(streams[i].firstSound, 0) << "the chapter was heard before the notice covered it";
         backend.tap(screen_touches::screenCentre(*notice->btnBack, notice->btnBack->bounds()));
         run(800);
         EXPECT_EQ(screen->modalViewController(), nullptr);
