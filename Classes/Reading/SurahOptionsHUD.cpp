@@ -137,6 +137,8 @@ void SurahOptionsHUD::buildViews() {
     imgHUDNotesBG->setBackgroundColor(UIColor::colorWithRed(0.98, 0.96, 0.86, 1));
     txtHUDNotesPreview = std::make_shared<DTNotePadView>(CGRectMake(0, 0, 300, 140));
     txtHUDNotesPreview->textView()->setEditable(false);
+    // A short notes area (a turned phone's) shows the lines it has room for, none cut.
+    txtHUDNotesPreview->textView()->setShowsWholeLinesOnly(true);
     viewEmptyNotesPlaceholder = std::make_shared<UIView>(CGRectMake(0, 0, 300, 140));
     lblHUDEmptyNotesPlaceHolder = std::make_shared<UILabel>(CGRectMake(0, 55, 300, 30));
     lblHUDEmptyNotesPlaceHolder->setTextAlignment(UITextAlignmentCenter);

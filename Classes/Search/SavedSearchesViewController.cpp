@@ -59,6 +59,14 @@ void SavedSearchesViewController::rethemeUI() {
     }
 }
 
+// The hint about the eyes while there are rows to show them, else the word that there are none.
+void SavedSearchesViewController::updateTopNotice() {
+    if (!lblTopNotice) return;
+    lblTopNotice->setText(arrSavedSearches_.empty()
+                              ? tr("No Search History Found")
+                              : tr("Tapping the Eye icon toggles visibility of these results in your reading"));
+}
+
 // ---- Loading ----
 
 void SavedSearchesViewController::setupView() {
@@ -69,6 +77,8 @@ void SavedSearchesViewController::setupView() {
         if (btnEdit) btnEdit->setTitle(tr("Edit"), state);
         if (btnSearch) btnSearch->setTitle(tr("Search"), state);
     }
+    // Selected while the list is being edited: the button then ends the editing.
+    if (btnEdit) btnEdit->setTitle(tr("Done"), UIControlStateSelected);
     if (isSettingUp_) return;
     isSettingUp_ = true;
     sqlite3* user = userDb();
@@ -87,10 +97,7 @@ void SavedSearchesViewController::setupView() {
 void SavedSearchesViewController::setupDone(SavedSearch::List list) {
     isSettingUp_ = false;
     arrSavedSearches_ = std::move(list);
-    if (lblTopNotice)
-        lblTopNotice->setText(arrSavedSearches_.empty()
-                                  ? tr("No Search History Found")
-                                  : tr("Tapping the Eye icon toggles visibility of these results in your reading"));
+    updateTopNotice();
     if (activityIndicator) activityIndicator->stopAnimating();
     if (tblSavedSearches) {
         tblSavedSearches->setContentOffset(CGPointMake(0, 0), false);
@@ -157,6 +164,7 @@ void SavedSearchesViewController::deleteSearchAtIndexPath(const NSIndexPath& pat
     std::shared_ptr<SavedSearch> record = arrSavedSearches_[path.row];
     arrSavedSearches_.erase(arrSavedSearches_.begin() + path.row);
     if (tblSavedSearches) tblSavedSearches->deleteRowsAtIndexPaths({path}, UITableViewRowAnimationLeft);
+    updateTopNotice();
     // The row and its verse marks go together.
     if (!ChapterInfo::deleteSavedSearch(userDb(), *record))
         NSLog("[SavedSearchesViewController] Error: the saved search \"%@\" was not deleted.", record->strSearchText());

@@ -348,6 +348,8 @@ void SearchViewController::segmentSelectorPressed() {
     strLastSearchedWord_.reset();
     lastTranslationSearched_ = 0;
     refreshViewWithRetry();
+    // Run again on purpose: kept in the history once its results show, as any search is.
+    addToRecentSearches();
 }
 
 void SearchViewController::updateSegmentSelector() {
@@ -360,18 +362,22 @@ void SearchViewController::updateSegmentSelector() {
     fitSegmentSelector();
 }
 
+// Each segment as wide as its title, the control as wide as both need (a translation's name in
+// Arabic is long) within a share of the screen's width, the count line beside it the narrower.
 void SearchViewController::fitSegmentSelector() {
-    if (!segmentSelector || !isViewLoaded() || !LumenoSDKAppDelegate::IsDeviceIPad()) return;
+    if (!segmentSelector || !isViewLoaded()) return;
+    segmentSelector->setApportionsSegmentWidthsByContent(true);
     CGRect frame = segmentSelector->frame();
-    const double room = std::floor(view()->bounds().size.width / 3);
-    const double width = std::clamp(segmentSelector->sizeThatFits(frame.size).width, search_parts::kSegmentWidth,
-                                    std::max(room, search_parts::kSegmentWidth));
-    const double grow = width - frame.size.width;
+    const double width = view()->bounds().size.width;
+    const double room = std::floor(LumenoSDKAppDelegate::IsDeviceIPad() ? width / 3 : width / 2 - 12);
+    const double fitting = std::clamp(segmentSelector->sizeThatFits(frame.size).width, search_parts::kSegmentWidth,
+                                      std::max(room, search_parts::kSegmentWidth));
+    const double grow = fitting - frame.size.width;
     if (grow == 0) return;
     // The Arabic interface has the switch at the left, the lines beside it to its right.
     const bool arabic = LumenoSDKAppDelegate::IsLanguageArabic();
     if (!arabic) frame.origin.x -= grow;
-    frame.size.width = width;
+    frame.size.width = fitting;
     segmentSelector->setFrame(frame);
     for (UIView* beside : {lblResultsTitle.get(), arabic ? lblHintTop.get() : nullptr}) {
         if (!beside) continue;
@@ -499,5 +505,6 @@ void SearchViewController::willAnimateRotationToInterfaceOrientation(UIInterface
     if (tblSearchResults) currTblOffset_ = tblSearchResults->contentOffset();
     // Snippets are cut for the width, so the search runs again.
     refreshViewWithRetry();
+    fitSegmentSelector();
     checkLandscape();
 }

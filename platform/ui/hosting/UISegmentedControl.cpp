@@ -6,6 +6,11 @@
 #include "platform/text/StringDrawing.h"
 #include "platform/ui/UITouch.h"
 
+namespace {
+// Between a title and its segment's edges, both sides together.
+constexpr double kTitleMargins = 8;
+}  // namespace
+
 UISegmentedControl::UISegmentedControl(const std::vector<std::string>& titles) : UIControl(CGRectZero) {
     for (const auto& t : titles) segments_.push_back({t, nullptr, true});
     setOpaque(false);
@@ -80,13 +85,39 @@ bool UISegmentedControl::isEnabledForSegmentAtIndex(int segment) const {
 
 int UISegmentedControl::segmentAt(CGPoint p) const {
     if (segments_.empty() || !CGRectContainsPoint(bounds(), p)) return -1;
-    int i = static_cast<int>(p.x / (bounds().size.width / segments_.size()));
-    return std::clamp(i, 0, numberOfSegments() - 1);
+    const std::vector<double> widths = segmentWidths();
+    double right = 0.5;
+    for (size_t i = 0; i < widths.size(); ++i)
+        if (p.x < (right += widths[i])) return static_cast<int>(i);
+    return numberOfSegments() - 1;
 }
 
-double UISegmentedControl::titleWidthForSegment() const {
-    if (segments_.empty()) return 0;
-    return (bounds().size.width - 1) / segments_.size() - 8;
+void UISegmentedControl::setApportionsSegmentWidthsByContent(bool on) {
+    byContent_ = on;
+    setNeedsDisplay();
+}
+
+double UISegmentedControl::naturalWidth(const Segment& segment) const {
+    const double inner = segment.image ? segment.image->size().width
+                                       : sizeWithFont(segment.title, *titleFontForSegmentAtIndex(-1)).width;
+    return std::ceil(inner + kTitleMargins);
+}
+
+std::vector<double> UISegmentedControl::segmentWidths() const {
+    const double room = std::max(0.0, bounds().size.width - 1);
+    const size_t n = segments_.size();
+    std::vector<double> widths(n, n ? room / n : 0);
+    if (!byContent_ || n == 0) return widths;
+    double natural = 0;
+    for (size_t i = 0; i < n; ++i) natural += widths[i] = naturalWidth(segments_[i]);
+    // Too little room: every segment gives up the same share of its width.
+    for (double& w : widths) w = natural > room ? w * room / natural : w + (room - natural) / n;
+    return widths;
+}
+
+double UISegmentedControl::titleWidthForSegmentAtIndex(int index) const {
+    if (index < 0 || index >= numberOfSegments()) return 0;
+    return segmentWidths()[static_cast<size_t>(index)] - kTitleMargins;
 }
 
 UIFontPtr UISegmentedControl::titleFontForSegmentAtIndex(int index) const {
@@ -94,7 +125,7 @@ UIFontPtr UISegmentedControl::titleFontForSegmentAtIndex(int index) const {
     const double size = style_ == UISegmentedControlStyleBar ? 12 : 13;
     UIFontPtr font = UIFont::boldSystemFontOfSize(size);
     if (index < 0 || index >= numberOfSegments()) return font;
-    const double room = titleWidthForSegment();
+    const double room = titleWidthForSegmentAtIndex(index);
     if (room <= 0) return font;
     for (double smaller = size - 0.5; smaller >= kSmallest && sizeWithFont(segments_[index].title, *font).width > room;
          smaller -= 0.5)
@@ -103,10 +134,13 @@ UIFontPtr UISegmentedControl::titleFontForSegmentAtIndex(int index) const {
 }
 
 CGSize UISegmentedControl::sizeThatFits(CGSize) const {
-    const UIFontPtr font = titleFontForSegmentAtIndex(-1);
-    double widest = 0;
-    for (const Segment& s : segments_) widest = std::max(widest, sizeWithFont(s.title, *font).width);
-    return CGSizeMake(std::ceil(widest + 8) * segments_.size() + 1, bounds().size.height);
+    double widest = 0, total = 0;
+    for (const Segment& s : segments_) {
+        const double w = naturalWidth(s);
+        widest = std::max(widest, w);
+        total += w;
+    }
+    return CGSizeMake((byContent_ ? total : widest * segments_.size()) + 1, bounds().size.height);
 }
 
 void UISegmentedControl::touchesBegan(const UITouchSet& touches, UIEvent*) {
@@ -135,7 +169,8 @@ void UISegmentedControl::drawRect(CGRect) {
     CGContext* c = UIGraphicsGetCurrentContext();
     if (!c || segments_.empty()) return;
     CGRect b = CGRectInset(bounds(), 0.5, 0.5);
-    double w = b.size.width / segments_.size();
+    const std::vector<double> widths = segmentWidths();
+    double x = b.origin.x;
     bool bar = style_ == UISegmentedControlStyleBar;
     UIColorPtr tint = tint_ ? tint_ : UIColor::colorWithRed(0.43, 0.53, 0.65, 1);
     double radius = bar ? 5 : 8;
@@ -143,7 +178,8 @@ void UISegmentedControl::drawRect(CGRect) {
     c->addRoundedRect(b, radius);
     c->clip();
     for (size_t i = 0; i < segments_.size(); ++i) {
-        CGRect r = CGRectMake(b.origin.x + w * i, b.origin.y, w, b.size.height);
+        CGRect r = CGRectMake(x, b.origin.y, widths[i], b.size.height);
+        x += widths[i];
         bool on = static_cast<int>(i) == selected_ || static_cast<int>(i) == pressed_;
         CGGradientRef g;
         if (on) g = bar ? CGGradient::createWithColors({tint->colorWithAlphaComponent(0.7), tint})

@@ -33,9 +33,12 @@ public:
     bool isEnabledForSegmentAtIndex(int segment) const;
     using UIControl::setEnabled;
     int segmentAt(CGPoint p) const;
+    // Segments as wide as their titles (the spare room shared out evenly) rather than of one width.
+    bool apportionsSegmentWidthsByContent() const { return byContent_; }
+    void setApportionsSegmentWidthsByContent(bool on);
     // Room for a segment's title, and the font it is drawn in: the style's, made smaller (down
     // to 9 points, then cut) when the title is wider than that room.
-    double titleWidthForSegment() const;
+    double titleWidthForSegmentAtIndex(int index) const;
     UIFontPtr titleFontForSegmentAtIndex(int index) const;
     // The width at which every title is drawn whole at the style's size; the height as it is.
     CGSize sizeThatFits(CGSize size) const override;
@@ -49,7 +52,12 @@ private:
         UIImagePtr image;
         bool enabled = true;
     };
+    // Each segment's width, from the left, together the bounds' width less the outline.
+    std::vector<double> segmentWidths() const;
+    // A segment's title or image at the style's size, with its margins.
+    double naturalWidth(const Segment& segment) const;
     std::vector<Segment> segments_;
+    bool byContent_ = false;
     int selected_ = UISegmentedControlNoSegment;
     int pressed_ = -1;
     bool momentary_ = false;

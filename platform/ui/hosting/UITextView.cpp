@@ -46,6 +46,8 @@ public:
         // Text coordinates (0 at the top of the first line) into this view's.
         const double shift = owner_.textInset_.top - frame().origin.y;
         const double visibleTop = -shift, visibleBottom = bounds().size.height - shift;
+        // Text coordinates: the foot of the last line shown whole, when cut lines are not drawn.
+        const double textFoot = owner_.wholeLinesOnly_ ? owner_.wholeLinesFoot(visibleBottom) : visibleBottom;
         double bottom = 0;
         for (const Block& block : owner_.blocks_) {
             bottom = block.top + block.height;
@@ -59,18 +61,17 @@ public:
             }
             if (owner_.editing_ && owner_.buffer_.hasSelection()) highlightSelection(*c, block, piece, box);
             if (owner_.textColor_) c->setFillColorWithColor(*owner_.textColor_);
+            c->saveGState();
+            c->clipToRect(CGRectMake(0, 0, bounds().size.width, std::max(0.0, shift + textFoot)));
             drawInRect(*c, piece, box, f, UILineBreakModeWordWrap, owner_.alignment_, pitch);
+            c->restoreGState();
         }
         if (owner_.ruleColor_)
             for (double y = bottom + owner_.linePitch(); y < visibleBottom; y += owner_.linePitch()) rule(*c, shift + y);
         if (owner_.editing_ && !owner_.blocks_.empty()) {
-            const Block& block = owner_.blocks_[owner_.blockHolding(owner_.buffer_.caret())];
-            const CGRect caret = caretRectInRect(owner_.blockText(block), owner_.buffer_.caret() - block.start,
-                                                 CGRectMake(0, 0, width, 0), f, UILineBreakModeWordWrap,
-                                                 owner_.alignment_, pitch);
-            const double x = std::clamp(std::floor(caret.origin.x), 0.0, std::max(0.0, width - 1));
+            const CGRect caret = owner_.caretRect();
             c->setRGBFillColor(0.26, 0.42, 0.95, 1);
-            c->fillRect(CGRectMake(left + x, shift + block.top + caret.origin.y, 2, caret.size.height));
+            c->fillRect(CGRectMake(caret.origin.x, caret.origin.y - frame().origin.y, caret.size.width, caret.size.height));
         }
     }
 
@@ -287,6 +288,35 @@ void UITextView::placeBlocks() {
     }
 }
 
+void UITextView::setShowsWholeLinesOnly(bool on) {
+    wholeLinesOnly_ = on;
+    content_->setNeedsDisplay();
+}
+
+double UITextView::wholeLinesFoot(double viewFoot) const {
+    for (const Block& block : blocks_) {
+        if (block.top + block.height <= viewFoot) continue;
+        if (block.top >= viewFoot) return block.top;
+        double foot = block.top;
+        for (const TextLineFrame& line : lineFramesInWidth(blockText(block), *font_, textWidth(), lineHeight_)) {
+            if (block.top + line.top + line.height > viewFoot) break;
+            foot = block.top + line.top + line.height;
+        }
+        return foot;
+    }
+    return viewFoot;
+}
+
+CGRect UITextView::caretRect() const {
+    if (blocks_.empty()) return CGRectMake(textInset_.left, textInset_.top, 2, linePitch());
+    const double width = textWidth();
+    const Block& block = blocks_[blockHolding(buffer_.caret())];
+    const CGRect caret = caretRectInRect(blockText(block), buffer_.caret() - block.start, CGRectMake(0, 0, width, 0),
+                                         *font_, UILineBreakModeWordWrap, alignment_, lineHeight_);
+    const double x = std::clamp(std::floor(caret.origin.x), 0.0, std::max(0.0, width - 1));
+    return CGRectMake(textInset_.left + x, textInset_.top + block.top + caret.origin.y, 2, caret.size.height);
+}
+
 size_t UITextView::blockHolding(size_t byte) const {
     auto after = std::upper_bound(blocks_.begin(), blocks_.end(), byte,
                                   [](size_t b, const Block& block) { return b < block.start; });
@@ -364,9 +394,18 @@ void UITextView::applyContentSize() {
     CGSize size = CGSizeMake(w, textH + textInset_.top + textInset_.bottom);
     CGSize old = contentSize();
     setContentSize(size);
+    keepOffsetWithinText();
     placeContentView();
     content_->setNeedsDisplay();
     if (old != size && onContentSize_) onContentSize_(size);
+}
+
+// A text that shrank (or a view that grew) leaves no offset past the end of what is left: that
+// would show nothing of it. A finger or a scroll under way settles by itself.
+void UITextView::keepOffsetWithinText() {
+    if (isTracking() || isDragging() || isDecelerating() || animatingOffset()) return;
+    const double highest = std::max(maximumContentOffset().y, 0.0);
+    if (contentOffset().y > highest) setContentOffset(CGPointMake(contentOffset().x, highest));
 }
 
 bool UITextView::canResignFirstResponder() const {
@@ -402,10 +441,12 @@ void UITextView::replace(NSRange range, const std::string& replacement) {
     buffer_.replace(range, replacement);
     splitBlocks(from);
     updateContentSize();
-    // Keep the end of the text in view while typing at the end.
+    // Keep the end of the text in view while typing at the end, and the caret elsewhere.
     if (buffer_.caret() == text().size()) {
         CGPoint hi = maximumContentOffset();
         if (contentOffset().y < hi.y) setContentOffset(CGPointMake(0, hi.y), false);
+    } else {
+        scrollRectToVisible(caretRect(), false);
     }
     NSNotificationCenter::defaultCenter().postNotificationName(UITextViewTextDidChangeNotification);
     if (textDelegate_) textDelegate_->textViewDidChange(this);

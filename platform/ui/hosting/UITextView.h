@@ -56,6 +56,9 @@ public:
     // Between the view's content edges and the text (8 points on every side by default).
     UIEdgeInsets textContainerInset() const { return textInset_; }
     void setTextContainerInset(UIEdgeInsets inset);
+    // Only lines that show whole are drawn: one cut by the view's foot is left out.
+    bool showsWholeLinesOnly() const { return wholeLinesOnly_; }
+    void setShowsWholeLinesOnly(bool on);
     bool isEditable() const { return editable_; }
     void setEditable(bool on) { editable_ = on; }
     NSRange selectedRange() const { return buffer_.selectedRange(); }
@@ -112,8 +115,13 @@ private:
     void measureVisible();
     void measureInBackground();
     size_t blockHolding(size_t byte) const;
+    // The caret at the insertion point, in content coordinates.
+    CGRect caretRect() const;
+    // The foot of the last line above the given foot of the view, both in text coordinates.
+    double wholeLinesFoot(double viewFoot) const;
     void updateContentSize();
     void applyContentSize();
+    void keepOffsetWithinText();
     void placeContentView();
     // The step of the lines below the text and of an empty one.
     double linePitch() const;
@@ -125,6 +133,7 @@ private:
     double lineHeight_ = 0;
     UIEdgeInsets textInset_{8, 8, 8, 8};
     bool editable_ = true;
+    bool wholeLinesOnly_ = false;
     bool editing_ = false;
     UITextViewDelegate* textDelegate_ = nullptr;
     std::function<void(CGSize)> onContentSize_;

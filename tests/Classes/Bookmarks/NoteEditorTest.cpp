@@ -31,6 +31,7 @@
 #include "tests/support/ScreenTouches.h"
 #include "tests/support/TabletWindow.h"
 #include "tests/support/TextPicture.h"
+#include "tests/support/TypedLine.h"
 #include "tests/support/WordStrokes.h"
 
 namespace {
@@ -780,6 +781,73 @@ TEST_F(NoteEditorTest, TheNoteKeepsItsSizeWhileTheKeyboardGoesDown) {
         EXPECT_EQ(capital(), settled) << ms << " ms after the keyboard began to go down";
     }
     EXPECT_FALSE(editor->isKeyboardShowing());
+}
+
+}  // namespace
+
+namespace {
+
+// A long note emptied (all selected and deleted, or replaced by code) and written again: the
+// page shows the new word on its first line with the caret after it, on its rules, upright and
+// turned, phone and tablet.
+TEST_F(NoteEditorTest, ANoteWrittenAgainAfterALongOneWasEmptiedIsDrawn) {
+    struct Road {
+        const char* name;
+        std::function<void(UITextView&)> empty;
+    } roads[] = {
+        {"all selected, Backspace", [&](UITextView&) { backend.pressKey(UIResponder::KeySelectAll); backend.deleteBackward(); }},
+        {"all selected, Delete", [&](UITextView&) { backend.pressKey(UIResponder::KeySelectAll); backend.pressKey(UIResponder::KeyDelete); }},
+        {"emptied by code", [&](UITextView& text) { text.setText(""); }},
+    };
+    struct Device {
+        const char* name;
+        bool landscape, tablet;
+    } devices[] = {{"phone", false, false}, {"phone turned", true, false}, {"tablet", false, true}};  // the tablet last
+    std::string words;
+    for (int i = 0; i < 150; ++i) words += "word ";
+    ASSERT_TRUE(ChapterInfo::insertBookmark(db(), 2, 255, false, 0, std::nullopt));
+    for (const Device& device : devices) {
+        if (device.tablet) {
+            window = makeTabletWindow();
+            window->setRootViewController(root);
+        }
+        for (const Road& road : roads) {
+            SCOPED_TRACE(std::string(device.name) + ", " + road.name);
+            openEditor(2, 255);
+            if (device.landscape) backend.rotate(UIDeviceOrientationLandscapeLeft);
+            settle();
+            UITextView& text = *editor->txtView->textView();
+            ASSERT_TRUE(text.isFirstResponder());
+            // (A tablet's page takes more words to fill.)
+            for (int i = 0; i < 6 && text.contentOffset().y <= 100; ++i) {
+                backend.typeText(words);
+                settle();
+            }
+            ASSERT_GT(text.contentOffset().y, 100) << "the end of the note is not in view";
+            road.empty(text);
+            backend.typeText("hello");
+            ASSERT_EQ(text.text(), "hello");
+            settle();
+            const CGRect pad = screen_touches::displayRect(*editor->txtView);
+            // Below the fade the verse area casts on the pad's top.
+            const text_picture::Picture page(backend, CGRectMake(pad.origin.x, pad.origin.y + 6, pad.size.width, 90));
+            EXPECT_TRUE(text_picture::showsTypedWordAtTop(page, 30));
+            // Rules: the rows the paper's left margin, where no text goes, shows grey.
+            int rules = 0;
+            for (int y = 0; y < page.height(); ++y) {
+                bool grey = true;
+                for (int x = 4; x < 18 && grey; ++x) grey = page.at(x, y).r < 240;
+                rules += grey ? 1 : 0;
+            }
+            EXPECT_GE(rules, 3) << "the page has lost its rules";
+            editor->donePressed();
+            settle();
+            EXPECT_EQ(ChapterInfo::getBookmarkNote(db(), 2, 255), "hello");
+            ASSERT_TRUE(ChapterInfo::insertBookmarkNote(db(), 2, 255, ""));
+            if (device.landscape) backend.rotate(UIDeviceOrientationPortrait);
+            settle();
+        }
+    }
 }
 
 }  // namespace

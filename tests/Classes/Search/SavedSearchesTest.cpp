@@ -307,6 +307,58 @@ TEST_P(SavedSearchesEditTest, EditDrawsTheWholeScreenWhenItsFirstFrameComesAtOnc
     settle();
 }
 
+// In edit mode the Edit button reads "Done"; deleting every row there leaves the word that the
+// history is empty in place of the hint about the eyes; Done ends the editing and reads "Edit"
+// again. In either language, phone and tablet.
+TEST_P(SavedSearchesEditTest, EditReadsDoneAndAnEmptiedHistorySaysItIsEmpty) {
+    struct BackToEnglish {
+        ~BackToEnglish() {
+            Language::setLanguage("en");
+            LumenoSDKAppDelegate::ResetArabicCheck();
+        }
+    } backToEnglish;
+    auto shown = [](const char* text) { return Language::get(text, text); };
+    for (const char* language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        Language::setLanguage(language);
+        LumenoSDKAppDelegate::ResetArabicCheck();
+        defaults().setInteger(1, "FirstTimeInstall");
+        record("mercy", 3, 12);
+        record("patience", 3, 40);
+        launch();
+        ASSERT_EQ(history->savedSearches().size(), 2u);
+        UIButton& edit = *history->btnEdit;
+        EXPECT_EQ(edit.titleLabel()->text(), shown("Edit"));
+        EXPECT_EQ(history->lblTopNotice->text(),
+                  shown("Tapping the Eye icon toggles visibility of these results in your reading"));
+
+        backend.tap(screen_touches::inkCentre(backend, edit));
+        settle();
+        UITableView& list = *history->tblSavedSearches;
+        ASSERT_TRUE(list.isEditing());
+        EXPECT_EQ(edit.titleLabel()->text(), shown("Done"));
+        while (!history->savedSearches().empty()) {
+            UITableViewCell* row = list.cellForRowAtIndexPath(NSIndexPath{0, 0});
+            ASSERT_NE(row, nullptr);
+            ASSERT_NE(row->editingControl(), nullptr);
+            backend.tap(screen_touches::displayCentre(*row->editingControl()));
+            settle();
+            ASSERT_NE(row->deleteConfirmationButton(), nullptr);
+            const size_t before = history->savedSearches().size();
+            backend.tap(screen_touches::displayCentre(*row->deleteConfirmationButton()));
+            settle();
+            ASSERT_EQ(history->savedSearches().size(), before - 1) << "the delete was not taken";
+        }
+        EXPECT_TRUE(historyTexts().empty());
+        EXPECT_EQ(history->lblTopNotice->text(), shown("No Search History Found"));
+
+        backend.tap(screen_touches::inkCentre(backend, edit));
+        settle();
+        EXPECT_FALSE(list.isEditing());
+        EXPECT_EQ(edit.titleLabel()->text(), shown("Edit"));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Devices, SavedSearchesEditTest,
                          ::testing::Values(UIUserInterfaceIdiomPhone, UIUserInterfaceIdiomPad),
                          [](const auto& info) { return info.param == UIUserInterfaceIdiomPad ? "Tablet" : "Phone"; });

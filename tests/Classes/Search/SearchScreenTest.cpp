@@ -439,9 +439,15 @@ TEST_P(SearchSnippetTest, EachSnippetFitsItsRowOnOneLine) {
 INSTANTIATE_TEST_SUITE_P(Devices, SearchSnippetTest, ::testing::Values(UIUserInterfaceIdiomPhone, UIUserInterfaceIdiomPad),
                          [](const auto& info) { return info.param == UIUserInterfaceIdiomPad ? "Tablet" : "Phone"; });
 
-// The segment control names where the hits come from, both titles whole ("En: Saheeh" too),
-// in portrait and landscape.
-TEST_F(SearchScreenTest, TheSegmentTitlesReadWhole) {
+// On the phone the segment control names where the hits come from, both titles whole ("En:
+// Saheeh", "صحيح إنترناشونال" too), in portrait and landscape, in either interface language,
+// and the count line keeps clear of it.
+class SearchSegmentPhoneTest : public SearchTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    const char* language() const override { return GetParam(); }
+};
+
+TEST_P(SearchSegmentPhoneTest, TheSegmentTitlesReadWhole) {
     SearchViewController& screen = launchIntoSearch();
     search(screen, "Zechariah");
     inEachOrientation(screen, [&](bool) {
@@ -450,11 +456,17 @@ TEST_F(SearchScreenTest, TheSegmentTitlesReadWhole) {
         EXPECT_EQ(segment.titleForSegmentAtIndex(1), ChapterInfo::getTranslationNameForNumber(3));
         for (int i = 0; i < 2; ++i) {
             const std::string title = segment.titleForSegmentAtIndex(i);
-            EXPECT_LE(sizeWithFont(title, *segment.titleFontForSegmentAtIndex(i)).width, segment.titleWidthForSegment())
-                << title;
+            EXPECT_LE(sizeWithFont(title, *segment.titleFontForSegmentAtIndex(i)).width, segment.titleWidthForSegmentAtIndex(i))
+                << title << " is cut";
         }
+        EXPECT_FALSE(CGRectIntersectsRect(screen_touches::displayRect(*screen.lblResultsTitle),
+                                          screen_touches::displayRect(*screen.segmentSelector)));
+        EXPECT_TRUE(CGRectContainsRect(screen.view()->bounds(), screen.segmentSelector->frame()));
     });
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, SearchSegmentPhoneTest, ::testing::Values("en", "ar"),
+                         [](const auto& info) { return std::string(info.param) == "ar" ? "Arabic" : "English"; });
 
 // On the tablet the segment control takes the width its titles need, in either interface
 // language ("صحيح إنترناشونال" too), upright and turned: each title is drawn whole at the
@@ -476,7 +488,7 @@ TEST_P(SearchSegmentTabletTest, TheSegmentTitlesReadWholeAtFullSize) {
             const std::string title = segment.titleForSegmentAtIndex(i);
             const UIFontPtr font = segment.titleFontForSegmentAtIndex(i);
             EXPECT_EQ(font->pointSize(), fullSize) << title << " is drawn smaller";
-            EXPECT_LE(sizeWithFont(title, *font).width, segment.titleWidthForSegment()) << title << " is cut";
+            EXPECT_LE(sizeWithFont(title, *font).width, segment.titleWidthForSegmentAtIndex(i)) << title << " is cut";
         }
         EXPECT_FALSE(CGRectIntersectsRect(screen_touches::displayRect(*screen.lblResultsTitle),
                                           screen_touches::displayRect(*screen.segmentSelector)));
@@ -705,6 +717,24 @@ TEST_F(SearchScreenTest, TheSegmentSelectorShowsWhereHitsCameFromAndSearchesTheC
     search(screen, "الرحمن");
     EXPECT_EQ(screen.foundInTrans(), 0);
     EXPECT_EQ(segments.selectedSegmentIndex(), 0);
+}
+
+// A search run again by a press on the segment control is kept in the history once its hits
+// show, as any search the reader runs is.
+TEST_F(SearchScreenTest, ASearchRunAgainByTheSegmentControlIsKeptInTheHistory) {
+    SearchViewController& screen = launchIntoSearch();
+    search(screen, "Zechariah");
+    ASSERT_EQ(screen.foundInTrans(), 3);
+    ASSERT_TRUE(historyTexts().empty());
+    UISegmentedControl& segments = *screen.segmentSelector;
+    backend.tap(screen_touches::displayCentre(
+        segments, CGRectMake(0, 0, segments.bounds().size.width / 4, segments.bounds().size.height)));
+    waitForSearch(screen);
+    const auto kept = ChapterInfo::getSavedSearch(db());
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0]->strSearchText(), "Zechariah");
+    EXPECT_EQ(kept[0]->iTranslation(), 3);
+    EXPECT_EQ(kept[0]->iHitCount(), 7);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "tests/support/ScreenPixels.h"
 #include "tests/support/ScreenTouches.h"
 #include "tests/support/TextPicture.h"
+#include "tests/support/TypedLine.h"
 
 namespace {
 
@@ -841,6 +842,42 @@ TEST_F(PostVerseTest, OnATurnedPhoneThePostScreenStandsUprightWithPostAboveTheKe
   backend.runUntilIdle();
   EXPECT_TRUE(screen->IsInLandscape());
   EXPECT_EQ(screen->interfaceOrientation(), turned);
+}
+
+}  // namespace
+
+namespace {
+
+// A message typed past its area's five lines, then emptied (the clear button, Ctrl+A and
+// Backspace, or by code) and written again: the new word shows on the first line with the
+// caret after it, and the counter counts it.
+TEST_F(PostVerseTest, AMessageWrittenAgainAfterALongOneWasEmptiedIsDrawn) {
+  ASSERT_NO_FATAL_FAILURE(openPostScreen());
+  struct Road {
+    const char* name;
+    std::function<void()> empty;
+  } roads[] = {
+      {"the clear button", [&] { backend.tap(screen_touches::displayCentre(*post()->btnClear())); }},
+      {"Ctrl+A, Backspace", [&] { backend.pressKey(UIResponder::KeySelectAll); backend.deleteBackward(); }},
+      {"emptied by code", [&] { type(""); }},
+  };
+  UITextView& message = *post()->txtView();
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    std::string words;
+    for (int i = 0; i < 60; ++i) words += " word";
+    backend.typeText(words);
+    backend.advance(600);
+    ASSERT_GT(message.contentOffset().y, 100) << "the end of the message is not in view";
+    road.empty();
+    backend.typeText("hi");
+    ASSERT_EQ(message.text(), "hi");
+    backend.advance(600);
+    EXPECT_EQ(post()->lblCharCounter()->text(), "418");
+    EXPECT_TRUE(post()->btnSend()->isEnabled());
+    const text_picture::Picture area(backend, message.convertRectToView(message.bounds(), nullptr));
+    EXPECT_TRUE(text_picture::showsTypedWordAtTop(area, 30));
+  }
 }
 
 }  // namespace

@@ -584,3 +584,44 @@ TEST_F(MailComposeScreenTest, TheVerseBesideAnUrduTranslationKeepsTheArabicFace)
 }
 
 }  // namespace
+
+namespace {
+
+// The body (read only) of a long mail read to its end, then given a short one by code, or
+// emptied first: the short body shows from the top.
+TEST_F(MailComposeScreenTest, AShortBodyAfterALongOneReadToItsEndIsDrawn) {
+  ASSERT_NE(screen, nullptr);
+  UITextView& body = *screen->bodyView();
+  struct Road {
+    const char* name;
+    std::function<void()> shorten;
+  } roads[] = {
+      {"a short body", [&] { mail->setMessageBody("Salam, a short body", false); }},
+      {"emptied, then a short body", [&] {
+         mail->setMessageBody("", false);
+         backend.advance(100);
+         mail->setMessageBody("Salam, a short body", false);
+       }},
+      {"a short HTML body", [&] { mail->setMessageBody("<b>Salam</b>, a short body", true); }},
+  };
+  std::string lines;
+  for (int i = 0; i < 80; ++i) lines += "line " + std::to_string(i) + "\n";
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    mail->setMessageBody(lines, false);
+    backend.advance(100);
+    body.setContentOffset(body.maximumContentOffset());
+    backend.advance(100);
+    ASSERT_GT(body.contentOffset().y, 300) << "the end of the body is not in view";
+    road.shorten();
+    backend.advance(500);
+    CGRect top = body.bounds();
+    top.size.height = 60;
+    const text_picture::Picture shown(backend, body.convertRectToView(top, nullptr));
+    const auto bands = shown.inkBands(2);
+    ASSERT_EQ(bands.size(), 1u) << "the short body is not drawn";
+    EXPECT_LT(bands.front().first, 30);
+  }
+}
+
+}  // namespace

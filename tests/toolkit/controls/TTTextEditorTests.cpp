@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/text/StringDrawing.h"
+#include "tests/support/TypedLine.h"
 #include "tests/toolkit/controls/ControlsTestSupport.h"
 #include "toolkit/controls/TTTextEditor.h"
 
@@ -245,5 +246,47 @@ TEST_F(TTTextEditorTest, DeleteAndBackspaceEditOneLineAndSeveral) {
         EXPECT_TRUE(std::equal(edited.begin(), edited.end(), expected.begin(), [](const auto& a, const auto& b) {
             return a.r == b.r && a.g == b.g && a.b == b.b;
         }));
+    }
+}
+
+// An editor typed past its lines, then emptied (all selected and deleted, or by code) and
+// written again: the new word shows on its first line with the caret after it, whether the
+// editor sizes itself to its text (up to three lines) or keeps its size.
+TEST_F(TTTextEditorTest, AWordTypedAfterALongTextWasEmptiedIsDrawn) {
+    struct Road {
+        const char* name;
+        std::function<void(TTTextEditor&)> empty;
+    } roads[] = {
+        {"all selected, Backspace", [&](TTTextEditor&) { backend.pressKey(UIResponder::KeySelectAll); backend.deleteBackward(); }},
+        {"all selected, Delete", [&](TTTextEditor&) { backend.pressKey(UIResponder::KeySelectAll); backend.pressKey(UIResponder::KeyDelete); }},
+        {"emptied by code", [&](TTTextEditor& editor) { editor.setText(""); }},
+    };
+    for (bool sizesToText : {true, false}) {
+        for (const Road& road : roads) {
+            SCOPED_TRACE(std::string(sizesToText ? "sized to its text, " : "of a fixed size, ") + road.name);
+            auto editor = addEditor();
+            editor->setMaxNumberOfLines(3);
+            editor->setAutoresizesToText(sizesToText);
+            if (!sizesToText) editor->setFrame(CGRectMake(0, 20, 320, 80));
+            ASSERT_TRUE(editor->becomeFirstResponder());
+            backend.typeText("Salam");
+            backend.pressKey(UIResponder::KeyReturn);  // the multi-line view takes over
+            ASSERT_TRUE(editor->textView());
+            for (int i = 0; i < 12; ++i) {
+                backend.pressKey(UIResponder::KeyReturn);
+                backend.typeText("line");
+            }
+            backend.advance(100);
+            ASSERT_GT(editor->textView()->contentOffset().y, 40) << "the end of the text is not in view";
+            road.empty(*editor);
+            backend.typeText("hi");
+            ASSERT_EQ(editor->text(), "hi");
+            backend.advance(100);
+            editor->layoutIfNeeded();
+            const text_picture::Picture shown(backend, editor->convertRectToView(editor->bounds(), nullptr));
+            EXPECT_TRUE(text_picture::showsTypedWordAtTop(shown, 30));
+            editor->resignFirstResponder();
+            editor->removeFromSuperview();
+        }
     }
 }

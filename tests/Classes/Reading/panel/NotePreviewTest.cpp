@@ -26,35 +26,43 @@ protected:
         LumenoSDKAppDelegate::ResetArabicCheck();
         PanelTest::TearDown();
     }
+    // The device's reading screen at 2:3, which has the note, turned as the device is, with the
+    // verse's options panel open and its note preview shown.
+    void openPreview(const std::string& note) {
+        const Device& d = GetParam();
+        Language::setLanguage(d.language);
+        LumenoSDKAppDelegate::ResetArabicCheck();
+        if (d.tablet) useTablet();
+        screen = std::make_shared<CountingSurahViewController>();  // made in the language, on the device
+        ASSERT_TRUE(ChapterInfo::insertBookmark(userDb(), 2, 3, false, 0, note));
+        open(2, 1, 3);
+        if (d.landscape) {
+            backend.rotate(UIDeviceOrientationLandscapeLeft);
+            backend.advance(600);
+            backend.runUntilIdle();
+        }
+        pressVerse(3);
+        ASSERT_TRUE(hud().showingDialControl());
+        ASSERT_FALSE(hud().txtHUDNotesPreview->isHidden());
+    }
+    // The part of the preview the notes area shows on the screen, read upright (a turned phone
+    // shows it turned).
+    text_picture::Picture shownPreview() {
+        const DTNotePadView& pad = *hud().txtHUDNotesPreview;
+        const CGRect shown = CGRectIntersection(
+            CGRectIntersection(pad.bounds(), pad.convertRectFromView(hud().viewHUDNotesContainer->bounds(),
+                                                                     hud().viewHUDNotesContainer.get())),
+            pad.convertRectFromView(window->bounds(), window.get()));
+        return text_picture::Picture(backend, pad, shown);
+    }
 };
 
 // An alef stands as tall as a capital's stem (within 15%) in a line holding both, and in a line
 // of each where the preview has room for them.
 TEST_P(NotePreviewTest, ArabicIsAsLargeAsTheLatinBesideIt) {
-    const Device& d = GetParam();
-    Language::setLanguage(d.language);
-    LumenoSDKAppDelegate::ResetArabicCheck();
-    if (d.tablet) useTablet();
-    screen = std::make_shared<CountingSurahViewController>();  // made in the language, on the device
-    ASSERT_TRUE(ChapterInfo::insertBookmark(userDb(), 2, 3, false, 0, std::string("HIT دار\nدار\nHIT")));
-    open(2, 1, 3);
-    if (d.landscape) {
-        backend.rotate(UIDeviceOrientationLandscapeLeft);
-        backend.advance(600);
-        backend.runUntilIdle();
-    }
-    pressVerse(3);
-    ASSERT_TRUE(hud().showingDialControl());
-    ASSERT_FALSE(hud().txtHUDNotesPreview->isHidden());
-    // The part of the preview the notes area shows on the screen, read upright (a turned phone
-    // shows it turned).
-    const DTNotePadView& pad = *hud().txtHUDNotesPreview;
-    const CGRect shown = CGRectIntersection(
-        CGRectIntersection(pad.bounds(), pad.convertRectFromView(hud().viewHUDNotesContainer->bounds(),
-                                                                 hud().viewHUDNotesContainer.get())),
-        pad.convertRectFromView(window->bounds(), window.get()));
-    const text_picture::Picture preview(backend, pad, shown);
-    EXPECT_TRUE(backend.screenshot(Paths::temp() + "/note-preview-" + d.name + ".png"));
+    ASSERT_NO_FATAL_FAILURE(openPreview("HIT دار\nدار\nHIT"));
+    const text_picture::Picture preview = shownPreview();
+    EXPECT_TRUE(backend.screenshot(Paths::temp() + "/note-preview-" + GetParam().name + ".png"));
     auto lines = preview.inkBands(2);
     // A line cut by the area's foot is not measured.
     while (!lines.empty() && lines.back().second >= preview.height()) lines.pop_back();
@@ -67,6 +75,16 @@ TEST_P(NotePreviewTest, ArabicIsAsLargeAsTheLatinBesideIt) {
         const int latin = word_strokes::strokesIn(preview, lines[2]).left;
         EXPECT_NEAR(arabic, latin, 0.15 * latin) << "line by line: alef " << arabic << ", capital " << latin;
     }
+}
+
+// The preview shows the lines of a long note it has room for, whole: none is cut by the notes
+// area's foot.
+TEST_P(NotePreviewTest, OnlyWholeLinesShow) {
+    ASSERT_NO_FATAL_FAILURE(openPreview("First thoughts\nA second line\nAnd a third\nFourth\nFifth\nSixth"));
+    const text_picture::Picture preview = shownPreview();
+    const auto lines = preview.inkBands(2);
+    ASSERT_FALSE(lines.empty()) << "the note's first line is not shown";
+    EXPECT_LT(lines.back().second, preview.height()) << "a line cut by the foot of the notes area shows";
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, NotePreviewTest,

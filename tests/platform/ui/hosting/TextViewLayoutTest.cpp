@@ -2,6 +2,7 @@
 // point of wrapped text, and rules under its lines.
 
 #include <algorithm>
+#include <functional>
 
 #include "platform/graphics/UIColor.h"
 #include "platform/text/UIFont.h"
@@ -9,6 +10,7 @@
 #include "platform/ui/hosting/UITextView.h"
 #include "tests/platform/ui/UITestSupport.h"
 #include "tests/support/TextPicture.h"
+#include "tests/support/TypedLine.h"
 
 namespace {
 
@@ -154,6 +156,69 @@ TEST_F(TextViewLayoutTest, LinesOfOneHeightStandBetweenRulesOneStepApart) {
     for (const auto& band : bands)
         EXPECT_TRUE(std::any_of(rules.begin(), rules.end(), [&](int r) { return r >= band.second && r <= band.second + 3; }))
             << "no rule just under the line at " << band.first;
+}
+
+// A long text scrolled to its end, then emptied or cut short (cleared by code, all selected and
+// deleted, replaced by a short one): what is left shows from the top, with its rules and, after
+// typing, the typed letters and the caret.
+TEST_F(TextViewLayoutTest, WhatIsLeftOfATextThatShrankIsDrawn) {
+    view->setRuleColor(UIColor::colorWithRed(1, 0, 0, 1));
+    auto red = [](const text_picture::Pixel& c) { return c.r > 200 && c.g < 80 && c.b < 80; };
+    struct Road {
+        const char* name;
+        std::function<void()> shrink;
+        bool types;  // "hi" is typed after it
+    } roads[] = {
+        {"cleared by code", [&] { view->setText(""); }, true},
+        {"all selected, Backspace", [&] { backend.pressKey(UIResponder::KeySelectAll); backend.deleteBackward(); }, true},
+        {"all selected, Delete", [&] { backend.pressKey(UIResponder::KeySelectAll); backend.pressKey(UIResponder::KeyDelete); }, true},
+        {"all selected, typed over", [&] { backend.pressKey(UIResponder::KeySelectAll); }, true},
+        {"a short text by code", [&] { view->setText("hi"); }, false},
+    };
+    std::string many;
+    for (int i = 0; i < 60; ++i) many += "line " + std::to_string(i) + "\n";
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        view->setText("");
+        ASSERT_TRUE(view->becomeFirstResponder());
+        backend.typeText(many);
+        backend.advance(600);
+        ASSERT_GT(view->contentOffset().y, 600) << "the end of the long text is not in view";
+        road.shrink();
+        if (road.types) backend.typeText("hi");
+        ASSERT_EQ(view->text(), "hi");
+        backend.advance(600);
+        Picture p = picture();
+        EXPECT_TRUE(text_picture::showsTypedWordAtTop(p, 30));
+        EXPECT_GE(p.rowsMostly(red, 0.3).size(), 8u) << "the rules are gone";
+        view->resignFirstResponder();
+    }
+}
+
+// Lines cut from the middle of a long text with its end in view: the caret, where they were,
+// comes into view.
+TEST_F(TextViewLayoutTest, ACutAwayFromTheEndBringsTheCaretIntoView) {
+    std::string before, cut, after;
+    for (int i = 0; i < 40; ++i) before += "line " + std::to_string(i) + "\n";
+    for (int i = 40; i < 80; ++i) cut += "line " + std::to_string(i) + "\n";
+    for (int i = 80; i < 120; ++i) after += "line " + std::to_string(i) + "\n";
+    view->setText(before + cut + after);
+    ASSERT_TRUE(view->becomeFirstResponder());
+    view->setContentOffset(view->maximumContentOffset());
+    view->setSelectedRange(NSRange{static_cast<int>(before.size()), static_cast<int>(cut.size())});
+    backend.deleteBackward();
+    ASSERT_EQ(view->text(), before + after);
+    backend.advance(600);
+    Picture p = picture();
+    const std::vector<int> caret = p.rowsWith(caretBlue);
+    ASSERT_FALSE(caret.empty()) << "the caret is out of view";
+    // At the start of the line after the cut, drawn beside it.
+    const auto bands = p.inkBands(2);
+    EXPECT_TRUE(std::any_of(bands.begin(), bands.end(),
+                            [&](const auto& band) { return band.first <= caret.back() && band.second > caret.front(); }))
+        << "no line of text beside the caret";
+    const auto column = p.columnsWith(caretBlue, 0, p.height());
+    EXPECT_LT(column->first, 12);
 }
 
 // A paragraph too long to lay out at once, with blanks and without: laid out a piece at a time
