@@ -95,18 +95,20 @@ void LumenoAppShell::showNagScreen() {
     }
     auto installed = defaults().dateForKey("AppInstallDate");
     if (defaults().boolForKey("DontNagMe") || !installed || NSDate::date().timeIntervalSinceDate(*installed) < 172800) return;
-    // "Review Now" needs a page to open.
-    if (!tabBarController_ || reviewPageAddress().empty()) return;
+    if (!tabBarController_) return;
     // One screen at a time: a presented screen (the first-run notice) or a dialog is answered
     // first, so the sheet never stands over or under something that takes touches.
     if (tabBarController_->modalViewController() || UIApplication::sharedApplication().modalBlocker()) {
         RunLoop::main().performAfterDelay(this, 0.5, [this] { showNagScreen(); }, "showNagScreen");
         return;
     }
+    // "Review Now" needs a page to open: without one the sheet offers the other three.
+    std::vector<std::string> choices{tr("Tell a Friend"), tr("Later"), tr("No, Thanks")};
+    if (!reviewPageAddress().empty()) choices.insert(choices.begin(), tr("Review Now"));
     auto sheet = std::make_shared<UIActionSheet>(
         tr("Review Lumeno\n\nWe hope you are enjoying Lumeno. Please kindly take a moment out to rate Lumeno on the app "
            "store. Your positive feedback encourages us in coming out with frequent free updates."),
-        this, "", "", std::vector<std::string>{tr("Review Now"), tr("Tell a Friend"), tr("Later"), tr("No, Thanks")});
+        this, "", "", choices);
     sheet->setActionSheetStyle(UIActionSheetStyleBlackTranslucent);
     sheet->setTag(kTagReviewPrompt);
     sheet->showFromTabBar(tabBarController_->tabBar());
@@ -131,6 +133,8 @@ void LumenoAppShell::tellAFriend() {
     std::string body = tr("Assalamualaikum,<br><br>I'm really enjoying using Lumeno, thought you might like it "
                           "too:<br><br>Lumeno on the App Store: ");
     if (!page.empty()) body += stringWithFormat("<a href=\"%@\">%@</a>", page, page);
+    // Without a page the line that names it goes (its words are the last of the greeting).
+    else if (const size_t line = body.rfind("<br><br>"); line != std::string::npos) body.resize(line);
     body += tr("<br><br>salam,<br>");
     mailComposer_ = std::make_shared<MFMailComposeViewController>();
     mailComposer_->setMailComposeDelegate(this);
@@ -205,7 +209,8 @@ void LumenoAppShell::actionSheetClickedButtonAtIndex(UIActionSheet* sheet, int b
     if (!sheet) return;
     const long tag = sheet->tag();
     if (tag == kTagReviewPrompt) {
-        switch (buttonIndex) {
+        // A sheet without "Review Now" starts at "Tell a Friend".
+        switch (sheet->numberOfButtons() == 4 ? buttonIndex : buttonIndex + 1) {
         case 0: {
             defaults().setBool(true, "DontNagMe");
             defaults().synchronize();

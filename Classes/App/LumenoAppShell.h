@@ -93,7 +93,7 @@ public:
     void fbDidLogin() override;
     // The program's page, opened by "Review Now" and linked in the recommendation mail:
     // the user default "ReviewPageURL", else the environment's LUMENO_REVIEW_URL, when it is
-    // an http or https address; empty otherwise (the review prompt is then not offered).
+    // an http or https address; empty otherwise (the review prompt then leaves "Review Now" out).
     static std::string reviewPageAddress();
     void alertViewClickedButtonAtIndex(UIAlertView* alert, int buttonIndex) override;
     void actionSheetClickedButtonAtIndex(UIActionSheet* sheet, int buttonIndex) override;

@@ -224,9 +224,8 @@ void BookmarksViewController::deleteBookmarkAtIndexPaths(const std::vector<NSInd
     }
     tblBookmarks->endUpdates();
     // Rows gone at the end leave no blank past the list's new end.
-    const CGPoint end = tblBookmarks->maximumContentOffset();
-    if (tblBookmarks->contentOffset().y > end.y)
-        tblBookmarks->setContentOffset(CGPointMake(tblBookmarks->contentOffset().x, end.y), false);
+    if (const CGPoint within = offsetWithinList(tblBookmarks->contentOffset()); within != tblBookmarks->contentOffset())
+        tblBookmarks->setContentOffset(within, false);
     if (failed) screen_support::showWriteFailure("Bookmark Not Removed");
     if (arrSectionedBookmarks_.empty() && tblBookmarks->isEditing()) btnMorePressed();
     showNoBookmarks(arrSectionedBookmarks_.empty());

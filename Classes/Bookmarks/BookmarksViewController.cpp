@@ -83,13 +83,28 @@ std::string BookmarksViewController::groupTitle(int group) {
 
 void BookmarksViewController::setGroupFilter(int group) {
     currentGroupFilter_ = group;
-    if (group != defaultInt("LastCurrentGroupFilter")) {
-        usePrevOffset_ = false;
-        if (isViewLoaded()) defaults().setInteger(group, "LastCurrentGroupFilter");
-    }
+    leaveOtherGroupsOffset();
     defaults().setInteger(group, "CurrentGroupFilter");
     defaults().synchronize();
     refreshView();
+}
+
+// The saved offset belongs to the group "LastCurrentGroupFilter" names. Another group's list
+// starts at the top, and once the list is made the offset goes with the change of group, so
+// that a later start never takes one group's place for another's.
+void BookmarksViewController::leaveOtherGroupsOffset() {
+    if (currentGroupFilter_ == defaultInt("LastCurrentGroupFilter")) return;
+    usePrevOffset_ = false;
+    currTblOffset_ = CGPointMake(0, 0);
+    if (!isViewLoaded()) return;
+    defaults().setInteger(currentGroupFilter_, "LastCurrentGroupFilter");
+    defaults().setInteger(0, "LastBookmarkYOffset");
+    defaults().synchronize();
+}
+
+CGPoint BookmarksViewController::offsetWithinList(CGPoint offset) const {
+    const double lo = tblBookmarks->minimumContentOffset().y, hi = tblBookmarks->maximumContentOffset().y;
+    return CGPointMake(tblBookmarks->contentOffset().x, std::clamp(offset.y, lo, hi));
 }
 
 void BookmarksViewController::refreshTheme() {
@@ -116,13 +131,7 @@ void BookmarksViewController::setupBookmarkRows() {
     if (lblNavTitle && currentGroupFilter_ >= 0 && currentGroupFilter_ <= 4)
         lblNavTitle->setText(groupTitle(currentGroupFilter_));
     currentGroupFilter_ = defaultInt("CurrentGroupFilter");
-    if (currentGroupFilter_ != defaultInt("LastCurrentGroupFilter")) {
-        usePrevOffset_ = false;
-        if (isViewLoaded()) {
-            defaults().setInteger(currentGroupFilter_, "LastCurrentGroupFilter");
-            defaults().synchronize();
-        }
-    }
+    leaveOtherGroupsOffset();
     // One load at a time; a request that comes during a load is run when it ends, so the
     // latest group and text are always loaded.
     if (loadingBookmarks_) {
@@ -166,7 +175,12 @@ void BookmarksViewController::doneLoadingBookmarks(Bookmark::List sections) {
     ++loadsCompleted_;
     lastLoadedSearch_ = loadingSearch_;
     if (tblBookmarks) tblBookmarks->reloadData();
-    if (usePrevOffset_ && tblBookmarks) tblBookmarks->setContentOffset(currTblOffset_, false);
+    // The list may have shrunk since its place was kept (or while it stood there, filtered):
+    // past its new end it shows its end.
+    if (tblBookmarks) {
+        const CGPoint place = offsetWithinList(usePrevOffset_ ? currTblOffset_ : tblBookmarks->contentOffset());
+        if (place != tblBookmarks->contentOffset()) tblBookmarks->setContentOffset(place, false);
+    }
     usePrevOffset_ = false;
     if (tblBookmarks) {
         if (isTextFilterResults_) {
@@ -301,10 +315,7 @@ void BookmarksViewController::viewDidLoad() {
     const int stored = defaultInt("LastBookmarkYOffset");
     currTblOffset_ = CGPointMake(0, std::max(0, stored));
     usePrevOffset_ = true;
-    if (defaultInt("LastCurrentGroupFilter") != currentGroupFilter_) {
-        usePrevOffset_ = false;
-        defaults().setInteger(currentGroupFilter_, "LastCurrentGroupFilter");
-    }
+    leaveOtherGroupsOffset();
     if (lblNoBookmarks) lblNoBookmarks->setText(tr("No Bookmarks Found"));
     if (btnMore) {
         for (unsigned state : {unsigned(UIControlStateNormal), unsigned(UIControlStateHighlighted)})
@@ -326,8 +337,7 @@ void BookmarksViewController::applyScrollStateForAppearance() {
     if (bookmarksChanged_) {
         setupBookmarkRows();  // its completion restores the saved offset
     } else if (usePrevOffset_) {
-        const double y = std::min<double>(defaultInt("LastBookmarkYOffset"), tblBookmarks->contentSize().height);
-        currTblOffset_ = CGPointMake(0, std::max(0.0, y));
+        currTblOffset_ = offsetWithinList(CGPointMake(0, defaultInt("LastBookmarkYOffset")));
         tblBookmarks->setContentOffset(currTblOffset_, false);
     }
 }

@@ -153,6 +153,9 @@ private:
     void startLoadWorker(int group, std::string search);
     void showNoBookmarks(bool none);
     void applyScrollStateForAppearance();
+    void leaveOtherGroupsOffset();
+    // The offset moved into the list's scroll range: a place past the end shows the end.
+    CGPoint offsetWithinList(CGPoint offset) const;
     // Enters or leaves batch edit, sliding the bar over the tab bar or away.
     void setBatchEditing(bool editing, bool animated);
     // A screen presented over the program (the group chooser, a mail) covers this one.

@@ -103,6 +103,13 @@ std::string noMailProgramMessage(const std::string& path) {
                           isolatedPath(path));
 }
 
+std::string recipientsTooLongMessage(const std::string& path) {
+  return stringWithFormat(userLocalizedString("The recipients and the subject alone are longer than a mail program can "
+                                              "be handed, so the message was not handed over. It was saved as %@.")
+                              .c_str(),
+                          isolatedPath(path));
+}
+
 std::string programFailedMessage(const std::string& program, const std::string& path) {
   return stringWithFormat(userLocalizedString("The mail program %@ did not take the message. It was saved as %@.").c_str(),
                           isolatedPath(program), isolatedPath(path));
@@ -159,15 +166,26 @@ void MFMailComposeViewController::runMailClient(std::vector<std::string> command
 // A mailto: link carries no HTML: the mail program gets the text, the Outbox keeps the whole
 // message.
 void MFMailComposeViewController::handToDesktop() {
-  const std::string url = message_.mailtoURL(MailMessage::kMaxMailtoLength, [this](const MailMessage::Cut& cut) {
-    const std::string file = isolatedPath(writtenPath_);
-    if (!sectionsLeftOutFormat_.empty() && cut.sections > 1)
-      return "[...] " + stringWithFormat(sectionsLeftOutFormat_.c_str(), cut.sectionsLeftOut, cut.sections, file);
-    return "[...] " + stringWithFormat(userLocalizedString("%i of %i characters are left out here; the whole message "
-                                                           "is in %@").c_str(),
-                                       cut.charactersLeftOut, cut.characters, file);
-  });
-  URLOpener::shared().askInBackground("mailto", [h = handOver_, url](bool handled) {
+  const bool bySections = !sectionsLeftOutFormat_.empty();
+  const auto link = message_.mailtoURL(
+      MailMessage::kMaxMailtoLength,
+      [this, bySections](const MailMessage::Cut& cut) {
+        const std::string file = isolatedPath(writtenPath_);
+        if (bySections && cut.sections > 1)
+          return "[...] " + stringWithFormat(sectionsLeftOutFormat_.c_str(), cut.sectionsLeftOut, cut.sections, file);
+        return "[...] " + stringWithFormat(userLocalizedString("%i of %i characters are left out here; the whole "
+                                                               "message is in %@").c_str(),
+                                           cut.charactersLeftOut, cut.characters, file);
+      },
+      bySections);
+  if (!link) {
+    // A link without its text (or cut short in its recipients) would lose what the user wrote.
+    NSLog("Mail: the recipients and subject alone pass the %i characters of a link; the message is kept in %@",
+          static_cast<int>(MailMessage::kMaxMailtoLength), writtenPath_);
+    keptInOutbox("Mail Kept in the Outbox", recipientsTooLongMessage(writtenPath_));
+    return;
+  }
+  URLOpener::shared().askInBackground("mailto", [h = handOver_, url = *link](bool handled) {
     auto* self = h->current();
     if (!self || h->programStarted) return;
     if (handled) self->startProgram({"xdg-open", url});

@@ -299,7 +299,7 @@ std::string fittingStart(const std::string& text, size_t limit) {
 }
 }  // namespace
 
-std::string MailMessage::mailtoURL(size_t maxLength, const CutNote& cutNote) const {
+std::optional<std::string> MailMessage::mailtoURL(size_t maxLength, const CutNote& cutNote, bool wholeSections) const {
   std::string url = "mailto:" + mailtoAddresses(toRecipients);
   char separator = '?';
   auto add = [&](const char* name, const std::string& value) {
@@ -315,22 +315,28 @@ std::string MailMessage::mailtoURL(size_t maxLength, const CutNote& cutNote) con
   const std::string text = withCRLF(isHTML ? plainTextFromHTML(source, &rules) : source, rules);
   std::string escaped = str::percentEscapeComponent(text);
   const size_t overhead = url.size() + 6;  // "&body="
+  if (escaped.empty() && url.size() > maxLength) return std::nullopt;
   const size_t room = maxLength > overhead ? maxLength - overhead : 0;
   if (escaped.size() > room) {
     const auto noteOf = [&](const Cut& cut) { return str::percentEscapeComponent("\r\n\r\n" + cutNote(cut)); };
     // Room is kept for the note with its largest counts; the counts of the cut are no larger.
     Cut most{characterCount(text), characterCount(text), rules.size(), rules.size()};
     const size_t noteRoom = noteOf(most).size();
-    if (noteRoom > room) {
-      escaped.clear();
-    } else {
-      const std::string kept = fittingStart(text, room - noteRoom);
-      Cut cut = most;
-      cut.charactersLeftOut = most.characters - characterCount(kept);
-      cut.sectionsLeftOut = static_cast<size_t>(
-          std::count_if(rules.begin(), rules.end(), [&](size_t at) { return at + kRuleLength > kept.size(); }));
-      escaped = str::percentEscapeComponent(kept) + noteOf(cut);
+    if (noteRoom > room) return std::nullopt;
+    std::string kept = fittingStart(text, room - noteRoom);
+    if (wholeSections && rules.size() > 1) {
+      // A section is in the link whole or not at all: the cut goes back to the end of the
+      // last rule that fits.
+      size_t end = 0;
+      for (size_t at : rules)
+        if (at + kRuleLength <= kept.size()) end = at + kRuleLength;
+      kept.resize(end);
     }
+    Cut cut = most;
+    cut.charactersLeftOut = most.characters - characterCount(kept);
+    cut.sectionsLeftOut = static_cast<size_t>(
+        std::count_if(rules.begin(), rules.end(), [&](size_t at) { return at + kRuleLength > kept.size(); }));
+    escaped = str::percentEscapeComponent(kept) + noteOf(cut);
   }
   add("body", escaped);
   return url;

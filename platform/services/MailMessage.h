@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,9 +36,10 @@ class MailMessage {
   };
   using CutNote = std::function<std::string(const Cut&)>;
   // A mailto: link (RFC 6068) with the valid recipients, the subject and the body as text, at
-  // most maxLength long: a body that does not fit is cut at a word's end and ends with the note
-  // cutNote writes of what was left out.
-  std::string mailtoURL(size_t maxLength, const CutNote& cutNote) const;
+  // most maxLength long: a body that does not fit is cut at a word's end (with wholeSections,
+  // after the last section that fits whole) and ends with the note cutNote writes of what was
+  // left out. None when the rest of the link leaves no room for the body or that note.
+  std::optional<std::string> mailtoURL(size_t maxLength, const CutNote& cutNote, bool wholeSections = false) const;
   // The longest link desktop mail programs take whole: a running claws-mail reads 8 KB of
   // the link another start hands it, and drops the rest.
   static constexpr size_t kMaxMailtoLength = 8000;

@@ -6,10 +6,12 @@
 #include "Classes/Core/SavedSearch.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/services/MFMailComposeViewController.h"
 #include "platform/services/UILocalNotification.h"
 #include "platform/ui/hosting/UIActionSheet.h"
 #include "platform/ui/hosting/UIAlertView.h"
 #include "platform/ui/hosting/UINavigationController.h"
+#include "tests/support/ScreenTouches.h"
 
 namespace {
 
@@ -145,22 +147,63 @@ TEST_F(NavigationTest, AnInstallDateAheadOfTheClockStartsTheReviewWaitAnew) {
     EXPECT_EQ(sheets[0]->tag(), -10);
 }
 
-// "Review Now" needs a web page to open: without one (none set, or an address that is no web
-// page) the prompt is not offered at all.
-TEST_F(NavigationTest, ReviewPromptNeedsAReviewPage) {
+// The review prompt falls due whether or not a review page is set; "Review Now" needs a web page
+// to open, so without one (none set, or an address that is no web page) the sheet leaves it out,
+// and its other choices still do what they say: "Tell a Friend" writes the recommendation mail.
+TEST_F(NavigationTest, ReviewPromptLeavesReviewNowOutWithoutAReviewPage) {
+    struct MailSetUp {
+        MailSetUp() { MFMailComposeViewController::setCanSendMailForTesting(true); }
+        ~MailSetUp() { MFMailComposeViewController::setCanSendMailForTesting(std::nullopt); }
+    } mailSetUp;
     advanceSeconds(2.5);
-    for (const char* page : {"", "javascript:alert(1)", "file:///etc/passwd", "data:text/html,x", "http://", "https://127.0.0.1:9/review"}) {
-        SCOPED_TRACE(page);
-        dismissDialogs();
-        NSUserDefaults::standardUserDefaults().setString(page, "ReviewPageURL");
+    UIApplication& app = UIApplication::sharedApplication();
+    auto prompt = [&]() -> UIActionSheet* {
         NSUserDefaults::standardUserDefaults().setDate(NSDate::dateWithTimeIntervalSinceNow(-3 * 86400), "AppInstallDate");
-        UIApplication& app = UIApplication::sharedApplication();
         app.enterBackground();
         app.enterForeground();
         advanceSeconds(2.5);
-        const bool web = std::string(page).rfind("https://127", 0) == 0;
-        EXPECT_EQ(dialogs<UIActionSheet>().size(), web ? 1u : 0u);
+        auto sheets = dialogs<UIActionSheet>();
+        return sheets.size() == 1 && sheets[0]->tag() == -10 ? sheets[0] : nullptr;
+    };
+    auto titles = [](UIActionSheet& sheet) {
+        std::vector<std::string> out;
+        for (int i = 0; i < sheet.numberOfButtons(); ++i) out.push_back(sheet.buttonAtIndex(i)->titleForState(UIControlStateNormal));
+        return out;
+    };
+    auto tap = [&](UIActionSheet& sheet, const std::string& title) {
+        for (int i = 0; i < sheet.numberOfButtons(); ++i)
+            if (sheet.buttonAtIndex(i)->titleForState(UIControlStateNormal) == title) {
+                backend->tap(screen_touches::inkCentre(*backend, *sheet.buttonAtIndex(i)));
+                settle(1000);
+                return;
+            }
+        ADD_FAILURE() << "no button " << title;
+    };
+    for (const char* page : {"", "javascript:alert(1)", "file:///etc/passwd", "data:text/html,x", "http://"}) {
+        SCOPED_TRACE(page);
+        NSUserDefaults::standardUserDefaults().setString(page, "ReviewPageURL");
+        UIActionSheet* sheet = prompt();
+        ASSERT_NE(sheet, nullptr) << "no review prompt";
+        EXPECT_EQ(titles(*sheet), (std::vector<std::string>{"Tell a Friend", "Later", "No, Thanks"}));
+        tap(*sheet, "Tell a Friend");
+        auto* mail = dynamic_cast<MFMailComposeViewController*>(front());
+        ASSERT_NE(mail, nullptr) << "\"Tell a Friend\" wrote no mail";
+        EXPECT_EQ(mail->message().subject, "Check out this app");
+        // No page to name: the mail names none.
+        EXPECT_EQ(mail->message().body.find("App Store"), std::string::npos) << mail->message().body;
+        EXPECT_NE(mail->message().body.find("thought you might like it too:<br><br>salam,"), std::string::npos)
+            << mail->message().body;
+        EXPECT_FALSE(NSUserDefaults::standardUserDefaults().boolForKey("DontNagMe"));
+        mail->cancel();
+        settle();
     }
+    NSUserDefaults::standardUserDefaults().setString("https://127.0.0.1:9/review", "ReviewPageURL");
+    UIActionSheet* sheet = prompt();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(titles(*sheet), (std::vector<std::string>{"Review Now", "Tell a Friend", "Later", "No, Thanks"}));
+    tap(*sheet, "No, Thanks");
+    EXPECT_TRUE(NSUserDefaults::standardUserDefaults().boolForKey("DontNagMe"));
+    EXPECT_EQ(prompt(), nullptr);
 }
 
 TEST_F(NavigationTest, LocalNotificationOpensChapter18) {

@@ -469,7 +469,7 @@ TEST_F(BookmarksEditingTest, MailOfSelectedBookmarksEscapesTheirTexts) {
 
 // Forty bookmarks of the second chapter mailed, with their Arabic and the default translation,
 // make a text several times what a mail program takes in a link: the link ends with a note of
-// how many bookmarks it leaves out, each whole one before the note kept, and of the Outbox file
+// how many bookmarks it leaves out, each one before the note kept whole, and of the Outbox file
 // that holds them all, in the reader's language.
 TEST_F(BookmarksEditingTest, AMailOfFortyBookmarksSaysHowManyItsLinkLeavesOut) {
     FakeDesktop desktop;
@@ -526,6 +526,11 @@ TEST_F(BookmarksEditingTest, AMailOfFortyBookmarksSaysHowManyItsLinkLeavesOut) {
             ++rules;
         EXPECT_GT(leftOut, 0);
         EXPECT_EQ(rules, static_cast<size_t>(40 - leftOut)) << "left out: " << leftOut;
+        // No piece of a bookmark left out stands before the note.
+        const size_t lastRule = kept.rfind("\r\n----\r\n");
+        ASSERT_NE(lastRule, std::string::npos);
+        EXPECT_EQ(kept.find_first_not_of("\r\n", lastRule + 8), std::string::npos)
+            << "half a bookmark: " << kept.substr(lastRule);
         EXPECT_GT(whole.size(), 2 * kept.size()) << "the mail fits its link: nothing to leave out";
         tabs->dismissModalViewControllerAnimated(false);
         settle();

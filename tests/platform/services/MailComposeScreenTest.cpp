@@ -132,6 +132,30 @@ TEST_F(MailComposeScreenTest, ShowsTheMessageAndKeepsWhatWasTypedInTheOutboxSayi
   EXPECT_NE(raw.find("\r\nSubject: Check out this app\r\n"), std::string::npos);
 }
 
+// Recipients that alone fill the link a mail program is handed would leave no room for the
+// message: nothing is handed over with the text dropped; the message is kept and the alert says
+// why and where.
+TEST_F(MailComposeScreenTest, RecipientsTooManyForALinkKeepTheMessageAndSaySo) {
+  ASSERT_NE(screen, nullptr);
+  desktop.outputs["xdg-mime"] = "mail-program.desktop\n";  // a mail program takes mailto: links
+  std::string recipients;
+  for (int i = 0; i < 450; ++i) recipients += (i ? ", friend" : "friend") + std::to_string(i) + "@localhost";
+  screen->toField()->setText(recipients);
+  tapView(mail->navigationBar()->rightButton());
+  settleSend();
+  EXPECT_EQ(desktop.count("xdg-open"), 0u) << "handed over without its text";
+  ASSERT_EQ(presenter->results, (std::vector<MFMailComposeResult>{MFMailComposeResultSaved}));
+  UIAlertView* alert = shownAlert(*window);
+  ASSERT_NE(alert, nullptr) << "the message was not handed over without a word";
+  EXPECT_EQ(alert->title(), "Mail Kept in the Outbox");
+  EXPECT_NE(alert->message().find("recipients"), std::string::npos) << alert->message();
+  EXPECT_NE(alert->message().find(mail->writtenPath()), std::string::npos) << alert->message();
+  std::ifstream in(mail->writtenPath(), std::ios::binary);
+  const std::string raw{std::istreambuf_iterator<char>(in), {}};
+  EXPECT_NE(raw.find("friend449@localhost"), std::string::npos);
+  EXPECT_NE(raw.find("salam"), std::string::npos);
+}
+
 const std::string kVerse =
     "اللَّهُ لَا إِلَٰهَ إِلَّا هُوَ الْحَيُّ الْقَيُّومُ لَا تَأْخُذُهُ سِنَةٌ وَلَا نَوْمٌ لَهُ مَا فِي السَّمَاوَاتِ";
 

@@ -280,7 +280,7 @@ TEST_F(MailComposeTest, ABodyTooLongForALinkIsCutAtAWordsEndAndSaysWhereTheWhole
   const auto fixedNote = [](const std::string& text) { return [text](const MailMessage::Cut&) { return text; }; };
   for (size_t limit = 300; limit < 330; ++limit) {
     SCOPED_TRACE(limit);
-    const std::string url = message.mailtoURL(limit, fixedNote("[...] /outbox/1.eml"));
+    const std::string url = message.mailtoURL(limit, fixedNote("[...] /outbox/1.eml")).value();
     EXPECT_LE(url.size(), limit);
     auto fields = mailtoFields(url);
     ASSERT_TRUE(str::hasSuffix(fields["body"], "\r\n\r\n[...] /outbox/1.eml")) << fields["body"];
@@ -293,11 +293,11 @@ TEST_F(MailComposeTest, ABodyTooLongForALinkIsCutAtAWordsEndAndSaysWhereTheWhole
   std::string longWord;
   for (int i = 0; i < 200; ++i) longWord += "بِّ";
   message.body = longWord;
-  const auto kept = mailtoFields(message.mailtoURL(300, fixedNote("note")))["body"];
+  const auto kept = mailtoFields(message.mailtoURL(300, fixedNote("note")).value())["body"];
   ASSERT_TRUE(str::hasSuffix(kept, "\r\n\r\nnote"));
   EXPECT_TRUE(str::hasSuffix(kept.substr(0, kept.size() - 8), "بِّ"));
   message.body = "short";
-  EXPECT_EQ(mailtoFields(message.mailtoURL(URLOpener::kMaxURLLength, fixedNote("note")))["body"], "short");
+  EXPECT_EQ(mailtoFields(message.mailtoURL(URLOpener::kMaxURLLength, fixedNote("note")).value())["body"], "short");
 }
 
 // The note of a cut link counts what it leaves out: the characters of the text (a line end is
@@ -314,7 +314,7 @@ TEST_F(MailComposeTest, ACutLinksNoteCountsTheCharactersLeftOut) {
     const std::string url = message.mailtoURL(limit, [&told](const MailMessage::Cut& cut) {
       told = cut;
       return stringWithFormat("[...] %i of %i characters are left out here", cut.charactersLeftOut, cut.characters);
-    });
+    }).value();
     EXPECT_LE(url.size(), limit);
     ASSERT_TRUE(told.has_value());
     const std::string body = mailtoFields(url)["body"];
@@ -515,7 +515,8 @@ TEST(ClawsMailTest, TheComposerReceivesTheWholeOfALongMailsLink) {
   message.subject = "Search results";
   for (int i = 0; i < 3000; ++i) message.body += "mercy" + std::to_string(i) + " ";
   const std::string link =
-      message.mailtoURL(MailMessage::kMaxMailtoLength, [](const MailMessage::Cut&) { return "[...] /outbox/1.eml"; });
+      message.mailtoURL(MailMessage::kMaxMailtoLength, [](const MailMessage::Cut&) { return "[...] /outbox/1.eml"; })
+          .value();
   auto words = [](const std::string& text) {
     std::vector<std::string> out;
     std::istringstream in(text);
