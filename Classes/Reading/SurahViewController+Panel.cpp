@@ -4,6 +4,7 @@
 #include "Classes/Core/LumenoSDKAppDelegate.h"
 #include "Classes/Reading/SurahOptionsHUD.h"
 #include "Classes/Reading/SurahViewController.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/UIApplication.h"
 
 SurahOptionsHUD& SurahViewController::optionsHUD() {
@@ -27,6 +28,21 @@ bool SurahViewController::canTurnLandscape(int) const {
     // A chapter being set up stands for the layout optimisation that also refuses a turn.
     if (isSwitchingSurah_ || settingUpSurah_ || animatingSplash_) return false;
     return !(showingDialControl_ && viewIsVisible_);
+}
+
+void SurahViewController::makeRefusedTurn() {
+    if (!turnRefused_ || !canTurnLandscape(0)) return;
+    turnRefused_ = false;
+    // Once what closed has finished its own layout; the screen in front then decides, as it
+    // does when a page that stands upright only has gone.
+    RunLoop::main().post([weakSelf = weak_from_this()] {
+        if (weakSelf.lock()) UIViewController::attemptRotationToDeviceOrientation();
+    });
+}
+
+void SurahViewController::setShowingDialControl(bool on) {
+    showingDialControl_ = on;
+    if (!on) makeRefusedTurn();
 }
 
 void SurahViewController::hideDialControl() {
