@@ -210,10 +210,10 @@ void SurahViewController::viewDidUnload() {
 bool SurahViewController::shouldAutorotateToInterfaceOrientation(UIInterfaceOrientation orientation) {
     if (orientation == UIInterfaceOrientationPortraitUpsideDown) return false;
     if (!canTurnLandscape(orientation)) {
-        turnRefused_ = true;
+        turnRefused_ = orientation;
         return false;
     }
-    turnRefused_ = false;
+    turnRefused_.reset();
     isRotating_ = true;
     RunLoop::main().performAfterDelay(this, 0.4, [this] { resetisRotating(); }, "resetisRotating");
     keepTopRow();

@@ -6,6 +6,7 @@
 #include "Classes/Reading/SurahViewController.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/UIApplication.h"
+#include "platform/ui/UIDevice.h"
 
 SurahOptionsHUD& SurahViewController::optionsHUD() {
     if (!optionsHUD_) {
@@ -32,11 +33,14 @@ bool SurahViewController::canTurnLandscape(int) const {
 
 void SurahViewController::makeRefusedTurn() {
     if (!turnRefused_ || !canTurnLandscape(0)) return;
-    turnRefused_ = false;
+    const int refused = *turnRefused_;
+    turnRefused_.reset();
     // Once what closed has finished its own layout; the screen in front then decides, as it
-    // does when a page that stands upright only has gone.
-    RunLoop::main().post([weakSelf = weak_from_this()] {
-        if (weakSelf.lock()) UIViewController::attemptRotationToDeviceOrientation();
+    // does when a page that stands upright only has gone. (Device and interface orientations
+    // share their numbers.)
+    RunLoop::main().post([weakSelf = weak_from_this(), refused] {
+        if (weakSelf.lock() && UIDevice::currentDevice().orientation() == refused)
+            UIViewController::attemptRotationToDeviceOrientation();
     });
 }
 

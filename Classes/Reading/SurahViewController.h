@@ -474,7 +474,8 @@ private:
     // The row at the top of the verses when a turn began, or when the screen was covered.
     void keepTopRow();
     bool turnWhenShown_ = false;  // the device turned while the screen with its chapter was covered
-    bool turnRefused_ = false;    // the gate refused a turn of the device, to be made once it opens
+    // The turn the gate refused last, made once it opens while the device still lies that way.
+    std::optional<UIInterfaceOrientation> turnRefused_;
     // Turns the screen as the device lies once the gate that refused a turn opens again.
     void makeRefusedTurn();
     std::optional<NSIndexPath> mouseLocation_;
