@@ -5,7 +5,7 @@
 
 #include "Classes/App/ShellScreens.h"
 #include "Classes/App/TabBarViewController.h"
-#include "Classes/Core/ChapterInfo.h"
+#include "Classes/App/VerseHeading.h"
 #include "Classes/Core/Language.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/RunLoop.h"
@@ -60,12 +60,10 @@ void LumenoAppShell::showVerseInFront(int surah, int verse) {
     if (!tabBarController_) return;
     RunLoop::main().cancelPreviousPerformRequests(this, kWaitForComposer);
     if (composerInFront()) {
-        std::string place = stringWithFormat("%i:%i", surah, verse);
-        if (IsLanguageArabic()) place = ChapterInfo::getArabicNumbersFrom(place);
         const std::string title = Language::get("Link Waiting", "Link Waiting");
         const std::string message = Language::get("The verse %@ opens when you close this screen.",
                                                   "The verse %@ opens when you close this screen.");
-        auto alert = std::make_shared<UIAlertView>(title, stringWithFormat(message.c_str(), place), nullptr,
+        auto alert = std::make_shared<UIAlertView>(title, stringWithFormat(message.c_str(), versePlace(surah, verse)), nullptr,
                                                    Language::get("OK", "OK"), std::vector<std::string>{});
         alert->show();
         openVerseAfterComposer(surah, verse);

@@ -18,3 +18,8 @@ std::string verseHeadingWithName(int surah, int verse) {
     return stringWithFormat(format("Surah %@. %@, Verse %@").c_str(), LumenoSDKAppDelegate::InterfaceNumber(surah),
                             ChapterInfo::getNameFromNumber(surah), LumenoSDKAppDelegate::InterfaceNumber(verse));
 }
+
+std::string versePlace(int surah, int verse) {
+    const std::string place = LumenoSDKAppDelegate::InterfaceNumber(surah) + ":" + LumenoSDKAppDelegate::InterfaceNumber(verse);
+    return LumenoSDKAppDelegate::IsLanguageArabic() ? "\u2066" + place + "\u2069" : place;
+}

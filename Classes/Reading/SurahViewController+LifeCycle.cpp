@@ -168,6 +168,7 @@ void SurahViewController::splashDidStop() {
     animatingSplash_ = false;
     if (imgSplash) imgSplash->removeFromSuperview();
     imgSplash.reset();
+    makeRefusedTurn();
 }
 
 void SurahViewController::viewWillDisappear(bool) {
@@ -207,7 +208,12 @@ void SurahViewController::viewDidUnload() {
 // ---- Rotation ----
 
 bool SurahViewController::shouldAutorotateToInterfaceOrientation(UIInterfaceOrientation orientation) {
-    if (orientation == UIInterfaceOrientationPortraitUpsideDown || !canTurnLandscape(orientation)) return false;
+    if (orientation == UIInterfaceOrientationPortraitUpsideDown) return false;
+    if (!canTurnLandscape(orientation)) {
+        turnRefused_ = orientation;
+        return false;
+    }
+    turnRefused_.reset();
     isRotating_ = true;
     RunLoop::main().performAfterDelay(this, 0.4, [this] { resetisRotating(); }, "resetisRotating");
     keepTopRow();

@@ -4,7 +4,9 @@
 #include "Classes/Core/LumenoSDKAppDelegate.h"
 #include "Classes/Reading/SurahOptionsHUD.h"
 #include "Classes/Reading/SurahViewController.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/UIApplication.h"
+#include "platform/ui/UIDevice.h"
 
 SurahOptionsHUD& SurahViewController::optionsHUD() {
     if (!optionsHUD_) {
@@ -27,6 +29,24 @@ bool SurahViewController::canTurnLandscape(int) const {
     // A chapter being set up stands for the layout optimisation that also refuses a turn.
     if (isSwitchingSurah_ || settingUpSurah_ || animatingSplash_) return false;
     return !(showingDialControl_ && viewIsVisible_);
+}
+
+void SurahViewController::makeRefusedTurn() {
+    if (!turnRefused_ || !canTurnLandscape(0)) return;
+    const int refused = *turnRefused_;
+    turnRefused_.reset();
+    // Once what closed has finished its own layout; the screen in front then decides, as it
+    // does when a page that stands upright only has gone. (Device and interface orientations
+    // share their numbers.)
+    RunLoop::main().post([weakSelf = weak_from_this(), refused] {
+        if (weakSelf.lock() && UIDevice::currentDevice().orientation() == refused)
+            UIViewController::attemptRotationToDeviceOrientation();
+    });
+}
+
+void SurahViewController::setShowingDialControl(bool on) {
+    showingDialControl_ = on;
+    if (!on) makeRefusedTurn();
 }
 
 void SurahViewController::hideDialControl() {

@@ -282,6 +282,9 @@ void SurahViewController::asyncSurahReload() {
         tblVerses->scrollToRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0), UITableViewScrollPositionTop, true);
     }
     usePrevOffset_ = false;
+    // A turn made while the screen was covered keeps the place just set up, not the one left.
+    keepTopRow();
+    makeRefusedTurn();
     if (globalShouldStartPlaying_ && !IsInPlayMode_) playStopOrDownload();
     globalShouldStartPlaying_ = false;
 }

@@ -391,7 +391,8 @@ public:
     bool IsInLandscape() const { return IsInLandscape_; }
     void setIsInLandscape(bool on) { IsInLandscape_ = on; }
     bool showingDialControl() const { return showingDialControl_; }
-    void setShowingDialControl(bool on) { showingDialControl_ = on; }
+    // Closing the panel makes a turn refused while it was open.
+    void setShowingDialControl(bool on);
     bool isShowingSurahInfo() const { return isShowingSurahInfo_; }
     bool viewIsVisible() const { return viewIsVisible_; }
     bool globalShouldStartPlaying() const { return globalShouldStartPlaying_; }
@@ -473,6 +474,10 @@ private:
     // The row at the top of the verses when a turn began, or when the screen was covered.
     void keepTopRow();
     bool turnWhenShown_ = false;  // the device turned while the screen with its chapter was covered
+    // The turn the gate refused last, made once it opens while the device still lies that way.
+    std::optional<UIInterfaceOrientation> turnRefused_;
+    // Turns the screen as the device lies once the gate that refused a turn opens again.
+    void makeRefusedTurn();
     std::optional<NSIndexPath> mouseLocation_;
     std::map<int, std::shared_ptr<Bookmark>> dictBookmarkedVerseMap_;
     std::optional<NSDate> dateLastActivity_;

@@ -28,16 +28,19 @@ public:
 
 }  // namespace
 
-NoticePager::NoticePager(const std::string& nibName) : UIViewController(nibName) { setWantsFullScreenLayout(true); }
+namespace {
+bool onTablet() { return UIDevice::currentDevice().userInterfaceIdiom() == UIUserInterfaceIdiomPad; }
+}  // namespace
+
+NoticePager::NoticePager(const std::string& nibName) : UIViewController(nibName) {
+    setWantsFullScreenLayout(true);
+    if (onTablet()) setModalPresentationStyle(UIModalPresentationFormSheet);
+}
 
 NoticePager::~NoticePager() {
     RunLoop::main().cancelPreviousPerformRequests(this);
     if (viewScroll) viewScroll->setDelegate(nullptr);
 }
-
-namespace {
-bool onTablet() { return UIDevice::currentDevice().userInterfaceIdiom() == UIUserInterfaceIdiomPad; }
-}  // namespace
 
 CGSize NoticePager::pageSize() {
     return onTablet() ? CGSizeMake(kFormSheetSize.width, kFormSheetSize.width) : kPhonePageSize;

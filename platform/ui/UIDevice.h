@@ -24,6 +24,13 @@ public:
     // The physical orientation; changed by the backend's rotate key.
     UIDeviceOrientation orientation() const { return orientation_; }
     void setOrientation(UIDeviceOrientation o) { orientation_ = o; }
+    // Where the rotate key turns the device from the way it lies (whatever the screen in front
+    // shows): lying, upright; upright, onto its left side, or its right with `otherSide`.
+    UIDeviceOrientation orientationAfterRotateKey(bool otherSide) const {
+        if (orientation_ == UIDeviceOrientationLandscapeLeft || orientation_ == UIDeviceOrientationLandscapeRight)
+            return UIDeviceOrientationPortrait;
+        return otherSide ? UIDeviceOrientationLandscapeRight : UIDeviceOrientationLandscapeLeft;
+    }
     bool isMultitaskingSupported() const { return true; }
     void beginGeneratingDeviceOrientationNotifications() { ++orientationNotifications_; }
     void endGeneratingDeviceOrientationNotifications() {

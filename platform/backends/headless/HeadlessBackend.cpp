@@ -7,6 +7,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Compositor.h"
 #include "platform/ui/UIApplication.h"
+#include "platform/ui/UIDevice.h"
 #include "platform/ui/UIResponder.h"
 #include "platform/ui/UIScreen.h"
 
@@ -151,6 +152,11 @@ void HeadlessBackend::rotate(UIDeviceOrientation orientation)
 {
     UIApplication::sharedApplication().deviceDidRotate(orientation);
     RunLoop::main().runUntilIdle();
+}
+
+void HeadlessBackend::pressRotateKey(bool otherSide)
+{
+    rotate(UIDevice::currentDevice().orientationAfterRotateKey(otherSide));
 }
 
 bool HeadlessBackend::frame()

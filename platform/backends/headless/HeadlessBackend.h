@@ -65,6 +65,8 @@ public:
     void deleteBackward() override;
     void remoteControl(UIEventSubtype subtype);
     void rotate(UIDeviceOrientation orientation) override;
+    // The window's rotate key (Ctrl+R; with Shift, onto the other side).
+    void pressRotateKey(bool otherSide = false);
 
     // --- Output ---
     // Draws a frame when something changed; true when it drew.

@@ -134,12 +134,7 @@ void SDLEventTranslator::keyDown(const SDL_KeyboardEvent& key, std::vector<Input
         if (key.repeat) return;
         InputAction a;
         a.kind = InputAction::Rotate;
-        const bool shift = (key.keysym.mod & KMOD_SHIFT) != 0;
-        // The device turns from the way it lies, which a portrait-only screen in front may not show.
-        a.orientation = UIInterfaceOrientationIsLandscape(UIDevice::currentDevice().orientation())
-                            ? UIDeviceOrientationPortrait
-                        : shift ? UIDeviceOrientationLandscapeRight
-                                : UIDeviceOrientationLandscapeLeft;
+        a.orientation = UIDevice::currentDevice().orientationAfterRotateKey((key.keysym.mod & KMOD_SHIFT) != 0);
         out.push_back(a);
         return;
     }

@@ -114,6 +114,13 @@ enum UIModalTransitionStyle : int {
     UIModalTransitionStylePartialCurl = 3,
 };
 
+// A presented controller covers the whole screen, or stands as a sheet over the dimmed screen
+// that leaves the one under it in view.
+enum UIModalPresentationStyle : int {
+    UIModalPresentationFullScreen = 0,
+    UIModalPresentationFormSheet = 2,
+};
+
 enum UIScrollViewIndicatorStyle : int {
     UIScrollViewIndicatorStyleDefault = 0,
     UIScrollViewIndicatorStyleBlack = 1,

@@ -383,18 +383,26 @@ bool UIViewController::rotateInterfaceTo(UIWindow& window, UIInterfaceOrientatio
     // (a container forwards them to the controller it shows).
     std::vector<UIViewController*> chain;
     for (UIViewController* c = root; c; c = c->modalViewController()) chain.push_back(c);
-    front->willRotateToInterfaceOrientation(o, duration);
+    // Under form sheets, the screens left in view turn their layout with the front one, not
+    // once the sheet has gone.
+    std::vector<UIViewController*> hearers{front};
+    for (UIViewController* c = front; c->presenter_ && c->modalPresentationStyle() == UIModalPresentationFormSheet;
+         c = c->presenter_)
+        hearers.push_back(c->presenter_);
+    for (UIViewController* c : hearers) c->willRotateToInterfaceOrientation(o, duration);
     app.setStatusBarOrientation(o);
     root->setInterfaceOrientationTree(o);
     UIView::beginAnimations("UIViewControllerRotation");
     UIView::setAnimationDuration(duration);
-    std::weak_ptr<UIViewController> weakFront = front->weak_from_this();
-    UIView::setAnimationDidStopSelector([weakFront, from](const std::string&, bool, void*) {
-        if (auto f = weakFront.lock()) f->didRotateFromInterfaceOrientation(from);
+    std::vector<std::weak_ptr<UIViewController>> weakHearers;
+    for (UIViewController* c : hearers) weakHearers.push_back(c->weak_from_this());
+    UIView::setAnimationDidStopSelector([weakHearers, from](const std::string&, bool, void*) {
+        for (const auto& weak : weakHearers)
+            if (auto c = weak.lock()) c->didRotateFromInterfaceOrientation(from);
     });
     for (UIViewController* c : chain)
         if (c->isViewLoaded()) placeRootView(*c->view(), o, root->wantsFullScreenLayout());
-    front->willAnimateRotationToInterfaceOrientation(o, duration);
+    for (UIViewController* c : hearers) c->willAnimateRotationToInterfaceOrientation(o, duration);
     UIView::commitAnimations();
     return true;
 }

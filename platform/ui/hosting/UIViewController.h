@@ -85,6 +85,9 @@ public:
     bool isBeingDismissed() const { return presenter_ && presenter_->dismissing_.get() == this; }
     UIModalTransitionStyle modalTransitionStyle() const { return modalTransitionStyle_; }
     void setModalTransitionStyle(UIModalTransitionStyle style) { modalTransitionStyle_ = style; }
+    // A form sheet leaves the screen under it in view: that screen hears a turn as well.
+    UIModalPresentationStyle modalPresentationStyle() const { return modalPresentationStyle_; }
+    void setModalPresentationStyle(UIModalPresentationStyle style) { modalPresentationStyle_ = style; }
     // Covers the screen with the controller's view (sliding up over 0.3 s when animated).
     void presentModalViewController(std::shared_ptr<UIViewController> controller, bool animated);
     // Sent to the presenter or to the presented controller itself; sent to the content of a
@@ -162,6 +165,7 @@ private:
     std::shared_ptr<UIViewController> modal_;
     std::shared_ptr<UIViewController> dismissing_;  // kept until its slide ends
     UIModalTransitionStyle modalTransitionStyle_ = UIModalTransitionStyleCoverVertical;
+    UIModalPresentationStyle modalPresentationStyle_ = UIModalPresentationFullScreen;
     UIInterfaceOrientation orientation_ = UIInterfaceOrientationPortrait;
     bool visible_ = false;
     int appearance_ = 0;  // 0 none, 1 appearing, -1 disappearing

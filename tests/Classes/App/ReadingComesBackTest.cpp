@@ -14,11 +14,13 @@
 #include "Classes/Reference/TajweedInfoViewController.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "tests/Classes/App/InterfaceLanguageFixture.h"
+#include "tests/Classes/App/ReadingScreenShown.h"
 #include "tests/support/ScreenPixels.h"
 #include "tests/support/ScreenTouches.h"
 
 namespace {
 
+using reading_shown::topVerse;
 using screen_touches::displayRect;
 
 enum class Cover { RulesPage, TranslationPicker, OtherTab };
@@ -57,13 +59,7 @@ protected:
     // The whole display as the reader sees it, once the scroll indicators have faded.
     screen_pixels::Pixels screenNow() {
         settle(3000);
-        return screen_pixels::grab(*backend, displayRect(*shell->tabBarController()->view()));
-    }
-    // The verse whose Arabic row is at the top of the verse area.
-    static int topVerse(SurahViewController& screen) {
-        UITableView& table = *screen.tblVerses;
-        const auto path = table.indexPathForRowAtPoint(CGPointMake(1, table.contentOffset().y + 1));
-        return path ? screen.rowToVerse(path->row) : -1;
+        return reading_shown::wholeDisplay(*backend, *shell);
     }
 
     void cover(SurahViewController& screen, bool landscape) {
