@@ -1,4 +1,4 @@
-// SIGTERM ends the program whatever its main thread does: the program is asked to quit first,
+// SIGTERM (SIGINT, SIGHUP) ends the program whatever its main thread does: the program is asked to quit first,
 // one too busy to is cut short, and one that took the quit has time to end its own way.
 
 #include <gtest/gtest.h>
@@ -61,7 +61,7 @@ int signalledChild(int signal, void (*main)(std::atomic<bool>& asked)) {
 }
 
 TEST(TerminationSignalsTest, ABusyMainThreadIsCutShortWithTheSignalsStatus) {
-  for (int signal : {SIGTERM, SIGINT}) {
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
     SCOPED_TRACE(signal);
     const int ended = signalledChild(signal, [](std::atomic<bool>&) {
       std::atomic<unsigned long> spin{0};
