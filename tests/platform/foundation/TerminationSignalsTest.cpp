@@ -36,6 +36,9 @@ int signalledChild(int signal, void (*main)(std::atomic<bool>& asked)) {
     main(asked);
     _exit(0);
   }
+  // The child's ends only: a child that dies unasked leaves the reads below at their end.
+  close(ready[1]);
+  close(told[1]);
   char byte = 0;
   EXPECT_EQ(read(ready[0], &byte, 1), 1);
   const auto sent = Clock::now();
@@ -56,7 +59,7 @@ int signalledChild(int signal, void (*main)(std::atomic<bool>& asked)) {
   }
   EXPECT_EQ(read(told[0], &byte, 1), 1);
   EXPECT_EQ(byte, 'q') << "the program was not asked to quit";
-  for (int fd : {ready[0], ready[1], told[0], told[1]}) close(fd);
+  for (int fd : {ready[0], told[0]}) close(fd);
   return ended;
 }
 
