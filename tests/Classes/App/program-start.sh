@@ -16,6 +16,26 @@ csi=$(printf '\302\233')
 # Starts the program with the arguments; its messages go to $work/stderr.
 run() { "$lumeno" --documents "$work/docs" "$@" 2>"$work/stderr"; }
 fail() { echo "$case: $1"; cat "$work/stderr"; exit 1; }
+# Whether the command succeeds within a minute, tried a tenth of a second apart.
+within_a_minute() {
+    tries=0
+    until "$@"; do
+        tries=$((tries + 1))
+        test $tries -lt 600 || return 1
+        sleep 0.1
+    done
+}
+socket_made() { ls "$work/runtime"/lumeno-*.sock >/dev/null 2>&1; }
+# A reader in a window of its own display, on $work/docs, which waits $1 s before it quits; $reader
+# is the display's process, once the reader takes links. No leak check for it: the X and GL modules
+# it loads are unloaded before the checker could name them.
+start_window_reader() {
+    printf 'wait %s\nquit\n' "$1" > "$work/wait.script"
+    SDL_AUDIODRIVER=dummy ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" sh "$(dirname "$0")/../../support/private-display.sh" 320x480 "$lumeno" \
+        --documents "$work/docs" --window --script "$work/wait.script" >/dev/null 2>"$work/reader-stderr" &
+    reader=$!
+    within_a_minute socket_made || fail "the reader did not start: $(cat "$work/reader-stderr")"
+}
 
 case $case in
 runtime-folder)
@@ -131,18 +151,7 @@ settings-while-running)
     # A reader runs on these settings, with a Documents folder of its own: --set (with no
     # --documents) stores, and says the reader takes it at its next start; the reader, saving
     # its own settings meanwhile and at its quit, does not write over it.
-    # A reader in a window of its own display, which waits 8 s before it quits. No leak check
-    # for it: the X and GL modules it loads are unloaded before the checker could name them.
-    printf 'wait 8\nquit\n' > "$work/wait.script"
-    SDL_AUDIODRIVER=dummy ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" sh "$(dirname "$0")/../../support/private-display.sh" 320x480 "$lumeno" \
-        --documents "$work/docs" --window --script "$work/wait.script" >/dev/null 2>"$work/reader-stderr" &
-    reader=$!
-    tries=0
-    until ls "$work/runtime"/lumeno-*.sock >/dev/null 2>&1; do
-        tries=$((tries + 1))
-        test $tries -lt 600 || fail "the reader did not start: $(cat "$work/reader-stderr")"
-        sleep 0.1
-    done
+    start_window_reader 8
     "$lumeno" --set SocialAppID=515151 >"$work/stdout" 2>"$work/stderr"
     status=$?
     wait $reader || fail "the reader did not end well: $(cat "$work/reader-stderr")"
@@ -162,15 +171,11 @@ settings-lock)
     mkfifo "$work/release"
     flock "$work/config" sh -c "echo held > \"$work/held\"; read line < \"$work/release\"" &
     holder=$!
-    until test -s "$work/held"; do sleep 0.1; done
+    within_a_minute test -s "$work/held" || fail "the lock was not taken"
     run --set MirrorHost2=second.example >"$work/stdout" &
     setter=$!
-    tries=0
-    until grep -q "another program holds the lock of the settings folder .*; waiting up to 10 s" "$work/stderr"; do
-        tries=$((tries + 1))
-        test $tries -lt 600 || fail "no word of the wait"
-        sleep 0.1
-    done
+    within_a_minute grep -q "another program holds the lock of the settings folder .*; waiting up to 10 s" "$work/stderr" ||
+        fail "no word of the wait"
     echo go > "$work/release"
     wait $holder
     wait $setter || fail "--set failed once the lock was free"
@@ -179,7 +184,7 @@ settings-lock)
     rm -f "$work/held"
     flock "$work/config" sh -c "echo held > \"$work/held\"; read line < \"$work/release\"" &
     holder=$!
-    until test -s "$work/held"; do sleep 0.1; done
+    within_a_minute test -s "$work/held" || fail "the lock was not taken"
     run --set MirrorHost3=third.example >"$work/stdout"
     status=$?
     echo go > "$work/release"
@@ -192,16 +197,7 @@ settings-lock)
 hand-over)
     # A reader runs; a second start hands it its link whatever the spelling of the same Documents
     # and settings folders (a trailing slash, relative, "/./", a link), and says whether it opened.
-    printf 'wait 120\nquit\n' > "$work/wait.script"
-    SDL_AUDIODRIVER=dummy ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" sh "$(dirname "$0")/../../support/private-display.sh" 320x480 "$lumeno" \
-        --documents "$work/docs" --window --script "$work/wait.script" >/dev/null 2>"$work/reader-stderr" &
-    reader=$!
-    tries=0
-    until ls "$work/runtime"/lumeno-*.sock >/dev/null 2>&1; do
-        tries=$((tries + 1))
-        test $tries -lt 600 || fail "the reader did not start: $(cat "$work/reader-stderr")"
-        sleep 0.1
-    done
+    start_window_reader 120
     ln -s "$work/docs" "$work/docs-link"
     ln -s "$work/config" "$work/config-link"
     cd "$work" || exit 1
@@ -216,12 +212,8 @@ hand-over)
     done
     # A link the reader does not open is said, with a status that is no success (once its window
     # runs: before, a link waits for it).
-    tries=0
-    until grep -q "opens 2:255" "$work/reader-stderr"; do
-        tries=$((tries + 1))
-        test $tries -lt 600 || fail "the reader did not open the links: $(cat "$work/reader-stderr")"
-        sleep 0.1
-    done
+    within_a_minute grep -q "opens 2:255" "$work/reader-stderr" ||
+        fail "the reader did not open the links: $(cat "$work/reader-stderr")"
     "$lumeno" --hand-over --documents docs lumeno://999:1 2>"$work/stderr"
     test $? -eq 1 || fail "a link the reader ignored ended well"
     grep -q 'the running Lumeno did not open the link "lumeno://999:1": it names no chapter and verse' "$work/stderr" ||
