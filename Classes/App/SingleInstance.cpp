@@ -239,6 +239,13 @@ void SingleInstance::listen(LinkHandler onLink) {
     listener_ = std::thread([this] { acceptLoop(); });
 }
 
+std::optional<std::pair<std::string, std::string>> SingleInstance::readHandOver(int fd, int timeoutMs) {
+    std::vector<std::string> lines;
+    if (!readLines(fd, &lines, 2, kMaxLink, timeoutMs) || !isOneLine(lines[0]) || !isOneLine(lines[1]))
+        return std::nullopt;
+    return std::pair{lines[0], lines[1]};
+}
+
 std::string SingleInstance::answerFor(const std::string& link, const std::string& startupId) {
     std::unique_lock hold(answers_->lock);
     const uint64_t asked = ++answers_->asked;
@@ -274,11 +281,9 @@ void SingleInstance::acceptLoop() {
         if (!(fds[0].revents & POLLIN)) continue;
         const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0) continue;
-        std::vector<std::string> lines;
-        const bool ok =
-            readLines(fd, &lines, 2, kMaxLink, kAnswerMs) && isOneLine(lines[0]) && isOneLine(lines[1]);
-        if (!ok) NSLog("A link handed over by a second start was refused (too long or not one line).");
-        const std::string answer = (ok ? answerFor(lines[0], lines[1]) : "refused") + "\n";
+        const auto handed = readHandOver(fd, kAnswerMs);
+        if (!handed) NSLog("A link handed over by a second start was refused (too long or not one line).");
+        const std::string answer = (handed ? answerFor(handed->first, handed->second) : "refused") + "\n";
         (void)writeAll(fd, answer.data(), answer.size());
         ::close(fd);
     }

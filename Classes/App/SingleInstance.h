@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 
 class SingleInstance {
 public:
@@ -58,6 +59,9 @@ public:
     static constexpr size_t kMaxLink = 4096;
     // A link that can be handed over: one line of at most kMaxLink bytes.
     static bool canHandOver(const std::string& link);
+    // What a second start sent on the connection: its link and its startup id, each a line that
+    // can be handed over; none for anything else, or nothing within timeoutMs.
+    static std::optional<std::pair<std::string, std::string>> readHandOver(int fd, int timeoutMs);
 
 private:
     // The answer of the link being opened on the main run loop, shared with the work posted there.
