@@ -3,12 +3,13 @@
 
 #include "Classes/App/LumenoAppShell.h"
 
+#include "Classes/App/DesktopNotice.h"
+
 #include "Classes/Core/Language.h"
 #include "Classes/Core/PendingUserWrites.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NSNotificationCenter.h"
-#include "platform/services/DesktopCommand.h"
 #include "platform/ui/hosting/UIAlertView.h"
 
 namespace {
@@ -35,14 +36,6 @@ std::string repairMessage(const SalvageReport& report) {
     if (report.audioChapters < report.audioChaptersFound || report.audioMarksLost)
         text += "\n" + repairText("The audio of the other chapters can be downloaded again.");
     return text + "\n\n" + repairText("The damaged file is kept as:") + "\n" + report.damagedCopy;
-}
-
-// Logged, and shown by the desktop: the window is going, the desktop's notice outlives it.
-void tellTheDesktop(const std::string& text) {
-    NSLog("%@", text);
-    if (!DesktopCommand::exists("notify-send") ||
-        !DesktopCommand::launch({"notify-send", "--app-name=Lumeno", "--urgency=critical", "--", "Lumeno", text}))
-        NSLog("The notice could not be shown: notify-send is missing.");
 }
 
 }  // namespace

@@ -54,12 +54,14 @@ std::string LumenoAppShell::reviewPageAddress() { return webAddressSetting("Revi
 
 void LumenoAppShell::remindKahf() { RemindAlKahfNow(); }
 
-bool LumenoAppShell::handleOpenURL(const std::string& url) {
-    if (url.empty()) return false;
+bool LumenoAppShell::handleOpenURL(const std::string& url) { return openLink(url) != LinkOutcome::Refused; }
+
+LumenoAppShell::LinkOutcome LumenoAppShell::openLink(const std::string& url) {
+    if (url.empty()) return LinkOutcome::Refused;
     if (str::utf16Length(url) > kMaxLinkLength) {
         NSLog("The link %@ was ignored: it is longer than %i characters", str::quoteForMessage(url),
               static_cast<int>(kMaxLinkLength));
-        return false;
+        return LinkOutcome::Refused;
     }
     // The scheme is case-insensitive; a link of it in any other form ("lumeno:2:255") is ours too.
     if (str::hasPrefixIgnoringASCIICase(url, "lumeno:")) {
@@ -80,11 +82,12 @@ bool LumenoAppShell::handleOpenURL(const std::string& url) {
                 showVerseInFront(*surah, *verse);
             }
         }
-        if (!opened) NSLog("The link %@ was ignored: it names no chapter and verse", str::quoteForMessage(url));
-        return true;
+        if (opened) return LinkOutcome::Opened;
+        NSLog("The link %@ was ignored: it names no chapter and verse", str::quoteForMessage(url));
+        return LinkOutcome::Ignored;
     }
     // Another scheme: the social network session's answer (its login callback).
-    return facebook_ ? facebook_->handleOpenURL(url) : false;
+    return facebook_ && facebook_->handleOpenURL(url) ? LinkOutcome::Opened : LinkOutcome::Refused;
 }
 
 void LumenoAppShell::showNagScreen() {

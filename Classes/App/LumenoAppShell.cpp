@@ -4,11 +4,13 @@
 #include "Classes/App/LumenoAppShell.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <functional>
 
 #include "Classes/App/AppToolkit.h"
+#include "Classes/App/DesktopNotice.h"
 #include "Classes/App/MainWindow.h"
 #include "Classes/App/ShellScreens.h"
 #include "Classes/App/TabBarViewController.h"
@@ -367,8 +369,19 @@ void LumenoAppShell::applicationWillEnterForeground(UIApplication&) {
 }
 
 void LumenoAppShell::applicationWillTerminate(UIApplication&) {
-    defaults().synchronize();
+    saveSettingsAtQuit();
     finalizeView();
+}
+
+// Another program holding the settings' lock is waited for a little; past that, the changes are
+// lost, and said.
+void LumenoAppShell::saveSettingsAtQuit() {
+    constexpr std::chrono::seconds kLockWait(2);
+    if (defaults().save(kLockWait) != NSUserDefaults::SaveOutcome::LockHeld) return;
+    tellTheDesktop(stringWithFormat(tr("Lumeno quit while another program held the lock of its settings (%@): the "
+                                       "settings you changed since it started could not be saved. They are lost.")
+                                        .c_str(),
+                                    str::deletingLastPathComponent(defaults().filePath())));
 }
 
 void LumenoAppShell::finalizeView() {

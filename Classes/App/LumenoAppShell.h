@@ -38,6 +38,7 @@ public:
     void applicationWillResignActive(UIApplication& app) override;
     void applicationDidEnterBackground(UIApplication& app) override;
     void applicationWillEnterForeground(UIApplication& app) override;
+    // The settings saved, then finalizeView().
     void applicationWillTerminate(UIApplication& app) override;
     bool applicationHandleOpenURL(UIApplication& app, const std::string& url) override;
     void applicationDidReceiveLocalNotification(UIApplication& app, const UILocalNotification& notification) override;
@@ -85,6 +86,10 @@ public:
     void remindKahf();
     // The own-scheme link handler: YES for every own link, opened or not.
     bool handleOpenURL(const std::string& url);
+    // What the handler made of a link: opened (or waiting for a screen to close), an own link
+    // naming no verse (taken all the same), or not taken.
+    enum class LinkOutcome { Opened, Ignored, Refused };
+    LinkOutcome openLink(const std::string& url);
     void showNagScreen();
     void showSlicedWarning();
     void tellAFriend();
@@ -146,6 +151,7 @@ public:
     static constexpr double kDatabaseRetrySeconds = 1;
 
 private:
+    void saveSettingsAtQuit();
     // Expires with the shell: a slide's end that comes after it is ignored.
     std::shared_ptr<bool> lifetime_ = std::make_shared<bool>(true);
     void showStartupError(UIApplication& app);

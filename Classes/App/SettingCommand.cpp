@@ -7,11 +7,14 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <filesystem>
 
 #include "Classes/App/MirrorHostText.h"
 #include "Classes/Core/WebAddressSetting.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/QuotedText.h"
+#include "platform/foundation/StringUtils.h"
+#include "platform/net/URLParts.h"
 #include "social/FBEndpoints.h"
 
 namespace {
@@ -23,12 +26,22 @@ constexpr std::array<const char*, 17> kTextSettings = {
     "MirrorHost3",              "MirrorHost4",            "MirrorHost5",               "MirrorHost6",
     "MirrorHost7"};
 
-// The pages the reader opens only where they are web pages.
-constexpr std::array<const char*, 3> kWebPageSettings = {"ReviewPageURL", "TabletEditionURL", "AyahWebSiteURL"};
+// The pages the reader opens only where they are web pages, and the social network's addresses.
+constexpr std::array<const char*, 7> kWebPageSettings = {
+    "ReviewPageURL",           "TabletEditionURL",        "AyahWebSiteURL",          FBEndpoints::kDialogBaseKey,
+    FBEndpoints::kRestBaseKey, FBEndpoints::kGraphBaseKey, FBEndpoints::kLoginCookieKey};
+
+// A site of pages on this machine, as the bundled default: a file:// address of a folder.
+bool isLocalSite(const std::string& address) {
+    URLParts parts;
+    if (!URLParts::parse(address, parts) || parts.scheme != "file") return false;
+    std::error_code error;
+    return std::filesystem::is_directory(str::percentUnescape(parts.path).value_or(parts.path), error);
+}
 
 }  // namespace
 
-std::string storeSettingAssignment(const std::string& assignment) {
+std::string setSettingAssignment(const std::string& assignment) {
     const size_t equals = assignment.find('=');
     const std::string key = assignment.substr(0, equals);
     if (equals == std::string::npos) return "--set takes KEY=VALUE, not " + str::quoteForMessage(assignment);
@@ -44,11 +57,35 @@ std::string storeSettingAssignment(const std::string& assignment) {
         !isWebPage(value))
         return str::quoteForMessage(key) + " takes a web page's address (http:// or https:// and a host), not " +
                str::quoteForMessage(value);
+    if (key == "AboutMakerSite" && !value.empty() && !isWebPage(value) && !isLocalSite(value))
+        return str::quoteForMessage(key) +
+               " takes a web site's address (http:// or https:// and a host) or a folder of pages (file:// and its "
+               "path), not " +
+               str::quoteForMessage(value);
     NSUserDefaults& defaults = NSUserDefaults::standardUserDefaults();
     if (value.empty()) defaults.removeObjectForKey(key);
     else defaults.setString(value, key);
-    if (!defaults.synchronize()) return "the settings could not be saved";
     return {};
+}
+
+std::string saveSettingAssignments(std::chrono::seconds wait,
+                                   const std::function<void(const std::string& folder)>& waiting) {
+    using Outcome = NSUserDefaults::SaveOutcome;
+    NSUserDefaults& defaults = NSUserDefaults::standardUserDefaults();
+    const std::string folder = str::deletingLastPathComponent(defaults.filePath());
+    Outcome outcome = defaults.save(std::chrono::milliseconds(0));
+    if (outcome == Outcome::LockHeld) {
+        if (waiting) waiting(folder);
+        outcome = defaults.save(wait);
+    }
+    switch (outcome) {
+    case Outcome::Saved: return {};
+    case Outcome::LockHeld:
+        return "another program held the lock of the settings folder " + str::quoteForMessage(folder) + " for " +
+               std::to_string(wait.count()) + " s; nothing was stored: try again once it ends";
+    case Outcome::Failed: break;
+    }
+    return "the settings could not be saved";
 }
 
 namespace {

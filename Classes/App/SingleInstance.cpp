@@ -8,9 +8,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
@@ -20,8 +22,9 @@
 
 namespace {
 
-// How long a second start waits for the running reader's answer.
-constexpr int kAnswerMs = 5000;
+// How long a second start waits for the running reader's answer, and how long the reader waits
+// for its main run loop to open the link before it answers that the link is pending.
+constexpr int kAnswerMs = 5000, kOpenMs = 3000;
 // How often it tries to reach a reader that holds the lock but does not listen yet.
 constexpr int kConnectTries = 100, kConnectPauseMs = 20;
 constexpr char kAnswer = '\n';
@@ -75,10 +78,11 @@ bool writeAll(int fd, const char* data, size_t size) {
     return true;
 }
 
-// Reads until a newline, the limit or the deadline; false on anything else.
-bool readLine(int fd, std::string* line, size_t limit, int timeoutMs) {
+// Reads `count` lines, each of at most `limit` bytes, within the deadline; false on anything else.
+bool readLines(int fd, std::vector<std::string>* lines, size_t count, size_t limit, int timeoutMs) {
     char buffer[512];
-    for (;;) {
+    std::string line;
+    while (lines->size() < count) {
         pollfd p{fd, POLLIN, 0};
         const int ready = ::poll(&p, 1, timeoutMs);
         if (ready < 0 && errno == EINTR) continue;
@@ -86,12 +90,18 @@ bool readLine(int fd, std::string* line, size_t limit, int timeoutMs) {
         const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
-        for (ssize_t i = 0; i < n; ++i) {
-            if (buffer[i] == '\n') return true;
-            if (line->size() >= limit) return false;
-            line->push_back(buffer[i]);
+        for (ssize_t i = 0; i < n && lines->size() < count; ++i) {
+            if (buffer[i] == '\n') {
+                lines->push_back(std::move(line));
+                line.clear();
+            } else if (line.size() >= limit) {
+                return false;
+            } else {
+                line.push_back(buffer[i]);
+            }
         }
     }
+    return true;
 }
 
 // A link goes in one line: no control characters.
@@ -110,11 +120,23 @@ std::string SingleInstance::runtimeFolder() {
     return runtime && *runtime ? std::string(runtime) : Paths::caches();
 }
 
+std::string SingleInstance::folderIdentity(const std::string& folder) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(folder, error);
+    std::filesystem::path canonical = std::filesystem::weakly_canonical(absolute, error);
+    if (error) canonical = absolute.lexically_normal();
+    std::string name = canonical.string();
+    // A folder not made yet keeps the slash it was spelled with.
+    while (name.size() > 1 && name.back() == '/') name.pop_back();
+    return name;
+}
+
 std::string SingleInstance::socketPath(const std::string& runtimeFolder, const std::string& configFolder,
                                        const std::string& documentsFolder) {
     char name[40];
     std::snprintf(name, sizeof name, "lumeno-%016llx.sock",
-                  static_cast<unsigned long long>(fnv1a64(configFolder + '\n' + documentsFolder)));
+                  static_cast<unsigned long long>(
+                      fnv1a64(folderIdentity(configFolder) + '\n' + folderIdentity(documentsFolder))));
     return str::appendPathComponent(runtimeFolder, name);
 }
 
@@ -122,7 +144,7 @@ SingleInstance::SingleInstance(std::string socketPath) : path_(std::move(socketP
 
 SingleInstance::~SingleInstance() { stop(); }
 
-SingleInstance::Role SingleInstance::claim(const std::string& link, std::string* error) {
+SingleInstance::Role SingleInstance::claim(const std::string& link, const std::string& startupId, std::string* error) {
     auto fail = [&](const std::string& why) {
         if (error) *error = why;
         return Role::Failed;
@@ -133,6 +155,8 @@ SingleInstance::Role SingleInstance::claim(const std::string& link, std::string*
         return Role::Alone;
     };
     if (!canHandOver(link)) return fail("the link is not one line of at most 4096 bytes");
+    // An id that cannot go in a line is left out: the window then only asks for attention.
+    const std::string handedId = canHandOver(startupId) ? startupId : std::string();
     const std::string folder = str::deletingLastPathComponent(path_);
     std::error_code made;
     std::filesystem::create_directories(folder, made);
@@ -172,11 +196,22 @@ SingleInstance::Role SingleInstance::claim(const std::string& link, std::string*
             ::usleep(kConnectPauseMs * 1000);
             continue;
         }
-        std::string message = link + '\n', answer;
-        const bool sent = writeAll(fd, message.data(), message.size()) && readLine(fd, &answer, 16, kAnswerMs);
+        const std::string message = link + '\n' + handedId + '\n';
+        std::vector<std::string> answer;
+        const bool sent = writeAll(fd, message.data(), message.size()) && readLines(fd, &answer, 1, 16, kAnswerMs);
         ::close(fd);
-        if (sent && answer == "ok") return Role::HandedOver;
-        return fail("the running reader did not take the link" + (answer.empty() ? std::string() : ": " + answer));
+        const std::string said = sent ? answer.front() : std::string();
+        if (said == "ok") return Role::HandedOver;
+        if (said == "pending") {
+            if (error) *error = "the running reader is busy; the link opens once it is free";
+            return Role::HandedOver;
+        }
+        if (said == "ignored" || said == "refused") {
+            if (error)
+                *error = said == "ignored" ? "it names no chapter and verse" : "the running reader takes no such link";
+            return Role::NotOpened;
+        }
+        return fail("the running reader did not answer" + (said.empty() ? std::string() : ": " + said));
     }
     return fail("another reader holds " + str::quoteForMessage(path_) + " but does not answer");
 }
@@ -190,14 +225,49 @@ bool SingleInstance::otherRuns() const {
     return held;
 }
 
-void SingleInstance::listen(std::function<void(const std::string&)> onLink) {
+void SingleInstance::listen(LinkHandler onLink) {
     if (listenFd_ < 0 || listener_.joinable()) return;
     if (::pipe2(wakePipe_, O_CLOEXEC) != 0) {
         NSLog("Error: cannot listen for links: %s", std::strerror(errno));
         return;
     }
     onLink_ = std::move(onLink);
+    {
+        std::lock_guard hold(answers_->lock);
+        answers_->stopping = false;
+    }
     listener_ = std::thread([this] { acceptLoop(); });
+}
+
+std::optional<std::pair<std::string, std::string>> SingleInstance::readHandOver(int fd, int timeoutMs) {
+    std::vector<std::string> lines;
+    if (!readLines(fd, &lines, 2, kMaxLink, timeoutMs) || !isOneLine(lines[0]) || !isOneLine(lines[1]))
+        return std::nullopt;
+    return std::pair{lines[0], lines[1]};
+}
+
+std::string SingleInstance::answerFor(const std::string& link, const std::string& startupId) {
+    std::unique_lock hold(answers_->lock);
+    const uint64_t asked = ++answers_->asked;
+    answers_->answer.reset();
+    hold.unlock();
+    RunLoop::main().post([answers = answers_, asked, onLink = onLink_, link, startupId] {
+        const LinkAnswer answer = onLink(link, startupId);
+        std::lock_guard done(answers->lock);
+        if (answers->asked != asked) return;  // answered "pending" meanwhile
+        answers->answer = answer;
+        answers->changed.notify_all();
+    });
+    hold.lock();
+    answers_->changed.wait_for(hold, std::chrono::milliseconds(kOpenMs),
+                               [&] { return answers_->answer || answers_->stopping; });
+    if (!answers_->answer) return "pending";
+    switch (*answers_->answer) {
+    case LinkAnswer::Opened: return "ok";
+    case LinkAnswer::Ignored: return "ignored";
+    case LinkAnswer::Refused: break;
+    }
+    return "refused";
 }
 
 void SingleInstance::acceptLoop() {
@@ -211,21 +281,21 @@ void SingleInstance::acceptLoop() {
         if (!(fds[0].revents & POLLIN)) continue;
         const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0) continue;
-        std::string link;
-        const bool ok = readLine(fd, &link, kMaxLink, kAnswerMs) && isOneLine(link);
-        const std::string answer = ok ? "ok\n" : "refused\n";
+        const auto handed = readHandOver(fd, kAnswerMs);
+        if (!handed) NSLog("A link handed over by a second start was refused (too long or not one line).");
+        const std::string answer = (handed ? answerFor(handed->first, handed->second) : "refused") + "\n";
         (void)writeAll(fd, answer.data(), answer.size());
         ::close(fd);
-        if (!ok) {
-            NSLog("A link handed over by a second start was refused (too long or not one line).");
-            continue;
-        }
-        RunLoop::main().post([onLink = onLink_, link] { onLink(link); });
     }
 }
 
 void SingleInstance::stop() {
     if (listener_.joinable()) {
+        {
+            std::lock_guard hold(answers_->lock);
+            answers_->stopping = true;
+        }
+        answers_->changed.notify_all();
         const char wake = 1;
         (void)!::write(wakePipe_[1], &wake, 1);
         listener_.join();

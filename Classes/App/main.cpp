@@ -13,6 +13,7 @@
 #include <sys/resource.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -52,6 +53,7 @@
 #include "platform/services/UILocalNotification.h"
 #include "platform/services/UIPasteboard.h"
 #include "platform/services/URLOpener.h"
+#include "platform/ui/Backend.h"
 #include "platform/ui/BackendOptions.h"
 #include "platform/ui/UIApplication.h"
 #include "social/FBEndpoints.h"
@@ -166,11 +168,21 @@ int main(int argc, char** argv) {
             return usageError(problem);
     // --set stores settings and ends there. A reader that runs on them keeps what it started with.
     if (!program.settings.empty()) {
-        for (const std::string& assignment : program.settings) {
-            if (const std::string problem = storeSettingAssignment(assignment); !problem.empty())
+        for (const std::string& assignment : program.settings)
+            if (const std::string problem = setSettingAssignment(assignment); !problem.empty())
                 return usageError(problem);
-            std::printf("lumeno: stored %s\n", str::quoteForMessage(assignment).c_str());
+        // Another --set, or a reader saving, holds the settings for a moment; longer, it is said.
+        constexpr std::chrono::seconds kLockWait(10);
+        const std::string problem = saveSettingAssignments(kLockWait, [&](const std::string& folder) {
+            std::fprintf(stderr, "lumeno: another program holds the lock of the settings folder %s; waiting up to %lld s\n",
+                         str::quoteForMessage(folder).c_str(), static_cast<long long>(kLockWait.count()));
+        });
+        if (!problem.empty()) {
+            std::fprintf(stderr, "lumeno: %s\n", problem.c_str());
+            return 1;
         }
+        for (const std::string& assignment : program.settings)
+            std::printf("lumeno: stored %s\n", str::quoteForMessage(assignment).c_str());
         if (readerUsesSettings())
             std::printf("lumeno: the running Lumeno keeps its settings until it quits; it uses these from its next "
                         "start\n");
@@ -222,7 +234,10 @@ int main(int argc, char** argv) {
               static_cast<int>(SingleInstance::kMaxLink));
         program.url.clear();
     }
-    const SingleInstance::Role role = instance.claim(program.url, &error);
+    // The desktop's startup notification id goes with the link, so the running reader's window may
+    // take the focus the start was given.
+    const char* startupId = std::getenv("DESKTOP_STARTUP_ID");
+    const SingleInstance::Role role = instance.claim(program.url, startupId ? startupId : "", &error);
     // The running reader ended meanwhile.
     if (program.handOverOnly && (role == SingleInstance::Role::Primary || role == SingleInstance::Role::Alone))
         return kNoReaderRuns;
@@ -232,11 +247,18 @@ int main(int argc, char** argv) {
         NSLog("Warning: running as the only reader; later starts cannot hand their links to it (%@)", error);
         break;
     case SingleInstance::Role::HandedOver:
+    case SingleInstance::Role::NotOpened:
         if (!program.script.empty()) {
             std::fprintf(stderr, "lumeno: another Lumeno runs with these settings; the script was not played\n");
             return 1;
         }
-        std::fprintf(stderr, "lumeno: handed over to the running Lumeno\n");
+        if (role == SingleInstance::Role::NotOpened) {
+            std::fprintf(stderr, "lumeno: the running Lumeno did not open the link %s: %s\n",
+                         str::quoteForMessage(program.url).c_str(), error.c_str());
+            return 1;
+        }
+        std::fprintf(stderr, "lumeno: handed over to the running Lumeno%s\n",
+                     error.empty() ? "" : ("; " + error).c_str());
         return 0;
     case SingleInstance::Role::Failed:
         std::fprintf(stderr, "lumeno: %s\n", error.c_str());
@@ -283,9 +305,20 @@ int main(int argc, char** argv) {
     opener.lookUpInBackground(std::move(schemes));
     LocalNotificationScheduler::shared().setDeliveryHandler(
         [&app](const UILocalNotification& n) { app.deliverLocalNotification(n); });
-    instance.listen([&app](const std::string& url) {
-        if (url.empty()) return;
-        if (!app.openURLFromOutside(url)) NSLog("A link handed over was not opened: %@", str::quoteForMessage(url));
+    // A second start brings the window to the front, with the verse its link names.
+    instance.listen([&app, &delegate](const std::string& url, const std::string& startupId) {
+        using Answer = SingleInstance::LinkAnswer;
+        Answer answer = Answer::Opened;
+        switch (url.empty() ? LumenoAppShell::LinkOutcome::Opened : delegate.openLink(url)) {
+        case LumenoAppShell::LinkOutcome::Opened: break;
+        case LumenoAppShell::LinkOutcome::Ignored: answer = Answer::Ignored; break;
+        case LumenoAppShell::LinkOutcome::Refused:
+            NSLog("A link handed over was not opened: %@", str::quoteForMessage(url));
+            answer = Answer::Refused;
+            break;
+        }
+        if (Backend* backend = app.backend()) backend->bringToFront(startupId);
+        return answer;
     });
     UIApplicationLaunchOptions launch;
     launch.url = program.url;
@@ -298,7 +331,7 @@ int main(int argc, char** argv) {
         return 1;
     };
     int status = 0;
-    // SIGTERM and SIGINT end the program's loop as closing the window does; a main thread too
+    // SIGTERM, SIGINT and SIGHUP end the program's loop as closing the window does; a main thread too
     // busy to take the quit is cut short. The loss of changes held in memory is said as the quit
     // is taken, before the end's steps, which a forced end can still cut.
     std::atomic<Backend*> running{nullptr};

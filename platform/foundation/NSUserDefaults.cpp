@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <thread>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -15,6 +16,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NSFileManager.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/StringUtils.h"
 
 namespace {
@@ -162,13 +164,23 @@ std::optional<Value::Map> currentFile(const std::string& path)
 }
 
 // Holds the lock every writer of the settings file takes, in this process or another, for its
-// read, merge and write: the lock of its folder, so no file is added beside it.
+// read, merge and write: the lock of its folder, so no file is added beside it. Another program
+// holding it is waited for at most `wait`.
 class WriterLock {
 public:
-    explicit WriterLock(const std::string& written)
+    WriterLock(const std::string& written, std::chrono::milliseconds wait)
         : fd_(::open(folderOf(written).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
     {
-        while (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+        constexpr auto kPause = std::chrono::milliseconds(20);
+        const auto giveUp = std::chrono::steady_clock::now() + wait;
+        while (fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+            if (errno == EINTR)
+                continue;
+            if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= giveUp) {
+                held_ = errno != EWOULDBLOCK;  // a folder that takes no lock is written unlocked, as before
+                return;
+            }
+            std::this_thread::sleep_for(kPause);
         }
     }
     ~WriterLock()
@@ -178,14 +190,17 @@ public:
     }
     WriterLock(const WriterLock&) = delete;
     WriterLock& operator=(const WriterLock&) = delete;
-
-private:
+    // False while another program holds it.
+    bool held() const { return held_; }
     static std::string folderOf(const std::string& path)
     {
         const std::string folder = str::deletingLastPathComponent(path);
         return folder.empty() ? "." : folder;
     }
+
+private:
     int fd_;
+    bool held_ = true;
 };
 
 } // namespace
@@ -390,18 +405,20 @@ void NSUserDefaults::setData(const Value::Bytes& value, const std::string& key) 
 void NSUserDefaults::setArray(const Value::Array& value, const std::string& key) { setObject(Value(value), key); }
 void NSUserDefaults::removeObjectForKey(const std::string& key) { setObject(Value(), key); }
 
-bool NSUserDefaults::synchronize()
+bool NSUserDefaults::synchronize() { return save(std::chrono::milliseconds(0)) == SaveOutcome::Saved; }
+
+NSUserDefaults::SaveOutcome NSUserDefaults::save(std::chrono::milliseconds lockWait)
 {
     std::lock_guard<std::mutex> lock(mutex_);
     loadLocked();
     if (!dirty_)
-        return true;
+        return SaveOutcome::Saved;
     if (unreadable_) {
         // Said once: screens save at every change.
         if (!unsavedSaid_)
             NSLog("Settings not saved: %@ cannot be read, so it is not replaced", path_);
         unsavedSaid_ = true;
-        return false;
+        return SaveOutcome::Failed;
     }
     NSFileManager& fm = NSFileManager::defaultManager();
     const std::string folder = str::deletingLastPathComponent(path_);
@@ -410,7 +427,16 @@ bool NSUserDefaults::synchronize()
     // Another process (a second reader, lumeno --set) may have saved since this one read the
     // file: only the keys changed here are written over what is there now.
     const std::string written = writtenPath(path_);
-    WriterLock writer(written);
+    WriterLock writer(written, lockWait);
+    if (!writer.held()) {
+        if (!lockHeldSaid_)
+            NSLog("Settings not saved yet: another program holds the lock of %@; the changes are kept and saved once "
+                  "it lets go",
+                  WriterLock::folderOf(written));
+        lockHeldSaid_ = true;
+        retryLater();
+        return SaveOutcome::LockHeld;
+    }
     Value::Map merged = currentFile(written).value_or(stored_);
     for (const std::string& key : changed_) {
         if (auto it = stored_.find(key); it != stored_.end())
@@ -430,13 +456,35 @@ bool NSUserDefaults::synchronize()
         if (!unsavedSaid_)
             NSLog("Settings not saved: %@", error);
         unsavedSaid_ = true;
-        return false;
+        return SaveOutcome::Failed;
     }
+    if (lockHeldSaid_)
+        NSLog("Settings saved: the lock of %@ is free again", WriterLock::folderOf(written));
     // What others saved is taken at the next start: a running program keeps the settings it runs on.
     changed_.clear();
     dirty_ = false;
     unsavedSaid_ = false;
-    return true;
+    lockHeldSaid_ = false;
+    return SaveOutcome::Saved;
+}
+
+// Tried again on the main run loop (when it runs), once at a time.
+void NSUserDefaults::retryLater()
+{
+    if (retryPending_.exchange(true))
+        return;
+    RunLoop::main().addTimer(kRetrySeconds, [this, alive = std::weak_ptr<int>(alive_)] {
+        if (!alive.lock())
+            return;
+        retryPending_ = false;
+        (void)synchronize();
+    });
+}
+
+bool NSUserDefaults::hasUnsavedChanges() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return dirty_;
 }
 
 std::map<std::string, Value> NSUserDefaults::storedValues() const
@@ -455,6 +503,8 @@ void NSUserDefaults::forgetStoredValues()
     loaded_ = false;
     unreadable_ = false;
     unsavedSaid_ = false;
+    lockHeldSaid_ = false;
+    retryPending_ = false;
 }
 
 void NSUserDefaults::reload()
@@ -468,4 +518,6 @@ void NSUserDefaults::reload()
     loaded_ = false;
     unreadable_ = false;
     unsavedSaid_ = false;
+    lockHeldSaid_ = false;
+    retryPending_ = false;
 }

@@ -15,9 +15,14 @@
 // Several processes may share the file (two readers on other Documents folders, lumeno --set):
 // a save takes an exclusive lock on the file's folder, reads the file again and writes only the keys
 // changed in this process over it, so no process writes back what it read before another saved.
-// What the others saved is read at the next start (or reload).
+// What the others saved is read at the next start (or reload). The lock is only tried: while
+// another program holds it, a save keeps its changes, says so once in the log and is tried again
+// on the main run loop until it goes through; only save() with a wait waits, and that boundedly.
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <memory>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -69,9 +74,20 @@ public:
     void setArray(const Value::Array& value, const std::string& key);
     void removeObjectForKey(const std::string& key);
 
-    // Writes the stored layer when it changed; false (logged) when the file cannot be written,
-    // in which case the old file is untouched and the changes stay pending.
+    enum class SaveOutcome {
+        Saved,    // written, or nothing to write
+        LockHeld, // another program holds the settings' lock: the changes stay pending
+        Failed,   // the file cannot be written (logged): the changes stay pending
+    };
+    // Writes the stored layer when it changed, waiting at most `lockWait` for another program
+    // that holds the settings' lock. Where the lock stays held, a save is tried again on the
+    // main run loop every kRetrySeconds until it goes through.
+    SaveOutcome save(std::chrono::milliseconds lockWait);
+    // save() without waiting: true when saved.
     bool synchronize();
+    static constexpr double kRetrySeconds = 1.0;
+    // Changes made here and not saved yet.
+    bool hasUnsavedChanges() const;
     // Stored values only (no registered ones).
     std::map<std::string, Value> storedValues() const;
 
@@ -83,6 +99,7 @@ public:
 
 private:
     void loadLocked() const;
+    void retryLater();
     mutable std::mutex mutex_;
     std::string path_;
     mutable bool loaded_ = false;
@@ -93,4 +110,8 @@ private:
     std::set<std::string> changed_;    // keys set or removed here since the last save
     bool dirty_ = false;
     bool unsavedSaid_ = false;  // a failed save was logged; said again only after one succeeds
+    bool lockHeldSaid_ = false; // a save that found the lock held was logged, likewise
+    std::atomic<bool> retryPending_{false};
+    // The retry's tie to this store: a timer that outlives it does nothing.
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

@@ -76,7 +76,7 @@ bool TerminationSignals::install(std::function<void()> askToQuit, std::chrono::m
   action.sa_handler = onSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  for (int signal : {SIGTERM, SIGINT}) {
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
     if (sigaction(signal, &action, nullptr) != 0) {
       NSLog("Termination signals: cannot handle signal %i (%s)", signal, strerror(errno));
       return false;

@@ -1,7 +1,8 @@
 #pragma once
-// SIGTERM and SIGINT end the program whatever its main thread is doing: `askToQuit` is called
-// on a thread of the watcher's own (it should post the end of the program's loop to the main
-// thread, as closing the window does, and call quitTaken() there first). A program whose main
+// SIGTERM, SIGINT and SIGHUP (its terminal closed, a logout) end the program whatever its main
+// thread is doing: `askToQuit` is called on a thread of the watcher's own (it should post the end
+// of the program's loop to the main thread, as closing the window does, and call quitTaken()
+// there first). A program whose main
 // thread has not taken the quit `grace` after the signal, busy elsewhere, is ended at once with
 // the status 128 + the signal's number; one that took it has `endBound` more to end on its own
 // (a loaded machine slows an end it is making), then is ended the same way.

@@ -49,29 +49,59 @@ void URLOpener::unregisterSchemeHandler(const std::string& scheme) {
 
 std::optional<bool> URLOpener::askDesktop(const std::string& scheme) {
   std::string out;
-  auto status = DesktopCommand::run({"xdg-mime", "query", "default", "x-scheme-handler/" + scheme}, &out, 5.0, &stopping_);
-  if (!status) return std::nullopt;
+  auto status = DesktopCommand::run({"xdg-mime", "query", "default", "x-scheme-handler/" + scheme}, &out,
+                                    kAnswerBoundSeconds, &stopping_);
+  if (!status) {
+    if (stopping_.fired()) return std::nullopt;
+    NSLog("openURL: the desktop did not tell within %i s whether it opens %@ links; taken as no",
+          static_cast<int>(kAnswerBoundSeconds), scheme);
+    return false;
+  }
   if (*status != 0) return false;
   for (char c : out)
     if (!std::isspace(static_cast<unsigned char>(c))) return true;
   return false;
 }
 
-// An answer that did not come in time is not kept: the next question asks again.
-void URLOpener::remember(const std::string& scheme, std::optional<bool> handled) {
-  if (handled) desktopAnswers_[scheme] = *handled;
+void URLOpener::askLocked(const std::string& scheme) {
+  if (desktopAnswers_.count(scheme) || !asking_.insert(scheme).second) return;
+  questions_.emplace_back([this, scheme] {
+    const std::optional<bool> handled = askDesktop(scheme);
+    std::vector<std::function<void(bool)>> waiting;
+    {
+      std::lock_guard lock(mutex_);
+      asking_.erase(scheme);
+      if (!handled) return;  // given up as the program ends
+      desktopAnswers_[scheme] = *handled;
+      waiting.swap(waiting_[scheme]);
+      waiting_.erase(scheme);
+    }
+    for (auto& then : waiting) RunLoop::main().post([then = std::move(then), answer = *handled] { then(answer); });
+  });
 }
 
-bool URLOpener::desktopHandles(const std::string& scheme) {
-  std::unique_lock lock(mutex_);
-  answered_.wait(lock, [&] { return desktopAnswers_.count(scheme) || !pending_.count(scheme); });
-  auto it = desktopAnswers_.find(scheme);
-  if (it != desktopAnswers_.end()) return it->second;
-  lock.unlock();
-  const std::optional<bool> handled = askDesktop(scheme);
-  lock.lock();
-  remember(scheme, handled);
-  return handled.value_or(false);
+std::optional<bool> URLOpener::knownOrAsk(const std::string& scheme) {
+  std::lock_guard lock(mutex_);
+  if (auto it = desktopAnswers_.find(scheme); it != desktopAnswers_.end()) return it->second;
+  askLocked(scheme);
+  if (saidUnknown_.insert(scheme).second)
+    NSLog("openURL: the desktop has not told yet whether it opens %@ links; taken as no until it does", scheme);
+  return std::nullopt;
+}
+
+void URLOpener::whenAnswered(const std::string& scheme, std::function<void(bool)> then) {
+  bool handled = false;
+  {
+    std::lock_guard lock(mutex_);
+    auto it = desktopAnswers_.find(scheme);
+    if (it == desktopAnswers_.end()) {
+      waiting_[scheme].push_back(std::move(then));
+      askLocked(scheme);
+      return;
+    }
+    handled = it->second;
+  }
+  RunLoop::main().post([then = std::move(then), handled] { then(handled); });
 }
 
 void URLOpener::askInBackground(const std::string& name, std::function<void(bool)> answer) {
@@ -81,56 +111,20 @@ void URLOpener::askInBackground(const std::string& name, std::function<void(bool
     std::lock_guard lock(mutex_);
     if (!schemeOf(name + ":", scheme) || refusedScheme(scheme)) known = false;
     else if (handlers_.count(scheme)) known = true;
-    else if (auto it = desktopAnswers_.find(scheme); it != desktopAnswers_.end()) known = it->second;
-    if (!known) {
-      questions_.emplace_back([this, scheme, answer] {
-        const std::optional<bool> handled = askDesktop(scheme);
-        {
-          std::lock_guard lock(mutex_);
-          remember(scheme, handled);
-          answered_.notify_all();
-        }
-        RunLoop::main().post([answer, handled] { answer(handled.value_or(false)); });
-      });
-      return;
-    }
   }
+  if (!known) return whenAnswered(scheme, std::move(answer));
   RunLoop::main().post([answer, handled = *known] { answer(handled); });
 }
 
 void URLOpener::lookUpInBackground(std::vector<std::string> schemes) {
-  if (lookUp_.joinable()) lookUp_.join();
-  std::vector<std::string> asked;
-  {
-    std::lock_guard lock(mutex_);
-    for (const auto& name : schemes) {
-      std::string scheme;
-      if (!schemeOf(name + ":", scheme) || refusedScheme(scheme) || desktopAnswers_.count(scheme) ||
-          !pending_.insert(scheme).second)
-        continue;
-      asked.push_back(scheme);
-    }
+  std::lock_guard lock(mutex_);
+  for (const auto& name : schemes) {
+    std::string scheme;
+    if (schemeOf(name + ":", scheme) && !refusedScheme(scheme)) askLocked(scheme);
   }
-  stopping_.reset();
-  lookUp_ = std::thread([this, asked] {
-    for (const auto& scheme : asked) {
-      if (stopping_.fired()) {
-        std::lock_guard lock(mutex_);
-        pending_.erase(scheme);
-        answered_.notify_all();
-        continue;
-      }
-      const std::optional<bool> handled = askDesktop(scheme);
-      std::lock_guard lock(mutex_);
-      remember(scheme, handled);
-      pending_.erase(scheme);
-      answered_.notify_all();
-    }
-  });
 }
 
-void URLOpener::joinLookUp() {
-  if (lookUp_.joinable()) lookUp_.join();
+void URLOpener::joinQuestions() {
   std::vector<std::thread> questions;
   {
     std::lock_guard lock(mutex_);
@@ -139,10 +133,10 @@ void URLOpener::joinLookUp() {
   for (auto& t : questions) t.join();
 }
 
-// A program that ends waits for no question: the one being asked is given up.
+// A program that ends waits for no question: the ones being asked are given up.
 URLOpener::~URLOpener() {
   stopping_.fire();
-  joinLookUp();
+  joinQuestions();
 }
 
 bool URLOpener::canOpenURL(const std::string& url) {
@@ -152,7 +146,7 @@ bool URLOpener::canOpenURL(const std::string& url) {
     std::lock_guard lock(mutex_);
     if (handlers_.count(scheme)) return true;
   }
-  return desktopHandles(scheme);
+  return knownOrAsk(scheme).value_or(false);
 }
 
 bool URLOpener::openURL(const std::string& url) {
@@ -168,7 +162,9 @@ bool URLOpener::openURL(const std::string& url) {
     if (it != handlers_.end()) handler = it->second;
   }
   if (handler) return handler(url);
-  if (!desktopHandles(scheme)) {
+  const std::optional<bool> handled = knownOrAsk(scheme);
+  if (!handled) return false;
+  if (!*handled) {
     NSLog("openURL: no application handles %@ links", scheme);
     return false;
   }
@@ -179,27 +175,32 @@ bool URLOpener::openExpectingAnswer(const std::string& url, const std::string& a
                                     std::function<void()> failed) {
   std::string scheme, answerScheme;
   if (!schemeOf(url, scheme) || refusedScheme(scheme) || !schemeOf(answerURL, answerScheme)) return false;
-  if (!desktopHandles(answerScheme)) {
-    NSLog("openURL: the desktop hands %@ links to no program; %@ is not opened", answerScheme, scheme);
-    return false;
-  }
-  if (!desktopHandles(scheme)) {
-    NSLog("openURL: no application handles %@ links", scheme);
-    return false;
-  }
-  DesktopCommand::launchWatched({"xdg-open", url}, [failed = std::move(failed)](std::optional<int> status) {
-    if (status == 0) return;
-    NSLog("openURL: the desktop's opener ended with %i", status.value_or(-1));
+  auto fail = [failed](const std::string& why) {
+    NSLog("%@", why);
     if (failed) failed();
+  };
+  // The desktop's answers about both schemes first, then the opener, all off the caller's thread.
+  whenAnswered(answerScheme, [this, url, scheme, answerScheme, fail](bool answerHandled) {
+    if (!answerHandled)
+      return fail("openURL: the desktop hands " + answerScheme + " links to no program; " + scheme + " is not opened");
+    whenAnswered(scheme, [url, scheme, fail](bool handled) {
+      if (!handled) return fail("openURL: no application handles " + scheme + " links");
+      DesktopCommand::launchWatched({"xdg-open", url}, [fail](std::optional<int> status) {
+        if (status != 0) fail("openURL: the desktop's opener ended with " + std::to_string(status.value_or(-1)));
+      });
+    });
   });
   return true;
 }
 
 void URLOpener::resetForTesting() {
   stopping_.fire();
-  joinLookUp();
+  joinQuestions();
   stopping_.reset();
   std::lock_guard lock(mutex_);
   handlers_.clear();
   desktopAnswers_.clear();
+  asking_.clear();
+  saidUnknown_.clear();
+  waiting_.clear();
 }

@@ -3,6 +3,8 @@
 // input (the SDL window or the headless surface). Input flows the other way:
 // backends call UIApplication's handle... methods.
 
+#include <string>
+
 class Backend {
 public:
     virtual ~Backend() = default;
@@ -14,4 +16,9 @@ public:
     virtual void setScreenSaverInhibited(bool inhibited) {}
     // Something changed outside input handling; draw a frame soon.
     virtual void setNeedsFrame() {}
+    // Shows the window in front of the others with the focus (restored when minimised), as a
+    // second start asked for; `startupId` is that start's startup notification id (may be
+    // empty), which lets the window manager give the focus it gave the start. Where the window
+    // manager refuses, the window asks for attention.
+    virtual void bringToFront(const std::string& startupId) {}
 };

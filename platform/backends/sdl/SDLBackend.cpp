@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/backends/sdl/SDLClipboard.h"
+#include "platform/backends/sdl/X11Activation.h"
 #include "platform/backends/sdl/X11MapWatch.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
@@ -40,7 +41,7 @@ bool SDLBackend::open(std::string* error)
 {
     // Touches and mouse stay separate; the translator drops SDL's copies.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    // SIGTERM and SIGINT are the program's (TerminationSignals): SDL's handlers only queue a
+    // SIGTERM, SIGINT and SIGHUP are the program's (TerminationSignals): SDL's handlers only queue a
     // quit event, which a busy main thread never reads.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
@@ -121,6 +122,18 @@ void SDLBackend::setScreenSaverInhibited(bool inhibited)
 
 void SDLBackend::setNeedsFrame()
 {
+    forceFrame_ = true;
+}
+
+void SDLBackend::bringToFront(const std::string& startupId)
+{
+    if (!window_) return;
+    NSLog("window: brought to the front for a second start");
+    // Elsewhere than X11, what SDL offers.
+    if (!X11Activation::activate(window_.get(), startupId)) {
+        SDL_RestoreWindow(window_.get());
+        SDL_RaiseWindow(window_.get());
+    }
     forceFrame_ = true;
 }
 

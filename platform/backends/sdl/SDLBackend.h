@@ -34,7 +34,7 @@ public:
     void quit() override;
     void setScreenSaverInhibited(bool inhibited) override;
     void setNeedsFrame() override;
-
+    void bringToFront(const std::string& startupId) override;
 
     // --- ScriptDriver: pushed SDL events, real time ---
     void fingerDown(CGPoint displayPoint) override;

@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <cairo.h>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <thread>
 #include <csignal>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -609,6 +612,17 @@ private:
     std::string command_;
 };
 
+// A folder holding a stand-in for notify-send, which writes its arguments a line each to `notice`.
+fs::path notifierWritingTo(const fs::path& work, const fs::path& notice) {
+    const fs::path notifier = work / "notifier";
+    fs::create_directories(notifier);
+    std::ofstream(notifier / "notify-send") << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > "
+                                            << quoted(notice.string() + ".part") << " && mv "
+                                            << quoted(notice.string() + ".part") << " " << quoted(notice) << "\n";
+    fs::permissions(notifier / "notify-send", fs::perms::owner_all);
+    return notifier;
+}
+
 // A desktop logout ends the reader with SIGTERM while a bookmark waits for another program's lock.
 TEST_F(EndToEndTest, ABookmarkWaitingForAnotherProgramsLockWhenTheReaderIsEndedIsStoredAtTheNextStart) {
     if (!onPath("Xvfb")) GTEST_SKIP() << "Xvfb not installed";
@@ -631,24 +645,20 @@ TEST_F(EndToEndTest, ABookmarkWaitingForAnotherProgramsLockWhenTheReaderIsEndedI
 }
 
 // The same bookmark, with another reader holding the journal's lock as well: neither the
-// database nor the journal takes it. Ended by SIGTERM or by its window's loop ending, the reader
-// says it lost the change, and why, in its log and a desktop notice, before the quit's waits.
+// database nor the journal takes it. Ended by SIGTERM, by SIGHUP (its terminal closed) or by its
+// window's loop ending, the reader says it lost the change, and why, in its log and a desktop
+// notice, before the quit's waits.
 TEST_F(EndToEndTest, ABookmarkNeitherStoredNorJournaledIsSaidLostWithItsReasonAtEitherEnd) {
     if (!onPath("Xvfb")) GTEST_SKIP() << "Xvfb not installed";
     ASSERT_TRUE(tipsSeenBefore(work));
     ASSERT_EQ(run("first", "wait 1\nquit\n"), 0);
-    // A stand-in for notify-send, writing its arguments a line each.
-    const fs::path notifier = work / "notifier", notice = work / "notice";
-    fs::create_directories(notifier);
-    std::ofstream(notifier / "notify-send") << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > "
-                                            << quoted(notice.string() + ".part") << " && mv "
-                                            << quoted(notice.string() + ".part") << " " << quoted(notice) << "\n";
-    fs::permissions(notifier / "notify-send", fs::perms::owner_all);
+    const fs::path notice = work / "notice", notifier = notifierWritingTo(work, notice);
     const std::string said = "1 of your changes to bookmarks and notes could not be kept: another program held the "
                              "file that keeps waiting changes";
-    for (const char* end : {"wait 120\nquit", "quit"}) {
-        const bool bySignal = std::string(end) != "quit";
-        SCOPED_TRACE(bySignal ? "SIGTERM" : "the window's loop ended");
+    for (const int signal : {SIGTERM, SIGHUP, 0}) {
+        const bool bySignal = signal != 0;
+        const char* end = bySignal ? "wait 120\nquit" : "quit";
+        SCOPED_TRACE(bySignal ? strsignal(signal) : "the window's loop ended");
         fs::remove_all(work / "shots");
         fs::create_directories(work / "shots");
         fs::remove(notice);
@@ -662,7 +672,7 @@ TEST_F(EndToEndTest, ABookmarkNeitherStoredNorJournaledIsSaidLostWithItsReasonAt
                                                             std::chrono::seconds(120));
             },
             [&](pid_t pid) {
-                if (bySignal) kill(pid, SIGTERM);
+                if (bySignal) kill(pid, signal);
             }));
         ASSERT_TRUE(other && other->holding() && journal && journal->holding());
         journal.reset();
@@ -674,6 +684,61 @@ TEST_F(EndToEndTest, ABookmarkNeitherStoredNorJournaledIsSaidLostWithItsReasonAt
         EXPECT_NE(shown.find(said), std::string::npos) << shown;
         EXPECT_NE(shown.find("They are lost."), std::string::npos) << shown;
         EXPECT_TRUE(bookmarks().empty());
+    }
+}
+
+// Another program holds the settings folder's lock (a --set, a backup script) from before the
+// start: the window shows and works all the same. Let go during the run, the settings the start
+// changed are saved while the reader runs; held to the end, the quit says they are lost, in the
+// log and a desktop notice.
+TEST_F(EndToEndTest, TheWindowNeverWaitsForTheSettingsLock) {
+    if (!onPath("Xvfb")) GTEST_SKIP() << "Xvfb not installed";
+    ASSERT_TRUE(tipsSeenBefore(work));
+    const fs::path notice = work / "notice", notifier = notifierWritingTo(work, notice);
+    const fs::path settings = work / "config" / "defaults.bin";
+    auto savedByTheStart = [&] { return NSUserDefaults(settings.string()).boolForKey("CheckedSlicedAudio"); };
+    const std::string lost = "Lumeno quit while another program held the lock of its settings";
+    // Held first: the start's settings are still unsaved for the second run.
+    for (const bool letGo : {false, true}) {
+        SCOPED_TRACE(letGo ? "let go during the run" : "held to the end");
+        fs::remove_all(work / "shots");
+        fs::create_directories(work / "shots");
+        fs::remove(notice);
+        auto other = std::make_shared<int>(::open((work / "config").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        ASSERT_EQ(::flock(*other, LOCK_EX), 0);
+        auto letGoOfTheLock = [&] {
+            if (*other >= 0) ::close(*other);
+            *other = -1;
+        };
+        HeldBookmarkRun held(work, documents, letGo ? "wait 120\nquit" : "quit", notifier.string());
+        const bool ran = held.run(
+            [&] {
+                // The window is drawn; the start's settings wait for the lock.
+                EXPECT_FALSE(savedByTheStart());
+                EXPECT_NE(textOf(work / "held.log").find("Settings not saved yet: another program holds the lock"),
+                          std::string::npos);
+                if (letGo) letGoOfTheLock();
+            },
+            [&](pid_t pid) {
+                if (!letGo) return;
+                // Saved while the reader runs on, before its quit.
+                for (int i = 0; i < 1200 && !savedByTheStart(); ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                EXPECT_TRUE(savedByTheStart()) << "not saved once the lock was free";
+                kill(pid, SIGTERM);
+            });
+        letGoOfTheLock();
+        ASSERT_TRUE(ran) << "the window did not go on while the lock was held: " << textOf(work / "held.log");
+        const std::string log = textOf(work / "held.log");
+        if (letGo) {
+            EXPECT_EQ(log.find(lost), std::string::npos) << log;
+            EXPECT_FALSE(fs::exists(notice));
+            continue;
+        }
+        EXPECT_FALSE(savedByTheStart());
+        EXPECT_NE(log.find(lost), std::string::npos) << log;
+        ASSERT_TRUE(appears(notice)) << "no desktop notice";
+        EXPECT_NE(textOf(notice).find(lost), std::string::npos) << textOf(notice);
     }
 }
 

@@ -1,5 +1,6 @@
-// One reader per settings: the second start hands its link over; a socket left by a reader
-// that was killed does not block the next start.
+// One reader per settings, however its folders are spelled: the second start hands its link
+// over and learns what became of it; a socket left by a reader that was killed does not block
+// the next start.
 
 #include <gtest/gtest.h>
 
@@ -8,11 +9,14 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "Classes/App/SingleInstance.h"
@@ -24,6 +28,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using Role = SingleInstance::Role;
+using Answer = SingleInstance::LinkAnswer;
+
 class SingleInstanceTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -34,31 +41,120 @@ protected:
         path = SingleInstance::socketPath(runtime, "/config", "/documents");
     }
     void TearDown() override { RunLoop::main().resetForTesting(); }
+
+    // A second start's claim, made on a thread of its own while the main run loop runs, as the
+    // running reader's does; its role, and its error in *error.
+    Role handOver(const std::string& link, const std::string& startupId, std::string* error) {
+        std::atomic<bool> done{false};
+        Role role = Role::Failed;
+        std::thread second([&] {
+            SingleInstance start(path);
+            role = start.claim(link, startupId, error);
+            done = true;
+        });
+        EXPECT_TRUE(RunLoop::main().runUntil([&] { return done.load(); }, 60));
+        second.join();
+        return role;
+    }
     std::string runtime, path;
 };
 
 TEST_F(SingleInstanceTest, ASecondStartHandsItsLinkToTheRunningReader) {
     SingleInstance first(path);
     std::string error;
-    ASSERT_EQ(first.claim("", &error), SingleInstance::Role::Primary) << error;
-    std::vector<std::string> opened;
-    first.listen([&](const std::string& link) { opened.push_back(link); });
+    ASSERT_EQ(first.claim("", "", &error), Role::Primary) << error;
+    std::vector<std::pair<std::string, std::string>> opened;
+    first.listen([&](const std::string& link, const std::string& startupId) {
+        opened.emplace_back(link, startupId);
+        return Answer::Opened;
+    });
     for (const char* link : {"lumeno://2:255", "", "lumeno://login?code=a%20b"}) {
-        SingleInstance second(path);
-        EXPECT_EQ(second.claim(link, &error), SingleInstance::Role::HandedOver) << error;
+        error.clear();
+        EXPECT_EQ(handOver(link, "", &error), Role::HandedOver) << error;
+        EXPECT_EQ(error, "");
     }
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return opened.size() == 3; }, 10));
-    EXPECT_EQ(opened, (std::vector<std::string>{"lumeno://2:255", "", "lumeno://login?code=a%20b"}));
+    // The desktop's startup id goes along; one that is not a line is left out.
+    EXPECT_EQ(handOver("lumeno://18:10", "xdg-open-1234_TIME5678", &error), Role::HandedOver) << error;
+    EXPECT_EQ(handOver("lumeno://18:11", "bad\nid", &error), Role::HandedOver) << error;
+    EXPECT_EQ(opened, (std::vector<std::pair<std::string, std::string>>{{"lumeno://2:255", ""},
+                                                                         {"", ""},
+                                                                         {"lumeno://login?code=a%20b", ""},
+                                                                         {"lumeno://18:10", "xdg-open-1234_TIME5678"},
+                                                                         {"lumeno://18:11", ""}}));
     // Links that are not one short line are refused before anything is sent.
     SingleInstance third(path);
-    EXPECT_EQ(third.claim("lumeno://1:1\nquit", &error), SingleInstance::Role::Failed);
-    EXPECT_EQ(third.claim(std::string(SingleInstance::kMaxLink + 1, 'a'), &error), SingleInstance::Role::Failed);
+    EXPECT_EQ(third.claim("lumeno://1:1\nquit", "", &error), Role::Failed);
+    EXPECT_EQ(third.claim(std::string(SingleInstance::kMaxLink + 1, 'a'), "", &error), Role::Failed);
     EXPECT_TRUE(SingleInstance::canHandOver(std::string(SingleInstance::kMaxLink, 'a')));
     EXPECT_FALSE(SingleInstance::canHandOver(std::string(SingleInstance::kMaxLink + 1, 'a')));
     EXPECT_FALSE(SingleInstance::canHandOver("lumeno://1:1\rquit"));
     // Other settings are another reader.
     SingleInstance other(SingleInstance::socketPath(runtime, "/config", "/elsewhere"));
-    EXPECT_EQ(other.claim("", &error), SingleInstance::Role::Primary) << error;
+    EXPECT_EQ(other.claim("", "", &error), Role::Primary) << error;
+}
+
+// The second start learns what became of its link: opened, a link of the reader's own naming no
+// verse, a link the reader takes not at all, or (its main run loop busy past the answer's wait)
+// handed over to open later.
+TEST_F(SingleInstanceTest, ASecondStartLearnsWhetherTheReaderOpenedItsLink) {
+    SingleInstance first(path);
+    std::string error;
+    ASSERT_EQ(first.claim("", "", &error), Role::Primary) << error;
+    first.listen([&](const std::string& link, const std::string&) {
+        return link == "lumeno://999:1" ? Answer::Ignored : link == "other://x" ? Answer::Refused : Answer::Opened;
+    });
+    const struct {
+        const char* link;
+        Role role;
+        const char* said;
+    } cases[] = {
+        {"lumeno://2:255", Role::HandedOver, ""},
+        {"lumeno://999:1", Role::NotOpened, "it names no chapter and verse"},
+        {"other://x", Role::NotOpened, "the running reader takes no such link"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.link);
+        error.clear();
+        EXPECT_EQ(handOver(c.link, "", &error), c.role) << error;
+        EXPECT_EQ(error, c.said);
+    }
+    // A main run loop that does not run in time: the link waits for it.
+    SingleInstance second(path);
+    EXPECT_EQ(second.claim("lumeno://18:10", "", &error), Role::HandedOver);
+    EXPECT_EQ(error, "the running reader is busy; the link opens once it is free");
+}
+
+// The same folders however spelled: relative, with "/./" or "..", a trailing slash, through a
+// link; one reader for them all, and another for another folder.
+TEST_F(SingleInstanceTest, TheFoldersNameTheReaderWhateverTheirSpelling) {
+    const std::string base = Paths::temp() + "/spellings";
+    fs::remove_all(base);
+    fs::create_directories(base + "/config");
+    fs::create_directories(base + "/docs");
+    fs::create_directories(base + "/other");
+    fs::create_directory_symlink(base + "/docs", base + "/docs-link");
+    fs::create_directory_symlink(base + "/config", base + "/config-link");
+    const fs::path here = fs::current_path();
+    fs::current_path(base);
+    const std::string named = SingleInstance::socketPath(runtime, base + "/config", base + "/docs");
+    const std::pair<std::string, std::string> spellings[] = {
+        {base + "/config/", base + "/docs/"},
+        {"config", "docs"},
+        {"./config", "./docs//"},
+        {base + "/./config", base + "/other/../docs"},
+        {base + "/config-link", base + "/docs-link/"},
+        {"config-link/", "docs-link"},
+    };
+    for (const auto& [config, documents] : spellings) {
+        SCOPED_TRACE(config + " " + documents);
+        EXPECT_EQ(SingleInstance::socketPath(runtime, config, documents), named);
+    }
+    // A folder not made yet, with a slash or without.
+    EXPECT_EQ(SingleInstance::socketPath(runtime, "config", "new/"),
+              SingleInstance::socketPath(runtime, base + "/config", base + "/new"));
+    EXPECT_NE(SingleInstance::socketPath(runtime, "config", "other"), named);
+    EXPECT_NE(SingleInstance::socketPath(runtime, "docs", "config"), named);
+    fs::current_path(here);
 }
 
 TEST_F(SingleInstanceTest, ASocketLeftByAKilledReaderIsReplaced) {
@@ -69,12 +165,14 @@ TEST_F(SingleInstanceTest, ASocketLeftByAKilledReaderIsReplaced) {
 
     SingleInstance next(path);
     std::string error;
-    ASSERT_EQ(next.claim("", &error), SingleInstance::Role::Primary) << error;
+    ASSERT_EQ(next.claim("", "", &error), Role::Primary) << error;
     std::vector<std::string> opened;
-    next.listen([&](const std::string& link) { opened.push_back(link); });
-    SingleInstance second(path);
-    EXPECT_EQ(second.claim("lumeno://18:1", &error), SingleInstance::Role::HandedOver) << error;
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return !opened.empty(); }, 10));
+    next.listen([&](const std::string& link, const std::string&) {
+        opened.push_back(link);
+        return Answer::Opened;
+    });
+    EXPECT_EQ(handOver("lumeno://18:1", "", &error), Role::HandedOver) << error;
+    EXPECT_EQ(opened, std::vector<std::string>{"lumeno://18:1"});
     // The reader that ends takes its socket file with it.
     next.stop();
     EXPECT_FALSE(fs::exists(path));
@@ -85,12 +183,12 @@ TEST_F(SingleInstanceTest, AFolderPathLongerThanASocketAddressStillWorks) {
     const std::string longPath = SingleInstance::socketPath(deep, "/config", "/documents");
     ASSERT_GT(longPath.size(), sizeof(sockaddr_un::sun_path));
     const fs::path before = fs::current_path();
+    path = longPath;
     SingleInstance first(longPath);
     std::string error;
-    ASSERT_EQ(first.claim("", &error), SingleInstance::Role::Primary) << error;
-    first.listen([](const std::string&) {});
-    SingleInstance second(longPath);
-    EXPECT_EQ(second.claim("lumeno://1:1", &error), SingleInstance::Role::HandedOver) << error;
+    ASSERT_EQ(first.claim("", "", &error), Role::Primary) << error;
+    first.listen([](const std::string&, const std::string&) { return Answer::Opened; });
+    EXPECT_EQ(handOver("lumeno://1:1", "", &error), Role::HandedOver) << error;
     EXPECT_EQ(fs::current_path(), before);  // the working folder is restored
 }
 
@@ -108,10 +206,13 @@ TEST_F(SingleInstanceTest, WithoutALockOfItsOwnTheReaderRunsAlone) {
         ReadOnlyFolder disk(readOnly);
         SingleInstance reader(SingleInstance::socketPath(folder, "/config", "/documents"));
         std::string error;
-        EXPECT_EQ(reader.claim("lumeno://18:1", &error), SingleInstance::Role::Alone);
+        EXPECT_EQ(reader.claim("lumeno://18:1", "", &error), Role::Alone);
         EXPECT_NE(error.find(reason), std::string::npos) << error;
         // It takes no links, and stopping it is harmless.
-        reader.listen([](const std::string&) { ADD_FAILURE() << "a link was handed over"; });
+        reader.listen([](const std::string&, const std::string&) {
+            ADD_FAILURE() << "a link was handed over";
+            return Answer::Refused;
+        });
         reader.stop();
     }
 }

@@ -1,7 +1,8 @@
 // The program in a real X window under a window manager, driven by real X events (xdotool):
 // the space bar scrolls the reading screen, the click that brings the window back acts, a link
-// handed over by a second start closes the page presented over the tabs and ends the bookmark
-// list's batch edit, and the search history's Edit animates in real time without harm.
+// handed over by a second start closes the page presented over the tabs, ends the bookmark list's
+// batch edit and brings the window to the front, and the search history's Edit animates in real
+// time without harm.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -255,6 +257,51 @@ TEST_F(WindowInputTest, ALinkHandedOverClosesThePageInFront) {
     const Picture after = changedGrab("after-link");
     EXPECT_NE(after.at(160, 240), 0xffffffu) << "the page stayed; see " << dir;
     EXPECT_GT(changedPixels(page, after, 0, 60, 320, 420), 5000);
+}
+
+// A second start's link brings the reader's window to the front with the focus, from under a
+// window that covers it and from minimised.
+TEST_F(WindowInputTest, ALinkHandedOverBringsTheWindowToTheFront) {
+    ASSERT_NO_FATAL_FAILURE(startReader("lumeno://2:1"));
+    const std::string reader = windowId();
+    auto firstLine = [&](const std::string& command, const char* file) {
+        run(env() + command + " >" + shellQuoted((dir / file).string()) + " 2>/dev/null");
+        const std::string text = readFile(dir / file);
+        return text.substr(0, text.find('\n'));
+    };
+    // In front: the active window, shown, and the top of the window manager's stack.
+    auto inFront = [&] {
+        const std::string stack = firstLine("xprop -root _NET_CLIENT_LIST_STACKING", "stack");
+        char hex[32];
+        std::snprintf(hex, sizeof hex, "0x%lx", std::stoul(reader));
+        const size_t top = stack.rfind(' ');
+        return firstLine("xdotool getactivewindow", "active") == reader &&
+               run(env() + "xwininfo -id " + reader + " | grep -q IsViewable") == 0 && top != std::string::npos &&
+               stack.substr(top + 1) == hex;
+    };
+    ASSERT_TRUE(waitUntil(inFront, 60)) << "not in front at the start; see " << dir;
+    ASSERT_EQ(run(env() + "xmessage -geometry 1024x768+0+0 'another program' >/dev/null 2>&1 & echo $! >" +
+                  shellQuoted((dir / "xmessage.pid").string())),
+              0);
+    const struct {
+        const char* name;
+        std::string hide;  // what puts the reader out of sight
+    } cases[] = {
+        {"covered", ""},
+        {"minimised", "xdotool windowminimize " + reader},
+    };
+    int link = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.hide.empty()) run(env() + c.hide);
+        ASSERT_TRUE(waitUntil([&] { return !inFront(); }, 60)) << "still in front; see " << dir;
+        const std::string verse = "18:" + std::to_string(100 + ++link);
+        ASSERT_EQ(run(env() + shellQuoted(LUMENO_PROGRAM) + " --documents " + shellQuoted((dir / "docs").string()) +
+                      " lumeno://" + verse + " >" + shellQuoted((dir / "second.log").string()) + " 2>&1"),
+                  0);
+        EXPECT_TRUE(waitUntil(inFront, 60)) << "the window stayed out of sight; see " << dir;
+        EXPECT_NE(readFile(dir / "reader.log").find("opens " + verse), std::string::npos);
+    }
 }
 
 namespace {

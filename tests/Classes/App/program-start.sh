@@ -2,7 +2,8 @@
 # The built program's start, run with a script that quits at once: an unusable runtime folder,
 # links that cannot be handed over or whose scheme is in capitals, a settings file that is a
 # FIFO, outside text quoted in its messages, --help, --version, a bad --mirrors and --set (also while
-# a reader runs, and several at once).
+# a reader runs, several at once, and while another program holds the settings' lock), and links
+# handed to a running reader however its folders are spelled.
 # Usage: program-start.sh LUMENO WORK_FOLDER CASE
 set -u
 lumeno=$1 work=$2 case=$3
@@ -15,6 +16,26 @@ csi=$(printf '\302\233')
 # Starts the program with the arguments; its messages go to $work/stderr.
 run() { "$lumeno" --documents "$work/docs" "$@" 2>"$work/stderr"; }
 fail() { echo "$case: $1"; cat "$work/stderr"; exit 1; }
+# Whether the command succeeds within a minute, tried a tenth of a second apart.
+within_a_minute() {
+    tries=0
+    until "$@"; do
+        tries=$((tries + 1))
+        test $tries -lt 600 || return 1
+        sleep 0.1
+    done
+}
+socket_made() { ls "$work/runtime"/lumeno-*.sock >/dev/null 2>&1; }
+# A reader in a window of its own display, on $work/docs, which waits $1 s before it quits; $reader
+# is the display's process, once the reader takes links. No leak check for it: the X and GL modules
+# it loads are unloaded before the checker could name them.
+start_window_reader() {
+    printf 'wait %s\nquit\n' "$1" > "$work/wait.script"
+    SDL_AUDIODRIVER=dummy ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" sh "$(dirname "$0")/../../support/private-display.sh" 320x480 "$lumeno" \
+        --documents "$work/docs" --window --script "$work/wait.script" >/dev/null 2>"$work/reader-stderr" &
+    reader=$!
+    within_a_minute socket_made || fail "the reader did not start: $(cat "$work/reader-stderr")"
+}
 
 case $case in
 runtime-folder)
@@ -106,16 +127,23 @@ settings)
     # Every setting the README names can be set.
     for key in $(awk '/^## Settings no screen sets/ { on = 1; next } /^## / { on = 0 } on && /^\| `/' \
         "$(dirname "$0")/../../../README.md" | cut -d '|' -f 2 | grep -o '`[A-Za-z0-9]*`' | tr -d '`'); do
-        case $key in *URL) value=https://example.org/page ;; MirrorHost*) value=mirror.example.org ;; *) value=x ;; esac
+        case $key in *URL | *Site) value=https://example.org/page ;; MirrorHost*) value=mirror.example.org ;; *) value=x ;; esac
         run --set "$key=$value" >/dev/null || fail "the README's $key cannot be set"
     done
     for bad in "LastSurah=2|cannot set" "MirrorHost3=http://127.0.0.1:1|names a scheme" "SocialAppID|takes KEY=VALUE" \
-        "AyahWebSiteURL=javascript:alert(1)|takes a web page's address"; do
+        "AyahWebSiteURL=javascript:alert(1)|takes a web page's address" \
+        "AboutMakerSite=not a url|takes a web site's address" "AboutMakerSite=file:///no/such/folder|takes a web site's" \
+        "SocialDialogBaseURL=not a url|takes a web page's address" "SocialRESTBaseURL=ftp://host/|takes a web page's" \
+        "SocialGraphBaseURL=http://|takes a web page's" "SocialLoginCookieURL=file:///etc/|takes a web page's"; do
         run --set "${bad%|*}" >/dev/null
         test $? -eq 2 || fail "${bad%|*} was taken"
         grep -q "${bad#*|}" "$work/stderr" || fail "${bad%|*}: no word of what is wrong"
     done
     grep -q "MirrorHost3" "$work/config/defaults.bin" && fail "a bad mirror host was stored"
+    grep -q "not a url" "$work/config/defaults.bin" && fail "an address that is none was stored"
+    # The maker's site may be a folder of pages on this machine, as the bundled one is.
+    mkdir -p "$work/site"
+    run --set "AboutMakerSite=file://$work/site" >/dev/null || fail "a folder of pages was refused"
     run --set SocialAppID= >/dev/null || fail "an empty value was refused"
     grep -q 424242 "$work/config/defaults.bin" && fail "the setting was not removed"
     ;;
@@ -123,18 +151,7 @@ settings-while-running)
     # A reader runs on these settings, with a Documents folder of its own: --set (with no
     # --documents) stores, and says the reader takes it at its next start; the reader, saving
     # its own settings meanwhile and at its quit, does not write over it.
-    # A reader in a window of its own display, which waits 8 s before it quits. No leak check
-    # for it: the X and GL modules it loads are unloaded before the checker could name them.
-    printf 'wait 8\nquit\n' > "$work/wait.script"
-    SDL_AUDIODRIVER=dummy ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" sh "$(dirname "$0")/../../support/private-display.sh" 320x480 "$lumeno" \
-        --documents "$work/docs" --window --script "$work/wait.script" >/dev/null 2>"$work/reader-stderr" &
-    reader=$!
-    tries=0
-    until ls "$work/runtime"/lumeno-*.sock >/dev/null 2>&1; do
-        tries=$((tries + 1))
-        test $tries -lt 600 || fail "the reader did not start: $(cat "$work/reader-stderr")"
-        sleep 0.1
-    done
+    start_window_reader 8
     "$lumeno" --set SocialAppID=515151 >"$work/stdout" 2>"$work/stderr"
     status=$?
     wait $reader || fail "the reader did not end well: $(cat "$work/reader-stderr")"
@@ -146,6 +163,66 @@ settings-while-running)
     run --set SocialAppID=525252 >"$work/stdout" || fail "--set refused once the reader ended"
     grep -q "running Lumeno" "$work/stdout" && fail "a reader said to run once it ended"
     grep -q 525252 "$work/config/defaults.bin" || fail "not stored once the reader ended"
+    ;;
+settings-lock)
+    # Another program holds the settings folder's lock: --set says it waits, and stores once the
+    # lock is free; held past its wait, it says it gives up, having stored nothing.
+    run --set MirrorHost1=first.example >/dev/null || fail "--set failed"
+    mkfifo "$work/release"
+    flock "$work/config" sh -c "echo held > \"$work/held\"; read line < \"$work/release\"" &
+    holder=$!
+    within_a_minute test -s "$work/held" || fail "the lock was not taken"
+    run --set MirrorHost2=second.example >"$work/stdout" &
+    setter=$!
+    within_a_minute grep -q "another program holds the lock of the settings folder .*; waiting up to 10 s" "$work/stderr" ||
+        fail "no word of the wait"
+    echo go > "$work/release"
+    wait $holder
+    wait $setter || fail "--set failed once the lock was free"
+    grep -q 'stored "MirrorHost2=second.example"' "$work/stdout" || fail "no word of what was stored"
+    grep -q second.example "$work/config/defaults.bin" || fail "not stored once the lock was free"
+    rm -f "$work/held"
+    flock "$work/config" sh -c "echo held > \"$work/held\"; read line < \"$work/release\"" &
+    holder=$!
+    within_a_minute test -s "$work/held" || fail "the lock was not taken"
+    run --set MirrorHost3=third.example >"$work/stdout"
+    status=$?
+    echo go > "$work/release"
+    wait $holder
+    test $status -eq 1 || fail "--set ended with $status when it gave up"
+    grep -q "held the lock of the settings folder .* for 10 s; nothing was stored" "$work/stderr" || fail "no word of giving up"
+    grep -q stored "$work/stdout" && fail "said stored when it gave up"
+    grep -q third.example "$work/config/defaults.bin" && fail "stored when it gave up"
+    ;;
+hand-over)
+    # A reader runs; a second start hands it its link whatever the spelling of the same Documents
+    # and settings folders (a trailing slash, relative, "/./", a link), and says whether it opened.
+    start_window_reader 120
+    ln -s "$work/docs" "$work/docs-link"
+    ln -s "$work/config" "$work/config-link"
+    cd "$work" || exit 1
+    for spelling in "$work/docs/" docs "./docs" "$work/./docs" "$work/runtime/../docs" docs-link "$work/docs-link/" \
+        "config-link:docs" "$work/config/:docs/"; do
+        docs=${spelling#*:} config=$work/config
+        test "$docs" = "$spelling" || config=${spelling%%:*}
+        LUMENO_CONFIG_DIR=$config "$lumeno" --hand-over --documents "$docs" lumeno://2:255 2>"$work/stderr"
+        status=$?
+        test $status -eq 0 || fail "$spelling: ended with $status"
+        grep -q "handed over to the running Lumeno" "$work/stderr" || fail "$spelling: not handed over"
+    done
+    # A link the reader does not open is said, with a status that is no success (once its window
+    # runs: before, a link waits for it).
+    within_a_minute grep -q "opens 2:255" "$work/reader-stderr" ||
+        fail "the reader did not open the links: $(cat "$work/reader-stderr")"
+    "$lumeno" --hand-over --documents docs lumeno://999:1 2>"$work/stderr"
+    test $? -eq 1 || fail "a link the reader ignored ended well"
+    grep -q 'the running Lumeno did not open the link "lumeno://999:1": it names no chapter and verse' "$work/stderr" ||
+        fail "no word of the ignored link"
+    "$lumeno" --hand-over --documents other lumeno://2:255 2>"$work/stderr"
+    test $? -eq 4 || fail "another Documents folder found a reader"
+    # The reader, not the display around it, ends as a signal ends it.
+    kill "$(ps -o pid=,comm= --ppid $reader | awk '$2 == "lumeno" { print $1 }')"
+    wait $reader
     ;;
 settings-at-once)
     # Four --set at once, each its own setting, round after round: each keeps its value.

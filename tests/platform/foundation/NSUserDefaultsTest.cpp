@@ -20,6 +20,7 @@
 
 #include "FoundationTestSupport.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/StringUtils.h"
 #include "tests/support/AccessRefused.h"
 #include "tests/support/ReadOnlyFolder.h"
@@ -418,7 +419,8 @@ TEST(UserDefaults, SavesBesideOthersKeepTheirChanges)
             writers.emplace_back([&, w] {
                 NSUserDefaults own(path);
                 own.setInteger(round, "Writer" + std::to_string(w));
-                EXPECT_TRUE(own.synchronize());
+                // As --set does: each waits its turn at the lock.
+                EXPECT_EQ(own.save(std::chrono::seconds(60)), NSUserDefaults::SaveOutcome::Saved);
             });
         for (auto& writer : writers)
             writer.join();
@@ -426,6 +428,45 @@ TEST(UserDefaults, SavesBesideOthersKeepTheirChanges)
         for (int w = 0; w < kWriters; ++w)
             ASSERT_EQ(read.integerForKey("Writer" + std::to_string(w)), round) << "round " << round << ", writer " << w;
     }
+}
+
+// Another program holding the settings' lock (a --set, a second reader mid-save, a backup
+// script) never holds up a save: the changes are kept, said once, and saved on the main run loop
+// once the lock is free; a save that may wait waits only as long as it was given.
+TEST(UserDefaults, ASaveNeverWaitsForAnotherProgramsLock)
+{
+    RunLoop::main().useVirtualClock();
+    RunLoop::main().resetForTesting();
+    const std::string dir = freshTestFolder(), path = dir + "/defaults.bin";
+    NSUserDefaults d(path);
+    d.setInteger(2, "LastSurah");
+    ASSERT_TRUE(d.synchronize());
+    const int other = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX), 0);
+    LogCapture capture;
+    d.setInteger(18, "LastSurah");
+    bool saved = true;
+    ASSERT_TRUE(endsWithin(60, [&] { saved = d.synchronize(); }, [&] { ::flock(other, LOCK_UN); }))
+        << "the save waited for the lock";
+    EXPECT_FALSE(saved);
+    d.setInteger(10, "LastVerse");
+    EXPECT_FALSE(d.synchronize());
+    EXPECT_EQ(d.save(std::chrono::milliseconds(50)), NSUserDefaults::SaveOutcome::LockHeld);
+    RunLoop::main().advance(3 * NSUserDefaults::kRetrySeconds * 1000);
+    EXPECT_EQ(capture.count("Settings not saved yet: another program holds the lock of " + dir), 1u);
+    EXPECT_TRUE(d.hasUnsavedChanges());
+    EXPECT_EQ(NSUserDefaults(path).integerForKey("LastSurah"), 2);
+
+    // Let go: the next retry saves both changes, with nothing more done here.
+    ::close(other);
+    RunLoop::main().advance(NSUserDefaults::kRetrySeconds * 1000);
+    EXPECT_FALSE(d.hasUnsavedChanges());
+    NSUserDefaults after(path);
+    EXPECT_EQ(after.integerForKey("LastSurah"), 18);
+    EXPECT_EQ(after.integerForKey("LastVerse"), 10);
+    EXPECT_TRUE(capture.contains("Settings saved: the lock of " + dir + " is free again"));
+    RunLoop::main().resetForTesting();
 }
 
 TEST(UserDefaults, FailedSaveKeepsOldFileAndPendingChanges)

@@ -1,4 +1,4 @@
-// SIGTERM ends the program whatever its main thread does: the program is asked to quit first,
+// SIGTERM (SIGINT, SIGHUP) ends the program whatever its main thread does: the program is asked to quit first,
 // one too busy to is cut short, and one that took the quit has time to end its own way.
 
 #include <gtest/gtest.h>
@@ -36,6 +36,9 @@ int signalledChild(int signal, void (*main)(std::atomic<bool>& asked)) {
     main(asked);
     _exit(0);
   }
+  // The child's ends only: a child that dies unasked leaves the reads below at their end.
+  close(ready[1]);
+  close(told[1]);
   char byte = 0;
   EXPECT_EQ(read(ready[0], &byte, 1), 1);
   const auto sent = Clock::now();
@@ -56,12 +59,12 @@ int signalledChild(int signal, void (*main)(std::atomic<bool>& asked)) {
   }
   EXPECT_EQ(read(told[0], &byte, 1), 1);
   EXPECT_EQ(byte, 'q') << "the program was not asked to quit";
-  for (int fd : {ready[0], ready[1], told[0], told[1]}) close(fd);
+  for (int fd : {ready[0], told[0]}) close(fd);
   return ended;
 }
 
 TEST(TerminationSignalsTest, ABusyMainThreadIsCutShortWithTheSignalsStatus) {
-  for (int signal : {SIGTERM, SIGINT}) {
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
     SCOPED_TRACE(signal);
     const int ended = signalledChild(signal, [](std::atomic<bool>&) {
       std::atomic<unsigned long> spin{0};
