@@ -128,6 +128,11 @@ void FadeQueues::prune() {
                   queues_.end());
 }
 
+void FadeQueues::cancel(const std::shared_ptr<AVAudioPlayer>& player) {
+    // Each queue's destructor cancels its operation and waits for it.
+    std::erase_if(queues_, [&](const Entry& e) { return e.operation->audioPlayer() == player; });
+}
+
 size_t FadeQueues::running() const {
     return std::count_if(queues_.begin(), queues_.end(), [](const Entry& e) { return e.queue->operationCount() > 0; });
 }

@@ -90,6 +90,8 @@ public:
     void add(const std::shared_ptr<MXAudioPlayerFadeOperation>& operation);
     // Frees the queues whose operation has ended (main thread).
     void prune();
+    // Cancels the fades of `player` and waits for them to end: none starts it again.
+    void cancel(const std::shared_ptr<AVAudioPlayer>& player);
     size_t running() const;
     // Every fade waits for the clock to move (tests advance it only then).
     bool waitingOnClock() const;

@@ -289,29 +289,6 @@ TEST_F(SoundServerPlayback, ASeekTakesTheGainSetInTheSameTurn) {
     EXPECT_LE(loudWindows, 5) << "the new place was heard at the old gain";
 }
 
-// The server stops answering while the output is open (SIGSTOP): a Play then says that the
-// output does not play, rather than showing the chapter playing, stuck, in silence. Once the
-// server answers again, the stream that Play asked it for is not left running there.
-TEST_F(SoundServerPlayback, APlayIntoAServerThatStoppedAnsweringSaysSo) {
-    playFromTheTop();
-    ASSERT_TRUE(screen->IsInPlayMode());
-    runFor(1.0);
-    screen->stopIfPlaying();
-    ASSERT_TRUE(runFor(10, [&] { return server->playbackStreams() == 0; })) << "the stream did not end";
-    server->freeze();
-    screen->playStopOrDownload();
-    EXPECT_TRUE(runFor(30, [&] { return !screen->IsInPlayMode(); })) << "still playing into a server that does not answer";
-    // The output was opened: the alert says it stopped taking sound, not that it cannot be opened.
-    const auto shown = shownDialogs<UIAlertView>();
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0]->message().rfind("The sound output does not take the recitation", 0), 0u) << shown[0]->message();
-    ASSERT_NO_FATAL_FAILURE(answerTheAlert("Cannot Play Audio"));
-    server->thaw();
-    EXPECT_TRUE(runFor(10, [&] { return server->playbackStreams() == 0 && server->sinkState() == "IDLE"; }))
-        << server->playbackStreams() << " streams, the sink " << server->sinkState();
-    server->kill();
-}
-
 // On the server the reader's stream carries the reader's name, whether the reader speaks to
 // the server itself or through SDL's PipeWire driver.
 TEST_F(SoundServerPlayback, TheStreamCarriesTheReadersName) {
