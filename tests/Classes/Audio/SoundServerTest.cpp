@@ -222,9 +222,43 @@ TEST_F(FadeThroughTheServer, TheVersesHeadRampsInAsTheFadeAsks) {
     }
 }
 
+// Where the clip's 40 ms around `at` seconds are in the recording, as the offset (recording time
+// less clip time) from `from` to 50 ms later that matches them best: a busy machine may leave a
+// short hole in the recording (the server ran dry), and what follows comes that much later.
+// `from` where the recording is silent.
+double offsetFollowed(const std::vector<float>& clip, int clipRate, const std::vector<float>& heard, int heardRate,
+                      double at, double from) {
+    const long half = heardRate / 50;
+    std::vector<double> piece;  // the clip at the recording's rate
+    for (long k = -half; k < half; ++k) {
+        const double x = (at + double(k) / heardRate) * clipRate;
+        const long i = static_cast<long>(std::floor(x));
+        if (i < 0 || i + 1 >= static_cast<long>(clip.size())) return from;
+        piece.push_back(clip[i] + (x - i) * (clip[i + 1] - clip[i]));
+    }
+    double clipEnergy = 0;
+    for (double c : piece) clipEnergy += c * c;
+    double best = 0.5, bestOffset = from;  // a weaker match is no match
+    for (long shift = std::lround((at + from - 0.005) * heardRate) - half; shift <= std::lround((at + from + 0.05) * heardRate) - half; ++shift) {
+        if (shift < 0 || shift + 2 * half > static_cast<long>(heard.size())) continue;
+        double dot = 0, energy = 0;
+        for (long k = 0; k < 2 * half; ++k) {
+            dot += piece[k] * heard[shift + k];
+            energy += double(heard[shift + k]) * heard[shift + k];
+        }
+        if (energy <= 0 || clipEnergy <= 0) continue;
+        if (const double match = dot / std::sqrt(energy * clipEnergy); match > best) {
+            best = match;
+            bestOffset = double(shift + half) / heardRate - at;
+        }
+    }
+    return bestOffset;
+}
+
 // Stop fades a verse out over half a second, and the whole fade is heard: what the output still
 // holds of the ramp when the player pauses at its end is not dropped. Per-verse playback does
-// not fade in, so the recording and the clip align at their first sound.
+// not fade in, so the recording and the clip align at their first sound, and from there on as
+// the recording follows the clip.
 TEST_F(SoundServerPlayback, AStopsFadeOutIsHeardToItsEnd) {
     int rate = 0;
     const std::vector<float> clip = decodedClip(bundleClip(kSoundClips[4]), &rate);
@@ -245,7 +279,7 @@ TEST_F(SoundServerPlayback, AStopsFadeOutIsHeardToItsEnd) {
         const auto first = std::find_if(samples.begin(), samples.end(), [&](float x) { return std::abs(x) > peak / 10; });
         return static_cast<double>(first - samples.begin()) / samplesRate;
     };
-    const double offset = firstSound(heard, PrivateSoundServer::kRate) - firstSound(clip, rate);
+    double offset = firstSound(heard, PrivateSoundServer::kRate) - firstSound(clip, rate);
     double loudest = 0;
     for (double at = 0; at < double(clip.size()) / rate; at += 0.02) loudest = std::max(loudest, levelAt(clip, rate, at));
     // The ramp falls by 0.04 every 20 ms; a drop of what is left falls at once.
@@ -253,6 +287,7 @@ TEST_F(SoundServerPlayback, AStopsFadeOutIsHeardToItsEnd) {
     for (double at = firstSound(clip, rate) + 0.02; at < double(clip.size()) / rate - 0.02; at += 0.02) {
         const double level = levelAt(clip, rate, at);
         if (level < loudest / 3) continue;
+        offset = offsetFollowed(clip, rate, heard, PrivateSoundServer::kRate, at, offset);
         const double gain = levelAt(heard, PrivateSoundServer::kRate, offset + at) / level;
         if (previousAt > 0) {
             EXPECT_GT(gain, previous - 0.1 - (at - previousAt) / 0.5) << "the sound fell at once " << at << " s into the verse";
