@@ -11,6 +11,9 @@
 namespace {
 
 constexpr double kStep = 1.0 / 15.0;
+// How long a ramp that has run its time may wait more for its last frames to be heard before
+// the player pauses or stops (an output that stopped playing never plays them).
+constexpr double kRampHeardWithin = 2.0;
 
 // Waits `seconds` of the main run loop's clock on a worker thread. On the virtual clock the
 // wait ends when the loop runs a timer due then (or drops it); false when cancelled.
@@ -94,11 +97,18 @@ void MXAudioPlayerFadeOperation::main(const std::atomic<bool>& cancelled) {
     if (!player->isPlaying() && playBeforeFade_) (void)player->play();
     // The player ramps frame by frame; the steps here follow the ramp on the clock.
     RunLoop& loop = RunLoop::main();
+    auto step = [&] {
+        if (sleepOnLoopClock(kStep, cancelled, waitingOnClock_)) return true;
+        player->setVolume(player->volume());  // a cancelled ramp stays where it is
+        return false;
+    };
     for (const double t0 = loop.now(); loop.now() < t0 + fadeDuration();)
-        if (!sleepOnLoopClock(kStep, cancelled, waitingOnClock_)) {
-            player->setVolume(player->volume());  // a cancelled ramp stays where it is
-            return;
-        }
+        if (!step()) return;
+    // The output takes frames ahead of playing them, later on a busy machine: a pause now would
+    // cut off the end of the ramp it has not played yet.
+    if (pauseAfterFade_ || stopAfterFade_)
+        for (const double t1 = loop.now(); player->isPlaying() && !player->isRampHeard() && loop.now() < t1 + kRampHeardWithin;)
+            if (!step()) return;
     if (player->isPlaying() && pauseAfterFade_) player->pause();
     if (player->isPlaying() && stopAfterFade_) player->stop();
     if (!delegate_) return;
@@ -126,6 +136,11 @@ void FadeQueues::add(const std::shared_ptr<MXAudioPlayerFadeOperation>& operatio
 void FadeQueues::prune() {
     queues_.erase(std::remove_if(queues_.begin(), queues_.end(), [](const Entry& e) { return e.queue->operationCount() == 0; }),
                   queues_.end());
+}
+
+void FadeQueues::cancel(const std::shared_ptr<AVAudioPlayer>& player) {
+    // Each queue's destructor cancels its operation and waits for it.
+    std::erase_if(queues_, [&](const Entry& e) { return e.operation->audioPlayer() == player; });
 }
 
 size_t FadeQueues::running() const {

@@ -2,8 +2,9 @@
 // Ramps an audio player's volume to a target on an operation queue of its own, optionally
 // starting the player first and pausing or stopping it after. The player applies the ramp to
 // every frame it gives the output; the operation follows it in 1/15 s steps of the run loop's
-// clock (virtual in tests) and ends when it has run its time. The delegate hears of the end on
-// the main thread, with the player that was faded.
+// clock (virtual in tests) and ends when it has run its time; one that pauses or stops the player
+// ends once the ramp's last frame has been heard (within a bound). The delegate hears of the end
+// on the main thread, with the player that was faded.
 
 #include <atomic>
 #include <memory>
@@ -90,6 +91,8 @@ public:
     void add(const std::shared_ptr<MXAudioPlayerFadeOperation>& operation);
     // Frees the queues whose operation has ended (main thread).
     void prune();
+    // Cancels the fades of `player` and waits for them to end: none starts it again.
+    void cancel(const std::shared_ptr<AVAudioPlayer>& player);
     size_t running() const;
     // Every fade waits for the clock to move (tests advance it only then).
     bool waitingOnClock() const;

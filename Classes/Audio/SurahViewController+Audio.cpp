@@ -1,6 +1,7 @@
 // Recitation playback of the reading screen: play, stop or download; per-verse clips and
 // continuous parts; fades; the audio session.
 
+#include <algorithm>
 #include <cfloat>
 
 #include "Classes/Audio/SoundOutputAlert.h"
@@ -27,9 +28,10 @@ constexpr const char* kVerseEndTag = "verseEnd";
 constexpr const char* kShowHeardTag = "showHeard";
 // Below this the output's latency is not worth showing a verse change later.
 constexpr double kHeardSlack = 0.01;
-// A sound server that stopped answering takes a stream and plays nothing: a Play whose player
-// has not moved by then says the output does not play.
+// A sound server that stopped answering takes a stream, or keeps the one it has, and plays
+// nothing: a heard position that has not moved for this long means the output does not play.
 constexpr double kOutputMovesWithin = 3.0;
+constexpr double kOutputWatchStep = 0.25;
 constexpr const char* kOutputMovesTag = "outputMoves";
 
 std::string nowText() { return NSDateFormatter("yyyy-MM-dd HH:mm:ss").stringFromDate(NSDate::date()); }
@@ -120,21 +122,29 @@ void SurahViewController::playStopOrDownload() {
     canResetTime_ = true;
     playNextVerseForSelectedVerse(selectedVerse_);
     if (CurrentAudioPlayer_) showAudioControls(true);
-    watchOutputMoves();
 }
 
 void SurahViewController::watchOutputMoves() {
-    RunLoop::main().cancelPreviousPerformRequests(this, kOutputMovesTag);
-    if (!IsInPlayMode_ || !CurrentAudioPlayer_) return;
-    const std::weak_ptr<AVAudioPlayer> started = CurrentAudioPlayer_;
-    const double from = CurrentAudioPlayer_->currentTime();
-    RunLoop::main().performAfterDelay(this, kOutputMovesWithin, [this, started, from] {
-        // Another player means the first one's clip was heard to its end.
-        if (!IsInPlayMode_ || isPaused() || fingerDownOnFF_ || fingerDownOnRR_ || !CurrentAudioPlayer_ ||
-            CurrentAudioPlayer_ != started.lock() || CurrentAudioPlayer_->currentTime() != from)
-            return;
+    outputWatch_ = {};
+    checkOutputMoves();
+}
+
+void SurahViewController::checkOutputMoves() {
+    RunLoop& loop = RunLoop::main();
+    loop.cancelPreviousPerformRequests(this, kOutputMovesTag);
+    // Paused or held, nothing is to move; Resume and the button's release watch again.
+    if (!IsInPlayMode_ || !CurrentAudioPlayer_ || isPaused() || fingerDownOnFF_ || fingerDownOnRR_) return;
+    const double now = loop.now();
+    const double position = CurrentAudioPlayer_->currentTime();
+    // Another player (the next clip, a new part) or a new place counts as a move.
+    if (outputWatch_.player.lock() != CurrentAudioPlayer_ || position != outputWatch_.position) {
+        outputWatch_ = {CurrentAudioPlayer_, position, now};
+    } else if (now - outputWatch_.movedAt >= kOutputMovesWithin) {
         soundOutputFailed(true);
-    }, kOutputMovesTag);
+        return;
+    }
+    const double next = std::min(kOutputWatchStep, outputWatch_.movedAt + kOutputMovesWithin - now);
+    loop.performAfterDelay(this, next, [this] { checkOutputMoves(); }, kOutputMovesTag);
 }
 
 void SurahViewController::playNextVerseForSelectedVerse(int verse) {
@@ -246,6 +256,7 @@ void SurahViewController::playNextVerseForSelectedVerse(int verse) {
         btnPlay->setImage(UIImage::imageNamed("sound-on.png"), UIControlStateNormal);
         btnPlay->setImage(UIImage::imageNamed("sound-t.png"), UIControlStateHighlighted);
     }
+    watchOutputMoves();
 }
 
 void SurahViewController::soundOutputLost() {
@@ -258,8 +269,12 @@ void SurahViewController::soundOutputLost() {
 void SurahViewController::soundOutputFailed(bool stalled) {
     NSLog("ERROR - [%@] [AUDIO PLAYER] The sound output %@", nowText(),
           std::string(stalled ? "does not play" : "cannot be opened"));
-    // Nothing was heard: no fade-out, and the installed chapter stays as it is.
+    // The output takes nothing: no fade-out, and the installed chapter stays as it is. The
+    // player's stream ends now, and no fade starts it again, so that nothing it asked of a
+    // sound server that stopped answering sounds once that server goes on.
+    fadeQueues_->cancel(CurrentAudioPlayer_);
     CurrentAudioPlayer_->setDelegate(nullptr);
+    CurrentAudioPlayer_->stop();
     CurrentAudioPlayer_.reset();
     stopPlaying();
     if (stalled)

@@ -43,6 +43,7 @@ void SurahViewController::btnAudioPausePressed() {
     if (paused) (void)CurrentAudioPlayer_->play();
     else CurrentAudioPlayer_->pause();
     showNowPlaying();
+    watchOutputMoves();
 }
 
 void SurahViewController::showNowPlaying() {
@@ -127,6 +128,7 @@ void SurahViewController::btnAudioFingerUp() {
     RunLoop::main().cancelPreviousPerformRequests(this, kSeekForward);
     RunLoop::main().cancelPreviousPerformRequests(this, kSeekBackward);
     if (IsInPlayMode_) showNowPlaying();  // the position moved
+    watchOutputMoves();
 }
 
 void SurahViewController::skipAtChapterEnd() {

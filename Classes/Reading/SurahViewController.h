@@ -495,8 +495,11 @@ private:
     void deactivateAudioSession();
     // Playback could not open the sound output (or it does not play): stop and say so.
     void soundOutputFailed(bool stalled = false);
-    // A Play whose sound output has not moved a little later says so, as when it cannot open.
+    // Whatever plays is watched: while playback runs (not paused, no skip button held), a heard
+    // position that stays put a while means the output does not play: stop and say so. Starts
+    // the watch afresh (Play, a verse, Resume, a released skip button).
     void watchOutputMoves();
+    void checkOutputMoves();
     // The sound output went away while playing: stop and say so.
     void soundOutputLost();
     void selectAndMarkVerse(int verse, bool animated, bool force);
@@ -522,6 +525,14 @@ private:
     std::vector<uint8_t> lastversePlaybackData_;
     std::string lastPlayedVerseFile_;
     std::optional<NSDate> lastFadeInTime_;
+    // The player and heard position the output watch last saw, and when on the loop's clock
+    // the position last moved.
+    struct OutputWatch {
+        std::weak_ptr<AVAudioPlayer> player;
+        double position = -1;
+        double movedAt = 0;
+    };
+    OutputWatch outputWatch_;
     bool playButtonPressed_ = false;
     // While set, a verse change only records what to show: the verse that ended keeps its
     // mark (heldShownVerse_) until the output has played its clip's last frames.

@@ -49,7 +49,12 @@ size_t AVAudioPlayer::pull(float* out, size_t frames) {
   for (long long frame = 0; frame < n; ++frame) {
     if (gain_ != 1.0f)
       for (int c = 0; c < channels; ++c) out[frame * channels + c] *= gain_;
-    if (rampFrames_ > 0) gain_ = --rampFrames_ == 0 ? rampTarget_ : gain_ + rampStep_;
+    if (rampFrames_ > 0 && --rampFrames_ == 0) {
+      gain_ = rampTarget_;
+      rampEnd_ = decoder_->position() - n + frame + 1;
+    } else if (rampFrames_ > 0) {
+      gain_ += rampStep_;
+    }
   }
   volume_.store(gain_);
   return static_cast<size_t>(n);
@@ -120,6 +125,7 @@ void AVAudioPlayer::stop() {
   {
     std::lock_guard dlock(decoderMutex_);
     decoder_->seek(at);
+    rampEnd_ = -1;
   }
   baseFrame_ = at;
   playing_ = false;
@@ -143,6 +149,7 @@ void AVAudioPlayer::setCurrentTime(double seconds) {
   auto reposition = [&] {
     std::lock_guard dlock(decoderMutex_);
     decodeFailed_ = false;
+    rampEnd_ = -1;
     if (!decoder_->seek(frame)) NSLog("AVAudioPlayer: seek failed: %@", decoder_->lastError());
   };
   if (stream_) {
@@ -163,12 +170,20 @@ void AVAudioPlayer::setVolume(float volume, double fadeDuration) {
   const long long frames = std::llround(std::max(0.0, fadeDuration) * decoder_->sampleRate());
   rampTarget_ = volume;
   rampFrames_ = frames;
+  rampEnd_ = -1;
   if (frames == 0) {
     gain_ = volume;
     volume_.store(volume);
     return;
   }
   rampStep_ = (volume - gain_) / static_cast<float>(frames);
+}
+
+bool AVAudioPlayer::isRampHeard() const {
+  std::lock_guard lock(mutex_);
+  const long long played = playedFramesLocked();
+  std::lock_guard dlock(decoderMutex_);
+  return rampFrames_ == 0 && played >= rampEnd_;
 }
 
 void AVAudioPlayer::streamDrained(uint64_t generation) {
@@ -185,6 +200,7 @@ void AVAudioPlayer::streamDrained(uint64_t generation) {
       std::lock_guard dlock(decoderMutex_);
       decodeFailed_ = false;
       decoder_->seek(0);
+      rampEnd_ = -1;
     }
     baseFrame_ = 0;
     playing_ = false;

@@ -54,6 +54,10 @@ class AVAudioPlayer : public std::enable_shared_from_this<AVAudioPlayer> {
   // the audio the output takes from now on, so what is heard follows the ramp however large the
   // blocks the output pulls. Any thread.
   void setVolume(float volume, double fadeDuration);
+  // Whether the output has played the last frame of the latest ramp (true after a seek, and
+  // when none runs). The output takes frames ahead of playing them: the ramp's time may have
+  // passed while its last frames are still to be taken or heard.
+  bool isRampHeard() const;
 
   int numberOfChannels() const;
   const std::string& url() const { return url_; }
@@ -78,7 +82,7 @@ class AVAudioPlayer : public std::enable_shared_from_this<AVAudioPlayer> {
 
   // Lock order: mutex_, then the stream's own lock, then decoderMutex_.
   mutable std::recursive_mutex mutex_;
-  std::mutex decoderMutex_;
+  mutable std::mutex decoderMutex_;
   std::unique_ptr<MP3Decoder> decoder_;
   std::shared_ptr<AudioStream> stream_;
   uint64_t generation_ = 0;          // changes whenever the stream is replaced or flushed
@@ -94,6 +98,7 @@ class AVAudioPlayer : public std::enable_shared_from_this<AVAudioPlayer> {
   float rampTarget_ = 1.0f;
   float rampStep_ = 0;
   long long rampFrames_ = 0;
+  long long rampEnd_ = -1;  // the frame after the ramp's last once it was taken; -1: none to hear
   AVAudioPlayerDelegate* delegate_ = nullptr;  // unretained
   std::string url_;
   std::vector<float> scratch_;

@@ -1,5 +1,5 @@
-// The recitation through a real sound server: a private PulseAudio server with a null sink,
-// whose monitor is recorded and compared with the decoded clips. Real time throughout.
+// The recitation through a real sound server, recorded from its null sink and compared with the
+// decoded clips. Real time throughout.
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,7 @@
 #include "platform/media/AVAudioPlayer.h"
 #include "platform/media/MP3Decoder.h"
 #include "platform/ui/hosting/UIAlertView.h"
-#include "tests/Classes/Audio/PlaybackFixture.h"
+#include "tests/Classes/Audio/SoundServerFixture.h"
 #include "tests/support/PrivateSoundServer.h"
 #include "tests/support/ShellCommand.h"
 #include "tests/support/ShownDialogs.h"
@@ -38,138 +38,6 @@
 extern char** environ;
 
 namespace {
-
-constexpr int kSurah = 112;  // verses 0 to 4
-constexpr int kReciter = 2;
-// Spoken verses of the bundle, one per verse of the chapter.
-const char* const kClips[] = {"ghunna.mp3", "ikhfa.mp3", "qalqala.mp3", "idghamwg.mp3", "idgham.mp3"};
-
-// What a listener hears in a recording, in 10 ms windows.
-struct Heard {
-    int holes = 0;      // silences inside loud sound: the output ran dry
-    double span = 0;    // seconds from the first loud window to the last
-    double start = -1;  // seconds to the first loud window
-};
-
-Heard hear(const std::vector<float>& samples, int rate) {
-    const size_t window = static_cast<size_t>(rate / 100);
-    std::vector<double> rms;
-    for (size_t at = 0; at + window <= samples.size(); at += window) {
-        double sum = 0;
-        for (size_t i = at; i < at + window; ++i) sum += double(samples[i]) * samples[i];
-        rms.push_back(std::sqrt(sum / window));
-    }
-    Heard heard;
-    if (rms.empty()) return heard;
-    const double peak = *std::max_element(rms.begin(), rms.end());
-    auto loud = [&](size_t i) { return rms[i] > peak / 10; };
-    auto silent = [&](size_t i) { return rms[i] < peak / 1000; };
-    long first = -1, last = -1;
-    for (size_t i = 0; i < rms.size(); ++i)
-        if (loud(i)) {
-            if (first < 0) first = static_cast<long>(i);
-            last = static_cast<long>(i);
-        }
-    if (first < 0) return heard;
-    heard.start = first / 100.0;
-    heard.span = (last - first) / 100.0;
-    // A silent run with loud sound right before and right after it.
-    for (size_t i = 1; i + 1 < rms.size(); ++i) {
-        if (!silent(i) || silent(i - 1)) continue;
-        size_t end = i;
-        while (end < rms.size() && silent(end)) ++end;
-        const bool loudBefore = loud(i - 1) || (i >= 2 && loud(i - 2));
-        const bool loudAfter = end < rms.size() && (loud(end) || (end + 1 < rms.size() && loud(end + 1)));
-        if (loudBefore && loudAfter) ++heard.holes;
-        i = end;
-    }
-    return heard;
-}
-
-std::vector<uint8_t> bundleClip(const char* name) {
-    std::vector<uint8_t> bytes;
-    FILE* f = std::fopen(Paths::bundleResource(name).c_str(), "rb");
-    if (!f) return bytes;
-    for (int c; (c = std::fgetc(f)) != EOF;) bytes.push_back(static_cast<uint8_t>(c));
-    std::fclose(f);
-    return bytes;
-}
-
-class SoundServerPlayback : public PlaybackTest {
-protected:
-    virtual std::unique_ptr<PrivateSoundServer> newServer() { return std::make_unique<PrivateSoundServer>(); }
-
-    void SetUp() override {
-        PlaybackTest::SetUp();
-        server = newServer();
-        if (!server->start())
-            GTEST_SKIP() << "\n\n*** NO SOUND SERVER: these tests of the sound output did not run: " << server->why()
-                         << " ***\n";
-        sound = SDLAudioOutput::create();
-        AudioOutput::setShared(sound);
-        for (int verse = 0; verse <= 4; ++verse) {
-            const auto clip = bundleClip(kClips[verse]);
-            ASSERT_FALSE(clip.empty()) << kClips[verse];
-            ASSERT_TRUE(ChapterInfo::insertMP3Blob(app->dbConnection(), kSurah, verse, kReciter, clip));
-        }
-        ASSERT_TRUE(ChapterInfo::markAudioAsInstalled(app->dbConnection(), kSurah, kReciter));
-    }
-    void TearDown() override {
-        if (screen) screen->stopIfPlaying();
-        RunLoop::main().runUntil([] { return false; }, 0.6);  // the fade-out ends
-        AudioOutput::setShared(nullptr);
-        sound.reset();
-        RunLoop::main().useVirtualClock();
-        PlaybackTest::TearDown();
-    }
-
-    // The chapter's clips one after another, as it should sound.
-    static std::vector<float> chapterAsRecited(int* rate) {
-        std::vector<float> all;
-        for (const char* name : kClips) {
-            NSError error;
-            auto decoder = MP3Decoder::openData(bundleClip(name), &error);
-            if (!decoder) return {};
-            *rate = decoder->sampleRate();
-            std::vector<float> frames(static_cast<size_t>(decoder->lengthFrames() * decoder->channels()));
-            decoder->read(frames.data(), static_cast<size_t>(decoder->lengthFrames()));
-            for (size_t i = 0; i < frames.size(); i += decoder->channels()) all.push_back(frames[i]);
-        }
-        return all;
-    }
-
-    void playFromTheTop() {
-        open(kSurah, 0, 0);
-        screen->highlightVerse(0, true, false, true);
-        RunLoop::main().useRealClock();
-        screen->playStopOrDownload();
-    }
-    // The one alert shown has this title; it is answered.
-    static void answerTheAlert(const std::string& title) {
-        const auto shown = shownDialogs<UIAlertView>();
-        ASSERT_EQ(shown.size(), 1u);
-        EXPECT_EQ(shown[0]->title(), title);
-        shown[0]->dismissWithClickedButtonIndex(0, false);
-    }
-    // The server is started again on its socket: play opens the output anew and is heard.
-    void playIsHeardOnceTheServerIsBack() {
-        ASSERT_TRUE(server->start()) << server->why();
-        ASSERT_TRUE(server->startRecording());
-        screen->playStopOrDownload();
-        EXPECT_TRUE(screen->IsInPlayMode());
-        runFor(2.0);
-        const Heard heard = hear(server->stopRecording(), PrivateSoundServer::kRate);
-        EXPECT_GT(heard.span, 1.0) << "the server back on the socket got no sound";
-        EXPECT_TRUE(shownDialogs<UIAlertView>().empty());
-    }
-    // Runs the loop in real time until `done` or the seconds have passed.
-    static bool runFor(double seconds, const std::function<bool()>& done = [] { return false; }) {
-        return RunLoop::main().runUntil(done, seconds);
-    }
-
-    std::unique_ptr<PrivateSoundServer> server;
-    std::shared_ptr<SDLAudioOutput> sound;
-};
 
 // PulseAudio as it comes, and PipeWire running periods of 4096 frames, longer than the output
 // asks for.
@@ -216,7 +84,7 @@ TEST_P(EverySoundServer, AChapterPlaysWithoutGapsAsPaplayPlaysIt) {
     RecordProperty("paplay_holes", paplay.holes);
     RecordProperty("lumeno_holes", lumeno.holes);
     EXPECT_LE(lumeno.holes, paplay.holes) << "paplay " << paplay.holes;
-    const double joins = std::size(kClips) - 1;
+    const double joins = std::size(kSoundClips) - 1;
     EXPECT_LE(lumeno.span, clips.span + joins * 0.03 + 0.05) << "the recording fell behind the clips";
     // SDL's rate converter takes a few hundredths of a second of silence at each clip's ends.
     EXPECT_GE(lumeno.span, clips.span - joins * 0.04 - 0.05) << "some of the clips were not heard";
@@ -268,13 +136,13 @@ protected:
         SoundServerPlayback::SetUp();
         if (IsSkipped()) return;
         const auto verse = bundleClip("idgham.mp3");
-        installContinuous(kSurah, kReciter, {{0, 1, 0.0}, {1, 1, 0.3}, {2, 1, 0.6}, {3, 1, 0.9}, {4, 2, 0.0}}, verse);
+        installContinuous(kSoundSurah, kSoundReciter, {{0, 1, 0.0}, {1, 1, 0.3}, {2, 1, 0.6}, {3, 1, 0.9}, {4, 2, 0.0}}, verse);
         part = decodedClip(verse, &partRate);
         ASSERT_GT(part.size(), 2u * partRate) << "the verse is too short for Back to restart it";
     }
     void playLastVerse() {
         RunLoop::main().useVirtualClock();
-        open(kSurah, 4, 0);
+        open(kSoundSurah, 4, 0);
         screen->highlightVerse(4, true, false, true);
         RunLoop::main().useRealClock();
         screen->playStopOrDownload();
@@ -354,16 +222,50 @@ TEST_F(FadeThroughTheServer, TheVersesHeadRampsInAsTheFadeAsks) {
     }
 }
 
+// Where the clip's 40 ms around `at` seconds are in the recording, as the offset (recording time
+// less clip time) from `from` to 50 ms later that matches them best: a busy machine may leave a
+// short hole in the recording (the server ran dry), and what follows comes that much later.
+// `from` where the recording is silent.
+double offsetFollowed(const std::vector<float>& clip, int clipRate, const std::vector<float>& heard, int heardRate,
+                      double at, double from) {
+    const long half = heardRate / 50;
+    std::vector<double> piece;  // the clip at the recording's rate
+    for (long k = -half; k < half; ++k) {
+        const double x = (at + double(k) / heardRate) * clipRate;
+        const long i = static_cast<long>(std::floor(x));
+        if (i < 0 || i + 1 >= static_cast<long>(clip.size())) return from;
+        piece.push_back(clip[i] + (x - i) * (clip[i + 1] - clip[i]));
+    }
+    double clipEnergy = 0;
+    for (double c : piece) clipEnergy += c * c;
+    double best = 0.5, bestOffset = from;  // a weaker match is no match
+    for (long shift = std::lround((at + from - 0.005) * heardRate) - half; shift <= std::lround((at + from + 0.05) * heardRate) - half; ++shift) {
+        if (shift < 0 || shift + 2 * half > static_cast<long>(heard.size())) continue;
+        double dot = 0, energy = 0;
+        for (long k = 0; k < 2 * half; ++k) {
+            dot += piece[k] * heard[shift + k];
+            energy += double(heard[shift + k]) * heard[shift + k];
+        }
+        if (energy <= 0 || clipEnergy <= 0) continue;
+        if (const double match = dot / std::sqrt(energy * clipEnergy); match > best) {
+            best = match;
+            bestOffset = double(shift + half) / heardRate - at;
+        }
+    }
+    return bestOffset;
+}
+
 // Stop fades a verse out over half a second, and the whole fade is heard: what the output still
 // holds of the ramp when the player pauses at its end is not dropped. Per-verse playback does
-// not fade in, so the recording and the clip align at their first sound.
+// not fade in, so the recording and the clip align at their first sound, and from there on as
+// the recording follows the clip.
 TEST_F(SoundServerPlayback, AStopsFadeOutIsHeardToItsEnd) {
     int rate = 0;
-    const std::vector<float> clip = decodedClip(bundleClip(kClips[4]), &rate);
+    const std::vector<float> clip = decodedClip(bundleClip(kSoundClips[4]), &rate);
     ASSERT_FALSE(clip.empty());
     ASSERT_TRUE(server->startRecording());
     RunLoop::main().useVirtualClock();
-    open(kSurah, 4, 0);
+    open(kSoundSurah, 4, 0);
     screen->highlightVerse(4, true, false, true);
     RunLoop::main().useRealClock();
     screen->playStopOrDownload();
@@ -377,7 +279,7 @@ TEST_F(SoundServerPlayback, AStopsFadeOutIsHeardToItsEnd) {
         const auto first = std::find_if(samples.begin(), samples.end(), [&](float x) { return std::abs(x) > peak / 10; });
         return static_cast<double>(first - samples.begin()) / samplesRate;
     };
-    const double offset = firstSound(heard, PrivateSoundServer::kRate) - firstSound(clip, rate);
+    double offset = firstSound(heard, PrivateSoundServer::kRate) - firstSound(clip, rate);
     double loudest = 0;
     for (double at = 0; at < double(clip.size()) / rate; at += 0.02) loudest = std::max(loudest, levelAt(clip, rate, at));
     // The ramp falls by 0.04 every 20 ms; a drop of what is left falls at once.
@@ -385,6 +287,7 @@ TEST_F(SoundServerPlayback, AStopsFadeOutIsHeardToItsEnd) {
     for (double at = firstSound(clip, rate) + 0.02; at < double(clip.size()) / rate - 0.02; at += 0.02) {
         const double level = levelAt(clip, rate, at);
         if (level < loudest / 3) continue;
+        offset = offsetFollowed(clip, rate, heard, PrivateSoundServer::kRate, at, offset);
         const double gain = levelAt(heard, PrivateSoundServer::kRate, offset + at) / level;
         if (previousAt > 0) {
             EXPECT_GT(gain, previous - 0.1 - (at - previousAt) / 0.5) << "the sound fell at once " << at << " s into the verse";
@@ -401,7 +304,7 @@ TEST_F(SoundServerPlayback, AStopsFadeOutIsHeardToItsEnd) {
 // the output does not take the new place at the old gain in the meantime.
 TEST_F(SoundServerPlayback, ASeekTakesTheGainSetInTheSameTurn) {
     NSError error;
-    auto player = AVAudioPlayer::initWithData(bundleClip(kClips[4]), &error);
+    auto player = AVAudioPlayer::initWithData(bundleClip(kSoundClips[4]), &error);
     ASSERT_TRUE(player);
     RunLoop::main().useRealClock();
     ASSERT_TRUE(player->play());
@@ -419,29 +322,6 @@ TEST_F(SoundServerPlayback, ASeekTakesTheGainSetInTheSameTurn) {
         if (std::any_of(heard.begin() + long(at), heard.begin() + long(at + window), [](float x) { return std::abs(x) > 0.02f; }))
             ++loudWindows;
     EXPECT_LE(loudWindows, 5) << "the new place was heard at the old gain";
-}
-
-// The server stops answering while the output is open (SIGSTOP): a Play then says that the
-// output does not play, rather than showing the chapter playing, stuck, in silence. Once the
-// server answers again, the stream that Play asked it for is not left running there.
-TEST_F(SoundServerPlayback, APlayIntoAServerThatStoppedAnsweringSaysSo) {
-    playFromTheTop();
-    ASSERT_TRUE(screen->IsInPlayMode());
-    runFor(1.0);
-    screen->stopIfPlaying();
-    ASSERT_TRUE(runFor(10, [&] { return server->playbackStreams() == 0; })) << "the stream did not end";
-    server->freeze();
-    screen->playStopOrDownload();
-    EXPECT_TRUE(runFor(30, [&] { return !screen->IsInPlayMode(); })) << "still playing into a server that does not answer";
-    // The output was opened: the alert says it stopped taking sound, not that it cannot be opened.
-    const auto shown = shownDialogs<UIAlertView>();
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0]->message().rfind("The sound output does not take the recitation", 0), 0u) << shown[0]->message();
-    ASSERT_NO_FATAL_FAILURE(answerTheAlert("Cannot Play Audio"));
-    server->thaw();
-    EXPECT_TRUE(runFor(10, [&] { return server->playbackStreams() == 0 && server->sinkState() == "IDLE"; }))
-        << server->playbackStreams() << " streams, the sink " << server->sinkState();
-    server->kill();
 }
 
 // On the server the reader's stream carries the reader's name, whether the reader speaks to
@@ -480,7 +360,7 @@ TEST_F(SoundServerPlayback, TheStreamCarriesTheReadersName) {
 TEST_F(SoundServerPlayback, NoStreamRunsOnTheServerWhileNothingPlays) {
     auto idle = [&] { return server->playbackStreams() == 0 && server->sinkState() == "IDLE"; };
     NSError error;
-    auto player = AVAudioPlayer::initWithData(bundleClip(kClips[0]), &error);
+    auto player = AVAudioPlayer::initWithData(bundleClip(kSoundClips[0]), &error);
     ASSERT_TRUE(player);
     ASSERT_TRUE(player->prepareToPlay()) << "no output";
     EXPECT_TRUE(idle()) << server->playbackStreams() << " streams, the sink " << server->sinkState();
@@ -586,14 +466,14 @@ public:
         seeded.setBool(true, "Update3.1Shown");
         seeded.setBool(false, "AlKahfReminders");
         seeded.setBool(true, "CheckedSlicedAudio");
-        seeded.setInteger(kReciter, "CurrentReciterv22");
+        seeded.setInteger(kSoundReciter, "CurrentReciterv22");
         if (!seeded.synchronize()) return;
         std::ofstream(work / "walk.script") << script;
         const std::string program = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "lumeno";
         const std::string command =
             "env -u WAYLAND_DISPLAY ASAN_OPTIONS=detect_leaks=0 LUMENO_CONFIG_DIR=" + shellQuoted((work / "config").string()) +
             " " + onPrivateDisplay("1024x768") + "sh -c '\"$0\" --window --script \"$1\" --shots \"$2\" lumeno://" +
-            std::to_string(kSurah) + ":0 & echo $! > \"$3\"; wait $!' " + shellQuoted(program) + " " +
+            std::to_string(kSoundSurah) + ":0 & echo $! > \"$3\"; wait $!' " + shellQuoted(program) + " " +
             shellQuoted((work / "walk.script").string()) + " " + shellQuoted(work.string()) + " " +
             shellQuoted((work / "reader.pid").string()) + " > " + shellQuoted((work / "reader.log").string()) + " 2>&1";
         const char* argv[] = {"sh", "-c", command.c_str(), nullptr};
