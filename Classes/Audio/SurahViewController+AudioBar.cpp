@@ -8,6 +8,7 @@
 #include "Classes/Reading/SurahViewController.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/graphics/UIImage.h"
+#include "platform/text/StringDrawing.h"
 #include "platform/text/UIFont.h"
 #include "platform/ui/UIApplication.h"
 
@@ -20,6 +21,9 @@ constexpr double kBarHeight = 49;
 constexpr double kOptionBarHeight = 44;
 constexpr double kLandscapeBarWidth = 132;
 constexpr double kSlide = 0.3;
+// Room in a bubble beside its title: the ends of its picture, and the verse bubble's count.
+constexpr double kBubbleMargins = 28;
+constexpr double kCountRoom = 30;
 
 std::shared_ptr<UIButton> transportButton(const std::string& symbol) {
     auto button = std::make_shared<UIButton>(CGRect{{0, 0}, {44, 44}});
@@ -165,8 +169,15 @@ void SurahViewController::layoutBubbles(bool landscape) {
         verseLeft = play + 52;
         verseRight = W - 6;
     }
-    btnSurahRepeatBubble->setFrame(CGRect{{6, 7}, {std::max(0.0, ruleRight - 6), 30}});
-    btnAyahRepeatBubble->setFrame(CGRect{{verseLeft, 7}, {std::max(0.0, verseRight - verseLeft), 30}});
+    // Each bubble is as wide as what it says, within its room (a tablet's room is far wider).
+    auto fitted = [](UIButton& bubble, double extra, double room) {
+        const UIFontPtr font = bubble.font();
+        const double text = font ? std::ceil(sizeWithFont(bubble.titleForState(UIControlStateNormal), *font).width) : room;
+        return std::max(0.0, std::min(room, text + extra));
+    };
+    btnSurahRepeatBubble->setFrame(CGRect{{6, 7}, {fitted(*btnSurahRepeatBubble, kBubbleMargins, ruleRight - 6), 30}});
+    btnAyahRepeatBubble->setFrame(
+        CGRect{{verseLeft, 7}, {fitted(*btnAyahRepeatBubble, kBubbleMargins + kCountRoom, verseRight - verseLeft), 30}});
     lblAyahRepeatCount->setFrame(CGRect{{btnAyahRepeatBubble->frame().size.width - 34, 5}, {24, 20}});
 }
 

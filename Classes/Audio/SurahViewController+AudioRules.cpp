@@ -118,6 +118,7 @@ void SurahViewController::setCorrectSurahRepeatButton() {
     }
     btnSurahRepeatBubble->setTitle(title, UIControlStateNormal);
     btnSurahRepeatBubble->setTitle(title, UIControlStateHighlighted);
+    if (bubblesOnScreen()) layoutBubbles(viewTopRepeatBubbles->superview() == viewTopOptionsBar.get());  // fits the title
 }
 
 void SurahViewController::setCorrectAyahRepeatButton() {

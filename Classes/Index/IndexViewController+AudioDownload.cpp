@@ -36,7 +36,7 @@ void IndexViewController::layoutDownloadStrip(bool shown) {
     UIView::setAnimationDuration(kSlideSeconds);
     if (viewIndexDownloadContainer)
         viewIndexDownloadContainer->setFrame(
-            CGRectMake(0, shown ? 0 : -kStripHeight, box.size.width, kStripHeight));
+            CGRectMake(0, shown ? 0 : -kStripHeight, box.size.width - kDownloadStripInset, kStripHeight));
     const CGRect list = surahListTable->frame();
     surahListTable->setFrame(CGRectMake(list.origin.x, top, list.size.width, box.size.height - top));
     UIView::commitAnimations();

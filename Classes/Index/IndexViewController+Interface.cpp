@@ -97,24 +97,26 @@ std::shared_ptr<UIView> buildIndexView(IndexViewController& c) {
     c.viewTablePartition->addSubview(c.lblPartitionTitle);
     c.viewCenterContainer->addSubview(c.viewTablePartition);
 
-    c.viewIndexDownloadContainer = std::make_shared<UIView>(CGRectMake(0, -36, w, 36));
+    // The strip stops short of the juz bar (at the right in either language).
+    const double sw = w - IndexViewController::kDownloadStripInset;
+    c.viewIndexDownloadContainer = std::make_shared<UIView>(CGRectMake(0, -36, sw, 36));
     c.viewIndexDownloadContainer->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
     c.viewIndexDownloadContainer->setBackgroundColor(UIColor::colorWithRed(0.23, 0.19, 0.13, 0.92));
     c.viewIndexDownloadContainer->setHidden(true);
-    c.lblIndexDownload = clearLabel(CGRectMake(10, 3, w - 90, 16), UIFont::fontWithName("Helvetica-Bold", 12),
+    c.lblIndexDownload = clearLabel(CGRectMake(10, 3, sw - 90, 16), UIFont::fontWithName("Helvetica-Bold", 12),
                                     UIColor::whiteColor());
     c.lblIndexDownload->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
     c.viewIndexDownloadContainer->addSubview(c.lblIndexDownload);
-    c.progressIndexDownload = std::make_shared<UIProgressView>(CGRectMake(10, 23, w - 90, 9));
+    c.progressIndexDownload = std::make_shared<UIProgressView>(CGRectMake(10, 23, sw - 90, 9));
     c.progressIndexDownload->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
     c.viewIndexDownloadContainer->addSubview(c.progressIndexDownload);
-    c.btnIndexDownload = makeDownloadCancelButton(CGRectMake(w - 72, 4, 64, 28));
+    c.btnIndexDownload = makeDownloadCancelButton(CGRectMake(sw - 72, 4, 64, 28));
     c.btnIndexDownload->addTarget(&c, [&c](UIControl*, UIEvent*) { c.cancelDownload(); }, UIControlEventTouchUpInside);
     c.viewIndexDownloadContainer->addSubview(c.btnIndexDownload);
     c.lblIndexDownload->setTextAlignment(UITextAlignmentLeading);
     for (UIView* part : {static_cast<UIView*>(c.lblIndexDownload.get()), static_cast<UIView*>(c.progressIndexDownload.get()),
                          static_cast<UIView*>(c.btnIndexDownload.get())})
-        placeForReadingDirection(*part, w);
+        placeForReadingDirection(*part, sw);
     c.viewCenterContainer->addSubview(c.viewIndexDownloadContainer);
     return root;
 }

@@ -95,6 +95,8 @@ public:
     void downloadRequiresRefreshOfStatus() override;
     void didEndDownloading() override;
     bool isShowingDownloadStrip() const { return showingDownloadStrip_; }
+    // The download strip is the list's width less this: the juz bar's first marks stay in sight.
+    static constexpr double kDownloadStripInset = 44;
 
     // ---- Life cycle and rotation ----
     void viewDidLoad() override;

@@ -135,7 +135,29 @@ UIPopoverController* SurahOptionsHUD::panelPopover() const {
     return showsPanel ? popover : nullptr;
 }
 
-void SurahOptionsHUD::showInPopover() {
+CGRect SurahOptionsHUD::verseRows(UITableView& table) const {
+    if (!mouseLocation_) return CGRectZero;
+    const int row = mouseLocation_->row;
+    CGRect rows = table.rectForRowAtIndexPath(*mouseLocation_);
+    if (row + 1 < table.numberOfRowsInSection(0) && screen_.rowToVerse(row + 1) == screen_.rowToVerse(row))
+        rows = CGRectUnion(rows, table.rectForRowAtIndexPath(NSIndexPath::indexPathForRow(row + 1, 0)));
+    return rows;
+}
+
+double SurahOptionsHUD::popoverDrop(double rowsHeight) const {
+    UIView* display = screen_.viewSurahDisplay.get();
+    UIView* root = display && display->window() ? UIViewController::interfaceRootView(display) : nullptr;
+    if (!root) return 0;
+    const CGRect shown = display->convertRectToView(display->bounds(), root);
+    const CGSize content = viewAyahDial->bounds().size;
+    const double rowsBottom = shown.origin.y + std::min(rowsHeight, shown.size.height);
+    if (CGRectGetMaxY(root->bounds()) - rowsBottom >= UIPopoverController::roomNeeded(content, UIPopoverArrowDirectionUp))
+        return 0;
+    // A verse too tall for the popover under it: its start shows under the popover instead.
+    return std::max(0.0, UIPopoverController::roomNeeded(content, UIPopoverArrowDirectionDown) - shown.origin.y);
+}
+
+void SurahOptionsHUD::showInPopover(double drop, double rowsHeight) {
     if (!popoverContent_) {
         popoverContent_ = std::make_shared<UIViewController>();
         popoverContent_->setView(viewAyahDial);
@@ -143,11 +165,12 @@ void SurahOptionsHUD::showInPopover() {
     popoverContent_->setContentSizeForViewInPopover(viewAyahDial->bounds().size);
     UIView* display = screen_.viewSurahDisplay.get();
     if (!display || !display->window()) return;
-    // The pressed row has been scrolled to the top of the verses.
-    const CGRect row = CGRectMake(verseHUDPoint_.origin.x, 0, verseHUDPoint_.size.width,
-                                  std::min(verseHUDPoint_.size.height, display->bounds().size.height / 2));
+    // The held verse has been scrolled `drop` below the top of the verses; the popover points at
+    // its rows as far as they show, from under them or above them, and covers none of them.
+    const double shownHeight = std::max(0.0, display->bounds().size.height - drop);
+    const CGRect rows = CGRectMake(verseHUDPoint_.origin.x, drop, verseHUDPoint_.size.width, std::min(rowsHeight, shownHeight));
     screen_.createPopoverViewWithController(popoverContent_)
-        .presentPopoverFromRect(row, display, UIPopoverArrowDirectionAny, true);
+        .presentPopoverFromRect(rows, display, UIPopoverArrowDirectionUp | UIPopoverArrowDirectionDown, true);
 }
 
 void SurahOptionsHUD::updateHUDTranslationLabel() {

@@ -191,10 +191,13 @@ void SurahOptionsHUD::showDialControlForVerseCell(SurahVerseView* row, UITableVi
     viewAyahDial->setHidden(false);
 
     const bool popover = LumenoSDKAppDelegate::IsDeviceIPad();
+    const double rowsHeight = verseRows(*table).size.height;
+    const double drop = popover ? popoverDrop(rowsHeight) : 0;
     UIView::beginAnimations("ShowBottomAudioBar");
     UIView::setAnimationDuration(0.35);
     UIView::setAnimationCurve(UIViewAnimationCurveEaseInOut);
-    table->setContentOffset(CGPoint{currTblOffset_.x, currTblOffset_.y + verseHUDPoint_.origin.y + extraTblOffset_});
+    table->setContentOffset(
+        CGPoint{currTblOffset_.x, currTblOffset_.y + verseHUDPoint_.origin.y + extraTblOffset_ - drop});
     const int orientation = screen_.interfaceOrientation();
     LumenoSDKAppDelegate* app = LumenoSDKAppDelegate::GetInstance();
     if (app && !popover) {
@@ -203,7 +206,7 @@ void SurahOptionsHUD::showDialControlForVerseCell(SurahVerseView* row, UITableVi
     }
     UIView::commitAnimations();
     layOutForOrientation();
-    if (popover) showInPopover();
+    if (popover) showInPopover(drop, rowsHeight);
 }
 
 void SurahOptionsHUD::hideDialControl() {

@@ -128,7 +128,13 @@ private:
     // The panel's place: over the whole screen on a phone (its foot in the tab bar's place,
     // the notes in the header's), at the pressed verse in the screen's popover on a tablet.
     CGRect dialFrame(const PanelLayout& layout) const;
-    void showInPopover();
+    // The held verse's rows (its Arabic and, with a translation, its translation) in the table.
+    CGRect verseRows(UITableView& table) const;
+    // How far below the top of the verses the held verse goes so that the popover, when it has
+    // no room under the verse's rows, fits above them (0 where it fits under them).
+    double popoverDrop(double rowsHeight) const;
+    // Shows the popover pointing at the verse's rows, which start `drop` below the verses' top.
+    void showInPopover(double drop, double rowsHeight);
     // The screen's popover while it shows the panel (tablet), else null.
     UIPopoverController* panelPopover() const;
     void settleHUDPage();

@@ -172,6 +172,7 @@ void SurahViewController::highlightVerse(int verse, bool jump) {
 }
 
 void SurahViewController::highlightVerse(int verse, bool jump, bool animated, bool force, bool) {
+    verseFollowsScroll_ = false;
     const int rows = numberOfVerseRows();
     if (verse == selectedVerse_ && verse != -1 && !force) {
         // Already selected (playback restarting at the top selects it first): nothing changes

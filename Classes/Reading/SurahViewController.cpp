@@ -328,6 +328,9 @@ void SurahViewController::translationDidChange() {
         // On display the chapter is loaded again at once: a scroll still running then would
         // carry the verses to where the verse stood in the old layout.
         highlightVerse(verse, true, !viewIsVisible_, true, true);
+        // The invocation row kept: the chapter comes back at its top, where the reload would
+        // take a verse 0 for verse 1.
+        if (verse == 0 && hasInvocationRow()) iCurrentVerse_ = -1;
     }
     // A popover over the screen leaves it on display: no next display would bring the change.
     if (viewIsVisible_) reloadSurahSoon();
@@ -518,13 +521,16 @@ void SurahViewController::selectVerseOnTopOfScreen() {
     const double offset = tblVerses->contentOffset().y;
     const std::optional<NSIndexPath> top = tblVerses->indexPathForRowAtPoint(CGPoint{1, offset});
     if (!top) return;
-    // The current verse stays while its row is in view at or below the top edge; a row with
-    // no cell on screen is not in view.
+    // A chosen verse stays while its row is in view at or below the top edge; a row with no
+    // cell on screen is not in view. A verse taken from the top edge before gives way to the
+    // new top verse: the place kept is the place scrolled to (Home from verse 5 keeps verse 1).
     const NSIndexPath current = NSIndexPath::indexPathForRow(verseToRow(iCurrentVerse_), 0);
     const bool onScreen = tblVerses->cellForRowAtIndexPath(current) != nullptr;
     const CGRect frame = onScreen ? tblVerses->rectForRowAtIndexPath(current) : CGRectZero;
     const double shown = viewSurahDisplay ? viewSurahDisplay->frame().size.height : tblVerses->bounds().size.height;
-    const bool stays = onScreen && CGRectGetMaxY(frame) >= offset && frame.origin.y < std::trunc(offset + shown) &&
-                       current.row >= top->row;
-    if (!stays) highlightVerse(rowToVerse(top->row), false, false);
+    const bool stays = !verseFollowsScroll_ && onScreen && CGRectGetMaxY(frame) >= offset &&
+                       frame.origin.y < std::trunc(offset + shown) && current.row >= top->row;
+    if (stays) return;
+    highlightVerse(rowToVerse(top->row), false, false);
+    verseFollowsScroll_ = true;
 }

@@ -431,6 +431,9 @@ private:
     int iCurrentSurah_ = 1;
     int iCurrentVerse_ = -1;
     int selectedVerse_ = -1;
+    // The current verse was taken from the top edge when a scroll ended, not chosen: the next
+    // scroll's end takes the verse at the top edge again, even one still in view.
+    bool verseFollowsScroll_ = false;
     int iCurrentPlayingVerse_ = -1;
     int iCurrentTranslation_ = 0;
     std::vector<std::string> translationArr_;

@@ -174,6 +174,12 @@ void UIPopoverController::presentPopoverFromRect(CGRect rect, UIView* view, unsi
     }
 }
 
+double UIPopoverController::roomNeeded(CGSize contentSize, UIPopoverArrowDirection direction) {
+    const CGSize box = UIPopoverView::sizeForContent(contentSize, direction);
+    const bool vertical = direction == UIPopoverArrowDirectionUp || direction == UIPopoverArrowDirectionDown;
+    return (vertical ? box.height : box.width) + kScreenMargin;
+}
+
 void UIPopoverController::place() {
     if (!root_ || !box_) return;
     CGRect area = CGRectInset(root_->bounds(), kScreenMargin, kScreenMargin);

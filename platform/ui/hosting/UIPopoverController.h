@@ -52,6 +52,10 @@ public:
     // The side the arrow took; Unknown while hidden.
     UIPopoverArrowDirection popoverArrowDirection() const;
 
+    // The room a box of this content takes beside its anchor on the arrow's side, the arrow and
+    // the screen's margin included: where there is so much, it shows whole there.
+    static double roomNeeded(CGSize contentSize, UIPopoverArrowDirection direction);
+
     // `rect` is in `view`'s coordinates. Presenting again while shown moves the popover.
     void presentPopoverFromRect(CGRect rect, UIView* view, unsigned permittedArrowDirections, bool animated);
     void presentPopoverFromBarButtonItem(UIBarButtonItem* item, unsigned permittedArrowDirections, bool animated);

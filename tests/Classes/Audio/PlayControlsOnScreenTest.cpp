@@ -10,10 +10,12 @@
 #include "Classes/Audio/AyaRepeatController.h"
 #include "Classes/Audio/PickReciterController.h"
 #include "Classes/Audio/PlayNextAyasController.h"
+#include "Classes/Core/Language.h"
 #include "Classes/GlyphEngine/ArabicFont.h"
 #include "Classes/Reading/PickTranslationController.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSUserDefaults.h"
+#include "platform/text/StringDrawing.h"
 #include "platform/ui/Compositor.h"
 #include "platform/ui/UIScreen.h"
 #include "tests/Classes/Audio/PlaybackFixture.h"
@@ -260,6 +262,51 @@ TEST_P(PlayControlsOnScreen, TurningWhilePlayingSwapsTheBarsAndKeepsTheLegend) {
     const Pixels back = grab(legendPlace(49));
     EXPECT_EQ(ruleColoursDrawn(back), 5) << "the legend is back after the turn";
     EXPECT_LT(differing(portrait, back), 0.02);
+}
+
+// Each repeat bubble is drawn about as wide as what it says, on a tablet as on a phone, in both
+// orientations and languages: its picture's extent on the display, from the render with and
+// without the bubbles.
+TEST_P(PlayControlsOnScreen, RepeatBubblesAreAsWideAsWhatTheySay) {
+    installPerVerse(112, 2);
+    NSUserDefaults::standardUserDefaults().setInteger(5, "AyahRepeatCounter");
+    for (const char* language : {"en", "ar"}) {
+        Language::setLanguage(language);
+        LumenoSDKAppDelegate::ResetArabicCheck();
+        openAndPlay(112, 1);
+        run(400);
+        for (const bool landscape : {false, true}) {
+            SCOPED_TRACE(std::string(language) + (landscape ? " landscape" : " portrait"));
+            if (landscape) turn(UIDeviceOrientationLandscapeLeft);
+            ASSERT_TRUE(screen->IsInPlayMode());
+            for (UIButton* bubble : {screen->btnSurahRepeatBubble.get(), screen->btnAyahRepeatBubble.get()}) {
+                const CGRect place = displayRect(*bubble);
+                // The row through the bubble's middle, across the whole header.
+                const CGRect line = CGRectMake(0, CGRectGetMidY(place), displayRect(*screen->view()).size.width, 1);
+                const Pixels with = grab(line);
+                screen->viewTopRepeatBubbles->setHidden(true);
+                const Pixels without = grab(line);
+                screen->viewTopRepeatBubbles->setHidden(false);
+                int first = -1, last = -1;
+                for (size_t x = 0; x < with.size(); ++x)
+                    if (x >= place.origin.x - 1 && x <= CGRectGetMaxX(place) + 1 && distance(with[x], without[x]) > 40) {
+                        if (first < 0) first = static_cast<int>(x);
+                        last = static_cast<int>(x);
+                    }
+                ASSERT_GE(first, 0) << "no bubble drawn";
+                const std::string title = bubble->titleForState(UIControlStateNormal);
+                const double text = sizeWithFont(title, *bubble->font()).width;
+                const double count = bubble == screen->btnAyahRepeatBubble.get() ? 34 : 0;
+                EXPECT_GE(last - first + 1, text + count) << title;
+                EXPECT_LE(last - first + 1, text + count + 40) << title << ": the bubble is wider than what it says";
+            }
+            if (landscape) turn(UIDeviceOrientationPortrait);
+        }
+        screen->stopIfPlaying();
+        run(400);
+    }
+    Language::setLanguage("en");
+    LumenoSDKAppDelegate::ResetArabicCheck();
 }
 
 INSTANTIATE_TEST_SUITE_P(Idioms, PlayControlsOnScreen, ::testing::Values(UIUserInterfaceIdiomPhone, UIUserInterfaceIdiomPad),

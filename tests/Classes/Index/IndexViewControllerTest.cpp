@@ -22,7 +22,10 @@
 #include "platform/foundation/Paths.h"
 #include "platform/ui/hosting/UINavigationController.h"
 #include "platform/ui/hosting/UITabBarController.h"
+#include "platform/ui/BackendOptions.h"
 #include "tests/support/DocsScreenshot.h"
+#include "tests/support/LabelInk.h"
+#include "tests/support/ScreenPixels.h"
 #include "tests/support/ProgramTabs.h"
 
 namespace {
@@ -680,6 +683,55 @@ TEST_F(IndexScreenTest, DownloadStripFollowsARunningDownload) {
     EXPECT_FALSE(index->isShowingDownloadStrip());
     EXPECT_DOUBLE_EQ(index->surahListTable->frame().origin.y, 0);
     EXPECT_DOUBLE_EQ(index->surahListTable->frame().size.height, index->viewCenterContainer->bounds().size.height);
+}
+
+// While a download runs the strip above the list stops short of the juz bar: the bar's first
+// marks stay drawn as they were, on a phone and a tablet, upright and turned, in either language.
+TEST_F(IndexScreenTest, TheDownloadStripLeavesTheJuzMarksInSight) {
+    for (bool tablet : {false, true})
+        for (const char* language : {"en", "ar"})
+            for (bool landscape : {false, true}) {
+                SCOPED_TRACE(std::string(tablet ? "tablet " : "phone ") + language + (landscape ? " landscape" : " portrait"));
+                BackendOptions device;
+                device.idiom = tablet ? UIUserInterfaceIdiomPad : UIUserInterfaceIdiomPhone;
+                device.apply();
+                LumenoSDKAppDelegate::resetCachedFactsForTesting();
+                Language::setLanguage(language);
+                LumenoSDKAppDelegate::ResetArabicCheck();
+                launch();
+                showIndex();
+                if (landscape) {
+                    ASSERT_TRUE(UIViewController::rotateInterfaceTo(*window, UIInterfaceOrientationLandscapeRight));
+                    settle();
+                }
+                // The bar's top, where marks 1 and 2 are, and the strip's place over the list.
+                const CGRect bar = screen_touches::displayRect(*index->viewJuzzScroller);
+                const CGRect marks = CGRectMake(bar.origin.x, bar.origin.y, bar.size.width, 60);
+                const screen_pixels::Pixels idle = screen_pixels::grab(backend, marks);
+                app->setDownloading(true, 18, 3 * 1024 * 1024);
+                index->checkDownloadStatus();
+                settle();
+                ASSERT_TRUE(index->isShowingDownloadStrip());
+                EXPECT_LT(screen_pixels::differing(screen_pixels::grab(backend, marks), idle), 0.01)
+                    << "the strip covers the juz marks";
+                // The strip shows, with its text, left of the bar.
+                const CGRect strip = screen_touches::displayRect(*index->viewIndexDownloadContainer);
+                EXPECT_GT(strip.size.width, bar.origin.x - 60);
+                EXPECT_LE(CGRectGetMaxX(strip), bar.origin.x + 0.5);
+                EXPECT_GT(label_ink::inkOf(backend, *index->lblIndexDownload).shown, 100);
+                app->setDownloading(false, 0, 0);
+                index->didEndDownloading();
+                settle();
+                if (landscape) {
+                    ASSERT_TRUE(UIViewController::rotateInterfaceTo(*window, UIInterfaceOrientationPortrait));
+                    settle();
+                }
+                quit();
+            }
+    Language::setLanguage("en");
+    LumenoSDKAppDelegate::ResetArabicCheck();
+    BackendOptions{}.apply();
+    LumenoSDKAppDelegate::resetCachedFactsForTesting();
 }
 
 // Screens of both modes (docs/index-chapters.png, docs/index-juz.png).

@@ -7,8 +7,13 @@
 #include "tests/support/ScreenPixels.h"
 #include "tests/support/ScreenTouches.h"
 
+#include <cmath>
+#include <optional>
+#include <vector>
+
 #include "Classes/Reading/PickTranslationController.h"
 #include "platform/foundation/NSUserDefaults.h"
+#include "platform/ui/UIResponder.h"
 
 namespace {
 
@@ -30,6 +35,40 @@ protected:
     void tapTranslationRow(UITableView& table, int translation, PickTranslationController& picker) {
         screen_touches::tapRow(backend, table, NSIndexPath::indexPathForRow(picker.indexOfTranslation(translation), 0),
                                [this] { settle(300); });
+    }
+    // The header's translation button, a row of the picker, back: the verses come back in it.
+    // (The tablet shows the picker in a popover, closed by a key. Sideways the header keeps the
+    // button out of sight, so there it is pressed by its action.)
+    void pickTranslation(int translation) {
+        if (!screen->IsInLandscape()) backend.tap(screen_touches::displayCentre(*screen->btnTranslation));
+        else screen->btnTranslatorPressed();
+        settle();
+        UIViewController* shown = screen->modalViewController();
+        if (!shown && screen->popoverView() && screen->popoverView()->isPopoverVisible())
+            shown = screen->popoverView()->contentViewController();
+        auto* picker = dynamic_cast<PickTranslationController*>(shown);
+        ASSERT_NE(picker, nullptr);
+        tapTranslationRow(*picker->table, translation, *picker);
+        if (screen->modalViewController()) backend.tap(screen_touches::displayCentre(*picker->btnBack));
+        else backend.pressKey(UIResponder::KeyEscape);
+        settle(1500);
+        ASSERT_EQ(screen->modalViewController(), nullptr);
+        ASSERT_EQ(screen->iCurrentTranslation(), translation);
+    }
+    // The row drawn at the top edge of the verse area: its display rectangle and its verse.
+    struct TopRow {
+        CGRect rect;
+        int verse;
+    };
+    std::optional<TopRow> rowDrawnAtTop() {
+        const CGRect shown = screen_touches::displayRect(*screen->viewSurahDisplay);
+        const CGPoint top{CGRectGetMidX(shown), shown.origin.y + 1};
+        for (UITableViewCell* cell : screen->tblVerses->visibleCells()) {
+            const CGRect rect = screen_touches::displayRect(*cell);
+            if (!CGRectContainsPoint(rect, top)) continue;
+            if (auto path = screen->tblVerses->indexPathForCell(cell)) return TopRow{rect, screen->rowToVerse(path->row)};
+        }
+        return std::nullopt;
     }
     // A finger drags the verses by dy and rests before lifting, so nothing flings on.
     void dragVerses(double dy) {
@@ -113,6 +152,80 @@ INSTANTIATE_TEST_SUITE_P(
                       KeptCase{"ScrolledPastTheTop", 1, 2, -350, false},
                       KeptCase{"ScrolledPastTheBottom", 4, 5, 350, false},
                       KeptCase{"BelowTheTopVerseAndInView", 4, 5, 60, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Whatever road brought the verses where they are, the translation picker comes back to the
+// place the reader left: the verse drawn at the top, the Arabic of its first row drawn alike.
+struct PlaceRoad {
+    const char* name;
+    int surah;
+    std::vector<int> keys;  // pressed after the wheel
+    int notches;            // wheel notches down (40 points each) before the keys
+    bool tablet = false, landscape = false;
+};
+
+class PlaceRoadTest : public VersePositionTest, public ::testing::WithParamInterface<PlaceRoad> {};
+
+TEST_P(PlaceRoadTest, TheTranslationPickerComesBackToThePlaceLeft) {
+    const PlaceRoad& road = GetParam();
+    if (road.tablet) useTablet();
+    open(road.surah, 1, 3);
+    if (road.landscape) {
+        backend.rotate(UIDeviceOrientationLandscapeLeft);
+        settle();
+        ASSERT_TRUE(screen->IsInLandscape());
+    }
+    const CGRect shown = screen_touches::displayRect(*screen->viewSurahDisplay);
+    for (int i = 0; i < road.notches; ++i) {
+        backend.wheel(CGPoint{CGRectGetMidX(shown), CGRectGetMidY(shown)}, CGPoint{0, 40});
+        settle(100);
+    }
+    for (int key : road.keys) {
+        backend.pressKey(key);
+        settle();
+    }
+    std::optional<TopRow> top = rowDrawnAtTop();
+    ASSERT_TRUE(top);
+    const int left = top->verse;
+    // Where the top row starts at the edge, its first 40 points are compared (the floating
+    // number column left out).
+    const bool aligned = std::fabs(top->rect.origin.y - shown.origin.y) < 1;
+    const CGRect arabic = CGRectMake(shown.origin.x + 70, shown.origin.y, shown.size.width - 80, 40);
+    backend.frame();
+    const screen_pixels::Pixels before = screen_pixels::grab(backend, arabic);
+    ASSERT_NO_FATAL_FAILURE(pickTranslation(22));
+    top = rowDrawnAtTop();
+    ASSERT_TRUE(top);
+    EXPECT_EQ(top->verse, left);
+    if (left >= 1) {  // (0: the invocation row)
+        EXPECT_EQ(savedSettings().stringForKey("LastVerse"), std::to_string(left));
+    }
+    if (aligned) {
+        backend.frame();
+        const screen_pixels::Pixels after = screen_pixels::grab(backend, arabic);
+        int differ = 0;
+        for (size_t i = 0; i < before.size() && i < after.size(); ++i)
+            differ += screen_pixels::distance(before[i], after[i]) > 60;
+        EXPECT_LT(differ, 20) << "the Arabic at the top is not the one left";
+    }
+    if (road.landscape) {
+        backend.rotate(UIDeviceOrientationPortrait);
+        settle();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Roads, PlaceRoadTest,
+    ::testing::Values(PlaceRoad{"WheelThenHome", 1, {UIResponder::KeyHome}, 8},
+                      PlaceRoad{"Wheel", 2, {}, 12},
+                      PlaceRoad{"WheelThenHomeLongChapter", 2, {UIResponder::KeyHome}, 40},
+                      PlaceRoad{"PageDownTwice", 2, {UIResponder::KeyPageDown, UIResponder::KeyPageDown}, 0},
+                      PlaceRoad{"EndThenPageUp", 3, {UIResponder::KeyEnd, UIResponder::KeyPageUp}, 0},
+                      PlaceRoad{"End", 1, {UIResponder::KeyEnd}, 0},
+                      PlaceRoad{"WheelThenEnd", 2, {UIResponder::KeyEnd}, 3},
+                      PlaceRoad{"TabletWheelThenHome", 2, {UIResponder::KeyHome}, 30, true},
+                      PlaceRoad{"PhoneLandscapeWheelThenHome", 1, {UIResponder::KeyHome}, 8, false, true},
+                      PlaceRoad{"TabletLandscapeWheelThenHome", 2, {UIResponder::KeyHome}, 6, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // On a tablet a translation row is as tall as its text with the row's small margin, in

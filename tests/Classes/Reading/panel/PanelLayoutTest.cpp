@@ -225,13 +225,15 @@ TEST_F(PanelTest, OnATabletThePanelOpensInAPopoverAtTheHeldVerse) {
     ASSERT_TRUE(hud().showingDialControl());
     ASSERT_NE(screen->popoverView(), nullptr);
     ASSERT_TRUE(screen->popoverView()->isPopoverVisible());
-    // The held verse went to the top; the popover hangs from it, across the middle of the screen.
+    // The held verse went to the top; the popover hangs from its translation, across the middle
+    // of the screen.
     const CGRect verse = displayRect(*screen->tblVerses, screen->tblVerses->rectForRowAtIndexPath(
                                                              NSIndexPath::indexPathForRow(screen->verseToRow(4), 0)));
+    const CGRect translation = displayRect(*screen->tblVerses, screen->tblVerses->rectForRowAtIndexPath(
+                                                                   NSIndexPath::indexPathForRow(screen->verseToRow(4) + 1, 0)));
     const CGRect box = displayRect(*screen->popoverView()->popoverView());
     EXPECT_NEAR(verse.origin.y, displayRect(*screen->viewSurahDisplay).origin.y, 1);
-    EXPECT_GT(box.origin.y, verse.origin.y);
-    EXPECT_LT(box.origin.y, CGRectGetMaxY(verse) + 30);
+    EXPECT_NEAR(box.origin.y, CGRectGetMaxY(translation), 1);
     EXPECT_NEAR(CGRectGetMidX(box), CGRectGetMidX(verse), 40);
     // The whole panel is in the box, and its buttons answer there.
     EXPECT_TRUE(CGRectContainsRect(CGRectInset(box, -0.5, -0.5), displayRect(*hud().imgHUDBG)));
