@@ -21,6 +21,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/StringUtils.h"
 #include "platform/ui/UIApplication.h"
+#include "platform/ui/UIWindow.h"
 
 namespace {
 
@@ -199,6 +200,15 @@ void LumenoAppShell::startOnReplacedDatabase() {
     if (!reopenUserDatabase()) {
         showStartupError(UIApplication::sharedApplication());
         return;
+    }
+    showReopenedDatabase();
+}
+
+void LumenoAppShell::showReopenedDatabase() {
+    // Back from the waiting screen, when the new file had to wait for another program.
+    if (window_->rootViewController() != tabBarController_) {
+        window_->setRootViewController(tabBarController_);
+        window_->makeKeyAndVisible();
     }
     // Every screen reads its records again from the new file.
     NSNotificationCenter::defaultCenter().postNotificationName("BookmarkDidChange");

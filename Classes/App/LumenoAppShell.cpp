@@ -247,14 +247,20 @@ void LumenoAppShell::waitForDatabase() {
     // Tried again on the run loop's clock: the window keeps drawing and the Quit button answers.
     RunLoop::main().performAfterDelay(this, kDatabaseRetrySeconds, [this] {
         if (initializeDatabase()) {
-            startupFailureFile_.clear();
-            finishLaunching(launchOptions_);
+            databaseOpened();
         } else if (startupFailure().cause == StartupFailure::Cause::StoreBusy) {
             waitForDatabase();
         } else {
             showStartupError(UIApplication::sharedApplication());
         }
     }, "waitForDatabase");
+}
+
+void LumenoAppShell::databaseOpened() {
+    startupFailureFile_.clear();
+    // Started again on a replaced file: the screens are there already.
+    if (launchFinished_) showReopenedDatabase();
+    else finishLaunching(launchOptions_);
 }
 
 void LumenoAppShell::startAnew() {
@@ -272,8 +278,7 @@ void LumenoAppShell::startAnew() {
         showStartupError(UIApplication::sharedApplication());
         return;
     }
-    startupFailureFile_.clear();
-    finishLaunching(launchOptions_);
+    databaseOpened();
     auto alert = std::make_shared<UIAlertView>(
         tr("Started Anew"), tr("Lumeno started with a new database. The old file is kept as:") + "\n" + *aside,
         nullptr, tr("OK"), std::vector<std::string>{});
@@ -281,6 +286,7 @@ void LumenoAppShell::startAnew() {
 }
 
 void LumenoAppShell::finishLaunching(const UIApplicationLaunchOptions& options) {
+    launchFinished_ = true;
     // Nothing installs yet: what a killed or failed installation left in the caches goes.
     ChapterAudioDownload::removeLeftovers();
     // 2, 3. The bookmark list over the group list, the search screen over the history.

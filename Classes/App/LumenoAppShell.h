@@ -112,6 +112,8 @@ public:
     void changesStoredAfterAll(int count) override;
     void userDatabaseReplaced() override;
     void startOnReplacedDatabase();
+    // The screens, shown again and reading the user database started on again.
+    void showReopenedDatabase();
     // Says what the repair of the user database carried over and where the damaged file is.
     void showDatabaseRepairAlert();
     // Says what changes an earlier run left waiting were stored at this start.
@@ -161,6 +163,9 @@ private:
     UIApplicationLaunchOptions launchOptions_;
     // Launch steps 2 onward, once the databases are open.
     void finishLaunching(const UIApplicationLaunchOptions& options);
+    bool launchFinished_ = false;
+    // The start-up error screen gives way once the user database is open.
+    void databaseOpened();
     std::string startupFailureFile_;
     std::shared_ptr<UIActionSheet> downloadServerActionSheet_;
     std::shared_ptr<UIActionSheet> failedDownloadActionSheet_;

@@ -224,7 +224,11 @@ bool LumenoSDKAppDelegate::initializeDatabase() {
         return false;
     }
     // A folder or disk that keeps the file from being used is named with the folder.
-    auto openFailed = [&](const OpenError& why) {
+    auto openFailed = [&](OpenError why) {
+        // Another program's index of the log still names what a log set aside held (the program
+        // read the file that was replaced): reading it falls short until that program lets go.
+        if (why.code == SQLITE_IOERR_SHORT_READ)
+            why = {"it still reads the log of the file that was replaced, which Lumeno set aside", SQLITE_BUSY, 0};
         const StartupFailure::Cause cause = causeOfOpenFailure(why);
         reportOpenFailure(cause == StartupFailure::Cause::StoreBusy ? heldByAnotherProgram(path, why.message)
                                                                     : why.message);
@@ -243,6 +247,8 @@ bool LumenoSDKAppDelegate::initializeDatabase() {
     dbConnection_ = openExisting(path, SQLITE_OPEN_READWRITE, &openError);
     if (!dbConnection_) return openFailed(openError);
     sqlite3* db = dbConnection_.get();
+    // Before anything is written: a log the start leaves is noted as this file's.
+    watchForReplacement();
     // Nothing was written; the start can be tried again once the other program lets go.
     auto heldElsewhere = [&] {
         const OpenError why{sqlite3_errmsg(db), sqlite3_extended_errcode(db), 0};
@@ -378,6 +384,8 @@ bool LumenoSDKAppDelegate::initializeDatabase() {
     startupFailure_ = {};
     watchForDamage();
     watchForReplacement();
+    // What the start wrote goes into the file before the file is noted.
+    checkpointUserFile(db);
     return true;
 }
 

@@ -13,9 +13,10 @@
 // longer folded into the old inode, so that its next opening reads the changes made since.
 //
 // Each commit is followed by a checkpoint, so the file is current and its log empty between
-// writes. A log that another program's read keeps from being emptied is noted beside it with
-// the log's salts and the header of the file it belongs to, and set aside at the next start if
-// another file has taken the path meanwhile.
+// writes. Before each commit a note beside the log names the file's header and what its fold
+// leaves there, so that a log left by a kill at any moment has its owner known; a log that another
+// program's read keeps from being emptied is noted with its own salts too. The next start sets a
+// noted log aside if another file has taken the path meanwhile.
 
 #include "Classes/Core/LumenoSDKAppDelegate.h"
 
@@ -109,6 +110,14 @@ void lookAgain(sqlite3* db) {
 std::string logPath(const std::string& databasePath) { return databasePath + "-wal"; }
 std::string logNotePath(const std::string& databasePath) { return logPath(databasePath) + ".of"; }
 
+// Removes the note beside the log, or an empty folder put in its place.
+void removeLogNote(const std::string& databasePath) {
+    const std::string note = logNotePath(databasePath);
+    if (::unlink(note.c_str()) != 0 && errno == EISDIR && ::rmdir(note.c_str()) != 0)
+        NSLog("Error: the folder %@ in place of the note beside the user database's log could not be removed: %@",
+              note, std::strerror(errno));
+}
+
 off_t logSize(const std::string& databasePath) {
     struct stat st {};
     return ::lstat(logPath(databasePath).c_str(), &st) == 0 ? st.st_size : 0;
@@ -120,28 +129,36 @@ std::optional<WriteAheadLog::Salts> saltsOfLog(const std::string& databasePath) 
     return WriteAheadLog::salts(std::string_view(reinterpret_cast<const char*>(header), sizeof header));
 }
 
+// Notes beside the log which log it is (none: whichever lies there) and the file it belongs to.
+void writeLogNote(const std::string& databasePath, const UserFileMark::LogOwnerNote& note) {
+    std::string error;
+    if (!NSFileManager::defaultManager().writeAtomically(logNotePath(databasePath), UserFileMark::format(note), &error))
+        NSLog("Error: the owner of the user database's log could not be noted: %@", error);
+}
+
 // Notes beside a log that holds changes which log it is and the file it belongs to; a log that
 // cannot be named is noted by nothing.
 void noteLogOwner(const std::string& databasePath, const Header& file, std::optional<UserFileMark::Folded> folded) {
     const std::optional<WriteAheadLog::Salts> salts = saltsOfLog(databasePath);
-    if (!salts) {
-        ::unlink(logNotePath(databasePath).c_str());
-        return;
-    }
-    std::string error;
-    if (!NSFileManager::defaultManager().writeAtomically(logNotePath(databasePath),
-                                                         UserFileMark::format({*salts, file, folded}), &error))
-        NSLog("Error: the owner of the user database's log could not be noted: %@", error);
+    if (!salts) removeLogNote(databasePath);
+    else writeLogNote(databasePath, {salts, file, folded});
 }
 
 // The note beside the log: nullopt when there is none, or (with why) when it cannot be read as one.
 std::optional<UserFileMark::LogOwnerNote> notedLogOwner(const std::string& databasePath, bool* present,
                                                         std::string* why) {
     const std::string path = logNotePath(databasePath);
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    // Without blocking: a FIFO put in its place would otherwise wait for a writer forever.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     *present = fd >= 0 || errno != ENOENT;
     if (fd < 0) {
         *why = std::strerror(errno);
+        return std::nullopt;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        *why = S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a regular file";
+        ::close(fd);
         return std::nullopt;
     }
     // One byte more than a note may take tells a larger file, which is not read further.
@@ -157,11 +174,19 @@ std::optional<UserFileMark::LogOwnerNote> notedLogOwner(const std::string& datab
     return UserFileMark::parseNote(text, why);
 }
 
-// SQLite's commit hook: a non-zero answer turns the commit into a rollback. No statement may run
-// on the connection here, so the check does not look at the file through it again.
-int refuseCommitToReplacedFile(void* target) {
+// What the fold of a commit that writes `token` leaves in the header of the file `header` holds.
+UserFileMark::Folded foldedBy(const Header& header, int token) {
+    return {UserFileMark::foldedOf(header).schemaCookie, static_cast<uint32_t>(token)};
+}
+
+// SQLite's commit hook, before anything of the commit is written: a non-zero answer turns the
+// commit into a rollback. No statement may run on the connection here, so the check does not look
+// at the file through it again.
+int beforeCommit(void* target) {
     auto* hook = static_cast<LumenoSDKAppDelegate::HookTarget*>(target);
-    return hook->app->userFileStillOurs(hook->db, false) ? 0 : 1;
+    if (!hook->app->userFileStillOurs(hook->db, false)) return 1;
+    hook->app->noteLogOwnerBeforeCommit(*hook);
+    return 0;
 }
 
 // SQLite's hook after each commit in WAL mode (it takes the place of the automatic checkpoint).
@@ -171,17 +196,16 @@ int afterCommit(void* app, sqlite3* db, const char*, int) {
 }
 
 // The log left at the path of a replaced file goes out of the new file's way: kept under a name
-// no SQLite program reads as a log when it holds anything, removed when it holds nothing. With
-// `emptyInPlace` it is copied there and emptied where it is, rather than moved: another
-// program that still has it open would otherwise fold it into the file when it closes. False,
+// no SQLite program reads as a log when it holds anything, removed when it holds nothing. It is
+// copied there and emptied where it is, rather than moved: another program that still has it open
+// (this one's connections too) would otherwise fold it into the file when it closes last. False,
 // with the reason and the system's error, when it could not be set aside.
-bool setLogAside(const std::string& databasePath, bool emptyInPlace, std::string* error = nullptr,
-                 int* systemError = nullptr) {
+bool setLogAside(const std::string& databasePath, std::string* error = nullptr, int* systemError = nullptr) {
     const std::string log = logPath(databasePath);
     struct stat st {};
     if (::lstat(log.c_str(), &st) != 0 || st.st_size == 0) {
         ::unlink(log.c_str());
-        ::unlink(logNotePath(databasePath).c_str());
+        removeLogNote(databasePath);
         return true;
     }
     std::string aside;
@@ -195,9 +219,6 @@ bool setLogAside(const std::string& databasePath, bool emptyInPlace, std::string
     if (aside.empty()) {
         code = EEXIST;
         why = "no free name beside it";
-    } else if (!emptyInPlace) {
-        kept = ::rename(log.c_str(), aside.c_str()) == 0;
-        if (!kept) code = errno, why = std::strerror(code);
     } else if (const auto bytes = NSFileManager::defaultManager().contentsAtPath(log)) {
         kept = NSFileManager::defaultManager().writeAtomically(aside, *bytes, &why);
         if (!kept) code = errno;
@@ -216,7 +237,7 @@ bool setLogAside(const std::string& databasePath, bool emptyInPlace, std::string
         if (systemError) *systemError = code;
         return false;
     }
-    ::unlink(logNotePath(databasePath).c_str());
+    removeLogNote(databasePath);
     NSLog("The log of the replaced user database is kept as %@.", aside);
     return true;
 }
@@ -226,7 +247,7 @@ bool setLogAside(const std::string& databasePath, bool emptyInPlace, std::string
 bool LumenoSDKAppDelegate::setStaleLogAside(std::string* error, int* systemError) {
     const std::string path = userDatabasePath();
     if (logSize(path) == 0) {
-        ::unlink(logNotePath(path).c_str());
+        removeLogNote(path);
         return true;
     }
     bool present = false;
@@ -237,21 +258,20 @@ bool LumenoSDKAppDelegate::setStaleLogAside(std::string* error, int* systemError
         // Whose the log is cannot be told: it is kept, not folded into a file it may not belong to.
         NSLog("The note %@ beside the user database's log cannot be read (%@); the log is not taken in.",
               logNotePath(path), why);
-    } else if (saltsOfLog(path) != note->log) {
+    } else if (note->log && saltsOfLog(path) != note->log) {
         // The log the note was written for was folded in by another program; this one is another's.
         NSLog("The note %@ names an earlier log than the one beside the user database; it is removed.",
               logNotePath(path));
-        ::unlink(logNotePath(path).c_str());
+        removeLogNote(path);
         return true;
     } else {
         const std::optional<Header> header = headerOfPath(path);
         if (header && (*header == note->file || UserFileMark::foldedOf(*header) == note->folded)) return true;
         NSLog("The user database %@ is not the file its log was left for (a backup was put in its place).", path);
     }
-    if (!setLogAside(path, true, error, systemError)) return false;
-    // The index of the log set aside; SQLite makes it again.
-    ::unlink((path + "-shm").c_str());
-    return true;
+    // The index beside it stays: another program that still reads the file shares it, and the
+    // first connection to open the file alone makes it anew.
+    return setLogAside(path, error, systemError);
 }
 
 void LumenoSDKAppDelegate::watchForReplacement() {
@@ -267,12 +287,24 @@ void LumenoSDKAppDelegate::watchForReplacement() {
     hookTargets_[1] = {this, dbConnectionAudioDownload_.get()};
     for (HookTarget& target : hookTargets_) {
         if (!target.db) continue;
-        sqlite3_commit_hook(target.db, refuseCommitToReplacedFile, &target);
+        sqlite3_commit_hook(target.db, beforeCommit, &target);
         sqlite3_wal_hook(target.db, afterCommit, this);
         target.dataVersion = dataVersion(target.db);
     }
-    // What the start wrote goes into the file before the file is noted.
-    if (sqlite3* db = dbConnection_.get()) checkpointUserFile(db);
+}
+
+void LumenoSDKAppDelegate::noteLogOwnerBeforeCommit(HookTarget& target) {
+    // The token's own commit: the note written before the change covers it.
+    if (target.stamping) return;
+    const std::optional<Header> header = headerOfOpenFile(target.db);
+    {
+        std::lock_guard<std::mutex> guard(userFileMutex_);
+        target.token = std::uniform_int_distribution<int>()(userFileTokens_);
+    }
+    std::lock_guard<std::mutex> guard(logNoteMutex_);
+    target.committing = true;
+    // A file that cannot be read here cannot be told at the next start either.
+    if (header) writeLogNote(userDatabasePath(), {std::nullopt, *header, foldedBy(*header, target.token)});
 }
 
 void LumenoSDKAppDelegate::userFileCommitted(sqlite3* db) {
@@ -283,17 +315,12 @@ void LumenoSDKAppDelegate::userFileCommitted(sqlite3* db) {
     if (!target || target->stamping) return;
     if (userFileStillOurs(db)) {
         target->stamping = true;
-        std::uniform_int_distribution<int> anyToken;
-        int token;
-        {
-            std::lock_guard<std::mutex> guard(userFileMutex_);
-            token = anyToken(userFileTokens_);
-        }
         {
             // Another writer that took the lock meanwhile keeps the old token: the check then
             // tells this state by the rest of the header.
             DataStoreConnection::WithoutWaiting now;
-            sqlite3_exec(db, ("PRAGMA user_version = " + std::to_string(token)).c_str(), nullptr, nullptr, nullptr);
+            sqlite3_exec(db, ("PRAGMA user_version = " + std::to_string(target->token)).c_str(), nullptr, nullptr,
+                         nullptr);
         }
         std::optional<UserFileMark::Folded> folded;
         queryCached(
@@ -339,8 +366,24 @@ void LumenoSDKAppDelegate::checkpointUserFile(sqlite3* db) {
         for (HookTarget& target : hookTargets_)
             if (target.db == db) target.dataVersion = version;
     }
-    if (rc == SQLITE_OK) ::unlink(logNotePath(path).c_str());
-    else if (header) noteLogOwner(path, *header, folded);
+    {
+        std::lock_guard<std::mutex> guard(logNoteMutex_);
+        const HookTarget* committing = nullptr;
+        for (HookTarget& target : hookTargets_) {
+            // This connection's own commit, if any, has ended.
+            if (target.db == db) target.committing = false;
+            else if (target.committing) committing = &target;
+        }
+        // The note of another connection's commit under way stays, naming the file as it is now.
+        if (committing) {
+            if (header)
+                writeLogNote(path, {std::nullopt, *header, foldedBy(*header, committing->token)});
+        } else if (rc == SQLITE_OK) {
+            removeLogNote(path);
+        } else if (header) {
+            noteLogOwner(path, *header, folded);
+        }
+    }
     if (rc == SQLITE_OK || checkpointRetryPosted_.exchange(true)) return;
     RunLoop::main().post([] {
         LumenoSDKAppDelegate* app = GetInstance();
@@ -430,7 +473,9 @@ bool LumenoSDKAppDelegate::userFileStillOurs(sqlite3* db, bool mayLookAgain) {
     if (verdict != Verdict::replaced) return true;
     if (userFileReplaced_.exchange(true)) return false;
     NSLog("The user database %@ was replaced by another file while Lumeno ran; nothing more is written to it.", path);
-    setLogAside(path, false);
+    // Emptied in place: another program that still has the log open (a read kept it from being
+    // emptied) folds it into the file at the path when it closes last, however it is named.
+    setLogAside(path);
     RunLoop::main().post([] {
         if (LumenoSDKAppDelegate* app = GetInstance()) app->stopWritingToReplacedFile();
     });

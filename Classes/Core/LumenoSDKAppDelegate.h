@@ -199,7 +199,13 @@ public:
         sqlite3* db = nullptr;
         unsigned dataVersion = 0;  // the connection's data version when the file was last noted (under userFileMutex_)
         bool stamping = false;     // while its token is written (by the thread using the connection)
+        int token = 0;             // the token its commit under way writes, drawn before that commit
+        bool committing = false;   // from the note of its commit until its checkpoint (under logNoteMutex_)
     };
+    // SQLite's commit hook of a user connection, before anything is written: the note beside the
+    // log names the file and what the commit's fold leaves in its header, so that a log left by a
+    // kill from now on has its owner known.
+    void noteLogOwnerBeforeCommit(HookTarget& target);
     // The start of a quit, before anything waits (a forced end may cut the rest short): changes
     // that wait for another program's lock and that the journal did not take are said lost now.
     void quitBegins();
@@ -397,13 +403,17 @@ private:
     int userFileCheckpoints_ = 0;  // checkpoints under way: the file's size and time may change meanwhile
     std::mt19937 userFileTokens_{std::random_device{}()};
     HookTarget hookTargets_[2];
+    // Writes and removes the note beside the log, so that one connection's checkpoint does not
+    // remove the note of another's commit under way.
+    std::mutex logNoteMutex_;
     std::atomic<bool> userFileReplaced_{false};
     // The path names a new inode holding the bytes this program left: the log is left for it.
     std::atomic<bool> userFileMoved_{false};
     std::atomic<bool> checkpointRetryPosted_{false};
-    // From now on, a commit on a user connection is refused once the path names another file or
-    // the file was changed by another program, and each commit is followed by a checkpoint, so
-    // that the log beside the file holds nothing between writes.
+    // From now on, a commit on the user connections open now is refused once the path names
+    // another file or the file was changed by another program, noted beside the log before it is
+    // written, and followed by a checkpoint, so that the log beside the file holds nothing between
+    // writes. Called before the start writes, and again once every connection is open.
     void watchForReplacement();
     // Main thread, once: the user is told.
     void stopWritingToReplacedFile();

@@ -5,6 +5,8 @@
 namespace {
 
 constexpr std::string_view kFirstLine = "lumeno log owner 2";
+// The log line of a note written before a commit.
+constexpr std::string_view kAnyLog = "any";
 
 uint32_t wordAt(const unsigned char* p) {
     return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
@@ -52,7 +54,7 @@ UserFileMark::Folded UserFileMark::foldedOf(const Header& header) {
 
 std::string UserFileMark::format(const LogOwnerNote& note) {
     std::string text(kFirstLine);
-    text += "\nlog " + hex(note.log.data(), note.log.size());
+    text += "\nlog " + (note.log ? hex(note.log->data(), note.log->size()) : std::string(kAnyLog));
     text += "\nfile " + hex(note.file.data(), note.file.size());
     if (note.folded) {
         unsigned char words[8];
@@ -81,7 +83,11 @@ std::optional<UserFileMark::LogOwnerNote> UserFileMark::parseNote(std::string_vi
     LogOwnerNote note;
     const auto log = valueOf(lines[1], "log");
     const auto file = valueOf(lines[2], "file");
-    if (!log || !unhex(*log, note.log.data(), note.log.size())) return fail("its log line is malformed");
+    if (!log) return fail("its log line is malformed");
+    if (*log != kAnyLog) {
+        note.log.emplace();
+        if (!unhex(*log, note.log->data(), note.log->size())) return fail("its log line is malformed");
+    }
     if (!file || !unhex(*file, note.file.data(), note.file.size())) return fail("its file line is malformed");
     if (lines.size() == 4) {
         unsigned char words[8];

@@ -1,7 +1,7 @@
 #pragma once
 // What tells the user database's file apart at a cost that does not grow with it, and the note
-// left beside a log the reader could not empty into the file (another program was reading it):
-// which log it is, and which file it belongs to.
+// beside a log the reader may leave (one written before each commit, one left when another
+// program's read kept the log from being emptied): which log it is, and which file it belongs to.
 //
 // Each commit of the reader writes a fresh token into the file's SQLite header (its user
 // version), so the header's 100 bytes differ from one committed state to the next: a backup
@@ -31,7 +31,9 @@ struct Folded {
 Folded foldedOf(const Header& header);
 
 struct LogOwnerNote {
-    WriteAheadLog::Salts log{};    // the log the note was written for
+    // The log the note was written for; none for a note written before a commit, when the log
+    // that commit leaves cannot be named yet: it covers whichever log lies beside the file.
+    std::optional<WriteAheadLog::Salts> log;
     Header file{};                 // the file's header as the reader left it beside that log
     std::optional<Folded> folded;  // the header's facts once the log is folded into the file
 };

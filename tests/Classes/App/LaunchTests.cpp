@@ -48,10 +48,7 @@ std::vector<UIView*> errorScreenViews(LumenoAppShell& shell) {
 
 // The texts of the start-up error screen's labels.
 std::vector<std::string> errorScreenTexts(LumenoAppShell& shell) {
-    std::vector<std::string> texts;
-    for (UIView* view : errorScreenViews(shell))
-        if (auto* label = dynamic_cast<UILabel*>(view)) texts.push_back(label->text());
-    return texts;
+    return labelTexts(shell.window()->rootViewController()->view());
 }
 
 // The start-up error screen's button (the last one), or null.

@@ -14,6 +14,7 @@
 #include "platform/services/LocalNotificationScheduler.h"
 #include "platform/ui/BackendOptions.h"
 #include "platform/ui/UIDevice.h"
+#include "platform/ui/UILabel.h"
 #include "platform/ui/UIWindow.h"
 #include "platform/ui/hosting/UIAlertView.h"
 #include "platform/ui/hosting/UIActionSheet.h"
@@ -25,6 +26,15 @@
 void collectViews(UIView* root, std::vector<UIView*>& out) {
     out.push_back(root);
     for (const auto& child : root->subviews()) collectViews(child.get(), out);
+}
+
+std::vector<std::string> labelTexts(UIView* root) {
+    std::vector<UIView*> views;
+    if (root) collectViews(root, views);
+    std::vector<std::string> texts;
+    for (UIView* view : views)
+        if (auto* label = dynamic_cast<UILabel*>(view)) texts.push_back(label->text());
+    return texts;
 }
 
 void ShellTest::SetUp() {

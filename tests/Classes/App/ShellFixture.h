@@ -57,6 +57,8 @@ protected:
 };
 
 void collectViews(UIView* root, std::vector<UIView*>& out);
+// The texts of the labels under `root`, in order.
+std::vector<std::string> labelTexts(UIView* root);
 
 template <class T>
 std::vector<T*> ShellTest::dialogs() const {

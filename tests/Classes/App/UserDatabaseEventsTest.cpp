@@ -16,6 +16,7 @@
 #include <string>
 #include <thread>
 
+#include "Classes/App/TabBarViewController.h"
 #include "Classes/Bookmarks/BookmarkGroupsViewController.h"
 #include "Classes/Bookmarks/BookmarksViewController.h"
 #include "Classes/Core/ChapterInfo.h"
@@ -33,7 +34,9 @@
 #include "tests/support/FullDisk.h"
 #include "tests/support/HeldDatabase.h"
 #include "tests/support/HeldJournalLock.h"
+#include "tests/support/OtherSQLiteProgram.h"
 #include "tests/support/ScreenTouches.h"
+#include "tests/support/ShellCommand.h"
 
 namespace {
 
@@ -138,6 +141,72 @@ TEST_F(UserDatabaseEventsTest, ARestoredBackupIsOfferedAndStartAgainShowsItsBook
     reading(2).addOrRemoveBookmarkForVerse(9);
     settle();
     EXPECT_TRUE(bookmarkedIn(path, 2, 9));
+}
+
+// A copy of the file made and put back with cp, in place, while a sqlite3 shell holds a read
+// that kept the reader's log from being emptied. Start Again waits for that read, saying so, and
+// then shows the copy's bookmarks; the copy is never written with the old file's log.
+TEST_F(UserDatabaseEventsTest, StartAgainWhileAnotherProgramStillReadsTheReplacedFileWaitsForItAndSaysWhy) {
+    const std::string path = LumenoSDKAppDelegate::userDatabasePath();
+    const std::string backup = Paths::temp() + "/copied.db";
+    SurahViewController& screen = reading(2);
+    screen.addOrRemoveBookmarkForVerse(3);
+    settle();
+    ASSERT_EQ(std::system(("cp " + shellQuoted(path) + " " + shellQuoted(backup)).c_str()), 0);
+    // Made after the copy, and folded into the file.
+    screen.addOrRemoveBookmarkForVerse(4);
+    settle();
+    OtherSQLiteProgram other(path, OtherSQLiteProgram::kRead, OtherSQLiteProgram::Access::readWrite);
+    ASSERT_TRUE(other.begin());
+    screen.addOrRemoveBookmarkForVerse(5);
+    settle();
+    ASSERT_GT(std::filesystem::file_size(path + "-wal"), 0u) << "the read did not keep the log";
+    ASSERT_EQ(std::system(("cp " + shellQuoted(backup) + " " + shellQuoted(path)).c_str()), 0);
+
+    screen.addOrRemoveBookmarkForVerse(7);
+    settle();
+    UIAlertView* replaced = alertTitled("Database Replaced");
+    ASSERT_NE(replaced, nullptr) << "the replaced file was not said";
+    for (UIAlertView* shown : dialogs<UIAlertView>())
+        if (shown != replaced) shown->dismissWithClickedButtonIndex(shown->cancelButtonIndex(), false);
+    settle();
+    backend->tap(screen_touches::inkCentre(*backend, *replaced->buttonAtIndex(replaced->firstOtherButtonIndex())));
+    settle();
+    const std::vector<std::string> said = labelTexts(shell->window()->rootViewController()->view());
+    const auto shows = [&](const std::string& text) { return std::find(said.begin(), said.end(), text) != said.end(); };
+    EXPECT_TRUE(shows("Lumeno is waiting"));
+    EXPECT_TRUE(shows("Another program is using this database file:"));
+    EXPECT_TRUE(shows(path));
+    EXPECT_TRUE(shows("it still reads the log of the file that was replaced, which Lumeno set aside"));
+    for (const std::string& text : said) EXPECT_EQ(text.find("disk"), std::string::npos) << text;
+    // Still waiting a while later.
+    settle(3000);
+    EXPECT_EQ(dynamic_cast<TabBarViewController*>(shell->window()->rootViewController().get()), nullptr);
+
+    other.stop();
+    settle(1000 * LumenoAppShell::kDatabaseRetrySeconds + 700);
+    ASSERT_NE(dynamic_cast<TabBarViewController*>(shell->window()->rootViewController().get()), nullptr)
+        << "the reader did not start again once the read ended";
+    EXPECT_EQ(listedBookmarks(), std::vector<std::string>{"2:3"});  // what the copy holds
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, closeStoreConnection);
+    std::string integrity;
+    sqlite3_exec(
+        db.get(), "PRAGMA integrity_check",
+        [](void* out, int, char** values, char**) {
+            *static_cast<std::string*>(out) += values[0] ? values[0] : "";
+            return 0;
+        },
+        &integrity, nullptr);
+    EXPECT_EQ(integrity, "ok");
+    // Writing goes on, into the copy.
+    tapTab(0);
+    settle();
+    reading(2).addOrRemoveBookmarkForVerse(9);
+    settle();
+    EXPECT_TRUE(bookmarkedIn(path, 2, 9));
+    for (int verse : {4, 5, 7}) EXPECT_FALSE(bookmarkedIn(path, 2, verse)) << "2:" << verse;
 }
 
 // A stand-in for notify-send, first on PATH, writing its arguments a line each.

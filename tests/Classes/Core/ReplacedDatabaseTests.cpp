@@ -10,6 +10,8 @@
 #include "tests/Classes/Core/DataStoreFixture.h"
 #include "tests/support/FullDisk.h"
 #include "tests/support/HeldDatabase.h"
+#include "tests/support/KillSwitchFiles.h"
+#include "tests/support/OtherSQLiteProgram.h"
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
@@ -18,14 +20,19 @@
 
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 namespace {
 
@@ -68,46 +75,22 @@ bool restoreFromAnotherProcess(Restore how, const std::string& backup, const std
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// Another SQLite program in a process of its own (a backup tool, a sqlite3 shell): it opens the
-// database and runs its SQL when told, and ends (a transaction it began, then the connection)
-// when told. By default a backup tool that reads.
-class OtherProgram {
-public:
-    explicit OtherProgram(const std::string& path, const std::string& sql = "BEGIN; SELECT count(*) FROM bookmarks",
-                          int flags = SQLITE_OPEN_READONLY) {
-        if (::pipe(go_) != 0 || ::pipe(ready_) != 0) return;
-        child_ = ::fork();
-        if (child_ == 0) {
-            char byte = 0;
-            if (::read(go_[0], &byte, 1) != 1) ::_exit(1);
-            sqlite3* db = nullptr;
-            if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) ::_exit(2);
-            byte = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK ? 'r' : 'x';
-            if (::write(ready_[1], &byte, 1) != 1 || ::read(go_[0], &byte, 1) != 1) ::_exit(3);
-            if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-            sqlite3_close(db);
-            ::_exit(0);
+// How a child process ended. One still running after a bound no run of it comes near (a start
+// waiting forever) is killed, and said to be.
+int waitForChild(pid_t child) {
+    int status = 0;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > giveUp) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            ADD_FAILURE() << "the child still ran after two minutes";
+            break;
         }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    ~OtherProgram() { stop(); }
-    // True once its SQL ran.
-    bool begin() {
-        char byte = 'g';
-        return child_ > 0 && ::write(go_[1], &byte, 1) == 1 && ::read(ready_[0], &byte, 1) == 1 && byte == 'r';
-    }
-    void stop() {
-        if (child_ <= 0) return;
-        char byte = 's';
-        (void)!::write(go_[1], &byte, 1);
-        ::waitpid(child_, nullptr, 0);
-        child_ = 0;
-        for (int fd : {go_[0], go_[1], ready_[0], ready_[1]}) ::close(fd);
-    }
-
-private:
-    int go_[2] = {-1, -1}, ready_[2] = {-1, -1};
-    pid_t child_ = 0;
-};
+    return status;
+}
 
 class ReplacedDatabase : public ClockedStoreTest {
 protected:
@@ -115,10 +98,13 @@ protected:
     std::string log() const { return userDb() + "-wal"; }
 
     // A backup of two bookmarks, then a third one after it: the file differs from the backup.
-    void makeBackup() {
+    // Made by a backup tool (VACUUM INTO), or by copying the file (cp), which keeps its WAL mode.
+    enum class BackupBy { tool, copy };
+    void makeBackup(BackupBy by = BackupBy::tool) {
         ASSERT_TRUE(ChapterInfo::insertBookmark(user(), 1, 1, false, 0, std::string("from the backup")));
         ASSERT_TRUE(ChapterInfo::insertBookmark(user(), 1, 2, false, 2, std::nullopt));
-        fixture::exec(user(), "VACUUM INTO '" + backup() + "'");
+        if (by == BackupBy::tool) fixture::exec(user(), "VACUUM INTO '" + backup() + "'");
+        else ASSERT_TRUE(restoreFromAnotherProcess(Restore::renameOver, userDb(), backup()));
         ASSERT_TRUE(ChapterInfo::insertBookmark(user(), 2, 255, false, 0, std::string("after the backup")));
         backupBytes = fixture::readFile(backup());
         ASSERT_FALSE(backupBytes.empty());
@@ -145,14 +131,14 @@ protected:
     // A run whose log the tool's read, begun once the run started, keeps from being emptied: it
     // holds bookmark 3:1 ("mine"). The tool is made while no run is open, so that its process
     // holds nothing of this one's connections.
-    void startWhileAnotherProgramReads(OtherProgram& tool) {
+    void startWhileAnotherProgramReads(OtherSQLiteProgram& tool) {
         ASSERT_TRUE(startAgain());
         ASSERT_TRUE(tool.begin());
         ASSERT_TRUE(ChapterInfo::insertBookmark(user(), 3, 1, false, 0, std::string("mine")));
         ASSERT_TRUE(fs::exists(log()) && fs::file_size(log()) > 0) << "the tool's read did not keep the log";
     }
     // The same run, whose quit leaves the log.
-    void runLeavingALog(OtherProgram& tool) {
+    void runLeavingALog(OtherSQLiteProgram& tool) {
         ASSERT_NO_FATAL_FAILURE(startWhileAnotherProgramReads(tool));
         quit();
         ASSERT_TRUE(fs::exists(log()) && fs::file_size(log()) > 0) << "the quit emptied the log";
@@ -253,7 +239,7 @@ TEST_F(ReplacedDatabase, ALogLeftByAQuitIsNotReplayedIntoABackupRestoredAfterIt)
             SCOPED_TRACE(std::string(nameOf(how)) + (stillReading ? ", the tool still reading" : ""));
             makeBackup();
             quit();
-            OtherProgram tool(userDb());
+            OtherSQLiteProgram tool(userDb());
             ASSERT_NO_FATAL_FAILURE(runLeavingALog(tool));
 
             ASSERT_TRUE(restoreFromAnotherProcess(how, backup(), userDb()));
@@ -288,7 +274,7 @@ TEST_F(ReplacedDatabase, ALogLeftByAQuitIsNotReplayedIntoABackupRestoredAfterIt)
 // Without a restore, the log the tool's read kept is the file's own: the next start takes it in.
 TEST_F(ReplacedDatabase, ALogLeftByAQuitIsTakenInByTheNextStartOfTheSameFile) {
     quit();
-    OtherProgram tool(userDb());
+    OtherSQLiteProgram tool(userDb());
     ASSERT_NO_FATAL_FAILURE(runLeavingALog(tool));
     tool.stop();
     ASSERT_TRUE(startAgain());
@@ -399,27 +385,134 @@ TEST_F(ReplacedDatabase, AReaderEndedAfterARestoreLeavesTheBackupUntouched) {
     }
 }
 
-// A backup copied over the file in place while another program's read keeps the log from being
-// emptied is not taken for another reader's write: nothing of the log goes into it, whether the
-// read ends before the quit (a change made then is refused, not shown as made) or after it.
+// The reader of a burst of changes, in a process of its own whose user database files go through
+// the kill switch: it stores bookmarks 5:1 and 5:2, then arms the switch for the `killAt`-th write,
+// sync or truncation from there and stores 5:3 to 5:40, each on its own as the screens do. Unkilled,
+// it writes on `out` how many of those events 5:3 took (its commit, its token's, their fold).
+[[noreturn]] void burstInChild(long killAt, int out) {
+    kill_switch_files::install({"/lumenodyn.db", "/lumenodyn.db-wal"});
+    auto reader = std::make_unique<LumenoSDKAppDelegate>();
+    if (!reader->createEditableCopyOfDatabaseIfNeeded() || !reader->initializeDatabase()) ::_exit(2);
+    auto store = [&](int verse) { return ChapterInfo::insertBookmark(reader->dbConnection(), 5, verse, false, 0, std::string("burst")); };
+    if (!store(1) || !store(2)) ::_exit(3);
+    kill_switch_files::arm(killAt);
+    if (!store(3)) ::_exit(4);
+    const long perChange = kill_switch_files::events;
+    for (int verse = 4; verse <= 40; ++verse)
+        if (!store(verse)) ::_exit(5);
+    ::_exit(::write(out, &perChange, sizeof perChange) == sizeof perChange ? 0 : 6);
+}
+
+// What follows the kill: a backup put in place (renamed over the file, or copied over it), or
+// nothing.
+enum class AfterKill { restoredByRename, restoredInPlace, startedAsLeft };
+
+// A reader killed at each moment of a change in a burst (its log then holding a commit, a token,
+// or a fold cut short) leaves a log whose owner the next start knows: a backup restored meanwhile
+// opens whole with its own rows and nothing of the log, and without a restore the log is taken in.
+TEST_F(ReplacedDatabase, AReaderKilledInABurstOfChangesLeavesNoLogThatARestoredBackupTakes) {
+    makeBackup(BackupBy::copy);
+    quit();
+    const std::string before = fixture::readFile(userDb());
+    auto burst = [&](long killAt, long* perChange) {
+        int out[2];
+        if (::pipe(out) != 0) return -1;
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(out[0]);
+            burstInChild(killAt, out[1]);
+        }
+        ::close(out[1]);
+        const int status = waitForChild(child);
+        if (perChange && ::read(out[0], perChange, sizeof *perChange) != sizeof *perChange) *perChange = 0;
+        ::close(out[0]);
+        return status;
+    };
+    long perChange = 0;
+    const int unkilled = burst(0, &perChange);
+    ASSERT_TRUE(WIFEXITED(unkilled) && WEXITSTATUS(unkilled) == 0) << "the burst failed: " << unkilled;
+    // A commit and a sync each for the change and its token, a fold's writes, syncs and truncation.
+    ASSERT_GE(perChange, 6);
+
+    for (long killAt = 1; killAt <= perChange; ++killAt)
+        for (AfterKill then : {AfterKill::restoredByRename, AfterKill::restoredInPlace, AfterKill::startedAsLeft}) {
+            SCOPED_TRACE("killed after event " + std::to_string(killAt) + " of " + std::to_string(perChange) +
+                         (then == AfterKill::restoredByRename  ? ", a backup renamed over the file"
+                          : then == AfterKill::restoredInPlace ? ", a backup copied over the file"
+                                                               : ", started as left"));
+            for (const char* leftover : {"", "-wal", "-shm", "-wal.of", "-wal.replaced"}) fs::remove(userDb() + leftover);
+            {
+                std::ofstream(userDb(), std::ios::binary) << before;
+            }
+            const int status = burst(killAt, nullptr);
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "not killed: " << status;
+
+            if (then != AfterKill::startedAsLeft) {
+                const Restore how = then == AfterKill::restoredByRename ? Restore::renameOver : Restore::copyInPlace;
+                ASSERT_TRUE(restoreFromAnotherProcess(how, backup(), userDb()));
+            }
+            LogCapture said;
+            ASSERT_TRUE(startAgain()) << app->startupFailure().detail;
+            EXPECT_EQ(
+                fixture::scalar(user(), "SELECT count(*) FROM pragma_integrity_check WHERE integrity_check = 'ok'"), 1);
+            const long long burstRows = fixture::scalar(user(), "SELECT count(*) FROM bookmarks WHERE surah = 5");
+            if (then == AfterKill::startedAsLeft) {
+                // What was stored before the kill: at least the two changes before the switch was armed.
+                EXPECT_GE(burstRows, 2);
+                EXPECT_EQ(fixture::scalar(user(), "SELECT count(*) FROM bookmarks"), 3 + burstRows);
+                EXPECT_FALSE(said.contains("is not the file its log was left for"));
+                EXPECT_FALSE(fs::exists(log() + ".replaced")) << "the reader's own log was set aside";
+            } else {
+                EXPECT_EQ(burstRows, 0) << "the log was replayed into the restored file";
+                EXPECT_EQ(fixture::scalar(user(), "SELECT count(*) FROM bookmarks"), 2);
+                EXPECT_EQ(ChapterInfo::getBookmarkNote(user(), 1, 1), "from the backup");
+                EXPECT_FALSE(ChapterInfo::isBookmarked(user(), 2, 255));
+            }
+            quit();
+        }
+}
+
+// A backup copied over the file in place while another program (a sqlite3 shell) holds a read
+// that keeps the log from being emptied: nothing of the log goes into it, neither through this
+// reader nor through the other program's close, which folds the log into the file when it is the
+// last connection. The read ends before the quit (a change made then is refused, not shown as
+// made), after it, or while the reader starts again on the new file: that start waits for the
+// read to end and says why, then opens the restored file whole.
 TEST_F(ReplacedDatabase, ABackupRestoredInPlaceWhileAnotherProgramReadsIsNotWritten) {
-    for (bool readEndsBeforeQuit : {true, false}) {
-        SCOPED_TRACE(readEndsBeforeQuit ? "the read ended before the quit" : "the read ended after the quit");
-        makeBackup();
+    enum class ReadEnds { beforeQuit, afterQuit, whileStartingAgain };
+    for (ReadEnds c : {ReadEnds::beforeQuit, ReadEnds::afterQuit, ReadEnds::whileStartingAgain}) {
+        SCOPED_TRACE(c == ReadEnds::beforeQuit  ? "the read ended before the quit"
+                     : c == ReadEnds::afterQuit ? "the read ended after the quit"
+                                                : "the read ended while the reader started again");
+        makeBackup(BackupBy::copy);
         quit();
-        OtherProgram tool(userDb());
-        ASSERT_NO_FATAL_FAILURE(startWhileAnotherProgramReads(tool));
+        OtherSQLiteProgram shell(userDb(), OtherSQLiteProgram::kRead, OtherSQLiteProgram::Access::readWrite);
+        ASSERT_NO_FATAL_FAILURE(startWhileAnotherProgramReads(shell));
         LogCapture said;
         ASSERT_TRUE(restoreFromAnotherProcess(Restore::copyInPlace, backup(), userDb()));
-        if (readEndsBeforeQuit) {
-            tool.stop();
+        if (c == ReadEnds::beforeQuit) shell.stop();
+        if (c != ReadEnds::afterQuit) {
             EXPECT_FALSE(ChapterInfo::insertBookmark(user(), 3, 2, false, 0, std::nullopt)) << "shown as made";
         }
         RunLoop::main().runUntilIdle();
+        if (c == ReadEnds::whileStartingAgain) {
+            EXPECT_FALSE(app->reopenUserDatabase()) << "started on a file whose log another program still holds";
+            EXPECT_EQ(app->startupFailure().cause, StartupFailure::Cause::StoreBusy);
+            EXPECT_EQ(app->startupFailure().file, userDb());
+            EXPECT_EQ(app->startupFailure().detail,
+                      "it still reads the log of the file that was replaced, which Lumeno set aside")
+                << "not the true cause";
+            shell.stop();
+            ASSERT_TRUE(app->reopenUserDatabase()) << app->startupFailure().detail;
+            EXPECT_EQ(
+                fixture::scalar(user(), "SELECT count(*) FROM pragma_integrity_check WHERE integrity_check = 'ok'"), 1);
+            EXPECT_EQ(fixture::scalar(user(), "SELECT count(*) FROM bookmarks"), 2);
+        }
         quit();
-        tool.stop();
+        shell.stop();
         EXPECT_TRUE(said.contains("was replaced by another file while Lumeno ran"));
-        expectTheBackupUntouched();
+        if (c == ReadEnds::whileStartingAgain) expectTheBackupOpened();
+        else expectTheBackupUntouched();
         fixture::exec(user(), "DELETE FROM bookmarks");
         fs::remove(backup());
         fs::remove(log() + ".replaced");
@@ -445,18 +538,18 @@ TEST_F(ReplacedDatabase, AQuitAfterAnotherReadersWriteDoesNotTakeTheFileForARepl
 // and is taken in as usual.
 TEST_F(ReplacedDatabase, ANoteLeftForAFoldedLogDoesNotClaimAnotherProgramsLog) {
     quit();
-    OtherProgram tool(userDb());
+    OtherSQLiteProgram tool(userDb());
     ASSERT_NO_FATAL_FAILURE(runLeavingALog(tool));
     ASSERT_TRUE(fs::exists(log() + ".of"));
     tool.stop();
     {
-        OtherProgram folding(userDb(), "SELECT count(*) FROM bookmarks", SQLITE_OPEN_READWRITE);
+        OtherSQLiteProgram folding(userDb(), "SELECT count(*) FROM bookmarks", OtherSQLiteProgram::Access::readWrite);
         ASSERT_TRUE(folding.begin());
     }
     ASSERT_FALSE(fs::exists(log()) && fs::file_size(log()) > 0) << "the other program's close did not fold the log";
-    OtherProgram shell(userDb(),
+    OtherSQLiteProgram shell(userDb(),
                        "INSERT INTO bookmarks (surah, verse, is_audio, note, bkgroup) VALUES (4, 1, 0, 'theirs', 0)",
-                       SQLITE_OPEN_READWRITE);
+                       OtherSQLiteProgram::Access::readWrite);
     ASSERT_TRUE(shell.begin());
     ASSERT_TRUE(fs::exists(log()) && fs::file_size(log()) > 0);
 
@@ -474,24 +567,55 @@ TEST_F(ReplacedDatabase, ANoteLeftForAFoldedLogDoesNotClaimAnotherProgramsLog) {
     EXPECT_EQ(fixture::scalar(user(), "SELECT count(*) FROM pragma_integrity_check WHERE integrity_check = 'ok'"), 1);
 }
 
-// A note that cannot be read (one of an older version, garbage, a huge file) says so, naming
-// itself, and the start goes on: the log beside it, whose file cannot be told, is kept aside
-// rather than folded in. The start runs in a process of its own under a memory limit.
+// Puts a socket file at `path`, as a program listening there would. Its folder is named through
+// a descriptor of it, as a socket's address holds only a short path.
+bool makeSocketFile(const fs::path& path) {
+    const int folder = ::open(path.parent_path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) return false;
+    const std::string name = "/proc/self/fd/" + std::to_string(folder) + "/" + path.filename().string();
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    bool bound = false;
+    if (name.size() < sizeof address.sun_path) {
+        std::memcpy(address.sun_path, name.c_str(), name.size() + 1);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        bound = fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+        if (fd >= 0) ::close(fd);
+    }
+    ::close(folder);
+    return bound;
+}
+
+// A note that cannot be read (one of an older version, garbage, a huge file, a folder, a link to
+// /dev/zero, a FIFO no one writes to, a socket) says so, naming itself, and the start goes on
+// without waiting on it: the log beside it, whose file cannot be told, is kept aside rather than
+// folded in, and the note goes. The start runs in a process of its own under a memory limit.
 TEST_F(ReplacedDatabase, ANoteThatCannotBeReadIsNamedAndItsLogKeptAside) {
-    enum class Note { olderVersion, garbage, huge };
-    for (Note c : {Note::olderVersion, Note::garbage, Note::huge}) {
-        SCOPED_TRACE(c == Note::olderVersion ? "an older version" : c == Note::garbage ? "garbage" : "huge");
+    enum class Note { olderVersion, garbage, huge, folder, linkToZeros, fifo, socket };
+    static const char* const names[] = {"an older version", "garbage", "huge",  "a folder",
+                                        "a link to /dev/zero", "a FIFO",  "a socket"};
+    for (Note c : {Note::olderVersion, Note::garbage, Note::huge, Note::folder, Note::linkToZeros, Note::fifo,
+                   Note::socket}) {
+        SCOPED_TRACE(names[static_cast<int>(c)]);
         quit();
-        OtherProgram tool(userDb());
+        OtherSQLiteProgram tool(userDb());
         ASSERT_NO_FATAL_FAILURE(runLeavingALog(tool));
         tool.stop();
         const std::string note = log() + ".of";
-        {
-            std::ofstream out(note, std::ios::trunc);
-            if (c == Note::olderVersion) out << "0123456789abcdef\n";
-            if (c == Note::garbage) out << "\x7f\x01garbage\n";
+        ASSERT_TRUE(fs::exists(note));
+        fs::remove(note);
+        switch (c) {
+        case Note::olderVersion: std::ofstream(note) << "0123456789abcdef\n"; break;
+        case Note::garbage: std::ofstream(note) << "\x7f\x01garbage\n"; break;
+        case Note::huge:
+            std::ofstream{note};
+            fs::resize_file(note, 4ull << 30);
+            break;
+        case Note::folder: fs::create_directory(note); break;
+        case Note::linkToZeros: fs::create_symlink("/dev/zero", note); break;
+        case Note::fifo: ASSERT_EQ(::mkfifo(note.c_str(), 0600), 0); break;
+        case Note::socket: ASSERT_TRUE(makeSocketFile(note)); break;
         }
-        if (c == Note::huge) fs::resize_file(note, 4ull << 30);
         const pid_t child = ::fork();
         if (child == 0) {
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
@@ -513,18 +637,18 @@ TEST_F(ReplacedDatabase, ANoteThatCannotBeReadIsNamedAndItsLogKeptAside) {
             quit();
             ::_exit(!started ? 1 : !said.contains("The note " + note + " beside the user database's log cannot be read") ? 2 : 0);
         }
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        // A start that waits on the note never ends: this process's own start would not either.
+        const int status = waitForChild(child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
             << "the start " << (WIFEXITED(status) ? "ended with " + std::to_string(WEXITSTATUS(status)) : "was killed");
-        EXPECT_FALSE(fs::exists(note));
+        EXPECT_FALSE(fs::exists(fs::symlink_status(note)));
         EXPECT_TRUE(fs::exists(log() + ".replaced"));
         ASSERT_TRUE(startAgain());
         EXPECT_EQ(fixture::scalar(user(), "SELECT count(*) FROM pragma_integrity_check WHERE integrity_check = 'ok'"),
                   1);
         EXPECT_FALSE(ChapterInfo::isBookmarked(user(), 3, 1));
         fs::remove(log() + ".replaced");
-        fs::remove(note);
+        fs::remove_all(note);
     }
 }
 
@@ -534,7 +658,7 @@ TEST_F(ReplacedDatabase, ANoteThatCannotBeReadIsNamedAndItsLogKeptAside) {
 TEST_F(ReplacedDatabase, ALogThatCannotBeSetAsideStopsTheStartBeforeTheFileIsOpened) {
     makeBackup();
     quit();
-    OtherProgram tool(userDb());
+    OtherSQLiteProgram tool(userDb());
     ASSERT_NO_FATAL_FAILURE(runLeavingALog(tool));
     tool.stop();
     ASSERT_TRUE(restoreFromAnotherProcess(Restore::copyInPlace, backup(), userDb()));
