@@ -19,7 +19,7 @@
 #include "platform/text/TextSystem.h"
 #include "platform/text/UIFont.h"
 #include "platform/ui/hosting/UIAlertView.h"
-#include "tests/Classes/App/InterfaceLanguageFixture.h"
+#include "tests/Classes/App/TurningFixture.h"
 #include "tests/Classes/App/ReadingScreenShown.h"
 
 namespace {
@@ -29,18 +29,8 @@ using reading_shown::topVerse;
 // The program looks at a waiting link every half second.
 constexpr double kLinkCheckSeconds = 0.5;
 
-class LinkAfterTurnTest : public InterfaceLanguageTest {
+class LinkAfterTurnTest : public TurningTest {
 protected:
-    void TearDown() override {
-        backend->rotate(UIDeviceOrientationPortrait);  // the next case starts upright
-        settle();
-        InterfaceLanguageTest::TearDown();
-    }
-    SurahViewController& openAt(int surah, int verse) {
-        LumenoSDKAppDelegate::GetInstance()->showSurahView(surah, verse, false, false);
-        settle(3000);
-        return *dynamic_cast<IndexViewController*>(shell->getIndexViewController())->thisSurahController();
-    }
     // The note editor of the verse, from the reading screen, with a letter typed.
     AddBookmarkNote* editorWithALetter(SurahViewController& reading, int verse) {
         if (!ChapterInfo::insertBookmark(shell->dbConnection(), reading.iCurrentSurah(), verse, false, 0, std::nullopt))
@@ -88,8 +78,7 @@ TEST_P(LinkAfterTurnRaceTest, TheVerseComesBackAsAFreshLinkShowsIt) {
     ASSERT_NE(alert, nullptr);
     tapAtInk(*alert->buttonAtIndex(0));  // OK
     settle();
-    backend->pressRotateKey();
-    settle(1500);
+    pressRotateKey();
     ASSERT_TRUE(UIInterfaceOrientationIsLandscape(UIApplication::sharedApplication().statusBarOrientation()));
     ASSERT_EQ(front(), editor) << "the link did not wait";
 

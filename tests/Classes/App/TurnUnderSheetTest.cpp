@@ -9,7 +9,7 @@
 
 #include "Classes/Reference/NoticePager.h"
 #include "platform/foundation/NSUserDefaults.h"
-#include "tests/Classes/App/InterfaceLanguageFixture.h"
+#include "tests/Classes/App/TurningFixture.h"
 #include "tests/Classes/App/ReadingScreenShown.h"
 
 namespace {
@@ -21,7 +21,7 @@ struct Sheet {
 
 const Sheet kSheets[] = {{"Tips", "TipsShown3.1"}, {"Notice", "Update3.1Shown"}};
 
-class TurnUnderSheetTest : public InterfaceLanguageTest,
+class TurnUnderSheetTest : public TurningTest,
                            public testing::WithParamInterface<std::tuple<const char*, Sheet, bool>> {
 protected:
     std::string language() const override { return std::get<0>(GetParam()); }
@@ -29,15 +29,6 @@ protected:
     const Sheet& sheet() const { return std::get<1>(GetParam()); }
     bool startLandscape() const { return std::get<2>(GetParam()); }
 
-    void TearDown() override {
-        backend->rotate(UIDeviceOrientationPortrait);  // the next case starts upright
-        settle();
-        InterfaceLanguageTest::TearDown();
-    }
-    void pressRotateKey() {
-        backend->pressRotateKey();
-        settle(1500);
-    }
     // The chapter opened at its first verse with the sheet still to be seen: it comes up over it.
     NoticePager* openUnderTheSheet() {
         NSUserDefaults::standardUserDefaults().setBool(false, sheet().seenKey);

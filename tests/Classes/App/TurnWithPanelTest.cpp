@@ -10,7 +10,7 @@
 #include "Classes/Reading/SurahOptionsHUD.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/ui/hosting/UIActionSheet.h"
-#include "tests/Classes/App/InterfaceLanguageFixture.h"
+#include "tests/Classes/App/TurningFixture.h"
 #include "tests/Classes/App/ReadingScreenShown.h"
 
 namespace {
@@ -19,28 +19,14 @@ using reading_shown::topVerse;
 
 enum class Close { Done, Escape };
 
-class TurnWithPanelTest : public InterfaceLanguageTest,
+class TurnWithPanelTest : public TurningTest,
                           public testing::WithParamInterface<std::tuple<const char*, bool, Close>> {
 protected:
     std::string language() const override { return std::get<0>(GetParam()); }
     bool tablet() const override { return std::get<1>(GetParam()); }
     Close closing() const { return std::get<2>(GetParam()); }
 
-    void TearDown() override {
-        backend->rotate(UIDeviceOrientationPortrait);  // the next case starts upright
-        settle();
-        InterfaceLanguageTest::TearDown();
-    }
-    SurahViewController& openAt(int surah, int verse) {
-        LumenoSDKAppDelegate::GetInstance()->showSurahView(surah, verse, false, false);
-        settle(3000);
-        return *dynamic_cast<IndexViewController*>(shell->getIndexViewController())->thisSurahController();
-    }
     static bool turned() { return UIInterfaceOrientationIsLandscape(UIApplication::sharedApplication().statusBarOrientation()); }
-    void pressRotateKey() {
-        backend->pressRotateKey();
-        settle(1500);
-    }
     // The whole display once the scroll indicators have faded.
     screen_pixels::Pixels screenNow() {
         settle(3000);
