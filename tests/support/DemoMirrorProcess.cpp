@@ -36,6 +36,10 @@ std::unique_ptr<DemoMirrorProcess> DemoMirrorProcess::start(const Options& optio
                                      "--cache",          cache,     "--fail", options.failure, "--stall-seconds",
                                      stall,              "--answer-delay", std::to_string(options.answerDelaySeconds),
                                      "--quiet"};
+    if (!options.holdAnswersUntil.empty()) {
+        args.push_back("--hold-answers-until");
+        args.push_back(options.holdAnswersUntil);
+    }
     std::vector<char*> argv;
     for (auto& a : args)
         argv.push_back(a.data());

@@ -24,6 +24,8 @@ public:
         std::string cacheDir;
         // Seconds every answer waits after its request.
         int answerDelaySeconds = 0;
+        // Set: every answer waits until this file exists.
+        std::string holdAnswersUntil{};
     };
 
     static std::unique_ptr<DemoMirrorProcess> start(const Options& options, std::string& error);

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -235,6 +236,13 @@ void DemoMirror::serve(int client)
     if (options_.answerDelaySeconds > 0) {
         std::unique_lock<std::mutex> guard(lock_);
         stopped_.wait_for(guard, std::chrono::seconds(options_.answerDelaySeconds), [this] { return stopping_.load(); });
+    }
+    if (!options_.holdAnswersUntil.empty()) {
+        std::unique_lock<std::mutex> guard(lock_);
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (!stopping_.load() && !std::filesystem::exists(options_.holdAnswersUntil) &&
+               std::chrono::steady_clock::now() < giveUp)
+            stopped_.wait_for(guard, std::chrono::milliseconds(20), [this] { return stopping_.load(); });
     }
     static const std::vector<uint8_t> notFound = {'n', 'o', 't', ' ', 'f', 'o', 'u', 'n', 'd', '\n'};
     std::string error;

@@ -32,6 +32,9 @@ struct MirrorOptions {
     MirrorFailure failure = MirrorFailure::None;
     int stallSeconds = 20;
     int answerDelaySeconds = 0;  // every answer waits this long after its request
+    // Set: every answer waits until this file exists (two minutes at most), so a test holds a
+    // transfer open for exactly as long as it needs.
+    std::string holdAnswersUntil;
     bool quiet = false;
 };
 

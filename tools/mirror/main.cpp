@@ -24,7 +24,7 @@ int usage(bool asked = false)
     std::fprintf(asked ? stdout : stderr,
                  "usage: lumeno-mirror [--port N] [--content lumeno.db] [--cache DIR] [--quiet]\n"
                  "                     [--fail none|not-found|truncated|stall|wrong-length|corrupt-gzip|bad-tar|escaping-tar|cut-in-padding]\n"
-                 "                     [--stall-seconds N] [--answer-delay SECONDS]\n"
+                 "                     [--stall-seconds N] [--answer-delay SECONDS] [--hold-answers-until FILE]\n"
                  "Serves GET /downloads/iphone/<audioCont|audiov2.2>/<folder>/<CCC>.tar.gz on 127.0.0.1.\n"
                  "--port 0 picks a free port; the first line on standard output names the address.\n");
     return asked ? 0 : 2;
@@ -51,7 +51,7 @@ int main(int argc, char** argv)
         } else if (key == "--quiet") {
             args[key] = "1";
         } else if (key == "--port" || key == "--content" || key == "--cache" || key == "--fail" ||
-                   key == "--stall-seconds" || key == "--answer-delay") {
+                   key == "--stall-seconds" || key == "--answer-delay" || key == "--hold-answers-until") {
             if (i + 1 >= argc)
                 return usage();
             args[key] = argv[++i];
@@ -71,6 +71,8 @@ int main(int argc, char** argv)
         options.stallSeconds = std::atoi(args["--stall-seconds"].c_str());
     if (args.count("--answer-delay"))
         options.answerDelaySeconds = std::atoi(args["--answer-delay"].c_str());
+    if (args.count("--hold-answers-until"))
+        options.holdAnswersUntil = args["--hold-answers-until"];
     const int port = args.count("--port") ? std::atoi(args["--port"].c_str()) : 8642;
     std::error_code ec;
     const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);

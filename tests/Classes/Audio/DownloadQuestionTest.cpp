@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "Classes/Audio/Downloader.h"
@@ -121,7 +123,10 @@ TEST_P(DownloadQuestionTest, ADownloadEndingUnderTheQuestionLeavesTheOfferOfTheC
     LumenoSDKAppDelegate::ResetArabicCheck();
     DemoMirrorProcess::Options options;
     options.failure = c.transferFails ? "not-found" : "none";
-    options.answerDelaySeconds = 5;  // the download runs until the question is open
+    // The download runs until the question has been asked (and turned).
+    const std::filesystem::path release = std::filesystem::temp_directory_path() / "mirror-may-answer";
+    std::filesystem::remove(release);
+    options.holdAnswersUntil = release.string();
     startMirror(options);
     launchProgram();
     shell->navigationControllerAtTab(0)->popToRootViewControllerAnimated(false);
@@ -143,6 +148,7 @@ TEST_P(DownloadQuestionTest, ADownloadEndingUnderTheQuestionLeavesTheOfferOfTheC
         settle();
     }
 
+    std::ofstream(release).put('\n');
     ASSERT_TRUE(waitForDownloadEnd());
     settle(300);
     EXPECT_EQ(sheet(kCancelQuestionTag), nullptr);
