@@ -84,6 +84,13 @@ void curl_easy_cleanup(CURL* easy) {
     if (easy && loadedCurl().loaded) loadedCurl().easy_cleanup(easy);
 }
 
+// libcurl's declarations name an enumeration as the last fixed argument; it is passed as the
+// int it promotes to, which every ABI we build for reads back with va_start unchanged.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wvarargs"
+#endif
+
 // The one value after the option is read with the type the option's number range gives it.
 CURLcode curl_easy_setopt(CURL* easy, CURLoption option, ...) {
     if (!loadedCurl().loaded) return CURLE_FAILED_INIT;
@@ -115,6 +122,10 @@ CURLcode curl_easy_getinfo(CURL* easy, CURLINFO info, ...) {
     va_end(args);
     return loadedCurl().easy_getinfo(easy, info, into);
 }
+
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 
 const char* curl_easy_strerror(CURLcode code) {
     return loadedCurl().loaded ? loadedCurl().easy_strerror(code) : "the network library could not be loaded";

@@ -170,7 +170,6 @@ private:
     bool visible_ = false;
     int appearance_ = 0;  // 0 none, 1 appearing, -1 disappearing
     bool appearanceAnimated_ = false;
-    bool transitioning_ = false;
 };
 
 using UIViewControllerPtr = std::shared_ptr<UIViewController>;
