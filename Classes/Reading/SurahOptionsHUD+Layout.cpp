@@ -228,6 +228,9 @@ void SurahOptionsHUD::scrollViewDidScroll(UIScrollView* scrollView) {
 void SurahOptionsHUD::settleHUDPage() {
     if (currentHUDPage_ > 1) return;
     const double on = currentHUDPage_ == 1 ? 1 : 0;
+    // The frame that crossed into the page set none of its alphas: with few frames the light
+    // background would stay as faint as the last one before it.
+    imgHUDBGPage1->setAlpha(on);
     btnHUDCancel->setAlpha(1 - on);
     btnHUDCancel1->setAlpha(on);
     imgSurahHUDFade->setAlpha(on);

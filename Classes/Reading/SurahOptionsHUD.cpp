@@ -240,7 +240,6 @@ void SurahOptionsHUD::showPage(int page, bool animated) {
     pgHUDCtl->setCurrentPage(page);
     viewScrollHUD->setContentOffset(CGPoint{page * viewScrollHUD->frame().size.width, 0}, animated);
     if (animated) return;  // the scroll's end settles the page
-    if (page == 0) imgHUDBGPage1->setAlpha(0);
     settleHUDPage();
 }
 

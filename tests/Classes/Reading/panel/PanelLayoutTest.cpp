@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "Classes/Bookmarks/AddBookmarkNote.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/hosting/UIPopoverView.h"
 #include "tests/support/ScreenPixels.h"
 
@@ -148,6 +149,28 @@ TEST_F(PanelLayoutTest, ASwipeStartingOnAButtonTurnsThePage) {
     EXPECT_GT(share(done, [](const HeadlessBackend::Pixel& p) { return p.r + p.g + p.b < 330; }), 0.04);
     tap(*hud().btnHUDCancel1);
     EXPECT_FALSE(hud().showingDialControl());
+}
+
+// A slow machine draws few frames while the page turns: whichever frames come, the turned
+// page shows the light translation page.
+TEST_F(PanelLayoutTest, ThePageTurnedOnFewFramesShowsItsOwnBackground) {
+    for (const double gap : {16.0, 90.0, 140.0, 250.0}) {
+        SCOPED_TRACE(gap);
+        hold(1);
+        ASSERT_TRUE(hud().showingDialControl());
+        backend.tap(displayCentre(*hud().btnHUDTranslation));
+        // A frame every `gap` milliseconds while the turn runs.
+        for (double t = 0; t < 1000; t += gap) {
+            RunLoop::main().advance(gap);
+            backend.frame();
+        }
+        settle();
+        ASSERT_EQ(hud().currentHUDPage(), 1);
+        const CGRect middle = CGRectInset(displayRect(*hud().imgHUDBG), 60, 60);
+        EXPECT_GT(share(screen_pixels::grab(backend, middle), light), 0.5) << "the light translation page";
+        tap(*hud().btnHUDCancel1);
+        ASSERT_FALSE(hud().showingDialControl());
+    }
 }
 
 // On the translation page a sideways swipe over the text, the translation's name or "Done"
