@@ -132,18 +132,40 @@ void SavedSearchCell::setHighlighted(bool highlighted, bool animated) {
 void SavedSearchCell::layoutSubviews() {
     UITableViewCell::layoutSubviews();
     btnEye->setUserInteractionEnabled(!isEditing());
+    const bool rightToLeft = platformRightToLeft();
+    // Moves a part towards the row's far end (the right in English), or back.
+    auto toFarEnd = [rightToLeft](UIView& part, double by) {
+        CGRect f = part.frame();
+        f.origin.x += rightToLeft ? -by : by;
+        part.setFrame(f);
+    };
+    // Widens the query towards the near or the far end (narrows it for a negative width).
+    auto widenTitle = [this, rightToLeft](double by, bool atNearEnd) {
+        CGRect f = lblTitle->frame();
+        if (atNearEnd != rightToLeft) f.origin.x -= by;
+        f.size.width += by;
+        lblTitle->setFrame(f);
+    };
     // The row keeps its place while the list edits, so the delete circle would lie on the eye:
     // the eye, and the query's near edge with it, step past the circle until editing ends.
     const bool besideCircle = isEditing() && editingStyle() != UITableViewCellEditingStyleNone;
-    if (besideCircle == eyeBesideCircle_) return;
-    eyeBesideCircle_ = besideCircle;
-    const bool rightToLeft = platformRightToLeft();
-    const double step = besideCircle ? kEditingCircleRoom : -kEditingCircleRoom;
-    CGRect eye = btnEye->frame();
-    eye.origin.x += rightToLeft ? -step : step;
-    btnEye->setFrame(eye);
-    CGRect title = lblTitle->frame();
-    if (!rightToLeft) title.origin.x += step;
-    title.size.width -= step;
-    lblTitle->setFrame(title);
+    if (besideCircle != eyeBesideCircle_) {
+        eyeBesideCircle_ = besideCircle;
+        const double step = besideCircle ? kEditingCircleRoom : -kEditingCircleRoom;
+        toFarEnd(*btnEye, step);
+        widenTitle(-step, true);
+    }
+    // The delete button takes the row's far end: the count gives way to it, and the badge moves
+    // into the count's place so that the query keeps the room it can.
+    const bool confirming = showingDeleteConfirmation();
+    if (confirming != countMadeWay_) {
+        countMadeWay_ = confirming;
+        const CGRect count = lblResults->frame(), badge = btnTrans->frame();
+        const double gap = std::max(CGRectGetMinX(count) - CGRectGetMaxX(badge), CGRectGetMinX(badge) - CGRectGetMaxX(count));
+        const double room = count.size.width + gap;
+        const double step = confirming ? room : -room;
+        lblResults->setHidden(confirming);
+        toFarEnd(*btnTrans, step);
+        widenTitle(step, false);
+    }
 }

@@ -37,4 +37,5 @@ private:
     SavedSearch* ThisSavedSearch_ = nullptr;
     SavedSearchesViewController* viewController_ = nullptr;
     bool eyeBesideCircle_ = false;  // the eye has stepped past the editing circle
+    bool countMadeWay_ = false;     // the count gave its place to the delete button
 };

@@ -59,12 +59,17 @@ void SavedSearchesViewController::rethemeUI() {
     }
 }
 
-// The hint about the eyes while there are rows to show them, else the word that there are none.
-void SavedSearchesViewController::updateTopNotice() {
-    if (!lblTopNotice) return;
-    lblTopNotice->setText(arrSavedSearches_.empty()
-                              ? tr("No Search History Found")
-                              : tr("Tapping the Eye icon toggles visibility of these results in your reading"));
+// The hint about the eyes while there are rows to show them, else the word that there are none;
+// Edit only while there is a row to edit: the last row deleted ends the editing.
+void SavedSearchesViewController::updateForHistory() {
+    const bool empty = arrSavedSearches_.empty();
+    if (lblTopNotice)
+        lblTopNotice->setText(empty ? tr("No Search History Found")
+                                    : tr("Tapping the Eye icon toggles visibility of these results in your reading"));
+    if (empty && tblSavedSearches && tblSavedSearches->isEditing()) tblSavedSearches->setEditing(false, true);
+    if (!btnEdit) return;
+    if (empty) btnEdit->setSelected(false);
+    btnEdit->setEnabled(!empty);
 }
 
 // ---- Loading ----
@@ -97,7 +102,7 @@ void SavedSearchesViewController::setupView() {
 void SavedSearchesViewController::setupDone(SavedSearch::List list) {
     isSettingUp_ = false;
     arrSavedSearches_ = std::move(list);
-    updateTopNotice();
+    updateForHistory();
     if (activityIndicator) activityIndicator->stopAnimating();
     if (tblSavedSearches) {
         tblSavedSearches->setContentOffset(CGPointMake(0, 0), false);
@@ -109,7 +114,7 @@ void SavedSearchesViewController::setupDone(SavedSearch::List list) {
 
 void SavedSearchesViewController::btnEditPressed() {
     if (!tblSavedSearches) return;
-    const bool editing = !tblSavedSearches->isEditing();
+    const bool editing = !tblSavedSearches->isEditing() && !arrSavedSearches_.empty();
     tblSavedSearches->setEditing(editing, true);
     if (btnEdit) btnEdit->setSelected(editing);
 }
@@ -164,7 +169,7 @@ void SavedSearchesViewController::deleteSearchAtIndexPath(const NSIndexPath& pat
     std::shared_ptr<SavedSearch> record = arrSavedSearches_[path.row];
     arrSavedSearches_.erase(arrSavedSearches_.begin() + path.row);
     if (tblSavedSearches) tblSavedSearches->deleteRowsAtIndexPaths({path}, UITableViewRowAnimationLeft);
-    updateTopNotice();
+    updateForHistory();
     // The row and its verse marks go together.
     if (!ChapterInfo::deleteSavedSearch(userDb(), *record))
         NSLog("[SavedSearchesViewController] Error: the saved search \"%@\" was not deleted.", record->strSearchText());

@@ -43,7 +43,7 @@ public:
     void setupDone(SavedSearch::List list);
     void btnEditPressed();
     void rethemeUI();
-    void updateTopNotice();
+    void updateForHistory();
     // Marks (reflect) or unmarks the record's hits on a worker; the list takes no touches
     // until it is done.
     void reflectSearchedVerses(bool reflect, SavedSearch* search);

@@ -346,19 +346,24 @@ void UITextField::drawRect(CGRect) {
         caret = std::min(caret - std::min(caret, from), to - from);
         shown = shown.substr(from, to - from);
     }
+    // A text's line is as tall as the text laid out (a fallback font, Arabic's or Urdu's, can be
+    // taller than the field's own), in the field's middle: a hint and a typed text alike.
+    const auto lineFor = [&](const std::string& text, const CGSize& laid) {
+        const double height = std::max(lh, std::ceil(laid.height));
+        CGRect r = CGRectMake(line.origin.x, std::floor((b.size.height - height) / 2), line.size.width, height);
+        if (height > lh) r.origin.y = inkInside(text, *font_, height, r.origin.y, b.size.height);
+        return r;
+    };
     if (shown.empty() && !placeholder_.empty()) {
         // A field that follows its text's direction shows its hint in the interface's.
         c->setRGBFillColor(0.7, 0.7, 0.7, 1);
-        drawInRect(*c, placeholder_, line, *font_, UILineBreakModeTailTruncation,
-                   alignment_ == UITextAlignmentNatural ? UITextAlignmentLeading : alignment_);
+        drawInRect(*c, placeholder_, lineFor(placeholder_, sizeWithFont(placeholder_, *font_)), *font_,
+                   UILineBreakModeTailTruncation, alignment_ == UITextAlignmentNatural ? UITextAlignmentLeading : alignment_);
     } else {
         const CGSize laid = sizeWithFont(shown, *font_);
         const double full = std::ceil(laid.width);
-        // The text's line is as tall as the text laid out: a fallback font (Urdu's) can be taller
-        // than the field's own.
-        const double textHeight = std::max(lh, std::ceil(laid.height));
-        CGRect textLine = CGRectMake(line.origin.x, std::floor((b.size.height - textHeight) / 2), line.size.width, textHeight);
-        if (textHeight > lh) textLine.origin.y = inkInside(shown, *font_, textHeight, textLine.origin.y, b.size.height);
+        const CGRect textLine = lineFor(shown, laid);
+        const double textHeight = textLine.size.height;
         // Places in the text laid out on one line from its left (the end of Arabic is at its left).
         const auto xOf = [&](size_t at) {
             return caretRectInRect(shown, at, CGRectZero, *font_, UILineBreakModeClip, UITextAlignmentLeft).origin.x;

@@ -1,7 +1,8 @@
 // The one-line fields of the search screen, the bookmark filter and the mail's subject, read
 // from their renders in both interface languages on the phone and the tablet, upright and
 // turned: a text stands at the side its own script starts from, a hint at the interface's side,
-// and the caret and a selection follow the typed text.
+// and the caret and a selection follow the typed text; typed or as the hint, a text sits in the
+// field's middle.
 
 #include <gtest/gtest.h>
 
@@ -118,6 +119,51 @@ protected:
         }
         field.setPlaceholder(hint);
     }
+
+    // The rows of the field where a render differs from the bare field: [first, last], if any.
+    std::optional<std::pair<int, int>> inkRows(UITextField& field, const text_picture::Picture& bare) {
+        settle(100);
+        const text_picture::Picture shown(*backend, field, field.bounds());
+        int first = -1, last = -1;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                const auto &p = shown.at(x, y), &q = bare.at(x, y);
+                if (std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 60) {
+                    if (first < 0) first = y;
+                    last = y;
+                    break;
+                }
+            }
+        if (first < 0) return std::nullopt;
+        return std::make_pair(first, last);
+    }
+
+    // A text of either script sits where the same text stands as the hint, in the field's middle.
+    void expectTextSitsAsItsHint(UITextField& field) {
+        field.resignFirstResponder();
+        field.setText("");
+        const std::string hint = field.placeholder();
+        field.setPlaceholder("");
+        settle(100);
+        const text_picture::Picture bare(*backend, field, field.bounds());
+        for (const char* text : {"بسم الله", "Mercy"}) {
+            SCOPED_TRACE(text);
+            field.setPlaceholder(text);
+            const auto asHint = inkRows(field, bare);
+            field.setPlaceholder("");
+            field.setText(text);
+            const auto typed = inkRows(field, bare);
+            field.setText("");
+            ASSERT_TRUE(asHint && typed);
+            EXPECT_LE(std::abs(typed->first - asHint->first), 1) << "typed from row " << typed->first << ", hint from " << asHint->first;
+            EXPECT_LE(std::abs(typed->second - asHint->second), 1) << "typed to row " << typed->second << ", hint to " << asHint->second;
+            const int above = asHint->first, below = bare.height() - 1 - asHint->second;
+            EXPECT_LE(std::abs(above - below), 3) << "the hint's ink stands " << above << " rows from the top and " << below
+                                                  << " from the bottom";
+        }
+        field.setPlaceholder(hint);
+        settle();
+    }
 };
 
 TEST_P(OneLineFieldsTest, TheSearchField) {
@@ -131,6 +177,7 @@ TEST_P(OneLineFieldsTest, TheSearchField) {
     auto* search = dynamic_cast<SearchViewController*>(tab(2)->topViewController());
     ASSERT_NE(search, nullptr);
     expectFieldFollowsItsText(*search->txtSearchBar->textField());
+    expectTextSitsAsItsHint(*search->txtSearchBar->textField());
 }
 
 TEST_P(OneLineFieldsTest, TheBookmarkFilter) {
@@ -147,6 +194,7 @@ TEST_P(OneLineFieldsTest, TheBookmarkFilter) {
     if (GetParam().landscape) backend->rotate(UIDeviceOrientationLandscapeLeft);
     settle();
     expectFieldFollowsItsText(*bookmarks->txtSearchBar->textField());
+    expectTextSitsAsItsHint(*bookmarks->txtSearchBar->textField());
 }
 
 TEST_P(OneLineFieldsTest, TheMailSubject) {
@@ -158,6 +206,7 @@ TEST_P(OneLineFieldsTest, TheMailSubject) {
     auto* screen = dynamic_cast<MailComposeScreen*>(mail->topViewController());
     ASSERT_NE(screen, nullptr);
     expectFieldFollowsItsText(*screen->subjectField());
+    expectTextSitsAsItsHint(*screen->subjectField());
     presenter->dismissModalViewControllerAnimated(false);
     settle();
     MFMailComposeViewController::setCanSendMailForTesting(std::nullopt);

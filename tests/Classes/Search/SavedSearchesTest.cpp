@@ -12,6 +12,7 @@
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/foundation/StringUtils.h"
+#include "tests/support/LabelInk.h"
 #include "tests/support/ScreenPixels.h"
 #include "tests/support/ScreenTouches.h"
 
@@ -308,8 +309,8 @@ TEST_P(SavedSearchesEditTest, EditDrawsTheWholeScreenWhenItsFirstFrameComesAtOnc
 }
 
 // In edit mode the Edit button reads "Done"; deleting every row there leaves the word that the
-// history is empty in place of the hint about the eyes; Done ends the editing and reads "Edit"
-// again. In either language, phone and tablet.
+// history is empty in place of the hint about the eyes, and ends the editing: the button reads
+// "Edit" again. In either language, phone and tablet.
 TEST_P(SavedSearchesEditTest, EditReadsDoneAndAnEmptiedHistorySaysItIsEmpty) {
     struct BackToEnglish {
         ~BackToEnglish() {
@@ -351,12 +352,139 @@ TEST_P(SavedSearchesEditTest, EditReadsDoneAndAnEmptiedHistorySaysItIsEmpty) {
         }
         EXPECT_TRUE(historyTexts().empty());
         EXPECT_EQ(history->lblTopNotice->text(), shown("No Search History Found"));
-
-        backend.tap(screen_touches::inkCentre(backend, edit));
-        settle();
+        // With nothing left to edit the editing ends by itself.
         EXPECT_FALSE(list.isEditing());
         EXPECT_EQ(edit.titleLabel()->text(), shown("Edit"));
     }
+}
+
+// Edit is offered only while there is a search to edit: with none it is drawn put out and a tap
+// on it changes nothing; a search saved on the search screen brings it back, and deleting the
+// last row in edit mode puts it out again. In either language, phone and tablet.
+TEST_P(SavedSearchesEditTest, EditIsOutWhileTheHistoryIsEmpty) {
+    struct BackToEnglish {
+        ~BackToEnglish() {
+            Language::setLanguage("en");
+            LumenoSDKAppDelegate::ResetArabicCheck();
+        }
+    } backToEnglish;
+    for (const char* language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        Language::setLanguage(language);
+        LumenoSDKAppDelegate::ResetArabicCheck();
+        defaults().setInteger(1, "FirstTimeInstall");
+        launch();
+        ASSERT_TRUE(history->savedSearches().empty());
+        UIButton& edit = *history->btnEdit;
+        auto look = [&] { return screen_pixels::grab(backend, screen_touches::displayRect(edit)); };
+        auto tapEdit = [&] {
+            backend.tap(screen_touches::displayCentre(edit));
+            settle();
+        };
+        const screen_pixels::Pixels out = look();
+        tapEdit();
+        EXPECT_LT(screen_pixels::differing(look(), out), 0.01) << "Edit answered a tap with nothing to edit";
+
+        // Searched, its search key pressed, and back: the history holds the search.
+        SearchViewController& screen = openSearch();
+        backend.tap(screen_touches::displayCentre(*screen.txtSearchBar->textField()));
+        settle();
+        backend.pressKey(UIResponder::KeySelectAll);  // the search shown last, if any, goes
+        backend.typeText("Zechariah");
+        settle(250);
+        waitForSearch(screen);
+        backend.pressKey(UIResponder::KeyReturn);
+        waitForSearch(screen);
+        backend.tap(screen_touches::inkCentre(backend, *screen.btnSavedSearches));
+        settle();
+        waitForHistory();
+        ASSERT_EQ(historyTexts(), std::vector<std::string>{"Zechariah"});
+        ASSERT_EQ(nav->topViewController(), history.get());
+        const screen_pixels::Pixels in = look();
+        EXPECT_GT(screen_pixels::differing(in, out), 0.05) << "Edit still looks put out";
+
+        tapEdit();
+        EXPECT_GT(screen_pixels::differing(look(), in), 0.05) << "Edit did not turn to Done";
+        UITableView& list = *history->tblSavedSearches;
+        UITableViewCell* row = list.cellForRowAtIndexPath(NSIndexPath{0, 0});
+        ASSERT_NE(row, nullptr);
+        ASSERT_NE(row->editingControl(), nullptr);
+        backend.tap(screen_touches::displayCentre(*row->editingControl()));
+        settle();
+        ASSERT_NE(row->deleteConfirmationButton(), nullptr);
+        backend.tap(screen_touches::displayCentre(*row->deleteConfirmationButton()));
+        settle();
+        EXPECT_TRUE(historyTexts().empty());
+        EXPECT_LT(screen_pixels::differing(look(), out), 0.01) << "Edit is not put out after the last row";
+        tapEdit();
+        EXPECT_LT(screen_pixels::differing(look(), out), 0.01) << "Edit answered a tap with nothing to edit";
+    }
+}
+
+
+// While a row's delete button shows, swiped or in edit mode, its query keeps the room the row has
+// left: a query that fits is shown as wide as before, one that does not fill that room up to the
+// badge. In either language, phone and tablet.
+TEST_P(SavedSearchesEditTest, AQueryKeepsTheRoomLeftBesideTheDeleteButton) {
+    struct BackToEnglish {
+        ~BackToEnglish() {
+            Language::setLanguage("en");
+            LumenoSDKAppDelegate::ResetArabicCheck();
+        }
+    } backToEnglish;
+    const std::string longQuery = "\"those who believe and do righteous deeds\" OR \"the gardens beneath which rivers flow\"";
+    defaults().setInteger(1, "FirstTimeInstall");
+    record(longQuery, 3, 30);
+    record("Allah AND Good", 3, 169);
+    struct Way {
+        const char* name;
+        bool editMode;
+    };
+    for (const char* language : {"en", "ar"})
+        for (const Way way : {Way{"swiped", false}, Way{"edit mode", true}})
+            for (int r = 0; r < 2; ++r) {
+                SCOPED_TRACE(std::string(language) + ", " + way.name + ", row " + std::to_string(r));
+                Language::setLanguage(language);
+                LumenoSDKAppDelegate::ResetArabicCheck();
+                launch();
+                UITableView& list = *history->tblSavedSearches;
+                auto* cell = dynamic_cast<SavedSearchCell*>(list.cellForRowAtIndexPath(NSIndexPath{0, r}));
+                ASSERT_NE(cell, nullptr);
+                const std::vector<bool> before = label_ink::inkColumns(backend, *cell->lblTitle);
+                const double beforeWidth = label_ink::lastInk(before) - label_ink::firstInk(before);
+                ASSERT_GT(beforeWidth, 40);
+                const CGRect row = list.rectForRowAtIndexPath(NSIndexPath{0, r});
+                if (way.editMode) {
+                    backend.tap(screen_touches::inkCentre(backend, *history->btnEdit));
+                    settle();
+                    ASSERT_NE(cell->editingControl(), nullptr);
+                    backend.tap(screen_touches::displayCentre(*cell->editingControl()));
+                } else {
+                    // Across the row from its far end (the left in Arabic).
+                    const bool arabic = std::string(language) == "ar";
+                    const CGRect from = CGRectMake(arabic ? 60 : row.size.width - 100, row.origin.y, 40, row.size.height);
+                    const CGRect to = CGRectMake(arabic ? row.size.width - 100 : 60, row.origin.y, 40, row.size.height);
+                    backend.swipe(screenCentre(list, from), screenCentre(list, to));
+                }
+                settle();
+                ASSERT_NE(cell->deleteConfirmationButton(), nullptr);
+                ASSERT_FALSE(cell->deleteConfirmationButton()->isHidden());
+                const std::vector<bool> during = label_ink::inkColumns(backend, *cell->lblTitle);
+                const double duringWidth = label_ink::lastInk(during) - label_ink::firstInk(during);
+                // Along the row in display points: the query's ink, and what lies beside it.
+                const CGRect title = screen_touches::displayRect(*cell->lblTitle);
+                const double inkFrom = title.origin.x + label_ink::firstInk(during);
+                const double inkTo = title.origin.x + label_ink::lastInk(during);
+                const CGRect eye = screen_touches::displayRect(*cell->btnEye);
+                const CGRect remove = screen_touches::displayRect(*cell->deleteConfirmationButton());
+                const double room = std::max(CGRectGetMinX(remove) - CGRectGetMaxX(eye), CGRectGetMinX(eye) - CGRectGetMaxX(remove));
+                if (r == 0) EXPECT_GE(duringWidth, beforeWidth - 2) << "the query that fits is cut";
+                else EXPECT_GE(duringWidth, room / 2) << "the long query leaves the row's room unused";
+                for (const CGRect& beside : {eye, remove, screen_touches::displayRect(*cell->btnTrans)})
+                    EXPECT_TRUE(inkTo < CGRectGetMinX(beside) || inkFrom >= CGRectGetMaxX(beside))
+                        << "the query's ink from " << inkFrom << " to " << inkTo << " runs over " << beside.origin.x << "+"
+                        << beside.size.width;
+            }
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, SavedSearchesEditTest,

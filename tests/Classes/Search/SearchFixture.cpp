@@ -5,6 +5,7 @@
 #include "Classes/App/ShellScreens.h"
 #include "Classes/Core/ChapterInfo.h"
 #include "Classes/Core/Language.h"
+#include "platform/foundation/Localization.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
@@ -40,6 +41,9 @@ void SearchTest::SetUp() {
     UIView::setAnimationsEnabled(true);
     backend.attach();
     UIViewController::installPlatformHooks();
+    // As the program does at launch: the platform's words and reading direction follow the interface.
+    setPlatformStringLookup(&Language::get);
+    setPlatformRightToLeftLookup(&LumenoSDKAppDelegate::IsLanguageArabic);
     UIApplication::sharedApplication().setStatusBarHidden(true);
     LumenoSDKAppDelegate::resetCachedFactsForTesting();
     ASSERT_TRUE(std::filesystem::exists(Paths::bundleResource("lumeno.db"))) << "content database not built";
@@ -74,6 +78,8 @@ void SearchTest::TearDown() {
     UIApplication::sharedApplication().resetForTesting();
     Language::setLanguage("en");
     LumenoSDKAppDelegate::ResetArabicCheck();
+    setPlatformStringLookup(nullptr);
+    setPlatformRightToLeftLookup(nullptr);
 }
 
 void SearchTest::launch() {
