@@ -4,7 +4,6 @@
 #include "Classes/Audio/AyaRepeatController.h"
 #include "Classes/Audio/PlayNextAyasController.h"
 #include "Classes/Bookmarks/ScreenSupport.h"
-#include "Classes/Core/Language.h"
 #include "Classes/Reading/SurahViewController.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/graphics/UIImage.h"
@@ -116,9 +115,6 @@ void SurahViewController::loadAudioBarViews() {
     btnAyahRepeatBubble->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleLeftMargin);
     btnAyahRepeatBubble->setContentHorizontalAlignment(UIControlContentHorizontalAlignmentLeft);
     btnAyahRepeatBubble->setContentEdgeInsets(UIEdgeInsets{0, 12, 0, 0});
-    const std::string eachAya = Language::get("Play each aya", "Play each aya");
-    btnAyahRepeatBubble->setTitle(eachAya, UIControlStateNormal);
-    btnAyahRepeatBubble->setTitle(eachAya, UIControlStateHighlighted);
     btnAyahRepeatBubble->addTarget(this, [this](UIControl*, UIEvent*) { btnAyahRepeatPressed(); }, UIControlEventTouchUpInside);
     lblAyahRepeatCount = std::make_shared<UILabel>(CGRect{{66, 5}, {24, 20}});
     lblAyahRepeatCount->setAutoresizingMask(UIViewAutoresizingFlexibleLeftMargin);

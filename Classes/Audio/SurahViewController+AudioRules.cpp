@@ -121,8 +121,12 @@ void SurahViewController::setCorrectSurahRepeatButton() {
     if (bubblesOnScreen()) layoutBubbles(viewTopRepeatBubbles->superview() == viewTopOptionsBar.get());  // fits the title
 }
 
+// The bubble's title as well: the interface language may have changed since the bubble was made.
 void SurahViewController::setCorrectAyahRepeatButton() {
-    if (!lblAyahRepeatCount) return;
+    if (!lblAyahRepeatCount || !btnAyahRepeatBubble) return;
+    const std::string eachAya = screen_support::tr("Play each aya");
+    btnAyahRepeatBubble->setTitle(eachAya, UIControlStateNormal);
+    btnAyahRepeatBubble->setTitle(eachAya, UIControlStateHighlighted);
     if (ayahRepeatBubbleCounter_ == kEndlessRepeat) {
         lblAyahRepeatCount->setText("\u221E");
         return;

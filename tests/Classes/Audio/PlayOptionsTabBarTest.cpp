@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "Classes/Audio/PlayNextAyasController.h"
-#include "Classes/Core/ChapterInfo.h"
 #include "platform/backends/headless/HeadlessAudioOutput.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/media/AVAudioSession.h"
@@ -30,13 +29,6 @@ protected:
         AudioOutput::setShared(nullptr);
         AVAudioSession::sharedInstance().resetForTesting();
     }
-    void installChapter(int surah) {
-        const auto clip = PlaybackTest::fixtureMP3("tone_1s_44k_mono.mp3");
-        ASSERT_FALSE(clip.empty());
-        for (int verse = 0; verse <= ChapterInfo::getVersesFromNumber(surah); ++verse)
-            ASSERT_TRUE(ChapterInfo::insertMP3Blob(shell->dbConnection(), surah, verse, kReciter, clip));
-        ASSERT_TRUE(ChapterInfo::markAudioAsInstalled(shell->dbConnection(), surah, kReciter));
-    }
     // The portrait screen's foot, where the tab bar shows.
     Pixels foot() { return screen_pixels::grab(*backend, CGRectMake(0, 431, 320, 49)); }
     void turn(UIDeviceOrientation orientation) {
@@ -49,7 +41,7 @@ protected:
 
 TEST_F(PlayOptionsTabBarTest, SheetKeepsTheTabBarOutThroughATurnAndClosingBringsItBack) {
     launchProgram();
-    installChapter(112);
+    installVerseClips(shell->dbConnection(), 112, kReciter);
     NSUserDefaults::standardUserDefaults().setInteger(0, "SurahRepeatCounter");  // stop at the chapter's end
     const Pixels tabBar = foot();
 

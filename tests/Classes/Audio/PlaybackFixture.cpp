@@ -38,16 +38,19 @@ std::vector<uint8_t> PlaybackTest::fixtureMP3(const std::string& name) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-void PlaybackTest::installPerVerse(int surah, int reciter, const std::vector<int>& longClips) {
-    const auto shortClip = fixtureMP3("tone_1s_44k_mono.mp3");
-    const auto longClip = fixtureMP3("tone_1500ms_22k_stereo.mp3");
+void installVerseClips(sqlite3* user, int surah, int reciter, const std::vector<int>& longClips) {
+    const auto shortClip = PlaybackTest::fixtureMP3("tone_1s_44k_mono.mp3");
+    const auto longClip = PlaybackTest::fixtureMP3("tone_1500ms_22k_stereo.mp3");
     ASSERT_FALSE(shortClip.empty());
-    sqlite3* user = app->dbConnection();
     for (int clip = 0; clip <= ChapterInfo::getVersesFromNumber(surah); ++clip) {
         const bool isLong = std::find(longClips.begin(), longClips.end(), clip) != longClips.end();
         ASSERT_TRUE(ChapterInfo::insertMP3Blob(user, surah, clip, reciter, isLong ? longClip : shortClip));
     }
     ASSERT_TRUE(ChapterInfo::markAudioAsInstalled(user, surah, reciter));
+}
+
+void PlaybackTest::installPerVerse(int surah, int reciter, const std::vector<int>& longClips) {
+    installVerseClips(app->dbConnection(), surah, reciter, longClips);
 }
 
 void PlaybackTest::installContinuous(int surah, int reciter, const std::vector<VerseTiming>& timings,

@@ -2,6 +2,8 @@
 // The reading screen with recitation audio installed in the user database: per-verse clips or
 // continuous parts with their timings, played into the silent output on the virtual clock.
 
+#include <sqlite3.h>
+
 #include <string>
 #include <vector>
 
@@ -32,6 +34,10 @@ struct VerseTiming {
     double beginsAt;
 };
 
+// Per-verse clips of every verse (0 to the count) of the chapter in a user database, marked
+// installed; `longClips` lists the clip numbers that get the 1.5 s clip instead of the 1 s one.
+void installVerseClips(sqlite3* user, int surah, int reciter, const std::vector<int>& longClips = {});
+
 class PlaybackTest : public ReadingTest {
 public:
     static std::vector<uint8_t> fixtureMP3(const std::string& name);
@@ -40,8 +46,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Per-verse clips of every verse (0 to the count) of the chapter; `longClips` lists the
-    // clip numbers that get the 1.5 s clip instead of the 1 s one.
+    // installVerseClips into the fixture's user database.
     void installPerVerse(int surah, int reciter, const std::vector<int>& longClips = {});
     // Continuous parts (each the 1.5 s clip, or the given MP3) with the given timings.
     void installContinuous(int surah, int reciter, const std::vector<VerseTiming>& timings,
