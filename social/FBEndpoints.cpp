@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "platform/foundation/NSUserDefaults.h"
+#include "platform/net/URLParts.h"
 
 FBEndpoints FBEndpoints::onServer(const std::string& origin) {
   return FBEndpoints{origin + "/dialog/", origin + "/method/", origin + "/", origin + "/"};
@@ -17,6 +18,13 @@ FBEndpoints FBEndpoints::fromDefaults() {
 std::string FBEndpoints::appIdFromDefaults() {
   std::string id = NSUserDefaults::standardUserDefaults().stringForKey(kAppIdKey).value_or("");
   return id.empty() ? kDefaultAppId : id;
+}
+
+std::string FBEndpoints::callbackURL(const std::string& appId) { return "fb" + appId + "://authorize"; }
+
+bool FBEndpoints::isAppId(const std::string& appId) {
+  URLParts parts;
+  return !appId.empty() && URLParts::parse(callbackURL(appId), parts) && parts.scheme.size() == appId.size() + 2;
 }
 
 void FBEndpoints::registerDefaults() {

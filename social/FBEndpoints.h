@@ -23,6 +23,10 @@ struct FBEndpoints {
   static FBEndpoints onServer(const std::string& origin);
   static FBEndpoints fromDefaults();
   static std::string appIdFromDefaults();
+  // "fb<ID>://authorize": a login through the browser comes back on this link.
+  static std::string callbackURL(const std::string& appId);
+  // An id whose callback is a link of the scheme "fb<ID>": letters, digits, "+", "-" and ".".
+  static bool isAppId(const std::string& appId);
   // Registers the defaults: every base on the origin in LUMENO_SOCIAL_ORIGIN, else the local
   // service on its fixed port.
   static void registerDefaults();

@@ -32,7 +32,7 @@ NSDate Facebook::expirationDateFor(const std::optional<std::string>& expiresIn) 
   return seconds > 0 ? NSDate::dateWithTimeIntervalSinceNow(static_cast<double>(seconds)) : NSDate::distantFuture();
 }
 
-std::string Facebook::callbackURL() const { return "fb" + appId_ + "://authorize"; }
+std::string Facebook::callbackURL() const { return FBEndpoints::callbackURL(appId_); }
 
 void Facebook::resignSessionDelegate(FBSessionDelegate* delegate) {
   if (sessionDelegate_ == delegate) sessionDelegate_ = nullptr;

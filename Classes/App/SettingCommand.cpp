@@ -57,6 +57,11 @@ std::string setSettingAssignment(const std::string& assignment) {
         !isWebPage(value))
         return str::quoteForMessage(key) + " takes a web page's address (http:// or https:// and a host), not " +
                str::quoteForMessage(value);
+    if (key == FBEndpoints::kAppIdKey && !value.empty() && !FBEndpoints::isAppId(value))
+        return str::quoteForMessage(key) +
+               " takes an application id of letters, digits, \"+\", \"-\" and \".\" (a login comes back on the link "
+               "fb<ID>://authorize), not " +
+               str::quoteForMessage(value);
     if (key == "AboutMakerSite" && !value.empty() && !isWebPage(value) && !isLocalSite(value))
         return str::quoteForMessage(key) +
                " takes a web site's address (http:// or https:// and a host) or a folder of pages (file:// and its "

@@ -86,7 +86,11 @@ bool confirmsPost(const FBResult& result) {
 }  // namespace
 
 FacebookViewController::FacebookViewController(Facebook* session, const std::string& message)
-    : session_(session), initMessage_(message) {}
+    : session_(session), initMessage_(message) {
+  // The tablet's sheet leaves the screen behind in view: that screen turns with it.
+  if (UIDevice::currentDevice().userInterfaceIdiom() == UIUserInterfaceIdiomPad)
+    setModalPresentationStyle(UIModalPresentationFormSheet);
+}
 
 FacebookViewController::~FacebookViewController() {
   if (txtView_) txtView_->setDelegate(nullptr);

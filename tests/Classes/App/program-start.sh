@@ -134,13 +134,15 @@ settings)
         "AyahWebSiteURL=javascript:alert(1)|takes a web page's address" \
         "AboutMakerSite=not a url|takes a web site's address" "AboutMakerSite=file:///no/such/folder|takes a web site's" \
         "SocialDialogBaseURL=not a url|takes a web page's address" "SocialRESTBaseURL=ftp://host/|takes a web page's" \
-        "SocialGraphBaseURL=http://|takes a web page's" "SocialLoginCookieURL=file:///etc/|takes a web page's"; do
+        "SocialGraphBaseURL=http://|takes a web page's" "SocialLoginCookieURL=file:///etc/|takes a web page's" \
+        "SocialAppID=42 42|takes an application id" "SocialAppID=42://evil/|takes an application id"; do
         run --set "${bad%|*}" >/dev/null
         test $? -eq 2 || fail "${bad%|*} was taken"
         grep -q "${bad#*|}" "$work/stderr" || fail "${bad%|*}: no word of what is wrong"
     done
     grep -q "MirrorHost3" "$work/config/defaults.bin" && fail "a bad mirror host was stored"
     grep -q "not a url" "$work/config/defaults.bin" && fail "an address that is none was stored"
+    grep -q "evil" "$work/config/defaults.bin" && fail "an application id that is none was stored"
     # The maker's site may be a folder of pages on this machine, as the bundled one is.
     mkdir -p "$work/site"
     run --set "AboutMakerSite=file://$work/site" >/dev/null || fail "a folder of pages was refused"
