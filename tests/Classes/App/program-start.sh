@@ -124,6 +124,8 @@ settings)
     grep -q 'stored "SocialAppID=424242"' "$work/stdout" || fail "no word of what was stored"
     grep -q 424242 "$work/config/defaults.bin" && grep -q "mail-program --compose %f" "$work/config/defaults.bin" ||
         fail "the settings were not stored"
+    run --set SocialAppID= >/dev/null || fail "an empty value was refused"
+    grep -q SocialAppID "$work/config/defaults.bin" && fail "the setting was not removed"
     # Every setting the README names can be set.
     for key in $(awk '/^## Settings no screen sets/ { on = 1; next } /^## / { on = 0 } on && /^\| `/' \
         "$(dirname "$0")/../../../README.md" | cut -d '|' -f 2 | grep -o '`[A-Za-z0-9]*`' | tr -d '`'); do
@@ -146,8 +148,6 @@ settings)
     # The maker's site may be a folder of pages on this machine, as the bundled one is.
     mkdir -p "$work/site"
     run --set "AboutMakerSite=file://$work/site" >/dev/null || fail "a folder of pages was refused"
-    run --set SocialAppID= >/dev/null || fail "an empty value was refused"
-    grep -q 424242 "$work/config/defaults.bin" && fail "the setting was not removed"
     ;;
 settings-while-running)
     # A reader runs on these settings, with a Documents folder of its own: --set (with no
