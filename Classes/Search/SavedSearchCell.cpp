@@ -157,13 +157,18 @@ void SavedSearchCell::layoutSubviews() {
     }
     // The delete button takes the row's far end: the count gives way to it, and the badge moves
     // into the count's place so that the query keeps the room it can.
+    // The step taken is kept and taken back as it was: measured again, the badge would lie in
+    // the count's place.
     const bool confirming = showingDeleteConfirmation();
-    if (confirming != countMadeWay_) {
-        countMadeWay_ = confirming;
-        const CGRect count = lblResults->frame(), badge = btnTrans->frame();
-        const double gap = std::max(CGRectGetMinX(count) - CGRectGetMaxX(badge), CGRectGetMinX(badge) - CGRectGetMaxX(count));
-        const double room = count.size.width + gap;
-        const double step = confirming ? room : -room;
+    if (confirming != (countRoomGiven_ != 0)) {
+        double step = -countRoomGiven_;
+        if (confirming) {
+            const CGRect count = lblResults->frame(), badge = btnTrans->frame();
+            const double gap =
+                std::max(CGRectGetMinX(count) - CGRectGetMaxX(badge), CGRectGetMinX(badge) - CGRectGetMaxX(count));
+            step = count.size.width + gap;
+        }
+        countRoomGiven_ += step;
         lblResults->setHidden(confirming);
         toFarEnd(*btnTrans, step);
         widenTitle(step, false);

@@ -37,5 +37,5 @@ private:
     SavedSearch* ThisSavedSearch_ = nullptr;
     SavedSearchesViewController* viewController_ = nullptr;
     bool eyeBesideCircle_ = false;  // the eye has stepped past the editing circle
-    bool countMadeWay_ = false;     // the count gave its place to the delete button
+    double countRoomGiven_ = 0;     // how far the badge stepped into the count's place for the delete button
 };

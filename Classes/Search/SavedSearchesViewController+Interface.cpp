@@ -25,6 +25,9 @@ std::shared_ptr<UIView> buildSavedSearchesView(SavedSearchesViewController& c) {
     c.imgTopBarBG = layout.topBarImage;
     c.lblTopLabel = layout.title;
     c.btnEdit = barButton(CGRectMake(6, 7, 54, 30), 12);
+    // Put out, it stays a solid button over the bar's ornament, its title greyed.
+    c.btnEdit->setAdjustsImageWhenDisabled(false);
+    c.btnEdit->setTitleColor(UIColor::colorWithWhite(0.5, 1), UIControlStateDisabled);
     c.btnEdit->addTarget(&c, [&c](UIControl*, UIEvent*) { c.btnEditPressed(); }, UIControlEventTouchUpInside);
     c.viewTopBar->addSubview(c.btnEdit);
     c.btnSearch = barButton(CGRectMake(w - 72, 7, 66, 30), 12);

@@ -385,21 +385,34 @@ TEST_P(SavedSearchesEditTest, EditIsOutWhileTheHistoryIsEmpty) {
         tapEdit();
         EXPECT_LT(screen_pixels::differing(look(), out), 0.01) << "Edit answered a tap with nothing to edit";
 
-        // Searched, its search key pressed, and back: the history holds the search.
-        SearchViewController& screen = openSearch();
-        backend.tap(screen_touches::displayCentre(*screen.txtSearchBar->textField()));
-        settle();
-        backend.pressKey(UIResponder::KeySelectAll);  // the search shown last, if any, goes
-        backend.typeText("Zechariah");
-        settle(250);
-        waitForSearch(screen);
-        backend.pressKey(UIResponder::KeyReturn);
-        waitForSearch(screen);
-        backend.tap(screen_touches::inkCentre(backend, *screen.btnSavedSearches));
-        settle();
-        waitForHistory();
-        ASSERT_EQ(historyTexts(), std::vector<std::string>{"Zechariah"});
-        ASSERT_EQ(nav->topViewController(), history.get());
+        // Searched, its search key pressed, and back: the history holds the search, its row's
+        // badge clear of its count.
+        auto searchAndComeBack = [&] {
+            SearchViewController& screen = openSearch();
+            backend.tap(screen_touches::displayCentre(*screen.txtSearchBar->textField()));
+            settle();
+            backend.pressKey(UIResponder::KeySelectAll);  // the search shown last, if any, goes
+            backend.typeText("Zechariah");
+            settle(250);
+            waitForSearch(screen);
+            backend.pressKey(UIResponder::KeyReturn);
+            waitForSearch(screen);
+            backend.tap(screen_touches::inkCentre(backend, *screen.btnSavedSearches));
+            settle();
+            waitForHistory();
+            ASSERT_EQ(historyTexts(), std::vector<std::string>{"Zechariah"});
+            ASSERT_EQ(nav->topViewController(), history.get());
+            auto* cell = dynamic_cast<SavedSearchCell*>(history->tblSavedSearches->cellForRowAtIndexPath(NSIndexPath{0, 0}));
+            ASSERT_NE(cell, nullptr);
+            const std::vector<bool> ink = label_ink::inkColumns(backend, *cell->lblResults);
+            ASSERT_GT(label_ink::lastInk(ink), label_ink::firstInk(ink)) << "no count drawn";
+            const CGRect count = screen_touches::displayRect(*cell->lblResults);
+            const CGRect badge = screen_touches::displayRect(*cell->btnTrans);
+            const double inkFrom = count.origin.x + label_ink::firstInk(ink), inkTo = count.origin.x + label_ink::lastInk(ink);
+            EXPECT_TRUE(inkTo < CGRectGetMinX(badge) || inkFrom >= CGRectGetMaxX(badge))
+                << "the count's ink from " << inkFrom << " to " << inkTo << " lies under the badge at " << badge.origin.x;
+        };
+        searchAndComeBack();
         const screen_pixels::Pixels in = look();
         EXPECT_GT(screen_pixels::differing(in, out), 0.05) << "Edit still looks put out";
 
@@ -418,6 +431,9 @@ TEST_P(SavedSearchesEditTest, EditIsOutWhileTheHistoryIsEmpty) {
         EXPECT_LT(screen_pixels::differing(look(), out), 0.01) << "Edit is not put out after the last row";
         tapEdit();
         EXPECT_LT(screen_pixels::differing(look(), out), 0.01) << "Edit answered a tap with nothing to edit";
+        // A row after the emptied list is laid out as the first one was.
+        searchAndComeBack();
+        history->deleteSearchAtIndexPath(NSIndexPath{0, 0});  // the next language starts empty
     }
 }
 
