@@ -146,7 +146,9 @@ void UIKeyboard::hide() {
     UIView::setAnimationDidStopSelector([weakPanel](const std::string&, bool, void*) {
         UIKeyboard& k = shared();
         auto panel = weakPanel.lock();
-        if (panel && !k.visible_) panel->removeFromSuperview();
+        // A keyboard reset meanwhile has no slide to end.
+        if (!panel || panel != k.panel_) return;
+        if (!k.visible_) panel->removeFromSuperview();
         k.post(UIKeyboardDidHideNotification);
     });
     panel_->setFrame(to);
