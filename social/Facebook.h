@@ -70,6 +70,8 @@ class Facebook : public FBLoginDialogDelegate {
   void setSessionDelegate(FBSessionDelegate* delegate) { sessionDelegate_ = delegate; }
   // Called by a delegate that goes away: the session forgets it if it is the one held.
   void resignSessionDelegate(FBSessionDelegate* delegate);
+  // Expires when the session is destroyed: a screen that may outlive it asks before using it.
+  std::weak_ptr<const void> lifetime() const { return lifetime_; }
   FBLoginDialog* loginDialog() const { return loginDialog_.get(); }
 
   // How a login goes to the desktop's browser: opens `url` where the answer (`answerURL`, of
@@ -90,6 +92,7 @@ class Facebook : public FBLoginDialogDelegate {
   std::string accessToken_;
   std::optional<NSDate> expirationDate_;
   FBSessionDelegate* sessionDelegate_ = nullptr;  // unretained
+  std::shared_ptr<const int> lifetime_ = std::make_shared<const int>(0);
   std::shared_ptr<FBRequest> request_;
   std::shared_ptr<FBLoginDialog> loginDialog_;
   std::shared_ptr<FBDialog> fbDialog_;

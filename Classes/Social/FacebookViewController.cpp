@@ -86,7 +86,8 @@ bool confirmsPost(const FBResult& result) {
 }  // namespace
 
 FacebookViewController::FacebookViewController(Facebook* session, const std::string& message)
-    : session_(session), initMessage_(message) {
+    : session_(session), sessionLifetime_(session ? session->lifetime() : std::weak_ptr<const void>()),
+      initMessage_(message) {
   // The tablet's sheet leaves the screen behind in view: that screen turns with it.
   if (UIDevice::currentDevice().userInterfaceIdiom() == UIUserInterfaceIdiomPad)
     setModalPresentationStyle(UIModalPresentationFormSheet);
@@ -96,8 +97,9 @@ FacebookViewController::~FacebookViewController() {
   if (txtView_) txtView_->setDelegate(nullptr);
   dropCurrentRequest();
   showNetworkActivity(false);
-  // A login still running must not report to a screen that is gone.
-  if (session_) session_->resignSessionDelegate(this);
+  // A login still running must not report to a screen that is gone; the session may be gone
+  // first, as the program ends.
+  if (session_ && !sessionLifetime_.expired()) session_->resignSessionDelegate(this);
 }
 
 void FacebookViewController::loadView() {

@@ -105,6 +105,7 @@ class FacebookViewController : public UIViewController,
   void showNetworkActivity(bool shown);
 
   Facebook* session_;  // unretained
+  std::weak_ptr<const void> sessionLifetime_;
   FacebookViewDelegate* delegate_ = nullptr;  // unretained
   std::shared_ptr<UIImageView> imgBG_;
   std::shared_ptr<UIView> formSheet_;
