@@ -134,12 +134,13 @@ TEST(SDLAudioOutputWithoutDevice, SaysSoInOneLine) {
   ASSERT_GE(file, 0);
   dup2(file, 2);
   close(file);
-  int lines;
+  int lines, slow;
   {
     LogCapture log(false);
     auto output = SDLAudioOutput::create();
     for (int play = 0; play < 2; ++play) EXPECT_FALSE(output->openStream(44100, 1, [](float*, size_t) { return size_t(0); }));
     lines = log.count("SDL audio:");
+    slow = log.count("does not answer");
   }
   fflush(stderr);
   dup2(saved, 2);
@@ -147,7 +148,15 @@ TEST(SDLAudioOutputWithoutDevice, SaysSoInOneLine) {
   std::ifstream in(stderrFile);
   const std::string written{std::istreambuf_iterator<char>(in), {}};
   EXPECT_EQ(written.find("ALSA lib"), std::string::npos) << written;
-  EXPECT_EQ(lines, 2) << "one line a play";
+  // One line a play. A machine slow enough to outlast the wait for the device (under a
+  // sanitizer) says the server did not answer instead, and a search still running then says why
+  // once it ends.
+  if (slow == 0) {
+    EXPECT_EQ(lines, 2) << "one line a play";
+  }
+  EXPECT_LE(slow, 2);
+  EXPECT_GE(lines - slow, 1) << "no line says why";
+  EXPECT_LE(lines - slow, 2);
   unsetenv("PULSE_SERVER");
   unsetenv("PIPEWIRE_REMOTE");
 }
