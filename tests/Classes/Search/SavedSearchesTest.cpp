@@ -29,6 +29,14 @@ protected:
 
 NSUserDefaults& defaults() { return NSUserDefaults::standardUserDefaults(); }
 
+// A case that switches the interface language leaves English behind it.
+struct BackToEnglish {
+    ~BackToEnglish() {
+        Language::setLanguage("en");
+        LumenoSDKAppDelegate::ResetArabicCheck();
+    }
+};
+
 TEST_F(SavedSearchesTest, TheFirstStartSeedsTheExamplesOnceAndMarksNothing) {
     launch();
     const auto& list = history->savedSearches();
@@ -225,12 +233,7 @@ protected:
 };
 
 TEST_P(SavedSearchesEditTest, TheDeleteCircleLeavesTheEyeUncovered) {
-    struct BackToEnglish {
-        ~BackToEnglish() {
-            Language::setLanguage("en");
-            LumenoSDKAppDelegate::ResetArabicCheck();
-        }
-    } backToEnglish;
+    const BackToEnglish backToEnglish;
     auto red = [](const HeadlessBackend::Pixel& p) { return p.r > 170 && p.g < 90 && p.b < 90; };
     for (const char* language : {"en", "ar"}) {
         Language::setLanguage(language);
@@ -312,12 +315,7 @@ TEST_P(SavedSearchesEditTest, EditDrawsTheWholeScreenWhenItsFirstFrameComesAtOnc
 // history is empty in place of the hint about the eyes, and ends the editing: the button reads
 // "Edit" again. In either language, phone and tablet.
 TEST_P(SavedSearchesEditTest, EditReadsDoneAndAnEmptiedHistorySaysItIsEmpty) {
-    struct BackToEnglish {
-        ~BackToEnglish() {
-            Language::setLanguage("en");
-            LumenoSDKAppDelegate::ResetArabicCheck();
-        }
-    } backToEnglish;
+    const BackToEnglish backToEnglish;
     auto shown = [](const char* text) { return Language::get(text, text); };
     for (const char* language : {"en", "ar"}) {
         SCOPED_TRACE(language);
@@ -362,12 +360,7 @@ TEST_P(SavedSearchesEditTest, EditReadsDoneAndAnEmptiedHistorySaysItIsEmpty) {
 // on it changes nothing; a search saved on the search screen brings it back, and deleting the
 // last row in edit mode puts it out again. In either language, phone and tablet.
 TEST_P(SavedSearchesEditTest, EditIsOutWhileTheHistoryIsEmpty) {
-    struct BackToEnglish {
-        ~BackToEnglish() {
-            Language::setLanguage("en");
-            LumenoSDKAppDelegate::ResetArabicCheck();
-        }
-    } backToEnglish;
+    const BackToEnglish backToEnglish;
     for (const char* language : {"en", "ar"}) {
         SCOPED_TRACE(language);
         Language::setLanguage(language);
@@ -442,12 +435,7 @@ TEST_P(SavedSearchesEditTest, EditIsOutWhileTheHistoryIsEmpty) {
 // left: a query that fits is shown as wide as before, one that does not fill that room up to the
 // badge. In either language, phone and tablet.
 TEST_P(SavedSearchesEditTest, AQueryKeepsTheRoomLeftBesideTheDeleteButton) {
-    struct BackToEnglish {
-        ~BackToEnglish() {
-            Language::setLanguage("en");
-            LumenoSDKAppDelegate::ResetArabicCheck();
-        }
-    } backToEnglish;
+    const BackToEnglish backToEnglish;
     const std::string longQuery = "\"those who believe and do righteous deeds\" OR \"the gardens beneath which rivers flow\"";
     defaults().setInteger(1, "FirstTimeInstall");
     record(longQuery, 3, 30);
