@@ -59,12 +59,14 @@ void Facebook::authorizeWithFBAppAuth(bool tryFBAppAuth, bool trySafariAuth) {
     if (trySafariAuth && !didOpenOtherApp && !endpoints_.dialogBase.empty()) {
       params.set("redirect_uri", callbackURL());
       // The browser takes the login only where its answer can come back to the program; one
-      // that then fails to start leaves it to the dialog.
+      // that then fails to start leaves it to the dialog. A login asked for while a token is
+      // held (one the service refused) goes on there too: only an answer to this hand-off, or
+      // a newer login, ends it.
       handOff_ = std::make_shared<int>(0);
       didOpenOtherApp = browserHandOff() && browserHandOff()(
           FBRequest::serializeURL(loginURL, params), callbackURL(),
           [this, handOff = std::weak_ptr<int>(handOff_), loginURL, dialogParams] {
-            if (handOff.expired() || isSessionValid()) return;
+            if (handOff.expired()) return;
             NSLog("Facebook: the browser did not take the login; it goes on here");
             showLoginDialog(loginURL, dialogParams);
           });
@@ -128,6 +130,8 @@ bool Facebook::handleOpenURL(const std::string& url) {
 }
 
 void Facebook::fbDialogLogin(const std::string& token, const std::optional<NSDate>& expirationDate) {
+  // Logged in, by whatever route: a browser that fails to start afterwards asks for nothing more.
+  handOff_.reset();
   accessToken_ = token;
   expirationDate_ = expirationDate;
   if (sessionDelegate_) sessionDelegate_->fbDidLogin();

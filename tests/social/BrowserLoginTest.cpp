@@ -1,7 +1,7 @@
 // The login handed to the desktop's browser, wired as the program wires it, with stand-ins for
 // the desktop's helpers first on PATH: the browser takes the login only where its answer can
 // come back (a handler of the program's callback scheme) and where it starts; otherwise the
-// in-app login dialog opens.
+// in-app login dialog opens, also for a login asked for again while a token is held.
 
 #include <gtest/gtest.h>
 
@@ -70,11 +70,13 @@ TEST_F(BrowserLoginTest, TheDialogOpensWhereTheBrowserCannotTakeTheLogin) {
     const char* name;
     bool callbackHandled;     // the desktop hands fblumeno: links to a program
     const char* opener;       // the stand-in xdg-open, or null for none at all
+    bool tokenHeld = false;   // asked again after the service refused the token it holds
   } cases[] = {
       {"a data folder that never ran the set-up", false, "echo \"$1\" > \"$(dirname \"$0\")/opened\""},
       {"a browser that refuses to run", true, "echo \"$1\" > \"$(dirname \"$0\")/opened\"; exit 1"},
       {"no display: no browser can be started", true, "exit 3"},
       {"no opener at all", true, nullptr},
+      {"a login asked again while a token is held", true, "exit 1", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -87,6 +89,10 @@ TEST_F(BrowserLoginTest, TheDialogOpensWhereTheBrowserCannotTakeTheLogin) {
     if (c.opener) standIn("xdg-open", c.opener);
     usePath(c.opener == nullptr);
     auto session = server.makeSession();
+    if (c.tokenHeld) {
+      session->setAccessToken("T0");
+      session->setExpirationDate(NSDate::distantFuture());
+    }
     LoginRecorder recorder;
     session->authorize({"publish_stream"}, &recorder);
     ASSERT_TRUE(RunLoop::main().runUntil([&] { return session->loginDialog() != nullptr; }, 10));

@@ -10,6 +10,7 @@
 #include "Classes/Core/LumenoSDKAppDelegate.h"
 #include "Classes/Social/FacebookViewController.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/StringUtils.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIButton.h"
@@ -527,6 +528,11 @@ class RefusedProfileTest : public PostVerseTest {
     s.meStatus = 403;
     return s;
   }
+  // A test may stand in for the desktop's browser.
+  void TearDown() override {
+    Facebook::setBrowserHandOff(nullptr);
+    PostVerseTest::TearDown();
+  }
   // The login dialog the post screen asked for, once its page is shown.
   FBLoginDialog* loginPage() {
     FBLoginDialog* dialog = nullptr;
@@ -535,6 +541,14 @@ class RefusedProfileTest : public PostVerseTest {
       return dialog && dialog->superview() && !dialog->webView()->document().blocks.empty();
     });
     return shown ? dialog : nullptr;
+  }
+  // Allow on that page; false when none shows.
+  bool allowLogin() {
+    FBLoginDialog* dialog = loginPage();
+    if (!dialog) return false;
+    for (const HTMLBlock& block : dialog->webView()->document().blocks)
+      if (block.text == "Allow") dialog->webView()->followLink(block.href);
+    return true;
   }
   int loginPagesServed() {
     int count = 0;
@@ -563,10 +577,7 @@ TEST_F(RefusedProfileTest, AProfileRefusedAfterTheLoginIsReportedInsteadOfAnothe
   open(2, 255, 3);
   shareVerse(255, 1);
   ASSERT_TRUE(post());
-  FBLoginDialog* dialog = loginPage();  // the first refusal asks for a login
-  ASSERT_TRUE(dialog);
-  for (const HTMLBlock& block : dialog->webView()->document().blocks)
-    if (block.text == "Allow") dialog->webView()->followLink(block.href);
+  ASSERT_TRUE(allowLogin());  // the first refusal asks for a login
   ASSERT_TRUE(waitFor([&] { return post()->lastAlert() != nullptr; }));
   UIAlertView* alert = post()->lastAlert();
   EXPECT_TRUE(alert->isVisible());
@@ -583,6 +594,65 @@ TEST_F(RefusedProfileTest, AProfileRefusedAfterTheLoginIsReportedInsteadOfAnothe
   backend.advance(500);
   expectNameLineReads("Login Failed");
   docs_screenshot::shoot(backend, "social-profile-refused.png");
+}
+
+// A server error on the profile of a session already logged in: the screen logs in once more,
+// in the browser or, where the browser does not start, in the login dialog; the new login asks
+// for the profile again, and a second refusal is said on screen, with no third login. Cancel
+// still closes the screen.
+TEST_F(RefusedProfileTest, AProfileRefusedWhileLoggedInLogsInOnceMoreThenSaysSo) {
+  FakeSocialService::Switches switches;
+  switches.meStatus = 500;
+  server->service.setSwitches(switches);
+  const auto profileRequests = [&] {
+    int count = 0;
+    for (const auto& r : server->service.received()) count += r.path == "/me";
+    return count;
+  };
+  logIn();
+  open(2, 255, 3);
+  for (const bool browserStarts : {true, false}) {
+    SCOPED_TRACE(browserStarts ? "the browser takes the login" : "the browser does not start");
+    std::vector<std::string> handedToBrowser;
+    Facebook::setBrowserHandOff([&](const std::string& url, const std::string&, std::function<void()> failed) {
+      handedToBrowser.push_back(url);
+      if (!browserStarts) RunLoop::main().post(std::move(failed));
+      return true;
+    });
+    const int pagesBefore = loginPagesServed(), profilesBefore = profileRequests();
+    shareVerse(255, 1);
+    ASSERT_TRUE(post());
+    ASSERT_TRUE(waitFor([&] { return !handedToBrowser.empty(); }));
+    EXPECT_NE(handedToBrowser[0].find("scope=publish_stream"), std::string::npos) << handedToBrowser[0];
+    if (browserStarts) {
+      // The browser's answer comes back through the program's link.
+      ASSERT_TRUE(social->facebook()->handleOpenURL(std::string("fblumeno://authorize#access_token=") +
+                                                    FakeSocialService::kToken + "&expires_in=3600"));
+    } else {
+      ASSERT_TRUE(allowLogin()) << "the login was dropped";
+    }
+    ASSERT_TRUE(waitFor([&] { return post()->lastAlert() != nullptr; }));
+    UIAlertView* alert = post()->lastAlert();
+    EXPECT_TRUE(alert->isVisible());
+    EXPECT_EQ(alert->title(), "Profile Not Loaded");
+    EXPECT_NE(alert->message().find("Error 500"), std::string::npos) << alert->message();
+    backend.advance(1000);
+    const auto panel = backend.pixelAt(CGPointMake(160, 240));  // the alert's blue panel is drawn
+    EXPECT_GT(panel.b, panel.r + 30);
+    EXPECT_EQ(profileRequests(), profilesBefore + 2);
+    EXPECT_EQ(handedToBrowser.size(), 1u);
+    EXPECT_EQ(loginPagesServed(), pagesBefore + (browserStarts ? 0 : 1));
+    EXPECT_FALSE(activityShown());
+    EXPECT_FALSE(post()->btnSend()->isEnabled());
+
+    alert->dismissWithClickedButtonIndex(0, false);
+    backend.advance(500);
+    expectNameLineReads("Login Failed");
+    UIButton* cancel = post()->btnCancel();
+    backend.tap(screen_touches::screenCentre(*cancel, cancel->bounds()));
+    backend.advance(1000);
+    EXPECT_EQ(post(), nullptr);
+  }
 }
 
 TEST_F(RefusedProfileTest, ACancelledLoginIsSaidAndLeavesNoActivityShown) {
