@@ -76,12 +76,15 @@ std::string setSettingAssignment(const std::string& assignment) {
 std::string saveSettingAssignments(std::chrono::seconds wait,
                                    const std::function<void(const std::string& folder)>& waiting) {
     using Outcome = NSUserDefaults::SaveOutcome;
+    // The command ends here: what a held lock means is said below, never that the changes are
+    // kept for later.
+    constexpr auto kCallerSays = NSUserDefaults::WhileLockHeld::CallerSays;
     NSUserDefaults& defaults = NSUserDefaults::standardUserDefaults();
     const std::string folder = str::deletingLastPathComponent(defaults.filePath());
-    Outcome outcome = defaults.save(std::chrono::milliseconds(0));
+    Outcome outcome = defaults.save(std::chrono::milliseconds(0), kCallerSays);
     if (outcome == Outcome::LockHeld) {
         if (waiting) waiting(folder);
-        outcome = defaults.save(wait);
+        outcome = defaults.save(wait, kCallerSays);
     }
     switch (outcome) {
     case Outcome::Saved: return {};

@@ -407,7 +407,7 @@ void NSUserDefaults::removeObjectForKey(const std::string& key) { setObject(Valu
 
 bool NSUserDefaults::synchronize() { return save(std::chrono::milliseconds(0)) == SaveOutcome::Saved; }
 
-NSUserDefaults::SaveOutcome NSUserDefaults::save(std::chrono::milliseconds lockWait)
+NSUserDefaults::SaveOutcome NSUserDefaults::save(std::chrono::milliseconds lockWait, WhileLockHeld whileHeld)
 {
     std::lock_guard<std::mutex> lock(mutex_);
     loadLocked();
@@ -429,6 +429,8 @@ NSUserDefaults::SaveOutcome NSUserDefaults::save(std::chrono::milliseconds lockW
     const std::string written = writtenPath(path_);
     WriterLock writer(written, lockWait);
     if (!writer.held()) {
+        if (whileHeld == WhileLockHeld::CallerSays)
+            return SaveOutcome::LockHeld;
         if (!lockHeldSaid_)
             NSLog("Settings not saved yet: another program holds the lock of %@; the changes are kept and saved once "
                   "it lets go",

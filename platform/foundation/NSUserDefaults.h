@@ -79,10 +79,15 @@ public:
         LockHeld, // another program holds the settings' lock: the changes stay pending
         Failed,   // the file cannot be written (logged): the changes stay pending
     };
+    // What becomes of changes that found the settings' lock held.
+    enum class WhileLockHeld {
+        KeepAndRetry, // said once in the log, and saved on the main run loop once the lock is free
+        CallerSays,   // nothing logged, nothing retried: the caller reports the outcome and ends
+    };
     // Writes the stored layer when it changed, waiting at most `lockWait` for another program
-    // that holds the settings' lock. Where the lock stays held, a save is tried again on the
-    // main run loop every kRetrySeconds until it goes through.
-    SaveOutcome save(std::chrono::milliseconds lockWait);
+    // that holds the settings' lock. Where the lock stays held, a save that keeps its changes is
+    // tried again on the main run loop every kRetrySeconds until it goes through.
+    SaveOutcome save(std::chrono::milliseconds lockWait, WhileLockHeld whileHeld = WhileLockHeld::KeepAndRetry);
     // save() without waiting: true when saved.
     bool synchronize();
     static constexpr double kRetrySeconds = 1.0;

@@ -169,6 +169,16 @@ settings-while-running)
 settings-lock)
     # Another program holds the settings folder's lock: --set says it waits, and stores once the
     # lock is free; held past its wait, it says it gives up, having stored nothing.
+    waited='lumeno: another program holds the lock of the settings folder ".*"; waiting up to 10 s'
+    # Its messages are these lines (patterns of whole lines), in this order, and no others.
+    only_lines() {
+        test "$(wc -l < "$work/stderr")" -eq $# || fail "not just the $# expected lines"
+        line=0
+        for expected in "$@"; do
+            line=$((line + 1))
+            sed -n "${line}p" "$work/stderr" | grep -qx "$expected" || fail "line $line is not: $expected"
+        done
+    }
     run --set MirrorHost1=first.example >/dev/null || fail "--set failed"
     mkfifo "$work/release"
     flock "$work/config" sh -c "echo held > \"$work/held\"; read line < \"$work/release\"" &
@@ -181,6 +191,7 @@ settings-lock)
     echo go > "$work/release"
     wait $holder
     wait $setter || fail "--set failed once the lock was free"
+    only_lines "$waited"
     grep -q 'stored "MirrorHost2=second.example"' "$work/stdout" || fail "no word of what was stored"
     grep -q second.example "$work/config/defaults.bin" || fail "not stored once the lock was free"
     rm -f "$work/held"
@@ -192,8 +203,10 @@ settings-lock)
     echo go > "$work/release"
     wait $holder
     test $status -eq 1 || fail "--set ended with $status when it gave up"
-    grep -q "held the lock of the settings folder .* for 10 s; nothing was stored" "$work/stderr" || fail "no word of giving up"
-    grep -q stored "$work/stdout" && fail "said stored when it gave up"
+    # Only what is true: it waited, and stored nothing; never that the change is kept for later.
+    only_lines "$waited" \
+        'lumeno: another program held the lock of the settings folder ".*" for 10 s; nothing was stored: try again once it ends'
+    test -s "$work/stdout" && fail "said more than that when it gave up: $(cat "$work/stdout")"
     grep -q third.example "$work/config/defaults.bin" && fail "stored when it gave up"
     ;;
 hand-over)

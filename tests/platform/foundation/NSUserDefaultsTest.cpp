@@ -430,20 +430,43 @@ TEST(UserDefaults, SavesBesideOthersKeepTheirChanges)
     }
 }
 
+// A store that saved LastSurah 2 in a folder of its own, whose lock another program then took;
+// the run loop's clock is virtual.
+class UserDefaultsLockHeld : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RunLoop::main().useVirtualClock();
+        RunLoop::main().resetForTesting();
+        d.setInteger(2, "LastSurah");
+        ASSERT_TRUE(d.synchronize());
+        other = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(other, 0);
+        ASSERT_EQ(::flock(other, LOCK_EX), 0);
+    }
+    void TearDown() override
+    {
+        letGo();
+        RunLoop::main().resetForTesting();
+    }
+    void letGo()
+    {
+        if (other >= 0)
+            ::close(other);
+        other = -1;
+    }
+
+    const std::string dir = freshTestFolder(), path = dir + "/defaults.bin";
+    NSUserDefaults d{path};
+    int other = -1;
+};
+
 // Another program holding the settings' lock (a --set, a second reader mid-save, a backup
 // script) never holds up a save: the changes are kept, said once, and saved on the main run loop
 // once the lock is free; a save that may wait waits only as long as it was given.
-TEST(UserDefaults, ASaveNeverWaitsForAnotherProgramsLock)
+TEST_F(UserDefaultsLockHeld, ASaveNeverWaitsForAnotherProgramsLock)
 {
-    RunLoop::main().useVirtualClock();
-    RunLoop::main().resetForTesting();
-    const std::string dir = freshTestFolder(), path = dir + "/defaults.bin";
-    NSUserDefaults d(path);
-    d.setInteger(2, "LastSurah");
-    ASSERT_TRUE(d.synchronize());
-    const int other = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ASSERT_GE(other, 0);
-    ASSERT_EQ(::flock(other, LOCK_EX), 0);
     LogCapture capture;
     d.setInteger(18, "LastSurah");
     bool saved = true;
@@ -459,14 +482,28 @@ TEST(UserDefaults, ASaveNeverWaitsForAnotherProgramsLock)
     EXPECT_EQ(NSUserDefaults(path).integerForKey("LastSurah"), 2);
 
     // Let go: the next retry saves both changes, with nothing more done here.
-    ::close(other);
+    letGo();
     RunLoop::main().advance(NSUserDefaults::kRetrySeconds * 1000);
     EXPECT_FALSE(d.hasUnsavedChanges());
     NSUserDefaults after(path);
     EXPECT_EQ(after.integerForKey("LastSurah"), 18);
     EXPECT_EQ(after.integerForKey("LastVerse"), 10);
     EXPECT_TRUE(capture.contains("Settings saved: the lock of " + dir + " is free again"));
-    RunLoop::main().resetForTesting();
+}
+
+// A save whose caller ends at once (lumeno --set) and says itself what the held lock means: the
+// store neither claims in the log that the changes are kept, nor saves them later behind the
+// caller's back after it said that nothing was stored.
+TEST_F(UserDefaultsLockHeld, ASaveWhoseCallerSaysTheLockWasHeldLogsAndKeepsNothingForLater)
+{
+    LogCapture capture;
+    d.setInteger(18, "LastSurah");
+    EXPECT_EQ(d.save(std::chrono::milliseconds(50), NSUserDefaults::WhileLockHeld::CallerSays),
+              NSUserDefaults::SaveOutcome::LockHeld);
+    letGo();
+    RunLoop::main().advance(3 * NSUserDefaults::kRetrySeconds * 1000);
+    EXPECT_EQ(capture.lines(), std::vector<std::string>{});
+    EXPECT_EQ(NSUserDefaults(path).integerForKey("LastSurah"), 2);
 }
 
 TEST(UserDefaults, FailedSaveKeepsOldFileAndPendingChanges)
