@@ -14,9 +14,10 @@
 //
 // Each commit is followed by a checkpoint, so the file is current and its log empty between
 // writes. Before each commit a note beside the log names the file's header and what its fold
-// leaves there, so that a log left by a kill at any moment has its owner known; a log that another
-// program's read keeps from being emptied is noted with its own salts too. The next start sets a
-// noted log aside if another file has taken the path meanwhile.
+// leaves there, so that a log left by a kill at any moment has its owner known (a commit whose note
+// cannot be written is refused); a log that another program's read keeps from being emptied is
+// noted with its own salts too. The next start sets a noted log aside if another file has taken
+// the path meanwhile.
 
 #include "Classes/Core/LumenoSDKAppDelegate.h"
 
@@ -130,10 +131,16 @@ std::optional<WriteAheadLog::Salts> saltsOfLog(const std::string& databasePath) 
 }
 
 // Notes beside the log which log it is (none: whichever lies there) and the file it belongs to.
-void writeLogNote(const std::string& databasePath, const UserFileMark::LogOwnerNote& note) {
+// False (logged, with errno set) when the note could not be written.
+bool writeLogNote(const std::string& databasePath, const UserFileMark::LogOwnerNote& note, std::string* why = nullptr) {
     std::string error;
-    if (!NSFileManager::defaultManager().writeAtomically(logNotePath(databasePath), UserFileMark::format(note), &error))
-        NSLog("Error: the owner of the user database's log could not be noted: %@", error);
+    if (NSFileManager::defaultManager().writeAtomically(logNotePath(databasePath), UserFileMark::format(note), &error))
+        return true;
+    const int code = errno;
+    NSLog("Error: the owner of the user database's log could not be noted: %@", error);
+    if (why) *why = error;
+    errno = code;
+    return false;
 }
 
 // Notes beside a log that holds changes which log it is and the file it belongs to; a log that
@@ -184,9 +191,9 @@ UserFileMark::Folded foldedBy(const Header& header, int token) {
 // at the file through it again.
 int beforeCommit(void* target) {
     auto* hook = static_cast<LumenoSDKAppDelegate::HookTarget*>(target);
+    DataStoreConnection::setCommitRefusal(std::nullopt);
     if (!hook->app->userFileStillOurs(hook->db, false)) return 1;
-    hook->app->noteLogOwnerBeforeCommit(*hook);
-    return 0;
+    return hook->app->noteLogOwnerBeforeCommit(*hook) ? 0 : 1;
 }
 
 // SQLite's hook after each commit in WAL mode (it takes the place of the automatic checkpoint).
@@ -346,9 +353,9 @@ void LumenoSDKAppDelegate::watchForReplacement() {
     }
 }
 
-void LumenoSDKAppDelegate::noteLogOwnerBeforeCommit(HookTarget& target) {
+bool LumenoSDKAppDelegate::noteLogOwnerBeforeCommit(HookTarget& target) {
     // The token's own commit: the note written before the change covers it.
-    if (target.stamping) return;
+    if (target.stamping) return true;
     const std::optional<Header> header = headerOfOpenFile(target.db);
     {
         std::lock_guard<std::mutex> guard(userFileMutex_);
@@ -357,7 +364,22 @@ void LumenoSDKAppDelegate::noteLogOwnerBeforeCommit(HookTarget& target) {
     std::lock_guard<std::mutex> guard(logNoteMutex_);
     target.committing = true;
     // A file that cannot be read here cannot be told at the next start either.
-    if (header) writeLogNote(userDatabasePath(), {std::nullopt, *header, foldedBy(*header, target.token)});
+    if (!header) return true;
+    std::string why;
+    if (writeLogNote(userDatabasePath(), {std::nullopt, *header, foldedBy(*header, target.token)}, &why)) return true;
+    // A log left by a kill, or kept by another program's read past the quit, would have no owner
+    // known: a backup put in the file's place before the next start would take it in. The change
+    // is refused as one the disk cannot take.
+    target.committing = false;
+    const int code = errno;
+    DataStoreConnection::setCommitRefusal(DataStoreConnection::Failure{
+        code == ENOSPC || code == EDQUOT ? SQLITE_FULL
+        : code == EROFS                  ? SQLITE_READONLY
+        : code == EACCES || code == EPERM ? SQLITE_PERM
+                                          : SQLITE_IOERR,
+        "the owner of the log could not be noted: " + why, {}});
+    NSLog("The change is not stored: without that note its log could be taken into another file.");
+    return false;
 }
 
 void LumenoSDKAppDelegate::userFileCommitted(sqlite3* db) {

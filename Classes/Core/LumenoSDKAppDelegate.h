@@ -207,8 +207,9 @@ public:
     };
     // SQLite's commit hook of a user connection, before anything is written: the note beside the
     // log names the file and what the commit's fold leaves in its header, so that a log left by a
-    // kill from now on has its owner known.
-    void noteLogOwnerBeforeCommit(HookTarget& target);
+    // kill from now on has its owner known. False when the note could not be written: the commit
+    // is then refused (the data store's failure says why).
+    bool noteLogOwnerBeforeCommit(HookTarget& target);
     // The start of a quit, before anything waits (a forced end may cut the rest short): changes
     // that wait for another program's lock and that the journal did not take are said lost now.
     void quitBegins();

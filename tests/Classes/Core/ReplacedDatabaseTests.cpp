@@ -13,6 +13,7 @@
 #include "tests/support/KillSwitchCalls.h"
 #include "tests/support/KillSwitchFiles.h"
 #include "tests/support/OtherSQLiteProgram.h"
+#include "tests/support/ReadOnlyFolder.h"
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
@@ -802,6 +803,64 @@ TEST_F(ReplacedDatabase, AReaderKilledAtEachStepOfSettingItsLogAsideLeavesNothin
             EXPECT_EQ(killAt, calls + 1);
             break;
         }
+    }
+}
+
+// A bookmark stored while Documents has no free file entries left, so that the note naming the
+// file its log belongs to cannot be made, while a backup tool's read keeps the log from being
+// emptied: the change is refused as on a full disk, rather than committed into a log with no
+// owner known. The reader then quits (the tool still reading) or is killed; a backup renamed
+// over the file before the next start opens whole, with its own rows.
+TEST_F(ReplacedDatabase, AChangeWhoseLogCannotBeNotedIsRefusedAsOnAFullDisk) {
+    for (bool killed : {false, true}) {
+        SCOPED_TRACE(killed ? "the reader killed" : "the reader quit while the tool read");
+        makeBackup();
+        quit();
+        OtherSQLiteProgram tool(userDb());
+        if (killed) {
+            ChildWithPipes child([&](int ready, int go) {
+                auto reader = std::make_unique<LumenoSDKAppDelegate>();
+                if (!reader->createEditableCopyOfDatabaseIfNeeded() || !reader->initializeDatabase()) ::_exit(2);
+                char byte = 'r';
+                if (::write(ready, &byte, 1) != 1 || ::read(go, &byte, 1) != 1) ::_exit(3);
+                NoFreeFileEntries full(documents);
+                byte = ChapterInfo::insertBookmark(reader->dbConnection(), 3, 1, false, 0, std::string("mine")) ? 's'
+                                                                                                                : 'n';
+                if (::write(ready, &byte, 1) != 1) ::_exit(4);
+                for (;;) ::pause();
+            });
+            ASSERT_GT(child.pid, 0);
+            char byte = 0;
+            const bool answered = child.hear(&byte) && tool.begin() && child.go() && child.hear(&byte);
+            ::kill(child.pid, SIGKILL);
+            waitForChild(child.pid);
+            ASSERT_TRUE(answered) << "the reader did not try the change";
+            EXPECT_EQ(byte, 'n') << "stored into a log whose owner is not noted";
+        } else {
+            ASSERT_TRUE(startAgain());
+            ASSERT_TRUE(tool.begin());
+            LogCapture said;
+            {
+                NoFreeFileEntries full(documents);
+                EXPECT_FALSE(ChapterInfo::insertBookmark(user(), 3, 1, false, 0, std::string("mine")))
+                    << "stored into a log whose owner is not noted";
+                ASSERT_TRUE(DataStoreConnection::lastFailure());
+                EXPECT_EQ(DataStoreConnection::describe(*DataStoreConnection::lastFailure()),
+                          "The disk is full. Free some space and try again.");
+                quit();
+            }
+            EXPECT_TRUE(said.contains("the owner of the user database's log could not be noted"));
+        }
+        ASSERT_TRUE(restoreFromAnotherProcess(Restore::renameOver, backup(), userDb()));
+        tool.stop();
+        LogCapture said;
+        expectTheBackupOpened();
+        EXPECT_FALSE(said.contains("invalid page number"));
+        fixture::exec(user(), "DELETE FROM bookmarks");
+        quit();
+        removeLeftovers(documents);
+        fs::remove(backup());
+        ASSERT_TRUE(startAgain());
     }
 }
 
