@@ -771,7 +771,10 @@ TEST_F(ReplacedDatabase, AReaderKilledAtEachStepOfSettingItsLogAsideLeavesNothin
     makeBackup(BackupBy::copy);
     quit();
     const std::string before = fixture::readFile(userDb());
+    // Far more calls than setting the log aside takes: a run that never ends unkilled fails.
+    constexpr long kCallsAtMost = 20;
     for (long killAt = 1;; ++killAt) {
+        ASSERT_LE(killAt, kCallsAtMost) << "setting the log aside never ended";
         SCOPED_TRACE("killed after call " + std::to_string(killAt));
         removeLeftovers(documents);
         {
