@@ -184,14 +184,20 @@ void LumenoAppShell::alertViewClickedButtonAtIndex(UIAlertView* alert, int butto
 }
 
 void LumenoAppShell::userDatabaseReplaced() {
-    auto alert = std::make_shared<UIAlertView>(
-        tr("Database Replaced"),
+    std::string message =
         stringWithFormat(tr("Another program put a new file in place of Lumeno's database (a restored backup?):\n%@\n\n"
                             "Lumeno writes nothing more into either file: what you change now is not kept. Start "
                             "again on the new file?")
                              .c_str(),
-                         userDatabasePath()),
-        this, tr("Later"), std::vector<std::string>{tr("Start Again")});
+                         userDatabasePath());
+    // The old file's log was emptied all the same, so that nothing of it goes into the new file.
+    if (const std::string why = replacedLogNotKept(); !why.empty())
+        message += "\n\n" + stringWithFormat(tr("Lumeno's log of the changes not yet written into the old file could "
+                                                 "not be kept (%@): those changes are lost.")
+                                                  .c_str(),
+                                              why);
+    auto alert = std::make_shared<UIAlertView>(tr("Database Replaced"), message, this, tr("Later"),
+                                               std::vector<std::string>{tr("Start Again")});
     alert->setTag(kTagDatabaseReplaced);
     alert->show();
 }

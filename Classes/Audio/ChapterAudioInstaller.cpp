@@ -39,6 +39,12 @@ void removeItem(const std::string& path) {
 // A write the database refused for want of space.
 bool databaseFull(sqlite3* db) {
     const int code = sqlite3_errcode(db);
+    // A commit refused before it was written (no room for the note naming its log's file): the
+    // failure recorded on this thread says why.
+    if (code == SQLITE_CONSTRAINT && sqlite3_extended_errcode(db) == SQLITE_CONSTRAINT_COMMITHOOK) {
+        const auto failure = DataStoreConnection::lastFailure();
+        return failure && (failure->code & 0xFF) == SQLITE_FULL;
+    }
     return code == SQLITE_FULL ||
            (code == SQLITE_IOERR && isNoSpaceError(sqlite3_system_errno(db)));
 }

@@ -181,6 +181,7 @@ void DataStoreConnection::logStepFailure(sqlite3* db, const char* tag, int rc) {
 
 namespace {
 thread_local std::optional<DataStoreConnection::Failure> lastFailureOnThread;
+thread_local std::optional<DataStoreConnection::Failure> commitRefusalOnThread;
 
 std::mutex damageHandlerMutex;
 std::function<void(sqlite3*)> damageHandler;
@@ -188,7 +189,10 @@ std::function<void(sqlite3*)> damageHandler;
 
 void DataStoreConnection::recordFailure(sqlite3* db, int code) {
     const char* file = db ? sqlite3_db_filename(db, "main") : nullptr;
-    lastFailureOnThread = Failure{code, db ? sqlite3_errmsg(db) : sqlite3_errstr(code), file ? file : ""};
+    if (code == SQLITE_CONSTRAINT_COMMITHOOK && commitRefusalOnThread)
+        lastFailureOnThread = Failure{commitRefusalOnThread->code, commitRefusalOnThread->message, file ? file : ""};
+    else
+        lastFailureOnThread = Failure{code, db ? sqlite3_errmsg(db) : sqlite3_errstr(code), file ? file : ""};
     if (!isDamage(code) || !db) return;
     std::function<void(sqlite3*)> handler;
     {
@@ -197,6 +201,8 @@ void DataStoreConnection::recordFailure(sqlite3* db, int code) {
     }
     if (handler) handler(db);
 }
+
+void DataStoreConnection::setCommitRefusal(std::optional<Failure> why) { commitRefusalOnThread = std::move(why); }
 
 bool DataStoreConnection::isDamage(int code) {
     return (code & 0xFF) == SQLITE_CORRUPT || (code & 0xFF) == SQLITE_NOTADB;

@@ -87,6 +87,9 @@ public:
         std::string file;      // the database file, when known
     };
     static void recordFailure(sqlite3* db, int code);
+    // The commit hook of this thread refuses the commit under way for this reason: the failure
+    // then recorded for the hook's refusal is this one. nullopt: for the file being replaced.
+    static void setCommitRefusal(std::optional<Failure> why);
     // Whether a result code says that the database file is damaged.
     static bool isDamage(int code);
     // Called (on the failing thread) whenever a recorded failure says a file is damaged.

@@ -14,9 +14,10 @@
 //
 // Each commit is followed by a checkpoint, so the file is current and its log empty between
 // writes. Before each commit a note beside the log names the file's header and what its fold
-// leaves there, so that a log left by a kill at any moment has its owner known; a log that another
-// program's read keeps from being emptied is noted with its own salts too. The next start sets a
-// noted log aside if another file has taken the path meanwhile.
+// leaves there, so that a log left by a kill at any moment has its owner known (a commit whose note
+// cannot be written is refused); a log that another program's read keeps from being emptied is
+// noted with its own salts too. The next start sets a noted log aside if another file has taken
+// the path meanwhile.
 
 #include "Classes/Core/LumenoSDKAppDelegate.h"
 
@@ -130,10 +131,16 @@ std::optional<WriteAheadLog::Salts> saltsOfLog(const std::string& databasePath) 
 }
 
 // Notes beside the log which log it is (none: whichever lies there) and the file it belongs to.
-void writeLogNote(const std::string& databasePath, const UserFileMark::LogOwnerNote& note) {
+// False (logged, with errno set) when the note could not be written.
+bool writeLogNote(const std::string& databasePath, const UserFileMark::LogOwnerNote& note, std::string* why = nullptr) {
     std::string error;
-    if (!NSFileManager::defaultManager().writeAtomically(logNotePath(databasePath), UserFileMark::format(note), &error))
-        NSLog("Error: the owner of the user database's log could not be noted: %@", error);
+    if (NSFileManager::defaultManager().writeAtomically(logNotePath(databasePath), UserFileMark::format(note), &error))
+        return true;
+    const int code = errno;
+    NSLog("Error: the owner of the user database's log could not be noted: %@", error);
+    if (why) *why = error;
+    errno = code;
+    return false;
 }
 
 // Notes beside a log that holds changes which log it is and the file it belongs to; a log that
@@ -184,9 +191,9 @@ UserFileMark::Folded foldedBy(const Header& header, int token) {
 // at the file through it again.
 int beforeCommit(void* target) {
     auto* hook = static_cast<LumenoSDKAppDelegate::HookTarget*>(target);
+    DataStoreConnection::setCommitRefusal(std::nullopt);
     if (!hook->app->userFileStillOurs(hook->db, false)) return 1;
-    hook->app->noteLogOwnerBeforeCommit(*hook);
-    return 0;
+    return hook->app->noteLogOwnerBeforeCommit(*hook) ? 0 : 1;
 }
 
 // SQLite's hook after each commit in WAL mode (it takes the place of the automatic checkpoint).
@@ -195,51 +202,103 @@ int afterCommit(void* app, sqlite3* db, const char*, int) {
     return SQLITE_OK;
 }
 
-// The log left at the path of a replaced file goes out of the new file's way: kept under a name
-// no SQLite program reads as a log when it holds anything, removed when it holds nothing. It is
-// copied there and emptied where it is, rather than moved: another program that still has it open
-// (this one's connections too) would otherwise fold it into the file when it closes last. False,
-// with the reason and the system's error, when it could not be set aside.
-bool setLogAside(const std::string& databasePath, std::string* error = nullptr, int* systemError = nullptr) {
+// A name beside the log that no SQLite program reads as a log and that holds nothing yet; empty
+// when none is free.
+std::string freeNameAside(const std::string& log) {
+    struct stat st {};
+    for (int n = 1; n < 1000; ++n) {
+        const std::string name = log + ".replaced" + (n > 1 ? '-' + std::to_string(n) : std::string());
+        if (::lstat(name.c_str(), &st) != 0) return name;
+    }
+    return {};
+}
+
+// Keeps what the log held under a free name beside it; false with the reason and the system's
+// error when it could not be kept.
+bool keepCopyOfLog(const std::string& log, const std::optional<std::vector<uint8_t>>& bytes, int readError,
+                   std::string* why, int* code) {
+    if (!bytes) {
+        *code = readError;
+        *why = std::string("it could not be read: ") + std::strerror(readError);
+        return false;
+    }
+    const std::string aside = freeNameAside(log);
+    if (aside.empty()) {
+        *code = EEXIST;
+        *why = "no free name beside it";
+        return false;
+    }
+    if (!NSFileManager::defaultManager().writeAtomically(aside, *bytes, why)) {
+        *code = errno;
+        return false;
+    }
+    NSLog("The log of the replaced user database is kept as %@.", aside);
+    return true;
+}
+
+// Empties the log where it is: a program that still has it open then finds nothing to fold in.
+bool emptyLogInPlace(const std::string& log, std::string* why, int* code) {
+    if (::truncate(log.c_str(), 0) == 0) return true;
+    *code = errno;
+    *why = std::string("it could not be emptied: ") + std::strerror(*code);
+    return false;
+}
+
+// A log that holds nothing (or is not there) goes, with its note: there is nothing to set aside.
+bool holdsNothing(const std::string& databasePath) {
     const std::string log = logPath(databasePath);
     struct stat st {};
-    if (::lstat(log.c_str(), &st) != 0 || st.st_size == 0) {
-        ::unlink(log.c_str());
-        removeLogNote(databasePath);
-        return true;
-    }
-    std::string aside;
-    for (int n = 1; n < 1000 && aside.empty(); ++n) {
-        const std::string name = log + ".replaced" + (n > 1 ? '-' + std::to_string(n) : std::string());
-        if (::lstat(name.c_str(), &st) != 0) aside = name;
-    }
+    if (::lstat(log.c_str(), &st) == 0 && st.st_size > 0) return false;
+    ::unlink(log.c_str());
+    removeLogNote(databasePath);
+    return true;
+}
+
+// At a start, before the file is opened: the log left for another file is kept under a name no
+// SQLite program reads as a log, then emptied where it is (copied rather than moved: a program
+// that still has it open would fold it in at its close, however it is named). False, with the
+// reason and the system's error, when it could not be set aside: the log is then left as it was,
+// for a start with room to set it aside.
+bool setLogAside(const std::string& databasePath, std::string* error, int* systemError) {
+    if (holdsNothing(databasePath)) return true;
+    const std::string log = logPath(databasePath);
+    const std::optional<std::vector<uint8_t>> bytes = NSFileManager::defaultManager().contentsAtPath(log);
+    const int readError = errno;
     std::string why;
     int code = 0;
-    bool kept = false;
-    if (aside.empty()) {
-        code = EEXIST;
-        why = "no free name beside it";
-    } else if (const auto bytes = NSFileManager::defaultManager().contentsAtPath(log)) {
-        kept = NSFileManager::defaultManager().writeAtomically(aside, *bytes, &why);
-        if (!kept) code = errno;
-        else if (::truncate(log.c_str(), 0) != 0) {
-            kept = false;
-            code = errno;
-            why = std::strerror(code);
-        }
-    } else {
-        code = errno;
-        why = std::string("it could not be read: ") + std::strerror(code);
-    }
-    if (!kept) {
+    if (!keepCopyOfLog(log, bytes, readError, &why, &code) || !emptyLogInPlace(log, &why, &code)) {
         NSLog("Error: the log of the replaced user database could not be set aside: %@", why);
-        if (error) *error = "the log " + log + " left for another file could not be set aside: " + why;
-        if (systemError) *systemError = code;
+        *error = "the log " + log + " left for another file could not be set aside: " + why;
+        *systemError = code;
         return false;
     }
     removeLogNote(databasePath);
-    NSLog("The log of the replaced user database is kept as %@.", aside);
     return true;
+}
+
+// While running, once the file at the path is found replaced: another program's read may still
+// hold the log, and its close would fold whatever the log holds then into the new file. So the
+// log is emptied where it is before anything else, whether or not a copy can be kept (a kill at
+// any later moment leaves nothing to fold in), and only then is what it held copied aside from
+// memory. Returns why what it held could not be kept (empty when it was, or held nothing).
+std::string emptyLogOfReplacedFile(const std::string& databasePath) {
+    if (holdsNothing(databasePath)) return {};
+    const std::string log = logPath(databasePath);
+    const std::optional<std::vector<uint8_t>> bytes = NSFileManager::defaultManager().contentsAtPath(log);
+    const int readError = errno;
+    std::string why;
+    int code = 0;
+    if (!emptyLogInPlace(log, &why, &code)) {
+        NSLog("Error: the log of the replaced user database could not be emptied; another program's close may "
+              "fold it into the new file: %@", why);
+        return why;
+    }
+    const bool kept = keepCopyOfLog(log, bytes, readError, &why, &code);
+    // Emptied, it names no file: a note left beside it would set aside another program's later log.
+    removeLogNote(databasePath);
+    if (kept) return {};
+    NSLog("Error: the log of the replaced user database was emptied but could not be kept: %@", why);
+    return why;
 }
 
 }  // namespace
@@ -279,6 +338,7 @@ void LumenoSDKAppDelegate::watchForReplacement() {
     userFileMoved_ = false;
     {
         std::lock_guard<std::mutex> guard(userFileMutex_);
+        replacedLogNotKept_.clear();
         userFileKnown_.reset();
         userFileFolds_.clear();
         userFileCheckpoints_ = 0;
@@ -293,9 +353,9 @@ void LumenoSDKAppDelegate::watchForReplacement() {
     }
 }
 
-void LumenoSDKAppDelegate::noteLogOwnerBeforeCommit(HookTarget& target) {
+bool LumenoSDKAppDelegate::noteLogOwnerBeforeCommit(HookTarget& target) {
     // The token's own commit: the note written before the change covers it.
-    if (target.stamping) return;
+    if (target.stamping) return true;
     const std::optional<Header> header = headerOfOpenFile(target.db);
     {
         std::lock_guard<std::mutex> guard(userFileMutex_);
@@ -304,7 +364,22 @@ void LumenoSDKAppDelegate::noteLogOwnerBeforeCommit(HookTarget& target) {
     std::lock_guard<std::mutex> guard(logNoteMutex_);
     target.committing = true;
     // A file that cannot be read here cannot be told at the next start either.
-    if (header) writeLogNote(userDatabasePath(), {std::nullopt, *header, foldedBy(*header, target.token)});
+    if (!header) return true;
+    std::string why;
+    if (writeLogNote(userDatabasePath(), {std::nullopt, *header, foldedBy(*header, target.token)}, &why)) return true;
+    // A log left by a kill, or kept by another program's read past the quit, would have no owner
+    // known: a backup put in the file's place before the next start would take it in. The change
+    // is refused as one the disk cannot take.
+    target.committing = false;
+    const int code = errno;
+    DataStoreConnection::setCommitRefusal(DataStoreConnection::Failure{
+        code == ENOSPC || code == EDQUOT ? SQLITE_FULL
+        : code == EROFS                  ? SQLITE_READONLY
+        : code == EACCES || code == EPERM ? SQLITE_PERM
+                                          : SQLITE_IOERR,
+        "the owner of the log could not be noted: " + why, {}});
+    NSLog("The change is not stored: without that note its log could be taken into another file.");
+    return false;
 }
 
 void LumenoSDKAppDelegate::userFileCommitted(sqlite3* db) {
@@ -475,11 +550,20 @@ bool LumenoSDKAppDelegate::userFileStillOurs(sqlite3* db, bool mayLookAgain) {
     NSLog("The user database %@ was replaced by another file while Lumeno ran; nothing more is written to it.", path);
     // Emptied in place: another program that still has the log open (a read kept it from being
     // emptied) folds it into the file at the path when it closes last, however it is named.
-    setLogAside(path);
+    const std::string notKept = emptyLogOfReplacedFile(path);
+    {
+        std::lock_guard<std::mutex> guard(userFileMutex_);
+        replacedLogNotKept_ = notKept;
+    }
     RunLoop::main().post([] {
         if (LumenoSDKAppDelegate* app = GetInstance()) app->stopWritingToReplacedFile();
     });
     return false;
+}
+
+std::string LumenoSDKAppDelegate::replacedLogNotKept() {
+    std::lock_guard<std::mutex> guard(userFileMutex_);
+    return replacedLogNotKept_;
 }
 
 void LumenoSDKAppDelegate::stopWritingToReplacedFile() {

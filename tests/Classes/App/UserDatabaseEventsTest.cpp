@@ -57,6 +57,22 @@ public:
         settle(1500);
         return *dynamic_cast<IndexViewController*>(shell->getIndexViewController())->thisSurahController();
     }
+    // Bookmark 2:3, then a copy of the file made with cp, 2:4 (folded into the file) and 2:5, which
+    // `other`'s read (begun here) keeps in the reader's log; then the copy put back in place with cp.
+    void putACopyBackWhileAnotherProgramReads(SurahViewController& screen, OtherSQLiteProgram& other,
+                                              const std::string& copy) {
+        const std::string path = LumenoSDKAppDelegate::userDatabasePath();
+        screen.addOrRemoveBookmarkForVerse(3);
+        settle();
+        ASSERT_EQ(std::system(("cp " + shellQuoted(path) + " " + shellQuoted(copy)).c_str()), 0);
+        screen.addOrRemoveBookmarkForVerse(4);
+        settle();
+        ASSERT_TRUE(other.begin());
+        screen.addOrRemoveBookmarkForVerse(5);
+        settle();
+        ASSERT_GT(std::filesystem::file_size(path + "-wal"), 0u) << "the read did not keep the log";
+        ASSERT_EQ(std::system(("cp " + shellQuoted(copy) + " " + shellQuoted(path)).c_str()), 0);
+    }
     UIAlertView* alertTitled(const std::string& title) const {
         for (UIAlertView* shown : dialogs<UIAlertView>())
             if (shown->title() == title) return shown;
@@ -148,20 +164,9 @@ TEST_F(UserDatabaseEventsTest, ARestoredBackupIsOfferedAndStartAgainShowsItsBook
 // then shows the copy's bookmarks; the copy is never written with the old file's log.
 TEST_F(UserDatabaseEventsTest, StartAgainWhileAnotherProgramStillReadsTheReplacedFileWaitsForItAndSaysWhy) {
     const std::string path = LumenoSDKAppDelegate::userDatabasePath();
-    const std::string backup = Paths::temp() + "/copied.db";
     SurahViewController& screen = reading(2);
-    screen.addOrRemoveBookmarkForVerse(3);
-    settle();
-    ASSERT_EQ(std::system(("cp " + shellQuoted(path) + " " + shellQuoted(backup)).c_str()), 0);
-    // Made after the copy, and folded into the file.
-    screen.addOrRemoveBookmarkForVerse(4);
-    settle();
     OtherSQLiteProgram other(path, OtherSQLiteProgram::kRead, OtherSQLiteProgram::Access::readWrite);
-    ASSERT_TRUE(other.begin());
-    screen.addOrRemoveBookmarkForVerse(5);
-    settle();
-    ASSERT_GT(std::filesystem::file_size(path + "-wal"), 0u) << "the read did not keep the log";
-    ASSERT_EQ(std::system(("cp " + shellQuoted(backup) + " " + shellQuoted(path)).c_str()), 0);
+    ASSERT_NO_FATAL_FAILURE(putACopyBackWhileAnotherProgramReads(screen, other, Paths::temp() + "/copied.db"));
 
     screen.addOrRemoveBookmarkForVerse(7);
     settle();
@@ -207,6 +212,35 @@ TEST_F(UserDatabaseEventsTest, StartAgainWhileAnotherProgramStillReadsTheReplace
     settle();
     EXPECT_TRUE(bookmarkedIn(path, 2, 9));
     for (int verse : {4, 5, 7}) EXPECT_FALSE(bookmarkedIn(path, 2, verse)) << "2:" << verse;
+}
+
+// The same restore in place on a disk with no room left: the old file's log, which the read kept
+// full, cannot be copied aside. The alert says that its changes could not be kept, and why, and
+// Start Again, once the read is over, shows what the copy holds.
+TEST_F(UserDatabaseEventsTest, TheAlertSaysWhenTheReplacedFilesLogCouldNotBeKept) {
+    const std::string path = LumenoSDKAppDelegate::userDatabasePath();
+    SurahViewController& screen = reading(2);
+    OtherSQLiteProgram other(path, OtherSQLiteProgram::kRead, OtherSQLiteProgram::Access::readWrite);
+    ASSERT_NO_FATAL_FAILURE(putACopyBackWhileAnotherProgramReads(screen, other, Paths::temp() + "/copied.db"));
+    {
+        FullDisk full(Paths::documents());
+        screen.addOrRemoveBookmarkForVerse(7);
+        settle();
+    }
+    UIAlertView* replaced = alertTitled("Database Replaced");
+    ASSERT_NE(replaced, nullptr) << "the replaced file was not said";
+    EXPECT_NE(replaced->message().find("Lumeno's log of the changes not yet written into the old file could not be "
+                                       "kept (Cannot write " +
+                                       path + "-wal.replaced: No space left on device)"),
+              std::string::npos)
+        << replaced->message();
+    for (UIAlertView* shown : dialogs<UIAlertView>())
+        if (shown != replaced) shown->dismissWithClickedButtonIndex(shown->cancelButtonIndex(), false);
+    settle();
+    other.stop();
+    backend->tap(screen_touches::inkCentre(*backend, *replaced->buttonAtIndex(replaced->firstOtherButtonIndex())));
+    settle(1500);
+    EXPECT_EQ(listedBookmarks(), std::vector<std::string>{"2:3"}) << "not what the copy holds";
 }
 
 // A stand-in for notify-send, first on PATH, writing its arguments a line each.

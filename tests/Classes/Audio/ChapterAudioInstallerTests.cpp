@@ -8,6 +8,7 @@
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/Paths.h"
 #include "tests/support/FullDisk.h"
+#include "tests/support/ReadOnlyFolder.h"
 
 #include <functional>
 #include <optional>
@@ -109,6 +110,7 @@ TEST_F(InstallTest, EveryFailureLeavesTheDatabaseAsItWasAndTheConnectionsFree) {
         return members;
     };
     std::optional<FullDisk> fullDisk;
+    std::optional<NoFreeFileEntries> noFileEntries;
     const auto dropTrigger = [&] { fixture::exec(user(), "DROP TRIGGER fail"); };
 
     struct Case {
@@ -169,6 +171,10 @@ TEST_F(InstallTest, EveryFailureLeavesTheDatabaseAsItWasAndTheConnectionsFree) {
              placeArchive(d, clips);
          }, InstallOutcome::documentsFull,
          [&] { fixture::exec(app->dbConnectionAudioDownload(), "PRAGMA max_page_count = 1073741823"); }},
+        {"no file entry left beside the user database for the note of its log's owner", [&] {
+             noFileEntries.emplace(documents);
+             placeArchive(d, clips);
+         }, InstallOutcome::documentsFull, [&] { noFileEntries.reset(); }},
         {"a clip insert fails", [&] {
              fixture::exec(user(), "CREATE TRIGGER fail BEFORE INSERT ON recitationmp3s WHEN NEW.verse = 5 "
                                    "BEGIN SELECT RAISE(ABORT, 'refused'); END");

@@ -10,8 +10,10 @@
 #include "tests/Classes/Core/DataStoreFixture.h"
 #include "tests/support/FullDisk.h"
 #include "tests/support/HeldDatabase.h"
+#include "tests/support/KillSwitchCalls.h"
 #include "tests/support/KillSwitchFiles.h"
 #include "tests/support/OtherSQLiteProgram.h"
+#include "tests/support/ReadOnlyFolder.h"
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
@@ -91,6 +93,51 @@ int waitForChild(pid_t child) {
     }
     return status;
 }
+
+// A child process of this one with a pipe each way: the child says on its `ready` end what it has
+// done and waits on its `go` end; the parent's ends close with this (a child still waiting then
+// reads the end of its go).
+class ChildWithPipes {
+public:
+    // `body(ready, go)` runs in the child and never returns.
+    template <class Body>
+    explicit ChildWithPipes(Body&& body) {
+        int up[2], down[2];
+        if (::pipe(up) != 0) return;
+        if (::pipe(down) != 0) {
+            ::close(up[0]);
+            ::close(up[1]);
+            return;
+        }
+        pid = ::fork();
+        if (pid == 0) body(up[1], down[0]);
+        ::close(up[1]);
+        ::close(down[0]);
+        ready_ = up[0];
+        go_ = down[1];
+    }
+    ~ChildWithPipes() {
+        if (ready_ >= 0) ::close(ready_);
+        if (go_ >= 0) ::close(go_);
+    }
+    ChildWithPipes(const ChildWithPipes&) = delete;
+    ChildWithPipes& operator=(const ChildWithPipes&) = delete;
+
+    // What the child said next; false when it ended without saying it.
+    template <class T>
+    bool hear(T* what) {
+        return ::read(ready_, what, sizeof *what) == static_cast<ssize_t>(sizeof *what);
+    }
+    bool go() {
+        const char byte = 'g';
+        return ::write(go_, &byte, 1) == 1;
+    }
+
+    pid_t pid = -1;
+
+private:
+    int ready_ = -1, go_ = -1;
+};
 
 class ReplacedDatabase : public ClockedStoreTest {
 protected:
@@ -354,25 +401,18 @@ TEST_F(ReplacedDatabase, AReaderEndedAfterARestoreLeavesTheBackupUntouched) {
         SCOPED_TRACE(nameOf(c));
         makeBackup();
         quit();
-        int ready[2], go[2];
-        ASSERT_EQ(::pipe(ready), 0);
-        ASSERT_EQ(::pipe(go), 0);
-        const pid_t child = ::fork();
-        if (child == 0) readerInChild(c, ready[1], go[0]);
-        ::close(ready[1]);
-        ::close(go[0]);
+        ChildWithPipes child([&](int ready, int go) { readerInChild(c, ready, go); });
+        ASSERT_GT(child.pid, 0);
         char byte = 0;
-        const bool started = ::read(ready[0], &byte, 1) == 1;
+        const bool started = child.hear(&byte);
         const bool restored = started && restore(c.how, backup(), userDb());
         if (c.end == End::killed) {
-            ::kill(child, SIGKILL);
+            ::kill(child.pid, SIGKILL);
         } else {
-            (void)!::write(go[1], &byte, 1);
+            (void)!child.go();
         }
-        ::close(ready[0]);
-        ::close(go[1]);
         int status = 0;
-        ::waitpid(child, &status, 0);
+        ::waitpid(child.pid, &status, 0);
         ASSERT_TRUE(started) << "the reader did not start";
         ASSERT_TRUE(restored);
         if (c.end != End::killed) {
@@ -674,6 +714,157 @@ TEST_F(ReplacedDatabase, ALogThatCannotBeSetAsideStopsTheStartBeforeTheFileIsOpe
     EXPECT_TRUE(fixture::readFile(userDb()) == backupBytes) << "the restored file was written";
     expectTheBackupOpened();
     EXPECT_TRUE(fs::exists(log() + ".replaced"));
+}
+
+// A backup copied in place while a sqlite3 shell's read keeps the reader's log full, on a disk
+// with no room to keep a copy of that log: the log is emptied where it is all the same, so the
+// shell's close folds nothing into the restored file, and the reader says the log was not kept.
+TEST_F(ReplacedDatabase, ALogThatFindsNoRoomForItsCopyIsStillEmptiedAndSaidNotKept) {
+    makeBackup(BackupBy::copy);
+    quit();
+    OtherSQLiteProgram shell(userDb(), OtherSQLiteProgram::kRead, OtherSQLiteProgram::Access::readWrite);
+    ASSERT_NO_FATAL_FAILURE(startWhileAnotherProgramReads(shell));
+    ASSERT_TRUE(restoreFromAnotherProcess(Restore::copyInPlace, backup(), userDb()));
+    {
+        // No write at all: the room the emptied log leaves would otherwise take its copy.
+        FullDisk full(documents);
+        EXPECT_FALSE(ChapterInfo::insertBookmark(user(), 3, 2, false, 0, std::nullopt)) << "shown as made";
+        RunLoop::main().runUntilIdle();
+    }
+    EXPECT_NE(app->replacedLogNotKept().find("No space left on device"), std::string::npos)
+        << "not said: '" << app->replacedLogNotKept() << "'";
+    EXPECT_FALSE(fs::exists(log() + ".replaced"));
+    quit();
+    // Its close folds whatever the log still holds into the file at the path.
+    shell.stop();
+    expectTheBackupUntouched();
+}
+
+// Removes the files a run leaves beside the user database: its log, index, note and copies kept aside.
+void removeLeftovers(const std::string& documents) {
+    for (const fs::directory_entry& entry : fs::directory_iterator(documents))
+        if (entry.path().filename().string().starts_with("lumenodyn.db-")) fs::remove(entry.path());
+}
+
+// The child's part: starts on the folder, says so on `ready` and waits on `go` (another program's
+// read begins meanwhile); stores a bookmark, which that read keeps in the log, says so and waits
+// again (a backup is copied over the file meanwhile); then arms the kill switch for the `killAt`-th
+// truncation or flush of the log or a copy of it and stores another bookmark: the reader finds the
+// file replaced and sets its log aside. Unkilled, it writes on `ready` how many such calls it took.
+[[noreturn]] void setLogAsideInChild(long killAt, int ready, int go) {
+    auto reader = std::make_unique<LumenoSDKAppDelegate>();
+    if (!reader->createEditableCopyOfDatabaseIfNeeded() || !reader->initializeDatabase()) ::_exit(2);
+    char byte = 'r';
+    if (::write(ready, &byte, 1) != 1 || ::read(go, &byte, 1) != 1) ::_exit(3);
+    if (!ChapterInfo::insertBookmark(reader->dbConnection(), 3, 1, false, 0, std::string("mine"))) ::_exit(4);
+    if (::write(ready, &byte, 1) != 1 || ::read(go, &byte, 1) != 1) ::_exit(5);
+    kill_switch_calls::arm({"/lumenodyn.db-wal"}, killAt);
+    if (ChapterInfo::insertBookmark(reader->dbConnection(), 3, 2, false, 0, std::nullopt)) ::_exit(6);
+    const long calls = kill_switch_calls::counted();
+    ::_exit(::write(ready, &calls, sizeof calls) == sizeof calls ? 0 : 7);
+}
+
+// The same restore, with the reader killed right after each step of setting its log aside (each
+// truncation or flush of the log and of its copy), then without a kill: the shell's close never
+// folds the old log into the restored file, and the next start opens the backup as it was.
+TEST_F(ReplacedDatabase, AReaderKilledAtEachStepOfSettingItsLogAsideLeavesNothingToFoldIn) {
+    makeBackup(BackupBy::copy);
+    quit();
+    const std::string before = fixture::readFile(userDb());
+    // Far more calls than setting the log aside takes: a run that never ends unkilled fails.
+    constexpr long kCallsAtMost = 20;
+    for (long killAt = 1;; ++killAt) {
+        ASSERT_LE(killAt, kCallsAtMost) << "setting the log aside never ended";
+        SCOPED_TRACE("killed after call " + std::to_string(killAt));
+        removeLeftovers(documents);
+        {
+            std::ofstream(userDb(), std::ios::binary | std::ios::trunc) << before;
+        }
+        OtherSQLiteProgram shell(userDb(), OtherSQLiteProgram::kRead, OtherSQLiteProgram::Access::readWrite);
+        ChildWithPipes child([&](int ready, int go) { setLogAsideInChild(killAt, ready, go); });
+        ASSERT_GT(child.pid, 0);
+        char byte = 0;
+        const bool started = child.hear(&byte) && shell.begin() && child.go();
+        const bool stored = started && child.hear(&byte);
+        const bool logFull = stored && fs::file_size(log()) > 0;
+        const bool restored =
+            stored && restoreFromAnotherProcess(Restore::copyInPlace, backup(), userDb()) && child.go();
+        const int status = waitForChild(child.pid);
+        long calls = 0;
+        const bool unkilled = WIFEXITED(status) && WEXITSTATUS(status) == 0 && child.hear(&calls);
+        ASSERT_TRUE(started && stored) << "the reader did not store its bookmark: " << status;
+        ASSERT_TRUE(logFull) << "the shell's read did not keep the log";
+        ASSERT_TRUE(restored);
+        ASSERT_TRUE(unkilled || (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)) << "ended with " << status;
+
+        shell.stop();
+        expectTheBackupUntouched();
+        quit();
+        if (unkilled) {
+            // Emptying the log and flushing its copy at least, each of them killed after once.
+            EXPECT_GE(calls, 2);
+            EXPECT_EQ(killAt, calls + 1);
+            break;
+        }
+    }
+}
+
+// A bookmark stored while Documents has no free file entries left, so that the note naming the
+// file its log belongs to cannot be made, while a backup tool's read keeps the log from being
+// emptied: the change is refused as on a full disk, rather than committed into a log with no
+// owner known. The reader then quits (the tool still reading) or is killed; a backup renamed
+// over the file before the next start opens whole, with its own rows.
+TEST_F(ReplacedDatabase, AChangeWhoseLogCannotBeNotedIsRefusedAsOnAFullDisk) {
+    for (bool killed : {false, true}) {
+        SCOPED_TRACE(killed ? "the reader killed" : "the reader quit while the tool read");
+        makeBackup();
+        quit();
+        OtherSQLiteProgram tool(userDb());
+        if (killed) {
+            ChildWithPipes child([&](int ready, int go) {
+                auto reader = std::make_unique<LumenoSDKAppDelegate>();
+                if (!reader->createEditableCopyOfDatabaseIfNeeded() || !reader->initializeDatabase()) ::_exit(2);
+                char byte = 'r';
+                if (::write(ready, &byte, 1) != 1 || ::read(go, &byte, 1) != 1) ::_exit(3);
+                NoFreeFileEntries full(documents);
+                byte = ChapterInfo::insertBookmark(reader->dbConnection(), 3, 1, false, 0, std::string("mine")) ? 's'
+                                                                                                                : 'n';
+                if (::write(ready, &byte, 1) != 1) ::_exit(4);
+                for (;;) ::pause();
+            });
+            ASSERT_GT(child.pid, 0);
+            char byte = 0;
+            const bool answered = child.hear(&byte) && tool.begin() && child.go() && child.hear(&byte);
+            ::kill(child.pid, SIGKILL);
+            waitForChild(child.pid);
+            ASSERT_TRUE(answered) << "the reader did not try the change";
+            EXPECT_EQ(byte, 'n') << "stored into a log whose owner is not noted";
+        } else {
+            ASSERT_TRUE(startAgain());
+            ASSERT_TRUE(tool.begin());
+            LogCapture said;
+            {
+                NoFreeFileEntries full(documents);
+                EXPECT_FALSE(ChapterInfo::insertBookmark(user(), 3, 1, false, 0, std::string("mine")))
+                    << "stored into a log whose owner is not noted";
+                ASSERT_TRUE(DataStoreConnection::lastFailure());
+                EXPECT_EQ(DataStoreConnection::describe(*DataStoreConnection::lastFailure()),
+                          "The disk is full. Free some space and try again.");
+                quit();
+            }
+            EXPECT_TRUE(said.contains("the owner of the user database's log could not be noted"));
+        }
+        ASSERT_TRUE(restoreFromAnotherProcess(Restore::renameOver, backup(), userDb()));
+        tool.stop();
+        LogCapture said;
+        expectTheBackupOpened();
+        EXPECT_FALSE(said.contains("invalid page number"));
+        fixture::exec(user(), "DELETE FROM bookmarks");
+        quit();
+        removeLeftovers(documents);
+        fs::remove(backup());
+        ASSERT_TRUE(startAgain());
+    }
 }
 
 }  // namespace
