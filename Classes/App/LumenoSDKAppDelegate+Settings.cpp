@@ -105,11 +105,12 @@ void registerDefaultsOnce() {
             {"PlayOptionsEnabled", "1"},
             {"LastVerse", "1"},
             {"CurrentTranslationv22", "3"},
+            // 10 (the transliteration), not 2: translation 2 has no text in our content database.
             {"HUDTranslation", "10"},
             {"ColoredStopSigns", "1"},
             {"ColoredTranslation", "1"},
             {"CurrentTranslationPrimary", "3"},
-            {"CurrentTranslationSecondary", "10"},
+            {"CurrentTranslationSecondary", "10"},  // 10, not 2, as for "HUDTranslation"
             {"LastAudioSurah", "1"},
             {"LastAudioVerse", "1"},
             {"IndexInArabic", arabic ? "YES" : "NO"},

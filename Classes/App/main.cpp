@@ -91,6 +91,13 @@ int usageError(const std::string& error) {
     return 2;
 }
 
+// A value the command line names well but that cannot be taken: what is wrong is the whole
+// answer, the options a pointer away.
+int refusedValue(const std::string& problem) {
+    std::fprintf(stderr, "lumeno: %s\nTry 'lumeno --help' for the options.\n", problem.c_str());
+    return 2;
+}
+
 // Each malloc arena and each thread's stack reserves address space up front: with a few of each
 // the reader starts under a tight limit (ulimit -v), and says so when memory runs out. False
 // (and said) when the limit is below what a start needs: the font threads would abort. A window
@@ -165,12 +172,12 @@ int main(int argc, char** argv) {
 
     if (!program.mirrors.empty() && program.mirrors != "demo")
         if (const std::string problem = mirrorHostProblem(program.mirrors); !problem.empty())
-            return usageError(problem);
+            return refusedValue(problem);
     // --set stores settings and ends there. A reader that runs on them keeps what it started with.
     if (!program.settings.empty()) {
         for (const std::string& assignment : program.settings)
             if (const std::string problem = setSettingAssignment(assignment); !problem.empty())
-                return usageError(problem);
+                return refusedValue(problem);
         // Another --set, or a reader saving, holds the settings for a moment; longer, it is said.
         constexpr std::chrono::seconds kLockWait(10);
         const std::string problem = saveSettingAssignments(kLockWait, [&](const std::string& folder) {

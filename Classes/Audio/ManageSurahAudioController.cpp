@@ -74,7 +74,7 @@ void ManageSurahAudioController::loadView() {
 
 void ManageSurahAudioController::viewDidLoad() {
     for (unsigned state : {unsigned(UIControlStateNormal), unsigned(UIControlStateHighlighted)})
-        btnBack->setTitle(tr("Settings"), state);   // it goes back to the settings screen
+        btnBack->setTitle(tr("More"), state);
     navigationItem()->setLeftBarButtonItem(std::make_shared<UIBarButtonItem>(btnBack));
     myTableView->setDataSource(this);
     myTableView->setDelegate(this);

@@ -418,7 +418,6 @@ void presentSheet(SurahViewController& screen, std::shared_ptr<Sheet>& held, UIB
     if (held) return;
     held = std::make_shared<Sheet>();
     held->setDelegate(&screen);
-    screen.nameBackAfterChapter(*held);
     if (LumenoSDKAppDelegate::IsDeviceIPad() && anchor && anchor->window()) {
         screen.createPopoverViewWithController(held).presentPopoverFromRect(anchor->bounds(), anchor,
                                                                             UIPopoverArrowDirectionAny, true);

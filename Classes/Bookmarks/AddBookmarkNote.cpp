@@ -307,15 +307,7 @@ std::string AddBookmarkNote::mailBody() const {
     std::string body = mailHTMLText(tr("Qur'an")) + " <b>" + mailHTMLText(verseHeading(surah_, verse_)) + "</b>:<br>";
     body += stringWithFormat("<div dir='rtl'>%@</div><br>",
                              mailHTMLText(ChapterInfo::getArabicVerseFor(contentDb(), surah_, verse_)));
-    const int trans = currentTranslation();
-    if (trans != 0) {
-        // The notes shown in place of a translation have no text of their own here: the note
-        // follows in its own block.
-        const std::string text = mailHTMLText(ChapterInfo::getTranslationFor(contentDb(), trans, surah_, verse_));
-        const char* format = ChapterInfo::isTranslationRTL(trans) ? "<b>%@</b>:<div dir='rtl'>%@</div><br><br>"
-                                                                  : "<b>%@</b>:<br>%@<br><br>";
-        body += stringWithFormat(format, mailHTMLText(tr("Translation")), text);
-    }
+    body += mailTranslationBlock(contentDb(), currentTranslation(), surah_, verse_);
     const std::string note = txtView ? txtView->textView()->text() : ChapterInfo::getBookmarkNote(userDb(), surah_, verse_);
     body += stringWithFormat("%@:<br>%@<br><br><br><br>", mailHTMLText(tr("Notes")), mailHTMLText(note));
     body += mailStoreLink() + "<br>";

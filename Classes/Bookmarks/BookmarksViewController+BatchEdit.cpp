@@ -132,12 +132,7 @@ std::string BookmarksViewController::mailBodyForSelection() const {
         body += "<b>" + mailHTMLText(verseHeading(surah, verse)) + "</b>:<br>";
         body += stringWithFormat("<div dir='rtl'>%@</div><br>",
                                  mailHTMLText(ChapterInfo::getArabicVerseFor(contentDb(), surah, verse)));
-        if (t != 0) {
-            const char* format = ChapterInfo::isTranslationRTL(t) ? "<b>%@</b>:<div dir='rtl'>%@</div><br><br>"
-                                                                  : "<b>%@</b>:<br>%@<br><br>";
-            body += stringWithFormat(format, mailHTMLText(tr("Translation")),
-                                     mailHTMLText(ChapterInfo::getTranslationFor(contentDb(), t, surah, verse)));
-        }
+        body += mailTranslationBlock(contentDb(), t, surah, verse);
         if (record->hasNote()) {
             body += stringWithFormat("<br><br>%@:<br>%@<br><hr><br>", mailHTMLText(tr("Notes")),
                                      mailHTMLText(ChapterInfo::getBookmarkNote(userDb(), surah, verse)));

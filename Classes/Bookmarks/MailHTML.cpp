@@ -1,7 +1,9 @@
 #include "Classes/Bookmarks/MailHTML.h"
 
 #include "Classes/App/LumenoAppShell.h"
+#include "Classes/Core/ChapterInfo.h"
 #include "Classes/Core/Language.h"
+#include "platform/foundation/Format.h"
 #include "platform/foundation/StringUtils.h"
 
 std::string mailHTMLText(const std::string& text) {
@@ -25,4 +27,18 @@ std::string mailStoreLink() {
     const std::string words = mailHTMLText(Language::get("via Lumeno", "via Lumeno"));
     const std::string page = LumenoAppShell::reviewPageAddress();
     return page.empty() ? words : "<a href='" + str::xmlEscape(page) + "'>" + words + "</a>";
+}
+
+std::string mailTranslationText(int trans, const std::string& text) {
+    if (text.empty() && trans != 1000)
+        return mailHTMLText(Language::get("This translation is not available", "This translation is not available"));
+    return mailHTMLText(text);
+}
+
+std::string mailTranslationBlock(sqlite3* content, int trans, int surah, int verse) {
+    if (trans == 0 || trans == 1000) return std::string();
+    const char* format = ChapterInfo::isTranslationRTL(trans) ? "<b>%@</b>:<div dir='rtl'>%@</div><br><br>"
+                                                              : "<b>%@</b>:<br>%@<br><br>";
+    return stringWithFormat(format, mailHTMLText(Language::get("Translation", "Translation")),
+                            mailTranslationText(trans, ChapterInfo::getTranslationFor(content, trans, surah, verse)));
 }

@@ -331,7 +331,7 @@ void SurahOptionsHUD::actionSheetClickedButtonAtIndex(UIActionSheet* sheet, int 
         const bool rtl = ChapterInfo::isTranslationRTL(trans);
         const std::string open = rtl ? "<div dir='rtl'>" : "", close = rtl ? "</div>" : "";
         const std::string arabic = "<div dir='rtl'>" + mailHTMLText(arabicText(surah, verse)) + "</div>";
-        const std::string translation = open + mailHTMLText(translationText(surah, verse)) + close;
+        const std::string translation = open + mailTranslationText(trans, translationText(surah, verse)) + close;
         if (index == 0) emailText(mailHeading(surah, verse) + arabic);
         else if (index == 1) emailText(mailHeading(surah, verse) + translation);
         else if (index == 2)

@@ -266,7 +266,6 @@ void SurahViewController::btnReciterPressed() {
     stopIfPlaying();
     auto picker = std::make_shared<PickReciterController>();
     picker->setSurah(iCurrentSurah_);
-    nameBackAfterChapter(*picker);
     presentHeaderPicker(picker, btnReciter.get(), imgDownArrowReciter_.get());
 }
 

@@ -43,14 +43,7 @@ void SearchViewController::showAlert(const std::string& title, const std::string
 std::string SearchViewController::htmlForVerse(int surah, int verse) {
     std::string html = "<b>" + mailHTMLText(verseHeading(surah, verse)) + "</b>:<br>";
     html += "<div dir='rtl'>" + mailHTMLText(ChapterInfo::getArabicVerseFor(contentDb(), surah, verse)) + "</div><br>";
-    const int t = currentTranslation();
-    if (t != 0) {
-        const std::string text = mailHTMLText(ChapterInfo::getTranslationFor(contentDb(), t, surah, verse));
-        html += ChapterInfo::isTranslationRTL(t)
-                    ? "<b>" + mailHTMLText(tr("Translation")) + "</b>:<div dir='rtl'>" + text + "</div><br><br>"
-                    : "<b>" + mailHTMLText(tr("Translation")) + "</b>:<br>" + text + "<br><br>";
-    }
-    return html;
+    return html + mailTranslationBlock(contentDb(), currentTranslation(), surah, verse);
 }
 
 std::string SearchViewController::textForVerse(int surah, int verse) {

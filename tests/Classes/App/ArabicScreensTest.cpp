@@ -310,7 +310,7 @@ TEST_P(ArabicScreensTest, TheseScreensShowNoEnglish) {
         SCOPED_TRACE("installed audio");
         auto installed = std::make_shared<ManageSurahAudioController>(1);
         installed->view();
-        EXPECT_EQ(installed->btnBack->titleForState(UIControlStateNormal), Language::get("Settings", "Settings"));
+        EXPECT_EQ(installed->btnBack->titleForState(UIControlStateNormal), Language::get("More", "More"));
     }
     // The mail's verse heading: Arabic punctuation, no Latin full stop after the chapter's number.
     EXPECT_EQ(verseHeadingWithName(2, 5).find('.'), std::string::npos) << verseHeadingWithName(2, 5);

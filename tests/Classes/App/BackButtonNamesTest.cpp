@@ -1,7 +1,8 @@
-// The back buttons of the screens the reading screen opens over itself name the chapter they
-// return to, as the index names it, in both interface languages, on the phone and the tablet,
-// upright and turned; a name too long to stand beside the bar's title gives way to "Back".
-// Their captions stay clear of the title's ink, and a tap on the button's ink goes back.
+// The back buttons of the screens the reading screen opens over itself: the translation picker and
+// the Tajweed page name the chapter they return to, as the index names it; the three play-option
+// pickers (reciter, play options, verse repeat) read "Back". In both interface languages, on the
+// phone and the tablet, upright and turned. Their captions stay clear of the title's ink, and a
+// tap on the button's ink goes back.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include "Classes/Reference/TajweedInfoViewController.h"
 #include "platform/ui/UIScreen.h"
 #include "tests/Classes/App/InterfaceLanguageFixture.h"
+#include "tests/support/DrawnText.h"
 #include "tests/support/LabelInk.h"
 
 namespace {
@@ -80,6 +82,7 @@ protected:
 
     struct Picker {
         const char* name;
+        bool namesChapter;  // else it reads "Back"
         std::function<PickerBar(BackButtonNamesTest&, SurahViewController&)> open;
     };
     static std::vector<Picker> pickers() {
@@ -88,33 +91,33 @@ protected:
             return sheet ? PickerBar{sheet, sheet->btnBack.get(), sheet->lblTopTitle.get()} : PickerBar{};
         };
         return {
-            {"translation",
+            {"translation", true,
              [](BackButtonNamesTest& t, SurahViewController& s) {
                  s.btnTranslatorPressed();
                  t.settle();
                  auto* p = dynamic_cast<PickTranslationController*>(t.shownOver(s, nullptr));
                  return p ? PickerBar{p, p->btnBack.get(), p->lblTopTitle.get()} : PickerBar{};
              }},
-            {"reciter",
+            {"reciter", false,
              [sheetBar](BackButtonNamesTest& t, SurahViewController& s) {
                  s.btnReciterPressed();
                  t.settle();
                  UIViewController* c = t.shownOver(s, nullptr);
                  return dynamic_cast<PickReciterController*>(c) ? sheetBar(c) : PickerBar{};
              }},
-            {"play options",
+            {"play options", false,
              [sheetBar](BackButtonNamesTest& t, SurahViewController& s) {
                  s.btnPlayNextPressed();
                  t.settle();
                  return sheetBar(t.shownOver(s, s.optionsview().get()));
              }},
-            {"verse repeat",
+            {"verse repeat", false,
              [sheetBar](BackButtonNamesTest& t, SurahViewController& s) {
                  s.btnAyahRepeatPressed();
                  t.settle();
                  return sheetBar(t.shownOver(s, s.ayahOptionsView().get()));
              }},
-            {"tajweed rules",
+            {"tajweed rules", true,
              [](BackButtonNamesTest& t, SurahViewController& s) {
                  s.tajweedButtonPressed(s.btnTajweedGhunna.get());
                  t.settle();
@@ -174,6 +177,7 @@ protected:
         PickerBar bar = picker.open(*this, reading);
         ASSERT_TRUE(bar.screen && bar.back && bar.title) << "the picker shows";
         EXPECT_EQ(bar.back->titleForState(UIControlStateNormal), caption);
+        EXPECT_TRUE(drawn_text::buttonDrawnWith(*backend, *bar.back, caption));
         EXPECT_GE(tallestCaptionStroke(*bar.back), 4) << "the caption is drawn";
         const CGRect strip = screen_touches::displayRect(*bar.back->superview());
         const CGRect rows = CGRectMake(strip.origin.x, screen_touches::displayRect(*bar.back).origin.y, strip.size.width,
@@ -202,21 +206,15 @@ protected:
     }
 };
 
-TEST_P(BackButtonNamesTest, EachPickerNamesTheChapterItReturnsTo) {
+TEST_P(BackButtonNamesTest, EachScreenSaysWhereItsBackButtonGoes) {
     SurahViewController& reading = open(kBaqara.number);
-    for (const Picker& picker : pickers()) expectBackButton(reading, picker, nameOf(kBaqara));
+    for (const Picker& picker : pickers())
+        expectBackButton(reading, picker, picker.namesChapter ? nameOf(kBaqara) : fallback());
 }
 
-// Al-Mutaffifin is too long to stand beside "Pick Recitation" in a picker 320 points wide (the
-// tablet's popover, the upright phone) and fits beside it on the turned phone; its Arabic name
-// is short and always fits.
-TEST_P(BackButtonNamesTest, ALongNameGivesWayToBackBesideALongTitle) {
+// Al-Mutaffifin stands whole beside the short title "Show".
+TEST_P(BackButtonNamesTest, ALongNameStandsBesideAShortTitle) {
     SurahViewController& reading = open(kMutaffifin.number);
-    const bool roomy = GetParam().landscape && !GetParam().tablet;
-    const std::string caption = arabic() || roomy ? nameOf(kMutaffifin) : fallback();
-    for (const Picker& picker : pickers())
-        if (std::string(picker.name) == "reciter") expectBackButton(reading, picker, caption);
-    // Beside the short title "Show" the name fits everywhere.
     expectBackButton(reading, pickers().front(), nameOf(kMutaffifin));
 }
 

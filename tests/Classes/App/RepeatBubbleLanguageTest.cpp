@@ -14,7 +14,7 @@
 #include "platform/media/AVAudioSession.h"
 #include "tests/Classes/App/TurningFixture.h"
 #include "tests/Classes/Audio/PlaybackFixture.h"
-#include "tests/support/ScreenPixels.h"
+#include "tests/support/DrawnText.h"
 
 namespace {
 
@@ -69,24 +69,8 @@ protected:
         tapRow(*page->myTableView, NSIndexPath{1, to.settingsRow});
         ASSERT_EQ(Language::currentLanguage(), to.code);
     }
-    // Whether a view is drawn as it is drawn after `retitle` gives it the expected text (and not
-    // as without any), its text put back after.
-    ::testing::AssertionResult drawnWith(UIView& view, const std::function<void(const std::string&)>& retitle,
-                                         const std::string& shown, const std::string& expected) {
-        const CGRect r = screen_touches::displayRect(view);
-        const screen_pixels::Pixels now = screen_pixels::grab(*backend, r);
-        retitle("");
-        const screen_pixels::Pixels bare = screen_pixels::grab(*backend, r);
-        retitle(expected);
-        const screen_pixels::Pixels want = screen_pixels::grab(*backend, r);
-        retitle(shown);
-        if (screen_pixels::differing(bare, want) == 0) return ::testing::AssertionFailure() << "no ink for " << expected;
-        const double off = screen_pixels::differing(now, want);
-        if (off > 0.002) return ::testing::AssertionFailure() << "drawn unlike \"" << expected << "\" (" << off << ")";
-        return ::testing::AssertionSuccess();
-    }
     ::testing::AssertionResult labelDrawnWith(UILabel& label, const std::string& expected) {
-        return drawnWith(label, [&label](const std::string& t) { label.setText(t); }, label.text(), expected);
+        return drawn_text::labelDrawnWith(*backend, label, expected);
     }
 
     std::shared_ptr<HeadlessAudioOutput> output = HeadlessAudioOutput::create();
@@ -121,11 +105,7 @@ TEST_P(RepeatBubbleLanguageTest, BubbleAndItsPickerFollowTheNewLanguage) {
     tap(landscape() ? *screen.btnLandscapeAudioPause : *screen.btnBottomAudioPause);
     ASSERT_TRUE(screen.isPaused());
 
-    auto retitle = [&bubble](const std::string& t) {
-        bubble.setTitle(t, UIControlStateNormal);
-        bubble.setTitle(t, UIControlStateHighlighted);
-    };
-    EXPECT_TRUE(drawnWith(bubble, retitle, bubble.titleForState(UIControlStateNormal), changedTo().playEachAya));
+    EXPECT_TRUE(drawn_text::buttonDrawnWith(*backend, bubble, changedTo().playEachAya));
 
     tap(bubble);
     settle(500);

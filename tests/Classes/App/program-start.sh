@@ -1,9 +1,10 @@
 #!/bin/sh
 # The built program's start, run with a script that quits at once: an unusable runtime folder,
 # links that cannot be handed over or whose scheme is in capitals, a settings file that is a
-# FIFO, outside text quoted in its messages, --help, --version, a bad --mirrors and --set (also while
-# a reader runs, several at once, and while another program holds the settings' lock), and links
-# handed to a running reader however its folders are spelled.
+# FIFO, outside text quoted in its messages, --help, --version, a bad --mirrors and --set (each
+# refused in one line and a pointer to --help; --set also while a reader runs, several at once,
+# and while another program holds the settings' lock), and links handed to a running reader
+# however its folders are spelled.
 # Usage: program-start.sh LUMENO WORK_FOLDER CASE
 set -u
 lumeno=$1 work=$2 case=$3
@@ -26,6 +27,10 @@ within_a_minute() {
     done
 }
 socket_made() { ls "$work/runtime"/lumeno-*.sock >/dev/null 2>&1; }
+# A refused value says what is wrong in one line and points to --help, without the usage after it.
+one_line_and_pointer() {
+    test "$(wc -l < "$work/stderr")" -eq 2 && tail -n 1 "$work/stderr" | grep -qx "Try 'lumeno --help' for the options\."
+}
 # A reader in a window of its own display, on $work/docs, which waits $1 s before it quits; $reader
 # is the display's process, once the reader takes links. No leak check for it: the X and GL modules
 # it loads are unloaded before the checker could name them.
@@ -111,6 +116,7 @@ mirrors)
         run --script "$work/quit.script" --mirrors "${bad%|*}"
         test $? -eq 2 || fail "${bad%|*} was taken"
         grep -q "${bad#*|}" "$work/stderr" || fail "${bad%|*}: no word of what is wrong"
+        one_line_and_pointer || fail "${bad%|*}: not one line and a pointer to --help"
         test -e "$work/config/defaults.bin" && grep -q MirrorHost "$work/config/defaults.bin" && fail "${bad%|*} was stored"
     done
     for good in mirror.example.org 127.0.0.1:8642 demo; do
@@ -141,6 +147,7 @@ settings)
         run --set "${bad%|*}" >/dev/null
         test $? -eq 2 || fail "${bad%|*} was taken"
         grep -q "${bad#*|}" "$work/stderr" || fail "${bad%|*}: no word of what is wrong"
+        one_line_and_pointer || fail "${bad%|*}: not one line and a pointer to --help"
     done
     grep -q "MirrorHost3" "$work/config/defaults.bin" && fail "a bad mirror host was stored"
     grep -q "not a url" "$work/config/defaults.bin" && fail "an address that is none was stored"

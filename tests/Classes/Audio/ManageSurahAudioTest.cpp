@@ -1,6 +1,7 @@
 // The installed-audio manager over chapters fetched from the demo mirror, reached through More
 // and Settings: deleting a row behind the progress HUD, the database compacted, the index's
-// sound marks following; rows and header starting at the side the interface language reads from.
+// sound marks following; rows and header starting at the side the interface language reads from;
+// the back button's caption.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include "platform/ui/hosting/UINavigationController.h"
 #include "tests/Classes/Audio/DownloadFlowFixture.h"
 #include "tests/support/DocsScreenshot.h"
+#include "tests/support/DrawnText.h"
 #include "tests/support/LabelInk.h"
 #include "tests/support/ScreenTouches.h"
 
@@ -181,6 +183,7 @@ TEST_F(ManageSurahAudioTest, DeletingTheLastChapterGoesBackAndArabicRowsUseArabi
 struct InterfaceLanguage {
     const char* code;
     bool rightToLeft;
+    const char* more;  // the More tab's name in its string table
 };
 
 class ManageSurahAudioLanguageTest : public ManageSurahAudioTest, public testing::WithParamInterface<InterfaceLanguage> {
@@ -265,8 +268,23 @@ TEST_P(ManageSurahAudioLanguageTest, RowsAndHeaderStartAtTheSideTheLanguageReads
     settle();
 }
 
+// The back button reads "More", drawn in the interface's language, and a tap on its ink goes back
+// to the settings.
+TEST_P(ManageSurahAudioLanguageTest, TheBackButtonReadsMoreAndGoesBackToTheSettings) {
+    startMirror();
+    launchProgram();
+    install({114});
+    ManageSurahAudioController& screen = openManager();
+    settle();
+    UIButton& back = *screen.btnBack;
+    EXPECT_TRUE(drawn_text::buttonDrawnWith(*backend, back, GetParam().more));
+    backend->tap(screen_touches::inkCentre(*backend, back));
+    settle();
+    EXPECT_NE(dynamic_cast<SettingsViewController*>(tab(3)->topViewController()), nullptr);
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, ManageSurahAudioLanguageTest,
-                         testing::Values(InterfaceLanguage{"en", false}, InterfaceLanguage{"ar", true}),
+                         testing::Values(InterfaceLanguage{"en", false, "More"}, InterfaceLanguage{"ar", true, "المزيد"}),
                          [](const testing::TestParamInfo<InterfaceLanguage>& info) { return std::string(info.param.code); });
 
 }  // namespace

@@ -40,6 +40,17 @@ protected:
         }
         ASSERT_EQ(list.lastLoadedSearch(), text);
     }
+    // The first group's bookmarks, all checked and sent to Mail from the batch bar: its composer, or null.
+    MFMailComposeViewController* mailTheFirstGroup() {
+        launch();
+        BookmarksViewController& list = openGroup(0);
+        list.btnMorePressed();
+        settle();
+        for (auto& record : list.sections()[0]->AllBookmarks()) record->setIsSelected(true);
+        list.batchEditButtonPressed(list.btnBatchShare.get());
+        settle();
+        return dynamic_cast<MFMailComposeViewController*>(tabs->modalViewController());
+    }
     void select(BookmarksViewController& list, NSIndexPath path) {
         tapRow(list, path);
         ASSERT_TRUE(list.sections()[path.section]->AllBookmarks()[path.row]->IsSelected());
@@ -467,6 +478,32 @@ TEST_F(BookmarksEditingTest, MailOfSelectedBookmarksEscapesTheirTexts) {
     EXPECT_EQ(tabs->modalViewController(), nullptr);
 }
 
+// The mail of bookmarks, as Mail composes it, under a translation without text here (2) says so
+// under its heading, as the reading screen's rows do; one with text (3) keeps its heading over its
+// text; with the notes in the translation's place (1000) no heading stands over nothing.
+TEST_F(BookmarksEditingTest, AMailOfBookmarksSaysATranslationWithoutTextIsNotAvailable) {
+    addBookmark(1, 4, 0);
+    MFMailComposeViewController::setCanSendMailForTesting(true);
+    const struct {
+        int translation;
+        const char* block;  // after the Arabic, before the rule; none: no translation block
+    } cases[] = {
+        {3, "<b>Translation</b>:<br>Sovereign of the Day of Recompense<br><br>"},
+        {2, "<b>Translation</b>:<br>This translation is not available<br><br>"},
+        {1000, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.translation);
+        NSUserDefaults::standardUserDefaults().setInteger(c.translation, "CurrentTranslationv22");
+        MFMailComposeViewController* mail = mailTheFirstGroup();
+        ASSERT_NE(mail, nullptr);
+        const std::string body = mail->message().body;
+        EXPECT_NE(body.find(std::string("</div><br>") + c.block + "<br><hr><br>"), std::string::npos) << body;
+        tabs->dismissModalViewControllerAnimated(false);
+        settle();
+    }
+}
+
 // Forty bookmarks of the second chapter mailed, with their Arabic and the default translation,
 // make a text several times what a mail program takes in a link: the link ends with a note of
 // how many bookmarks it leaves out, each one before the note kept whole, and of the Outbox file
@@ -488,16 +525,10 @@ TEST_F(BookmarksEditingTest, AMailOfFortyBookmarksSaysHowManyItsLinkLeavesOut) {
         SCOPED_TRACE(c.language);
         Language::setLanguage(c.language);
         LumenoSDKAppDelegate::ResetArabicCheck();
-        launch();
-        BookmarksViewController& list = openGroup(0);
-        list.btnMorePressed();
-        settle();
-        for (auto& record : list.sections()[0]->AllBookmarks()) record->setIsSelected(true);
-        list.batchEditButtonPressed(list.btnBatchShare.get());
-        settle();
-        ASSERT_NE(tabs->modalViewController(), nullptr);
+        MFMailComposeViewController* composed = mailTheFirstGroup();
+        ASSERT_NE(composed, nullptr);
         // Held here: the list lets the composer go once it has sent.
-        auto mail = std::dynamic_pointer_cast<MFMailComposeViewController>(tabs->modalViewController()->shared_from_this());
+        auto mail = std::dynamic_pointer_cast<MFMailComposeViewController>(composed->shared_from_this());
         ASSERT_NE(mail, nullptr);
         const std::string whole = MailMessage::plainTextFromHTML(mail->message().body);
         desktop.calls.clear();

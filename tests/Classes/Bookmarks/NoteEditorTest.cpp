@@ -92,6 +92,15 @@ protected:
         settle();
     }
     sqlite3* db() { return app->dbConnection(); }
+    // Mail from the editor's More sheet, the keyboard put away first: its composer, or null.
+    MFMailComposeViewController* mailFromTheMoreSheet() {
+        editor->txtView->textView()->resignFirstResponder();
+        settle();
+        editor->morePressed();
+        editor->moreSheet()->clickButtonAtIndex(1);
+        settle();
+        return dynamic_cast<MFMailComposeViewController*>(editor->modalViewController());
+    }
 
     HeadlessBackend backend;
     std::shared_ptr<UIWindow> window;
@@ -419,15 +428,38 @@ TEST_F(NoteEditorTest, MailBodyEscapesEveryInsertedText) {
     EXPECT_NE(body.find("<b>Translation</b>:<br>" + ChapterInfo::getTranslationFor(content, 3, 1, 4) + "<br><br>"),
               std::string::npos);
     // Mail from the More sheet lands in a composer with the same body.
-    editor->txtView->textView()->resignFirstResponder();
-    settle();
-    editor->morePressed();
-    editor->moreSheet()->clickButtonAtIndex(1);
-    settle();
-    auto* composer = dynamic_cast<MFMailComposeViewController*>(editor->modalViewController());
+    MFMailComposeViewController* composer = mailFromTheMoreSheet();
     ASSERT_NE(composer, nullptr);
     EXPECT_EQ(composer->message().body, body);
     EXPECT_TRUE(composer->message().subject.empty());
+}
+
+// The mail of a note under a translation without text here (1, and the right-to-left 27) says so
+// under its heading, as the reading screen's rows do; one with text (3) keeps its heading over its
+// text; with the notes in the translation's place (1000) no heading stands over nothing, the note
+// following in its own block.
+TEST_F(NoteEditorTest, TheMailSaysATranslationWithoutTextIsNotAvailable) {
+    ASSERT_TRUE(ChapterInfo::insertBookmark(db(), 1, 4, false, 0, std::string("my note")));
+    const struct {
+        int translation;
+        const char* block;  // after the Arabic, before the note; none: no translation block
+    } cases[] = {
+        {3, "<b>Translation</b>:<br>Sovereign of the Day of Recompense<br><br>"},
+        {1, "<b>Translation</b>:<br>This translation is not available<br><br>"},
+        {27, "<b>Translation</b>:<div dir='rtl'>This translation is not available</div><br><br>"},
+        {1000, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.translation);
+        openEditor(1, 4, c.translation);
+        MFMailComposeViewController* composer = mailFromTheMoreSheet();
+        ASSERT_NE(composer, nullptr);
+        const std::string body = composer->message().body;
+        EXPECT_NE(body.find(std::string("</div><br>") + c.block + "Notes:<br>my note<br>"), std::string::npos) << body;
+        editor->dismissModalViewControllerAnimated(false);
+        root->dismissModalViewControllerAnimated(false);
+        settle();
+    }
 }
 
 }  // namespace

@@ -47,6 +47,10 @@ TEST_F(SearchSharingTest, AVerseMailCarriesTheTranslationInUseEscapedAndRightToL
         // No raw quote of the verse texts reaches the mark-up.
         EXPECT_EQ(occurrences(html, "\""), 0) << html;
     }
+    // A translation without text here says so under its heading, as the reading screen's rows do.
+    defaults().setInteger(1, "CurrentTranslationv22");
+    EXPECT_NE(SearchViewController::htmlForVerse(19, 7).find("<b>Translation</b>:<br>This translation is not available<br><br>"),
+              std::string::npos);
     defaults().setInteger(3, "CurrentTranslationv22");
     EXPECT_NE(SearchViewController::htmlForVerse(19, 7).find("&quot;O Zechariah"), std::string::npos);
     const std::string sms = SearchViewController::textForVerse(19, 7);

@@ -413,6 +413,33 @@ TEST_F(PanelTest, MailLandsInTheOutboxWithoutSubjectAndWithEscapedHTML) {
     EXPECT_EQ(screen->modalViewController(), nullptr);
 }
 
+// A verse mailed from the panel under a translation without text here (4) says so, alone and
+// after the Arabic under its heading, as the reading screen's rows do; one with text (3) keeps it.
+TEST_F(PanelTest, AMailedVerseSaysATranslationWithoutTextIsNotAvailable) {
+    const struct {
+        int translation;
+        const char* text;
+    } cases[] = {{3, "Sovereign of the Day of Recompense"}, {4, "This translation is not available"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.translation);
+        for (int choice : {1, 2}) {  // "Translation", "Both"
+            SCOPED_TRACE(choice);
+            open(1, 1, c.translation);
+            pressVerse(4);
+            press(hud().btnHUDEmail);
+            answer(choice);
+            auto* composer = dynamic_cast<MFMailComposeViewController*>(screen->modalViewController());
+            ASSERT_NE(composer, nullptr);
+            const std::string body = composer->message().body;
+            const std::string shown = std::string(choice == 1 ? "</b>:<br><br>" : "</div><br><br><b>Translation</b>:<br>") +
+                                      c.text + "<br><br><br>via Lumeno";
+            EXPECT_NE(body.find(shown), std::string::npos) << body;
+            screen->dismissModalViewControllerAnimated(false);
+            backend.runUntilIdle();
+        }
+    }
+}
+
 TEST_F(PanelTest, WithoutATranslationSendingUsesTheArabicTextAtOnce) {
     open(2, 1, 0);
     pressVerse(3);
