@@ -30,7 +30,6 @@
 #include "Classes/Audio/ManageSurahAudioController.h"
 #include "Classes/Bookmarks/BookmarksViewController.h"
 #include "Classes/Index/IndexViewController.h"
-#include "Classes/Reading/SurahOptionsHUD.h"
 #include "Classes/Search/SearchViewController.h"
 #include "Classes/Settings/AboutViewController.h"
 #include "Classes/Settings/MoreViewController.h"
@@ -306,10 +305,6 @@ int main(int argc, char** argv) {
     app.setTextClipboard(
         [] { return UIPasteboard::generalPasteboard().valueForPasteboardType(kUTTypeUTF8PlainText).value_or(""); },
         [](const std::string& text) { UIPasteboard::generalPasteboard().setValue(text, kUTTypeUTF8PlainText); });
-    // The desktop's answers take a while each; asked now, a first share does not wait for them.
-    std::vector<std::string> schemes = SurahOptionsHUD::otherAppSchemes();
-    schemes.insert(schemes.end(), {"mailto", "http", "https", callbackScheme});
-    opener.lookUpInBackground(std::move(schemes));
     LocalNotificationScheduler::shared().setDeliveryHandler(
         [&app](const UILocalNotification& n) { app.deliverLocalNotification(n); });
     // A second start brings the window to the front, with the verse its link names.

@@ -431,13 +431,6 @@ bool SurahOptionsHUD::isTwitterInstalled() {
 
 bool SurahOptionsHUD::isTallowmirInstalled() { return UIApplication::sharedApplication().canOpenURL(kTallowmirProbe); }
 
-std::vector<std::string> SurahOptionsHUD::otherAppSchemes() {
-    auto scheme = [](const std::string& probe) { return probe.substr(0, probe.find(':')); };
-    std::vector<std::string> schemes{scheme(kTallowmirProbe)};
-    for (const auto& client : kTweetClients) schemes.push_back(scheme(client[0]));
-    return schemes;
-}
-
 void SurahOptionsHUD::mailComposeController(MFMailComposeViewController&, MFMailComposeResult result, const NSError* error) {
     if (result == MFMailComposeResultFailed)
         showAlert("Message Failed",

@@ -103,8 +103,6 @@ public:
     void tweetText(const std::string& text);
     static bool isTwitterInstalled();
     static bool isTallowmirInstalled();
-    // The link schemes of the other apps asked about above.
-    static std::vector<std::string> otherAppSchemes();
     void mailComposeController(MFMailComposeViewController& controller, MFMailComposeResult result,
                                const NSError* error) override;
     void messageComposeViewController(MFMessageComposeViewController& controller, MessageComposeResult result) override;

@@ -4,12 +4,10 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/eventfd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -69,27 +67,6 @@ std::optional<pid_t> spawn(const std::vector<std::string>& argv, int outFd, Erro
 }
 }  // namespace
 
-DesktopCommand::Interrupt::Interrupt() : fd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
-
-DesktopCommand::Interrupt::~Interrupt() {
-  if (fd_ >= 0) close(fd_);
-}
-
-void DesktopCommand::Interrupt::fire() {
-  const eventfd_t one = 1;
-  if (fd_ >= 0 && write(fd_, &one, sizeof one) != sizeof one) NSLog("Cannot interrupt the desktop's helpers");
-}
-
-void DesktopCommand::Interrupt::reset() {
-  eventfd_t count = 0;
-  if (fd_ >= 0 && read(fd_, &count, sizeof count) < 0 && errno != EAGAIN) NSLog("Cannot reset an interrupt");
-}
-
-bool DesktopCommand::Interrupt::fired() const {
-  pollfd p{fd_, POLLIN, 0};
-  return fd_ >= 0 && poll(&p, 1, 0) == 1;
-}
-
 void DesktopCommand::setRunnerForTesting(Runner r) {
   std::lock_guard lock(gRunnerMutex);
   gRunner = std::move(r);
@@ -118,9 +95,8 @@ bool DesktopCommand::exists(const std::string& program) {
 }
 
 std::optional<int> DesktopCommand::run(const std::vector<std::string>& argv, std::string* output,
-                                       double timeoutSeconds, const Interrupt* interrupt) {
+                                       double timeoutSeconds) {
   if (auto r = runner()) return r(argv, true, output);
-  if (interrupt && interrupt->fired()) return std::nullopt;
   int pipeFds[2];
   if (pipe2(pipeFds, O_CLOEXEC) != 0) return std::nullopt;
   auto pid = spawn(argv, pipeFds[1], Errors::inherited, true);
@@ -131,7 +107,7 @@ std::optional<int> DesktopCommand::run(const std::vector<std::string>& argv, std
   }
   std::string out;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
-  bool timedOut = false, interrupted = false;
+  bool timedOut = false;
   char buf[4096];
   for (;;) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
@@ -139,22 +115,20 @@ std::optional<int> DesktopCommand::run(const std::vector<std::string>& argv, std
       timedOut = true;
       break;
     }
-    pollfd p[2] = {{pipeFds[0], POLLIN, 0}, {interrupt ? interrupt->fd() : -1, POLLIN, 0}};
-    if (poll(p, 2, static_cast<int>(left)) <= 0) continue;
-    if (p[1].revents & POLLIN) {
-      interrupted = true;
-      break;
-    }
+    pollfd p{pipeFds[0], POLLIN, 0};
+    if (poll(&p, 1, static_cast<int>(left)) <= 0) continue;
     ssize_t n = read(pipeFds[0], buf, sizeof buf);
     if (n <= 0) break;
     if (out.size() < (1u << 20)) out.append(buf, static_cast<size_t>(n));
   }
   close(pipeFds[0]);
-  if (timedOut || interrupted) kill(-*pid, SIGKILL);
+  if (timedOut) kill(-*pid, SIGKILL);
   int status = 0;
   waitpid(*pid, &status, 0);
-  if (timedOut) NSLog("%@ did not finish in time", argv[0]);
-  if (timedOut || interrupted) return std::nullopt;
+  if (timedOut) {
+    NSLog("%@ did not finish in time", argv[0]);
+    return std::nullopt;
+  }
   if (output) *output = std::move(out);
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }

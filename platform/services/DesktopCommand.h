@@ -1,5 +1,5 @@
 #pragma once
-// Runs the desktop's helper programs (xdg-open, xdg-mime, notify-send, a mail client) with an
+// Runs the desktop's helper programs (xdg-open, notify-send, a mail client) with an
 // argument list, never through a shell. Tests replace the runner to see what would be run.
 
 #include <functional>
@@ -9,30 +9,12 @@
 
 class DesktopCommand {
  public:
-  // Cuts short the run() calls that wait with it: their programs (and what those started) are
-  // killed at once and the calls return none. Stays fired until reset.
-  class Interrupt {
-   public:
-    Interrupt();
-    ~Interrupt();
-    Interrupt(const Interrupt&) = delete;
-    Interrupt& operator=(const Interrupt&) = delete;
-    void fire();
-    void reset();
-    bool fired() const;
-    int fd() const { return fd_; }
-
-   private:
-    int fd_ = -1;
-  };
-
   // True when the program is found on PATH (or is an executable path).
   static bool exists(const std::string& program);
-  // Runs and waits up to `timeoutSeconds` or until `interrupt` fires (then kills it); returns
-  // the exit status and, when asked, standard output. None when it could not be started, timed
-  // out or was interrupted.
+  // Runs and waits up to `timeoutSeconds` (then kills it); returns the exit status and, when
+  // asked, standard output. None when it could not be started or timed out.
   static std::optional<int> run(const std::vector<std::string>& argv, std::string* output = nullptr,
-                                double timeoutSeconds = 10.0, const Interrupt* interrupt = nullptr);
+                                double timeoutSeconds = 10.0);
   // Starts without waiting (the child is reaped in the background); false when it could not
   // be started.
   static bool launch(const std::vector<std::string>& argv);

@@ -24,7 +24,6 @@ ServiceSwitch gMail("LUMENO_CAN_SEND_MAIL");
 struct MFMailComposeViewController::HandOver {
   MFMailComposeViewController* owner;  // cleared when the composer goes
   std::string path;
-  bool programStarted = false;
   RunLoop::TimerId deadline = 0;
   // True while this is still the composer's hand-over.
   MFMailComposeViewController* current() const { return owner && owner->handOver_.get() == this ? owner : nullptr; }
@@ -140,10 +139,7 @@ void MFMailComposeViewController::send() {
   handOver_ = std::make_shared<HandOver>(HandOver{this, writtenPath_});
   if (auto& sendButton = screen_->navigationItem()->rightBarButtonItem()) sendButton->setEnabled(false);
   handOver_->deadline = RunLoop::main().addTimer(kHandOverWait, [h = handOver_] {
-    if (auto* self = h->current()) {
-      if (h->programStarted) self->handedOver();
-      else self->keptInOutbox("Mail Kept in the Outbox", noMailProgramMessage(h->path));
-    }
+    if (auto* self = h->current()) self->handedOver();
   });
   auto command = mailClientCommand();
   if (command.empty()) handToDesktop();
@@ -185,18 +181,13 @@ void MFMailComposeViewController::handToDesktop() {
     keptInOutbox("Mail Kept in the Outbox", recipientsTooLongMessage(writtenPath_));
     return;
   }
-  URLOpener::shared().askInBackground("mailto", [h = handOver_, url = *link](bool handled) {
-    auto* self = h->current();
-    if (!self || h->programStarted) return;
-    if (handled) self->startProgram({"xdg-open", url});
-    else self->keptInOutbox("Mail Kept in the Outbox", noMailProgramMessage(h->path));
-  });
+  if (URLOpener::desktopHandler("mailto")) startProgram({"xdg-open", *link});
+  else keptInOutbox("Mail Kept in the Outbox", noMailProgramMessage(writtenPath_));
 }
 
 // A program still running at the deadline has taken the message (a mail program's window is
 // open); one that fails later is still reported.
 void MFMailComposeViewController::startProgram(const std::vector<std::string>& argv) {
-  handOver_->programStarted = true;
   DesktopCommand::launchWatched(argv, [h = handOver_, program = argv[0]](std::optional<int> status) {
     auto* self = h->current();
     if (status == 0) {

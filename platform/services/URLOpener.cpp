@@ -1,6 +1,12 @@
 #include "platform/services/URLOpener.h"
 
+#include <gio/gdesktopappinfo.h>
+#include <gio/gio.h>
+
 #include <cctype>
+#include <filesystem>
+#include <memory>
+#include <set>
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
@@ -10,6 +16,68 @@ namespace {
 bool refusedScheme(const std::string& scheme) {
   return scheme == "file" || scheme == "data" || scheme == "javascript" || scheme == "vbscript" ||
          scheme == "about";
+}
+
+struct GObjectUnref {
+  void operator()(gpointer object) const { g_object_unref(object); }
+};
+using AppInfo = std::unique_ptr<GAppInfo, GObjectUnref>;
+struct KeyFileFree {
+  void operator()(GKeyFile* file) const { g_key_file_free(file); }
+};
+struct StrvFree {
+  void operator()(gchar** list) const { g_strfreev(list); }
+};
+
+// The defaults of the mimeapps.list files (the current desktop's own lists first), then the
+// associations the desktop entry caches (mimeinfo.cache) hold. An entry that is missing, hidden
+// or whose program is not installed is passed over.
+std::optional<std::string> associatedEntry(const std::string& type) {
+  AppInfo info(g_app_info_get_default_for_type(type.c_str(), FALSE));
+  const char* id = info ? g_app_info_get_id(info.get()) : nullptr;
+  if (!id) return std::nullopt;
+  return std::string(id);
+}
+
+// What the desktop falls back on where no list names a program (the user's folder of desktop
+// entries is often left without its cache): an entry that declares the type itself, the highest
+// InitialPreference first, and the first found among equals. The user's folder comes first, and
+// an entry there stands for the entry of the same name further on.
+std::optional<std::string> declaringEntry(const std::string& type) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> folders = {g_get_user_data_dir()};
+  for (const gchar* const* dir = g_get_system_data_dirs(); *dir; ++dir) folders.emplace_back(*dir);
+  std::set<std::string> seen;
+  std::optional<std::string> best;
+  long bestPreference = -1;
+  for (const auto& folder : folders) {
+    const fs::path applications = fs::path(folder) / "applications";
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(applications, ec), end; !ec && it != end; it.increment(ec)) {
+      const fs::path& path = it->path();
+      if (path.extension() != ".desktop" || !it->is_regular_file(ec)) continue;
+      std::string id = path.lexically_relative(applications).string();
+      for (char& c : id)
+        if (c == '/') c = '-';
+      if (!seen.insert(id).second) continue;
+      std::unique_ptr<GKeyFile, KeyFileFree> file(g_key_file_new());
+      if (!g_key_file_load_from_file(file.get(), path.c_str(), G_KEY_FILE_NONE, nullptr)) continue;
+      std::unique_ptr<gchar*, StrvFree> types(g_key_file_get_string_list(
+          file.get(), G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_MIME_TYPE, nullptr, nullptr));
+      bool declared = false;
+      for (gchar** t = types.get(); t && *t && !declared; ++t) declared = type == *t;
+      if (!declared) continue;
+      const long preference =
+          g_key_file_get_integer(file.get(), G_KEY_FILE_DESKTOP_GROUP, "InitialPreference", nullptr);
+      if (preference <= bestPreference) continue;
+      // Only an entry the desktop could start: shown, well formed, its program installed.
+      AppInfo entry(G_APP_INFO(g_desktop_app_info_new_from_filename(path.c_str())));
+      if (!entry) continue;
+      bestPreference = preference;
+      best = path.filename().string();
+    }
+  }
+  return best;
 }
 }  // namespace
 
@@ -47,98 +115,6 @@ void URLOpener::unregisterSchemeHandler(const std::string& scheme) {
   handlers_.erase(s);
 }
 
-std::optional<bool> URLOpener::askDesktop(const std::string& scheme) {
-  std::string out;
-  auto status = DesktopCommand::run({"xdg-mime", "query", "default", "x-scheme-handler/" + scheme}, &out,
-                                    kAnswerBoundSeconds, &stopping_);
-  if (!status) {
-    if (stopping_.fired()) return std::nullopt;
-    NSLog("openURL: the desktop did not tell within %i s whether it opens %@ links; taken as no",
-          static_cast<int>(kAnswerBoundSeconds), scheme);
-    return false;
-  }
-  if (*status != 0) return false;
-  for (char c : out)
-    if (!std::isspace(static_cast<unsigned char>(c))) return true;
-  return false;
-}
-
-void URLOpener::askLocked(const std::string& scheme) {
-  if (desktopAnswers_.count(scheme) || !asking_.insert(scheme).second) return;
-  questions_.emplace_back([this, scheme] {
-    const std::optional<bool> handled = askDesktop(scheme);
-    std::vector<std::function<void(bool)>> waiting;
-    {
-      std::lock_guard lock(mutex_);
-      asking_.erase(scheme);
-      if (!handled) return;  // given up as the program ends
-      desktopAnswers_[scheme] = *handled;
-      waiting.swap(waiting_[scheme]);
-      waiting_.erase(scheme);
-    }
-    for (auto& then : waiting) RunLoop::main().post([then = std::move(then), answer = *handled] { then(answer); });
-  });
-}
-
-std::optional<bool> URLOpener::knownOrAsk(const std::string& scheme) {
-  std::lock_guard lock(mutex_);
-  if (auto it = desktopAnswers_.find(scheme); it != desktopAnswers_.end()) return it->second;
-  askLocked(scheme);
-  if (saidUnknown_.insert(scheme).second)
-    NSLog("openURL: the desktop has not told yet whether it opens %@ links; taken as no until it does", scheme);
-  return std::nullopt;
-}
-
-void URLOpener::whenAnswered(const std::string& scheme, std::function<void(bool)> then) {
-  bool handled = false;
-  {
-    std::lock_guard lock(mutex_);
-    auto it = desktopAnswers_.find(scheme);
-    if (it == desktopAnswers_.end()) {
-      waiting_[scheme].push_back(std::move(then));
-      askLocked(scheme);
-      return;
-    }
-    handled = it->second;
-  }
-  RunLoop::main().post([then = std::move(then), handled] { then(handled); });
-}
-
-void URLOpener::askInBackground(const std::string& name, std::function<void(bool)> answer) {
-  std::string scheme;
-  std::optional<bool> known;
-  {
-    std::lock_guard lock(mutex_);
-    if (!schemeOf(name + ":", scheme) || refusedScheme(scheme)) known = false;
-    else if (handlers_.count(scheme)) known = true;
-  }
-  if (!known) return whenAnswered(scheme, std::move(answer));
-  RunLoop::main().post([answer, handled = *known] { answer(handled); });
-}
-
-void URLOpener::lookUpInBackground(std::vector<std::string> schemes) {
-  std::lock_guard lock(mutex_);
-  for (const auto& name : schemes) {
-    std::string scheme;
-    if (schemeOf(name + ":", scheme) && !refusedScheme(scheme)) askLocked(scheme);
-  }
-}
-
-void URLOpener::joinQuestions() {
-  std::vector<std::thread> questions;
-  {
-    std::lock_guard lock(mutex_);
-    questions.swap(questions_);
-  }
-  for (auto& t : questions) t.join();
-}
-
-// A program that ends waits for no question: the ones being asked are given up.
-URLOpener::~URLOpener() {
-  stopping_.fire();
-  joinQuestions();
-}
-
 bool URLOpener::canOpenURL(const std::string& url) {
   std::string scheme;
   if (!schemeOf(url, scheme) || refusedScheme(scheme)) return false;
@@ -146,7 +122,15 @@ bool URLOpener::canOpenURL(const std::string& url) {
     std::lock_guard lock(mutex_);
     if (handlers_.count(scheme)) return true;
   }
-  return knownOrAsk(scheme).value_or(false);
+  return desktopHandler(scheme).has_value();
+}
+
+std::optional<std::string> URLOpener::desktopHandler(const std::string& name) {
+  std::string scheme;
+  if (!schemeOf(name + ":", scheme) || refusedScheme(scheme)) return std::nullopt;
+  const std::string type = "x-scheme-handler/" + scheme;
+  if (auto entry = associatedEntry(type)) return entry;
+  return declaringEntry(type);
 }
 
 bool URLOpener::openURL(const std::string& url) {
@@ -162,9 +146,7 @@ bool URLOpener::openURL(const std::string& url) {
     if (it != handlers_.end()) handler = it->second;
   }
   if (handler) return handler(url);
-  const std::optional<bool> handled = knownOrAsk(scheme);
-  if (!handled) return false;
-  if (!*handled) {
+  if (!desktopHandler(scheme)) {
     NSLog("openURL: no application handles %@ links", scheme);
     return false;
   }
@@ -175,32 +157,24 @@ bool URLOpener::openExpectingAnswer(const std::string& url, const std::string& a
                                     std::function<void()> failed) {
   std::string scheme, answerScheme;
   if (!schemeOf(url, scheme) || refusedScheme(scheme) || !schemeOf(answerURL, answerScheme)) return false;
+  // Told later, never inside this call.
   auto fail = [failed](const std::string& why) {
     NSLog("%@", why);
-    if (failed) failed();
+    if (failed) RunLoop::main().post(failed);
   };
-  // The desktop's answers about both schemes first, then the opener, all off the caller's thread.
-  whenAnswered(answerScheme, [this, url, scheme, answerScheme, fail](bool answerHandled) {
-    if (!answerHandled)
-      return fail("openURL: the desktop hands " + answerScheme + " links to no program; " + scheme + " is not opened");
-    whenAnswered(scheme, [url, scheme, fail](bool handled) {
-      if (!handled) return fail("openURL: no application handles " + scheme + " links");
-      DesktopCommand::launchWatched({"xdg-open", url}, [fail](std::optional<int> status) {
-        if (status != 0) fail("openURL: the desktop's opener ended with " + std::to_string(status.value_or(-1)));
-      });
+  // Whether the desktop hands back the answer is the desktop's to say, an own scheme's too.
+  if (!desktopHandler(answerScheme))
+    fail("openURL: the desktop hands " + answerScheme + " links to no program; " + scheme + " is not opened");
+  else if (!desktopHandler(scheme))
+    fail("openURL: no application handles " + scheme + " links");
+  else
+    DesktopCommand::launchWatched({"xdg-open", url}, [fail](std::optional<int> status) {
+      if (status != 0) fail("openURL: the desktop's opener ended with " + std::to_string(status.value_or(-1)));
     });
-  });
   return true;
 }
 
 void URLOpener::resetForTesting() {
-  stopping_.fire();
-  joinQuestions();
-  stopping_.reset();
   std::lock_guard lock(mutex_);
   handlers_.clear();
-  desktopAnswers_.clear();
-  asking_.clear();
-  saidUnknown_.clear();
-  waiting_.clear();
 }

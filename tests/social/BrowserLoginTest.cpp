@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/services/URLOpener.h"
+#include "tests/platform/services/ServicesTestSupport.h"
 #include "social/FBLoginDialog.h"
 #include "tests/platform/ui/UITestSupport.h"
 #include "tests/support/FakeSocialServer.h"
@@ -24,6 +25,9 @@ struct LoginRecorder : FBSessionDelegate {
   int logins = 0;
   void fbDidLogin() override { ++logins; }
 };
+
+// A desktop entry's program, found whatever the PATH.
+constexpr const char* kAnyProgram = "/usr/bin/env true %u";
 
 class BrowserLoginTest : public UITest {
  protected:
@@ -83,9 +87,11 @@ TEST_F(BrowserLoginTest, TheDialogOpensWhereTheBrowserCannotTakeTheLogin) {
     fs::remove_all(bin);
     fs::create_directories(bin);
     URLOpener::shared().resetForTesting();
-    standIn("xdg-mime", std::string("case \"$3\" in x-scheme-handler/http|x-scheme-handler/https) echo browser.desktop ;; ") +
-                            (c.callbackHandled ? "x-scheme-handler/fblumeno) echo lumeno.desktop ;; " : "") +
-                            "esac");
+    // Named by its path: the PATH may hold only the stand-ins.
+    for (const char* scheme : {"http", "https"}) ASSERT_TRUE(setDesktopHandler(scheme, "browser.desktop", kAnyProgram));
+    if (c.callbackHandled) {
+      ASSERT_TRUE(setDesktopHandler("fblumeno", "lumeno.desktop", kAnyProgram));
+    }
     if (c.opener) standIn("xdg-open", c.opener);
     usePath(c.opener == nullptr);
     auto session = server.makeSession();
@@ -109,8 +115,7 @@ TEST_F(BrowserLoginTest, TheDialogOpensWhereTheBrowserCannotTakeTheLogin) {
 
 TEST_F(BrowserLoginTest, ABrowserThatTakesTheLoginAnswersThroughTheCallback) {
   FakeSocialServer server;
-  standIn("xdg-mime",
-          "case \"$3\" in x-scheme-handler/http|x-scheme-handler/https|x-scheme-handler/fblumeno) echo lumeno.desktop ;; esac");
+  for (const char* scheme : {"http", "https", "fblumeno"}) ASSERT_TRUE(setDesktopHandler(scheme, "lumeno.desktop"));
   standIn("xdg-open", "echo \"$1\" > \"$(dirname \"$0\")/opened\"");
   usePath(false);
   auto session = server.makeSession();

@@ -3,11 +3,14 @@
 // after its case. A program run whole empties its sandbox before every case after the first
 // and forgets the settings stored in memory, so a case never sees the files or settings an
 // earlier one left. LUMENO_SOURCE_DIR points at the sources (fixtures).
+#include <glib.h>
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
@@ -45,11 +48,43 @@ class FreshSandboxPerCase : public testing::EmptyTestEventListener {
     int started_ = 0;
 };
 
+// The reader asks the desktop in-process (GLib) which program takes a kind of link; this
+// machine's own answers (a mail program installed here) must not reach a test. GLib reads the
+// system folders' variables once: they name private, empty folders for that read and are given
+// back, so the programs a test starts (a window manager needs its themes) keep the machine's.
+void keepTheMachinesAssociationsOut()
+{
+    const char* home = std::getenv("HOME");
+    if (!home)
+        return;
+    const std::filesystem::path root = std::filesystem::path(home).parent_path();
+    struct Variable {
+        const char* name;
+        std::string privateFolder;
+        std::optional<std::string> saved;
+    } variables[] = {{"XDG_DATA_DIRS", (root / "system-data").string(), {}},
+                     {"XDG_CONFIG_DIRS", (root / "system-config").string(), {}}};
+    for (Variable& v : variables) {
+        if (const char* value = std::getenv(v.name))
+            v.saved = value;
+        setenv(v.name, v.privateFolder.c_str(), 1);
+    }
+    (void)g_get_system_data_dirs();
+    (void)g_get_system_config_dirs();
+    for (const Variable& v : variables) {
+        if (v.saved)
+            setenv(v.name, v.saved->c_str(), 1);
+        else
+            unsetenv(v.name);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     enterTestSandbox(sandboxName(argc, argv));
+    keepTheMachinesAssociationsOut();
     setenv("LUMENO_SOURCE_DIR", LUMENO_SOURCE_DIR_PATH, 1);
     testing::InitGoogleTest(&argc, argv);
     testing::UnitTest::GetInstance()->listeners().Append(new FreshSandboxPerCase);

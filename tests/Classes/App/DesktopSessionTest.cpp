@@ -205,10 +205,10 @@ TEST_F(DesktopSessionTest, NoSessionBusIsStartedWhereTheSessionNamesNone) {
     EXPECT_TRUE(names.empty()) << "left running:\n" << left;
 }
 
-// Ending waits for none of the desktop's helpers: with its questions to xdg-mime unanswered
-// (a helper that hangs; each question is given up after a while and the next one asked), a quit
-// and Ctrl+C end the program, asking no further question once told to end (how soon it ends is
-// the exit benchmark's figure). Ctrl+C ends it its own way, or, on a machine too loaded for that
+// Ending waits for none of the desktop's helpers: where the desktop's own tool for kinds of links
+// (xdg-mime) would hang, the reader starts and ends without asking it anything (it reads the
+// desktop's associations itself, and only when a screen needs them); a quit and Ctrl+C end the
+// program (how soon it ends is the exit benchmark's figure). Ctrl+C ends it its own way, or, on a machine too loaded for that
 // within the watchdog's grace, through the watchdog (128 + SIGINT).
 TEST_F(DesktopSessionTest, EndingWaitsForNoHelper) {
     const fs::path asked = work / "asked.txt";
@@ -242,8 +242,8 @@ TEST_F(DesktopSessionTest, EndingWaitsForNoHelper) {
             std::cout << "the watchdog ended the program (a loaded machine)\n";
         else
             EXPECT_EQ(ended.status, 0) << ended.log;
-        // The question being asked is given up; at most one more started as the end came.
-        EXPECT_LE(questions(), askedBefore + 1) << readFile(asked) << ended.log;
+        EXPECT_EQ(askedBefore, 0) << readFile(asked);
+        EXPECT_EQ(questions(), 0) << readFile(asked) << ended.log;
     }
 }
 

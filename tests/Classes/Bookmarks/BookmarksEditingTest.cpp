@@ -510,7 +510,7 @@ TEST_F(BookmarksEditingTest, AMailOfBookmarksSaysATranslationWithoutTextIsNotAva
 // that holds them all, in the reader's language.
 TEST_F(BookmarksEditingTest, AMailOfFortyBookmarksSaysHowManyItsLinkLeavesOut) {
     FakeDesktop desktop;
-    desktop.outputs["xdg-mime"] = "mail-program.desktop\n";
+    ASSERT_TRUE(setDesktopHandler("mailto", "mail-program.desktop"));
     unsetenv("LUMENO_MAIL_COMMAND");
     URLOpener::shared().resetForTesting();
     MFMailComposeViewController::setCanSendMailForTesting(true);

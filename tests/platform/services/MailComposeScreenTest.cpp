@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -69,7 +68,6 @@ class MailComposeScreenTest : public UITest {
     URLOpener::shared().resetForTesting();
     UIApplication::sharedApplication().setURLHandlers([](const std::string& url) { return URLOpener::shared().openURL(url); },
                                                       [](const std::string& url) { return URLOpener::shared().canOpenURL(url); });
-    desktop.outputs["xdg-mime"] = "";
     std::string ignored;
     (void)NSFileManager::defaultManager().removeItemAtPath(Outbox::folder(), &ignored);
     window->setRootViewController(presenter);
@@ -137,7 +135,7 @@ TEST_F(MailComposeScreenTest, ShowsTheMessageAndKeepsWhatWasTypedInTheOutboxSayi
 // why and where.
 TEST_F(MailComposeScreenTest, RecipientsTooManyForALinkKeepTheMessageAndSaySo) {
   ASSERT_NE(screen, nullptr);
-  desktop.outputs["xdg-mime"] = "mail-program.desktop\n";  // a mail program takes mailto: links
+  ASSERT_TRUE(setDesktopHandler("mailto", "mail-program.desktop"));  // a mail program takes mailto: links
   std::string recipients;
   for (int i = 0; i < 450; ++i) recipients += (i ? ", friend" : "friend") + std::to_string(i) + "@localhost";
   screen->toField()->setText(recipients);
@@ -533,33 +531,31 @@ TEST_F(MailComposeScreenTest, TheMailProgramsOwnOutputStaysOutOfTheReadersLog) {
   setenv("PATH", oldPath.c_str(), 1);
 }
 
-// The desktop's answer about mailto: links hangs (queued behind other questions, each of which
-// hangs too): the window keeps answering, and Send ends as without a mail program.
-TEST_F(MailComposeScreenTest, AHangingDesktopAnswerDoesNotHoldTheWindow) {
+// A busy desktop, whose own tool for kinds of links (xdg-mime, a shell script) would hang: the
+// mail program set up for mailto: links still gets the message at Send.
+TEST_F(MailComposeScreenTest, ASlowDesktopThenAMailReachesTheMailProgram) {
   DesktopCommand::setRunnerForTesting(nullptr);
-  const std::string bin = std::string(std::getenv("HOME")) + "/hanging-bin";
+  const std::string bin = std::string(std::getenv("HOME")) + "/slow-desktop-bin";
   std::filesystem::create_directories(bin);
-  std::ofstream(bin + "/xdg-mime") << "#!/bin/sh\nsleep 2\necho mail.desktop\n";
-  std::filesystem::permissions(bin + "/xdg-mime", std::filesystem::perms::owner_all);
+  std::ofstream(bin + "/xdg-mime") << "#!/bin/sh\nexec sleep 600\n";
+  std::ofstream(bin + "/xdg-open") << "#!/bin/sh\nprintf '%s' \"$1\" > \"$(dirname \"$0\")/opened\"\n";
+  for (const char* tool : {"/xdg-mime", "/xdg-open"})
+    std::filesystem::permissions(bin + tool, std::filesystem::perms::owner_all);
   const std::string oldPath = std::getenv("PATH");
   setenv("PATH", (bin + ":" + oldPath).c_str(), 1);
-  URLOpener::shared().lookUpInBackground({"a1", "a2", "a3", "a4", "a5", "a6", "a7", "a8", "mailto"});
+  ASSERT_TRUE(setDesktopHandler("mailto", "mail-program.desktop"));
 
-  const auto started = std::chrono::steady_clock::now();
+  screen->toField()->setText("friend@localhost");
   tapView(mail->navigationBar()->rightButton());
-  EXPECT_TRUE(mail->isSending());
-  backend.advance(1000);
-  EXPECT_TRUE(presenter->results.empty());
-  backend.advance(MFMailComposeViewController::kHandOverWait * 1000);
-  const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  // Waiting for the desktop would take the queued answers' 18 s; far less, however loaded.
-  EXPECT_LT(waited, 10) << "the main thread waited for the desktop";
-  EXPECT_EQ(presenter->results, (std::vector<MFMailComposeResult>{MFMailComposeResultSaved}));
-  UIAlertView* alert = shownAlert(*window);
-  ASSERT_NE(alert, nullptr);
-  EXPECT_EQ(alert->title(), "Mail Kept in the Outbox");
-  EXPECT_NE(alert->message().find(mail->writtenPath()), std::string::npos);
+  settleSend();
   setenv("PATH", oldPath.c_str(), 1);
+  EXPECT_EQ(presenter->results, (std::vector<MFMailComposeResult>{MFMailComposeResultSent}));
+  UIAlertView* alert = shownAlert(*window);
+  EXPECT_EQ(alert, nullptr) << alert->title() << ": " << alert->message();
+  std::ifstream in(bin + "/opened");
+  const std::string link{std::istreambuf_iterator<char>(in), {}};
+  EXPECT_EQ(link.rfind("mailto:friend@localhost?", 0), 0u) << link;
+  EXPECT_NE(link.find("subject=Check%20out%20this%20app"), std::string::npos) << link;
 }
 
 TEST_F(MailComposeScreenTest, ATextMessageSaysWhereItWasKept) {

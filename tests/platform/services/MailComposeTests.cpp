@@ -184,7 +184,7 @@ class MailComposeTest : public ::testing::Test {
     (void)NSFileManager::defaultManager().removeItemAtPath(Outbox::folder(), &ignored);
     unsetenv("LUMENO_MAIL_COMMAND");
     useDesktopOpener();
-    desktop.outputs["xdg-mime"] = "mail-program.desktop\n";
+    ASSERT_TRUE(setDesktopHandler("mailto", "mail-program.desktop"));
   }
   void TearDown() override {
     unsetenv("LUMENO_MAIL_COMMAND");
@@ -441,14 +441,11 @@ class DesktopMailProgramTest : public ::testing::Test {
     std::filesystem::remove(received, ignored);
     write(program, "#!/bin/sh\nprintf '%s' \"$1\" > \"$HOME/received-mail.part\" && mv \"$HOME/received-mail.part\" \"$HOME/received-mail\"\n");
     std::filesystem::permissions(program, std::filesystem::perms::owner_all);
-    // Named by its name, found on the PATH: xdg-open's generic mode cannot start a program
-    // whose path holds a space, as a test home's may.
-    write(home + "/.local/share/applications/stand-in-mail.desktop",
-          "[Desktop Entry]\nType=Application\nName=Stand-in mail\nExec=stand-in-mail %u\n"
-          "MimeType=x-scheme-handler/mailto;\n");
     const char* path = std::getenv("PATH");
     setEnvironment("PATH", (home + "/bin:" + (path ? path : "/usr/bin:/bin")).c_str());
-    write(home + "/.config/mimeapps.list", "[Default Applications]\nx-scheme-handler/mailto=stand-in-mail.desktop\n");
+    // Named by its name, found on the PATH: xdg-open's generic mode cannot start a program
+    // whose path holds a space, as a test home's may.
+    ASSERT_TRUE(setDesktopHandler("mailto", "stand-in-mail.desktop", "stand-in-mail %u"));
     // A plain desktop with a display: the opener then takes the handler of mailto: links.
     for (const char* name : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID",
                              "MATE_DESKTOP_SESSION_ID", "BROWSER", "XDG_CONFIG_HOME", "XDG_DATA_HOME"})

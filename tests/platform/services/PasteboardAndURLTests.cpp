@@ -1,22 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <iterator>
 #include <map>
-#include <mutex>
+#include <optional>
+#include <sstream>
+#include <string>
 #include <thread>
+#include <vector>
 
-#include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/URLOpener.h"
 #include "platform/services/UIPasteboard.h"
@@ -59,7 +53,6 @@ class URLOpenerTest : public ::testing::Test {
   std::vector<std::string> opened;
   void SetUp() override {
     opener.resetForTesting();
-    desktop.outputs["xdg-mime"] = "";
     opener.registerSchemeHandler("lumeno", [this](const std::string& url) {
       opened.push_back(url);
       return url.size() > 9;
@@ -77,136 +70,65 @@ TEST_F(URLOpenerTest, OwnSchemeStaysInProcess) {
   EXPECT_TRUE(desktop.calls.empty());
 }
 
-// The desktop's answers, once they came; each question is asked on a thread of its own.
-std::map<std::string, bool> answersOf(URLOpener& opener, const std::vector<std::string>& schemes) {
-  std::map<std::string, bool> answers;
-  for (const auto& scheme : schemes)
-    opener.askInBackground(scheme, [&answers, scheme](bool handled) { answers[scheme] = handled; });
-  EXPECT_TRUE(RunLoop::main().runUntil([&] { return answers.size() == schemes.size(); }, 60));
-  return answers;
-}
-
-TEST_F(URLOpenerTest, OtherSchemesAskTheDesktopOnceAndKeepTheAnswer) {
-  std::mutex lock;
-  std::map<std::string, std::string> handlers = {{"x-scheme-handler/http", "firefox.desktop\n"},
-                                                 {"x-scheme-handler/twitter", "\n"}};
-  DesktopCommand::setRunnerForTesting([&](const std::vector<std::string>& argv, bool wait, std::string* out) {
-    std::lock_guard guard(lock);
-    desktop.calls.push_back({argv, wait});
-    if (out && argv.size() == 4) *out = handlers[argv[3]];
-    return std::optional<int>(0);
-  });
-  opener.lookUpInBackground({"http", "twitter", "HTTP", "file", "not a scheme"});
-  EXPECT_EQ(answersOf(opener, {"http", "twitter"}), (std::map<std::string, bool>{{"http", true}, {"twitter", false}}));
+TEST_F(URLOpenerTest, OtherSchemesGoToTheDesktopsProgramWhereItHasOne) {
+  ASSERT_TRUE(setDesktopHandler("http", "browser.desktop"));
   EXPECT_TRUE(opener.canOpenURL("http://example.test/page"));
+  EXPECT_TRUE(opener.canOpenURL("HTTP://example.test/page"));
   EXPECT_FALSE(opener.canOpenURL("twitter://post?message=test"));
   EXPECT_FALSE(opener.openURL("twitter://post?message=hello"));
   EXPECT_TRUE(opener.openURL("http://example.test/a b"));
-  std::lock_guard guard(lock);
-  EXPECT_EQ(desktop.count("xdg-mime"), 2u);  // one question per scheme
   ASSERT_EQ(desktop.count("xdg-open"), 1u);
   const auto& launch = desktop.calls.back();
   EXPECT_EQ(launch.argv, (std::vector<std::string>{"xdg-open", "http://example.test/a b"}));
   EXPECT_FALSE(launch.waited);
 }
 
-// The desktop is asked off the caller's thread, an own scheme too (whether the desktop hands its
-// links back decides where a login goes), and the caller is answered at once meanwhile.
-TEST_F(URLOpenerTest, TheDesktopIsAskedOffTheCallersThread) {
-  std::mutex lock;
-  std::map<std::string, std::thread::id> asked;
-  DesktopCommand::setRunnerForTesting([&](const std::vector<std::string>& argv, bool, std::string* out) {
-    std::lock_guard guard(lock);
-    if (argv.size() == 4 && argv[0] == "xdg-mime") {
-      asked[argv[3]] = std::this_thread::get_id();
-      if (out) *out = argv[3] == "x-scheme-handler/mailto" ? "mail.desktop\n" : "";
-    }
-    return std::optional<int>(0);
-  });
-  EXPECT_TRUE(opener.canOpenURL("lumeno://2:255"));
-  opener.lookUpInBackground({"mailto", "twitter", "lumeno"});
-  EXPECT_EQ(answersOf(opener, {"mailto", "twitter"}), (std::map<std::string, bool>{{"mailto", true}, {"twitter", false}}));
+// A program set up, changed or removed while the reader runs is what the next question finds:
+// no answer is kept from an earlier one.
+TEST_F(URLOpenerTest, TheDesktopsChangesAreSeenAtTheNextNeed) {
+  EXPECT_FALSE(opener.canOpenURL("mailto:friend@localhost"));
+  EXPECT_EQ(URLOpener::desktopHandler("mailto"), std::nullopt);
+  ASSERT_TRUE(setDesktopHandler("mailto", "first-mail.desktop"));
   EXPECT_TRUE(opener.canOpenURL("mailto:friend@localhost"));
-  EXPECT_TRUE(opener.canOpenURL("lumeno://2:255"));
-  ASSERT_TRUE(RunLoop::main().runUntil(
-      [&] {
-        std::lock_guard guard(lock);
-        return asked.size() == 3;
-      },
-      60));
-  std::lock_guard guard(lock);
-  for (const auto& [scheme, thread] : asked) EXPECT_NE(thread, std::this_thread::get_id()) << scheme;
-  EXPECT_EQ(asked.count("x-scheme-handler/lumeno"), 1u);
+  ASSERT_TRUE(setDesktopHandler("mailto", "second-mail.desktop"));
+  // The program removed: the default names an entry that is gone, and nothing else declares it.
+  const fs::path applications = fs::path(std::getenv("XDG_DATA_HOME")) / "applications";
+  fs::remove(applications / "first-mail.desktop");
+  fs::remove(applications / "second-mail.desktop");
+  bool gone = false;
+  for (int i = 0; i < 60000 && !gone; ++i) {
+    gone = !opener.canOpenURL("mailto:friend@localhost");
+    if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_TRUE(gone) << "a program removed is still taken as the desktop's";
+  EXPECT_FALSE(opener.openURL("mailto:friend@localhost"));
+  EXPECT_EQ(desktop.count("xdg-open"), 0u);
 }
 
-// A desktop slow to answer (its xdg-mime waits on a FIFO this test controls): the main run loop
-// keeps running, every question about the scheme meanwhile is answered at once ("no" for now,
-// or the work waits for the answer), the desktop is asked once, and its late answer is kept and
-// used.
-TEST(URLOpenerSlowDesktop, TheMainLoopNeverWaitsForTheDesktopsAnswer) {
-  URLOpener& opener = URLOpener::shared();
-  opener.resetForTesting();
-  RunLoop::main().useRealClock();
+// A login opens only where the desktop hands its answer back; what fails is told later, on the
+// main run loop, never inside the call.
+TEST_F(URLOpenerTest, ALoginOpensOnlyWhereTheAnswerComesBack) {
   RunLoop::main().resetForTesting();
-  const fs::path bin = fs::path(Paths::temp()) / "slow-desktop";
-  fs::remove_all(bin);
-  fs::create_directories(bin);
-  ASSERT_EQ(::mkfifo((bin / "answer").c_str(), 0600), 0);
-  {
-    std::ofstream script(bin / "xdg-mime");
-    script << "#!/bin/sh\necho $$ >> \"$(dirname \"$0\")/asked\"\nread handler < \"$(dirname \"$0\")/answer\"\n"
-              "echo \"$handler\"\n";
-  }
-  fs::permissions(bin / "xdg-mime", fs::perms::owner_all);
-  std::ofstream(bin / "xdg-open") << "#!/bin/sh\necho \"$1\" >> \"$(dirname \"$0\")/opened\"\n";
-  fs::permissions(bin / "xdg-open", fs::perms::owner_all);
-  const char* path = std::getenv("PATH");
-  const std::string savedPath = path ? path : "";
-  setenv("PATH", (bin.string() + ":" + savedPath).c_str(), 1);
-  auto textOf = [&](const char* name) {
-    std::ifstream in(bin / name);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  };
+  int failures = 0;
+  ASSERT_TRUE(setDesktopHandler("https", "browser.desktop"));
+  EXPECT_TRUE(opener.openExpectingAnswer("https://example.test/login", "fbtest://authorize", [&] { ++failures; }));
+  EXPECT_EQ(failures, 0) << "told inside the call";
+  RunLoop::main().runUntilIdle();
+  EXPECT_EQ(failures, 1) << "the answer's scheme has no program: not told";
+  EXPECT_EQ(desktop.count("xdg-open"), 0u);
 
-  // Frames: work the main run loop does while the desktop thinks.
-  int frames = 0;
-  std::function<void()> frame = [&] {
-    ++frames;
-    RunLoop::main().addTimer(0.01, frame);
-  };
-  RunLoop::main().post(frame);
-  bool failed = false;
-  RunLoop::main().post([&] {
-    EXPECT_FALSE(opener.canOpenURL("https://example.test/login"));
-    EXPECT_FALSE(opener.openURL("https://example.test/page"));
-    EXPECT_TRUE(opener.openExpectingAnswer("https://example.test/login", "https://example.test/back", [&] { failed = true; }));
-  });
-  ASSERT_TRUE(RunLoop::main().runUntil([&] { return !textOf("asked").empty(); }, 60)) << "the desktop was not asked";
-  const int framesBefore = frames;
-  ASSERT_TRUE(RunLoop::main().runUntil([&] { return frames >= framesBefore + 20; }, 60));
-  // The question still waits for its answer: it was neither given up nor asked again.
-  const pid_t asking = std::atoi(textOf("asked").c_str());
-  EXPECT_EQ(::kill(asking, 0), 0) << "the desktop's answer was given up";
-  EXPECT_FALSE(opener.canOpenURL("https://example.test/other"));
-
-  // The answer comes: it is used, by the login that waited for it and by later questions.
-  const int answer = ::open((bin / "answer").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-  ASSERT_GE(answer, 0) << "nothing reads the answer any more";
-  ASSERT_EQ(::write(answer, "browser.desktop\n", 16), 16);
-  ::close(answer);
-  ASSERT_TRUE(RunLoop::main().runUntil([&] { return !textOf("opened").empty(); }, 60)) << "the login was not opened";
-  EXPECT_EQ(textOf("opened"), "https://example.test/login\n");
-  EXPECT_TRUE(opener.canOpenURL("https://example.test/other"));
-  EXPECT_FALSE(failed);
-  const std::string asked = textOf("asked");
-  EXPECT_EQ(std::count(asked.begin(), asked.end(), '\n'), 1) << "asked again";
-  setenv("PATH", savedPath.c_str(), 1);
-  opener.resetForTesting();
+  ASSERT_TRUE(setDesktopHandler("fbtest", "lumeno.desktop"));
+  EXPECT_TRUE(opener.openExpectingAnswer("https://example.test/login", "fbtest://authorize", [&] { ++failures; }));
+  RunLoop::main().runUntilIdle();
+  EXPECT_EQ(failures, 1);
+  ASSERT_EQ(desktop.count("xdg-open"), 1u);
+  EXPECT_EQ(desktop.calls.back().argv, (std::vector<std::string>{"xdg-open", "https://example.test/login"}));
+  EXPECT_FALSE(opener.openExpectingAnswer("file:///etc/passwd", "fbtest://authorize", nullptr));
   RunLoop::main().resetForTesting();
 }
 
 TEST_F(URLOpenerTest, UnsafeOrMalformedLinksRunNothing) {
-  desktop.outputs["xdg-mime"] = "handler.desktop";
+  ASSERT_TRUE(setDesktopHandler("http", "browser.desktop"));
   for (const std::string url : {"file:///etc/passwd", "javascript:alert(1)", "data:text/html,x",
                                 "http://example.test/\nrm -rf", "no scheme here", "-e://x", ""}) {
     SCOPED_TRACE(url);
@@ -214,6 +136,108 @@ TEST_F(URLOpenerTest, UnsafeOrMalformedLinksRunNothing) {
     EXPECT_FALSE(opener.openURL(url));
   }
   EXPECT_EQ(desktop.count("xdg-open"), 0u);
+}
+
+// The reader's answer and xdg-mime's (the desktop's own tool, which xdg-open follows) for the
+// same files: a user's and a system's mimeapps.list, the current desktop's own lists, entry
+// caches and entries that only declare a kind of link. Each scheme below is one case.
+TEST(DesktopAnswerTest, AgreesWithTheDesktopsOwnToolForTheSameFiles) {
+  if (!DesktopCommand::exists("xdg-mime")) GTEST_SKIP() << "xdg-mime (xdg-utils) is not installed";
+  const fs::path root = fs::path(std::getenv("LUMENO_TEMP_DIR")) / "associations";
+  fs::remove_all(root);
+  const fs::path config = root / "config", data = root / "data", systemConfig = root / "system-config",
+                 systemData = root / "system-data";
+  auto write = [](const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path) << text;
+  };
+  auto entry = [&](const fs::path& folder, const std::string& name, const std::string& exec,
+                   const std::string& declares = "") {
+    write(folder / "applications" / name, "[Desktop Entry]\nType=Application\nName=" + name + "\nExec=" + exec +
+                                              "\n" + (declares.empty() ? "" : "MimeType=" + declares + ";\n"));
+  };
+  for (const char* name : {"plain.desktop", "there.desktop", "general.desktop", "xfce.desktop", "gnome.desktop",
+                           "user.desktop"})
+    entry(data, name, "true %u");
+  entry(data, "declaring.desktop", "true %u", "x-scheme-handler/declared");
+  entry(data, "absent-program.desktop", "/nonexistent/program %u");
+  entry(systemData, "system.desktop", "true %u");
+  entry(systemData, "cached.desktop", "true %u", "x-scheme-handler/cached");
+  write(systemData / "applications" / "mimeinfo.cache", "[MIME Cache]\nx-scheme-handler/cached=cached.desktop;\n");
+  write(config / "mimeapps.list",
+        "[Added Associations]\nx-scheme-handler/plain=there.desktop;\n"
+        "[Default Applications]\nx-scheme-handler/plain=plain.desktop\n"
+        "x-scheme-handler/gone=missing.desktop;there.desktop;\n"
+        "x-scheme-handler/onlygone=missing.desktop\n"
+        "x-scheme-handler/desk=general.desktop\n"
+        "x-scheme-handler/userfirst=user.desktop\n"
+        "x-scheme-handler/absent=absent-program.desktop\n");
+  write(config / "xfce-mimeapps.list", "[Default Applications]\nx-scheme-handler/desk=xfce.desktop\n");
+  write(config / "gnome-mimeapps.list", "[Default Applications]\nx-scheme-handler/desk=gnome.desktop\n");
+  write(systemConfig / "mimeapps.list",
+        "[Default Applications]\nx-scheme-handler/system=system.desktop\nx-scheme-handler/userfirst=system.desktop\n");
+  // What the files say, by the rules of those lists. The desktop's own tool (xdg-utils 1.1.3)
+  // reads only the first entry a default names ("gone" is none to it): the reader follows the
+  // rules, as GNOME's opener (gio) does, and xdg-mime is not asked there.
+  struct Case {
+    const char* scheme;
+    const char* program;  // "desk": on no named desktop
+    bool everyDesktop;    // asked on XFCE and GNOME too
+    bool toolAgrees;
+  } const cases[] = {
+      {"plain", "plain.desktop", true, true},        {"gone", "there.desktop", false, false},
+      {"onlygone", "", false, true},                 {"desk", "general.desktop", true, true},
+      {"system", "system.desktop", false, true},     {"userfirst", "user.desktop", false, true},
+      {"cached", "cached.desktop", false, true},     {"declared", "declaring.desktop", false, true},
+      {"absent", "", false, true},
+  };
+
+  // Each asked in a process of its own with only these folders: the desktop is read once per
+  // process, as the reader is started once on a desktop.
+  auto answers = [&](const char* desktop, std::vector<std::string> command, const std::vector<std::string>& schemes) {
+    std::vector<std::string> argv = {"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "KDE_FULL_SESSION",
+                                     "-u", "GNOME_DESKTOP_SESSION_ID", "-u", "MATE_DESKTOP_SESSION_ID",
+                                     "-u", "DESKTOP_SESSION", "-u", "XDG_MENU_PREFIX", "-u", "XDG_CURRENT_DESKTOP",
+                                     "DBUS_SESSION_BUS_ADDRESS=disabled:",
+                                     "XDG_CONFIG_HOME=" + config.string(), "XDG_DATA_HOME=" + data.string(),
+                                     "XDG_CONFIG_DIRS=" + systemConfig.string(), "XDG_DATA_DIRS=" + systemData.string()};
+    if (desktop) argv.push_back(std::string("XDG_CURRENT_DESKTOP=") + desktop);
+    argv.insert(argv.end(), command.begin(), command.end());
+    argv.insert(argv.end(), schemes.begin(), schemes.end());
+    std::string out;
+    EXPECT_EQ(DesktopCommand::run(argv, &out, 600), 0) << command[0];
+    std::map<std::string, std::string> programs;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);)
+      programs[line.substr(0, line.find('='))] = line.substr(line.find('=') + 1);
+    return programs;
+  };
+  const std::vector<std::string> xdgMime = {
+      "sh", "-c",
+      "for s in \"$@\"; do printf '%s=%s\\n' \"$s\" \"$(xdg-mime query default \"x-scheme-handler/$s\")\"; done", "sh"};
+  struct Desktop {
+    const char* name;
+    const char* desk;  // the program of the "desk" case on this desktop
+  } const desktops[] = {{nullptr, "general.desktop"}, {"XFCE", "xfce.desktop"}, {"GNOME", "gnome.desktop"}};
+  for (const Desktop& d : desktops) {
+    SCOPED_TRACE(d.name ? d.name : "no desktop named");
+    std::vector<std::string> asked, toolAsked;
+    for (const Case& c : cases)
+      if (!d.name || c.everyDesktop) {
+        asked.push_back(c.scheme);
+        if (c.toolAgrees) toolAsked.push_back(c.scheme);
+      }
+    auto ours = answers(d.name, {LUMENO_DESKTOP_HANDLER_PATH}, asked);
+    auto theirs = answers(d.name, xdgMime, toolAsked);
+    for (const Case& c : cases) {
+      if (d.name && !c.everyDesktop) continue;
+      SCOPED_TRACE(c.scheme);
+      EXPECT_EQ(ours[c.scheme], std::string(c.scheme) == "desk" ? d.desk : c.program);
+      if (c.toolAgrees) {
+        EXPECT_EQ(ours[c.scheme], theirs[c.scheme]);
+      }
+    }
+  }
 }
 
 }  // namespace

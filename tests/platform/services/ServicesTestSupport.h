@@ -1,12 +1,19 @@
 #pragma once
-// Records the desktop programs the services would run, and answers for them.
+// Records the desktop programs the services would run, and answers for them; sets the desktop's
+// program for a kind of link as a user's desktop keeps it.
 
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/services/DesktopCommand.h"
+#include "platform/services/URLOpener.h"
 
 struct FakeDesktop {
   struct Call {
@@ -36,3 +43,34 @@ struct FakeDesktop {
     return n;
   }
 };
+
+// Makes the desktop entry `entry` (running `exec`) the program for links of `scheme`, as a
+// user's desktop keeps it: the entry in the user's applications folder and the default in the
+// user's mimeapps.list (the defaults of other schemes stay). The desktop's files are watched,
+// not read at every question: this returns once the reader's answer is the new one.
+inline bool setDesktopHandler(const std::string& scheme, const std::string& entry,
+                              const std::string& exec = "true %u") {
+  namespace fs = std::filesystem;
+  const char* home = std::getenv("HOME");
+  const char* data = std::getenv("XDG_DATA_HOME");
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  const fs::path applications = (data ? fs::path(data) : fs::path(home) / ".local/share") / "applications";
+  const fs::path list = (config ? fs::path(config) : fs::path(home) / ".config") / "mimeapps.list";
+  fs::create_directories(applications);
+  fs::create_directories(list.parent_path());
+  std::ofstream(applications / entry) << "[Desktop Entry]\nType=Application\nName=" << entry << "\nExec=" << exec
+                                      << "\nMimeType=x-scheme-handler/" << scheme << ";\n";
+  const std::string key = "x-scheme-handler/" + scheme + "=";
+  std::string kept;
+  {
+    std::ifstream in(list);
+    for (std::string line; std::getline(in, line);)
+      if (line != "[Default Applications]" && line.rfind(key, 0) != 0) kept += line + "\n";
+  }
+  std::ofstream(list) << "[Default Applications]\n" << kept << key << entry << "\n";
+  for (int i = 0; i < 60000; ++i) {  // a minute at most, however loaded
+    if (URLOpener::desktopHandler(scheme) == entry) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
+}

@@ -401,8 +401,7 @@ TEST_F(PanelTest, MailLandsInTheOutboxWithoutSubjectAndWithEscapedHTML) {
 
     const auto before = filesIn(Outbox::folder(), ".eml").size();
     composer->send();
-    // The hand-over's answers come from other threads.
-    RunLoop::main().runUntil([&] { return screen->modalViewController() == nullptr; }, 20);
+    // This desktop has no mail program: the message is kept at once, and the composer goes.
     backend.advance(800);
     backend.runUntilIdle();
     const auto mails = filesIn(Outbox::folder(), ".eml");
