@@ -70,11 +70,13 @@ endfunction()
 
 # lumeno_command_test(NAME COMMAND ...)
 #   A test that runs a command (a script, the built program), in a sandbox of its own as
-#   every GoogleTest case has (see tests/support/TestSandbox.h).
+#   every GoogleTest case has (see tests/support/TestSandbox.h). Labelled "command": no test
+#   program holds these, so a run of the programs whole runs them with `ctest -L command`.
 function(lumeno_command_test name)
   # PARSE_ARGV keeps a semicolon inside an argument (a shell command line) in one piece.
   cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "COMMAND")
   add_test(NAME ${name} COMMAND lumeno-test-sandbox ${name} ${ARG_COMMAND})
+  set_tests_properties(${name} PROPERTIES LABELS command)
 endfunction()
 
 # lumeno_bench(NAME SOURCES ... [DEPS ...])
