@@ -14,7 +14,6 @@
 #include "Classes/Core/ChapterInfo.h"
 #include "Classes/Reading/PickTranslationController.h"
 #include "Classes/Reading/SurahOptionsHUD.h"
-#include "platform/foundation/RunLoop.h"
 #include "platform/ui/UIResponder.h"
 #include "tests/Classes/App/InterfaceLanguageFixture.h"
 #include "tests/Classes/App/ReadingScreenShown.h"
@@ -58,16 +57,11 @@ protected:
         const CGRect shown = displayRect(*screen.viewSurahDisplay);
         return screen_pixels::grab(*backend, CGRectMake(shown.origin.x + 70, shown.origin.y, shown.size.width - 80, 40));
     }
-    // The list on display in the bookmarks tab, once its load is in.
-    BookmarksViewController& shownList() {
-        auto* shown = dynamic_cast<BookmarksViewController*>(tab(1)->topViewController());
-        if (!shown) throw std::runtime_error("no bookmark list in the bookmarks tab");
-        EXPECT_TRUE(RunLoop::main().runUntil([shown] { return !shown->loadingBookmarks(); }, 20));
+    // The list as drawn, once its load is in and its scroll indicator has faded.
+    screen_pixels::Pixels listShown() {
+        UITableView& table = *bookmarkList().tblBookmarks;
         settle(3000);
-        return *shown;
-    }
-    screen_pixels::Pixels listShown(BookmarksViewController& list) {
-        return screen_pixels::grab(*backend, displayRect(*list.tblBookmarks));
+        return screen_pixels::grab(*backend, displayRect(table));
     }
 };
 
@@ -116,21 +110,19 @@ TEST_F(KeptAtQuitTest, TheBookmarkListOnScreenKeepsItsPlaceAtTheQuit) {
     for (int verse = 1; verse <= 30; ++verse)
         ASSERT_TRUE(ChapterInfo::insertBookmark(db(), 2, verse, false, 2, std::nullopt));
     tapRow(dynamic_cast<UITableView&>(groups()), NSIndexPath{0, 0});  // All Bookmarks
-    BookmarksViewController& list = shownList();
     // Three rows down when another tab is chosen; twelve at the quit.
-    list.tblBookmarks->setContentOffset(CGPointMake(0, 3 * 44), false);
+    bookmarkList().tblBookmarks->setContentOffset(CGPointMake(0, 3 * 44), false);
     tapTab(3);
     settle(1500);
     tapTab(1);
     settle(1500);
-    BookmarksViewController& again = shownList();
-    again.tblBookmarks->setContentOffset(CGPointMake(0, 12 * 44), false);
-    const screen_pixels::Pixels left = listShown(shownList());
+    bookmarkList().tblBookmarks->setContentOffset(CGPointMake(0, 12 * 44), false);
+    const screen_pixels::Pixels left = listShown();
 
     restart();
     tapTab(1);
     settle(1500);
-    EXPECT_EQ(screen_pixels::differing(listShown(shownList()), left), 0) << "the list is not where it was left";
+    EXPECT_EQ(screen_pixels::differing(listShown(), left), 0) << "the list is not where it was left";
 }
 
 // Home in chapter 2 scrolls to the invocation row: the row stays the place when the verses are
