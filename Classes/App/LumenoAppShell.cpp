@@ -14,11 +14,13 @@
 #include "Classes/App/MainWindow.h"
 #include "Classes/App/ShellScreens.h"
 #include "Classes/App/TabBarViewController.h"
+#include "Classes/App/WillQuitNotification.h"
 #include "Classes/Audio/ChapterAudioDownload.h"
 #include "Classes/Core/ChapterInfo.h"
 #include "Classes/Core/Language.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/NSFileManager.h"
+#include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
@@ -375,6 +377,7 @@ void LumenoAppShell::applicationWillEnterForeground(UIApplication&) {
 }
 
 void LumenoAppShell::applicationWillTerminate(UIApplication&) {
+    NSNotificationCenter::defaultCenter().postNotificationName(kWillQuitNotification);
     saveSettingsAtQuit();
     finalizeView();
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "Classes/App/VerseHeading.h"
+#include "Classes/App/WillQuitNotification.h"
 #include "Classes/Bookmarks/MailHTML.h"
 #include "Classes/Core/ChapterInfo.h"
 #include "Classes/Core/Language.h"
@@ -117,6 +118,13 @@ void AddBookmarkNote::viewDidLoad() {
     btnDone->setBackgroundImage(stretched("black-button-t.png", 16, 0), UIControlStateHighlighted);
     btnMore->setBackgroundImage(stretched("extras-arrow.png", 16, 0), UIControlStateNormal);
     resizeVerse();
+    NSNotificationCenter::defaultCenter().addObserver(this, kWillQuitNotification, [this] { saveAtQuit(); });
+}
+
+// Stored or deleted: nothing is left for a quit to keep, and a later quit must not bring back a
+// note (or a bookmark) removed meanwhile elsewhere.
+void AddBookmarkNote::settled() {
+    NSNotificationCenter::defaultCenter().removeObserver(this, kWillQuitNotification);
 }
 
 void AddBookmarkNote::resizeVerse() {
@@ -219,16 +227,23 @@ void AddBookmarkNote::keyboardWillHide() {
     if (txtView->textView()->text().empty()) btnMore->setEnabled(false);
 }
 
-void AddBookmarkNote::donePressed() {
-    if (waitingToSave_) return;
+bool AddBookmarkNote::addsBookmarkOnSave() const {
+    return bookmarkOnSave_ && !ChapterInfo::isBookmarked(userDb(), surah_, verse_);
+}
+
+UserChange AddBookmarkNote::noteChange(bool addsBookmark) const {
     const std::string note = txtView->textView()->text();
     // Bookmark and note go in as one row, so a refused save leaves no empty bookmark behind.
-    const bool addsBookmark = bookmarkOnSave_ && !ChapterInfo::isBookmarked(userDb(), surah_, verse_);
+    return addsBookmark ? UserChange::addBookmark(surah_, verse_, bookmarkOnSave_.value_or(0), note)
+                        : UserChange::setNote(surah_, verse_, note);
+}
+
+void AddBookmarkNote::donePressed() {
+    if (waitingToSave_) return;
+    const bool addsBookmark = addsBookmarkOnSave();
     if (bookmarkChanged_ && !addsBookmark) NSNotificationCenter::defaultCenter().postNotificationName("BookmarkDidChange");
     const PendingUserWrites::Outcome outcome = PendingUserWrites::shared().run(
-        addsBookmark ? UserChange::addBookmark(surah_, verse_, bookmarkOnSave_.value_or(0), note)
-                     : UserChange::setNote(surah_, verse_, note),
-        [addsBookmark, weakSelf = weak_from_this()](bool stored) {
+        noteChange(addsBookmark), [addsBookmark, weakSelf = weak_from_this()](bool stored) {
             auto self = std::static_pointer_cast<AddBookmarkNote>(weakSelf.lock());
             if (!self) return;  // closed meanwhile
             self->waitForStore(false);
@@ -244,6 +259,16 @@ void AddBookmarkNote::donePressed() {
     }
 }
 
+// The program ends with the editor open: what was typed is stored as Done stores it. A store
+// that must wait for another program goes with the other waiting changes (kept for the next
+// start, or said lost by the quit).
+void AddBookmarkNote::saveAtQuit() {
+    if (!bookmarkChanged_ || waitingToSave_ || !txtView) return;
+    const PendingUserWrites::Outcome outcome = PendingUserWrites::shared().run(noteChange(addsBookmarkOnSave()), {});
+    if (outcome == PendingUserWrites::Outcome::failed)
+        NSLog("[AddBookmarkNote] Error: the note of %i:%i being written at the quit was not stored.", surah_, verse_);
+}
+
 void AddBookmarkNote::waitForStore(bool waiting) {
     waitingToSave_ = waiting;
     if (waiting) endEditing();
@@ -252,6 +277,7 @@ void AddBookmarkNote::waitForStore(bool waiting) {
 }
 
 void AddBookmarkNote::noteStored(bool addedBookmark) {
+    settled();
     LumenoSDKAppDelegate* app = LumenoSDKAppDelegate::GetInstance();
     if (addedBookmark) {
         NSNotificationCenter::defaultCenter().postNotificationName("BookmarkDidChange");
@@ -298,6 +324,7 @@ void AddBookmarkNote::alertViewClickedButtonAtIndex(UIAlertView* alert, int inde
         showWriteFailure("Note Not Deleted");
         return;
     }
+    settled();
     if (LumenoSDKAppDelegate* app = LumenoSDKAppDelegate::GetInstance()) app->refreshSurahViewWith(surah_, verse_);
     endEditing();
     dismissModalViewControllerAnimated(true);

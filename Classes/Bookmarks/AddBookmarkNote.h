@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Classes/Bookmarks/DTNotePadView.h"
+#include "Classes/Core/UserChange.h"
 #include "platform/services/MFMailComposeViewController.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIImageView.h"
@@ -47,6 +48,8 @@ public:
     void touchesBegan(const UITouchSet& touches, UIEvent* event) override;
 
     void donePressed();
+    // Stores the typed text as Done would, without closing; the program is ending.
+    void saveAtQuit();
     void morePressed();
     void deletePressed();
     void mailPressed();
@@ -77,6 +80,9 @@ public:
     bool isWaitingToSave() const { return waitingToSave_; }
 
 private:
+    bool addsBookmarkOnSave() const;
+    UserChange noteChange(bool addsBookmark) const;
+    void settled();
     void endEditing();
     void waitForStore(bool waiting);
     void noteStored(bool addedBookmark);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Classes/App/TabBarViewController.h"
+#include "Classes/App/WillQuitNotification.h"
 #include "Classes/Bookmarks/ScreenSupport.h"
 #include "Classes/Core/ChapterInfo.h"
 #include "platform/foundation/Format.h"
@@ -288,6 +289,7 @@ void BookmarksViewController::viewDidLoad() {
     auto& center = NSNotificationCenter::defaultCenter();
     for (const char* name : {"BookmarkDidChange", "ArabicLanguageChanged", "TranslationDidChange"})
         center.addObserver(this, name, [this] { bookmarkDidChange(); });
+    center.addObserver(this, kWillQuitNotification, [this] { keepPlaceAtQuit(); });
     if (txtSearchBar) {
         txtSearchBar->setPlaceholder(tr("Search Bookmarks"));
         txtSearchBar->setDelegate(this);
@@ -362,9 +364,7 @@ void BookmarksViewController::viewWillDisappear(bool) {
     center.removeObserver(this, UIKeyboardWillShowNotification);
     center.removeObserver(this, UIKeyboardWillHideNotification);
     if (tblBookmarks) {
-        usePrevOffset_ = true;
-        currTblOffset_ = tblBookmarks->contentOffset();
-        defaults().setInteger(static_cast<long long>(currTblOffset_.y), "LastBookmarkYOffset");
+        keepPlace();
         defaults().synchronize();
     }
     viewIsVisible_ = false;
@@ -377,13 +377,25 @@ void BookmarksViewController::viewWillDisappear(bool) {
     if (IsEditing_ && tblBookmarks && !coveredByPresentedScreen()) setBatchEditing(false, false);
 }
 
+void BookmarksViewController::keepPlace() {
+    usePrevOffset_ = true;
+    currTblOffset_ = tblBookmarks->contentOffset();
+    defaults().setInteger(static_cast<long long>(currTblOffset_.y), "LastBookmarkYOffset");
+}
+
+// A quit with the list on screen keeps its place as leaving it for another tab does; the
+// settings are saved by the quit that follows.
+void BookmarksViewController::keepPlaceAtQuit() {
+    if (viewIsVisible_ && tblBookmarks) keepPlace();
+}
+
 void BookmarksViewController::viewDidUnload() {
     viewIsVisible_ = false;
     keyboardIsShowing_ = false;
     usePrevOffset_ = true;
     bookmarksChanged_ = true;
     auto& center = NSNotificationCenter::defaultCenter();
-    for (const char* name : {"BookmarkDidChange", "ArabicLanguageChanged", "TranslationDidChange"})
+    for (const char* name : {"BookmarkDidChange", "ArabicLanguageChanged", "TranslationDidChange", kWillQuitNotification})
         center.removeObserver(this, name);
     if (tblBookmarks) {
         tblBookmarks->setDataSource(nullptr);

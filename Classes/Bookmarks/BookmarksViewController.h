@@ -154,6 +154,9 @@ private:
     void showNoBookmarks(bool none);
     void applyScrollStateForAppearance();
     void leaveOtherGroupsOffset();
+    // The list's scroll place into the settings (saved by the caller).
+    void keepPlace();
+    void keepPlaceAtQuit();
     // The offset moved into the list's scroll range: a place past the end shows the end.
     CGPoint offsetWithinList(CGPoint offset) const;
     // Enters or leaves batch edit, sliding the bar over the tab bar or away.

@@ -93,10 +93,16 @@ void DTNotePadView::scrollViewDidScroll(UIScrollView* scrollView) {
     linesView_->setTransform(CGAffineTransformMakeTranslation(0, -textView_->contentOffset().y));
 }
 
+// The lines' own place, not their frame: the frame is moved by the scroll's translation, and
+// setting it back would move the lines themselves by the scroll, once more at every change.
 void DTNotePadView::contentSizeDidChange(CGSize size) {
-    CGRect f = linesView_->frame();
-    f.size.height = size.height + 2 * frame().size.height;
-    linesView_->setFrame(f);
+    CGRect b = linesView_->bounds();
+    CGPoint c = linesView_->center();
+    const double height = size.height + 2 * frame().size.height;
+    c.y += (height - b.size.height) / 2;  // the top stays where it is
+    b.size.height = height;
+    linesView_->setBounds(b);
+    linesView_->setCenter(c);
 }
 
 void DTNotePadView::liftMainViewWhenKeybordAppears() {

@@ -203,7 +203,7 @@ void SurahViewController::highlightVerse(int verse, bool jump, bool animated, bo
     iCurrentVerse_ = selectedVerse_;
     NSUserDefaults& defaults = NSUserDefaults::standardUserDefaults();
     defaults.setString(stringWithFormat("%i", selectedVerse_), "LastVerse");
-    defaults.setInteger(selectedVerse_, "CurrentlyShowingVerse");
+    defaults.setInteger(placeToKeep(), "CurrentlyShowingVerse");
     dateLastActivity_ = NSDate::date();
 }
 

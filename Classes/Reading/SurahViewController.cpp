@@ -267,7 +267,7 @@ void SurahViewController::asyncSurahReload() {
         RequiresReload_ = true;
         return;
     }
-    setupSurah(iCurrentSurah_, iCurrentVerse_, globalShouldStartPlaying_);
+    setupSurah(iCurrentSurah_, placeToKeep(), globalShouldStartPlaying_);
     showVersesAfterLoading(false);
     const int count = ChapterInfo::getVersesFromNumber(iCurrentSurah_);
     if (usePrevOffset_) {
@@ -328,9 +328,6 @@ void SurahViewController::translationDidChange() {
         // On display the chapter is loaded again at once: a scroll still running then would
         // carry the verses to where the verse stood in the old layout.
         highlightVerse(verse, true, !viewIsVisible_, true, true);
-        // The invocation row kept: the chapter comes back at its top, where the reload would
-        // take a verse 0 for verse 1.
-        if (verse == 0 && hasInvocationRow()) iCurrentVerse_ = -1;
     }
     // A popover over the screen leaves it on display: no next display would bring the change.
     if (viewIsVisible_) reloadSurahSoon();
@@ -354,7 +351,7 @@ void SurahViewController::saveCurrentSurahAndVerse() {
     if (tblVerses) currTblOffset_ = tblVerses->contentOffset();
     defaults().setString(stringWithFormat("%i", iCurrentSurah_), "LastSurah");
     defaults().setString(stringWithFormat("%i", iCurrentVerse_), "LastVerse");
-    defaults().setInteger(iCurrentVerse_, "CurrentlyShowingVerse");
+    defaults().setInteger(placeToKeep(), "CurrentlyShowingVerse");
     defaults().setInteger(iCurrentSurah_, "CurrentlyShowingSurah");
     defaults().setInteger(static_cast<long long>(currTblOffset_.y), "LastSurahYOffset");
     defaults().setInteger(iCurrentSurah_, "LastSurahShowing");

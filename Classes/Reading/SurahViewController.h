@@ -406,6 +406,12 @@ public:
 private:
     bool hasTranslation() const { return iCurrentTranslation_ != 0; }
     bool hasInvocationRow() const { return iCurrentSurah_ != 1 && iCurrentSurah_ != 9; }
+    // The verse a reload or a later start opens at to come back to the current one: the invocation
+    // row chosen here is kept as the chapter's top (-1), since a verse 0 asked for (by a link, say)
+    // opens as verse 1.
+    int placeToKeep() const {
+        return hasInvocationRow() && iCurrentVerse_ == 0 && selectedVerse_ == 0 ? -1 : iCurrentVerse_;
+    }
     // Verse index a (verse a + 1) of a row; -1 for the invocation row.
     int verseIndexOfRow(int row) const;
     static bool statusBarIsLandscape();

@@ -13,7 +13,6 @@
 #include <tuple>
 
 #include "Classes/Core/ChapterInfo.h"
-#include "platform/foundation/RunLoop.h"
 #include "platform/ui/Compositor.h"
 #include "tests/Classes/App/InterfaceLanguageFixture.h"
 #include "tests/Classes/App/LanguageDevices.h"
@@ -64,19 +63,11 @@ protected:
         backend->tap(screen_touches::inkCentre(*backend, control));
         settle(1000);
     }
-    // The list on display in the bookmarks tab, once its load is in.
-    BookmarksViewController& list() {
-        auto* shown = dynamic_cast<BookmarksViewController*>(tab(1)->topViewController());
-        if (!shown) throw std::runtime_error("no bookmark list in the bookmarks tab");
-        EXPECT_TRUE(RunLoop::main().runUntil([shown] { return !shown->loadingBookmarks(); }, 20));
-        settle(1000);
-        return *shown;
-    }
     BookmarksViewController& openGroup(int group) {
         auto* groupsScreen = dynamic_cast<BookmarkGroupsViewController*>(tab(1)->topViewController());
         if (!groupsScreen || !groupsScreen->tblGroups) throw std::runtime_error("the groups screen is not shown");
         tapRow(*groupsScreen->tblGroups, NSIndexPath{0, group});
-        return list();
+        return bookmarkList();
     }
     // A tab, by a tap on the tab bar. The turned reading screen puts the bar away: the device is
     // turned upright for the tap and back.
@@ -125,7 +116,7 @@ public:
     void restartOn(int group) {
         scrollToEnd(openGroupFromTab(0));
         anotherTabAndBack();
-        tapAtInk(*list().btnGroups);
+        tapAtInk(*bookmarkList().btnGroups);
         openGroup(group);
         restart();
     }
@@ -230,7 +221,7 @@ protected:
 TEST_P(BookmarkListComesBackTest, TheListShowsItsRowsDownToItsFoot) {
     const Road& road = std::get<1>(GetParam());
     const int lines = (this->*road.walk)();
-    BookmarksViewController& shown = list();
+    BookmarksViewController& shown = bookmarkList();
     UITableView& table = *shown.tblBookmarks;
     const double height = table.bounds().size.height;
     const std::vector<bool> inked = inkedLines(table);

@@ -3,6 +3,7 @@
 // first dialogs, and the ways to its screens.
 
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "Classes/Search/SearchViewController.h"
 #include "Classes/Settings/MoreViewController.h"
 #include "Classes/Settings/SettingsViewController.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/BackendOptions.h"
 #include "platform/ui/hosting/UINavigationController.h"
 #include "Classes/App/TabBarViewController.h"
@@ -109,6 +111,14 @@ public:
         reading->surahNameButtonPressed();
         settle();
         return texts;
+    }
+    // The list on display in the bookmarks tab, once its load is in.
+    BookmarksViewController& bookmarkList() {
+        auto* shown = dynamic_cast<BookmarksViewController*>(tab(1)->topViewController());
+        if (!shown) throw std::runtime_error("no bookmark list in the bookmarks tab");
+        EXPECT_TRUE(RunLoop::main().runUntil([shown] { return !shown->loadingBookmarks(); }, 20));
+        settle(1000);
+        return *shown;
     }
     UIView& groups() {
         tapTab(1);

@@ -1,8 +1,8 @@
 // The program in a real X window under a window manager, driven by real X events (xdotool):
 // the space bar scrolls the reading screen, the click that brings the window back acts, a link
 // handed over by a second start closes the page presented over the tabs, ends the bookmark list's
-// batch edit and brings the window to the front, and the search history's Edit animates in real
-// time without harm.
+// batch edit and brings the window to the front, the search history's Edit animates in real
+// time without harm, and a note being typed is kept however the reader is ended.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -399,4 +400,40 @@ TEST_F(WindowInputTest, TheHistorysEditKeepsTheScreenWhole) {
     const Picture upright = turn(320, "upright");
     EXPECT_LT(changedPixels(list, upright, 0, 431, 320, 480), 20) << "the tab bar; see " << dir;
     EXPECT_GT(deleteCircleRed(upright, 0, 88, 40, 132), 100) << "see " << dir;
+}
+
+// A note typed and not yet Done when the reader is ended: by its window closed (the window
+// manager's Alt+F4), by SIGTERM (a logout) or by Ctrl+C in its terminal (SIGINT). The user
+// database then holds it with the verse's bookmark, as Done would have stored them.
+TEST_F(WindowInputTest, ANoteBeingTypedIsKeptWhateverEndsTheReader) {
+    const struct {
+        const char* name;
+        int signal;  // 0: the window is closed
+    } ends[] = {{"window closed", 0}, {"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}};
+    for (const auto& end : ends) {
+        SCOPED_TRACE(end.name);
+        const fs::path docs = dir / "docs", shots = dir / "shots", script = dir / "note.script";
+        for (const fs::path& folder : {docs, shots}) {
+            fs::remove_all(folder);
+            fs::create_directories(folder);
+        }
+        // A verse held, the panel's Note, a note typed; then the reader waits to be ended.
+        std::ofstream(script) << "wait 2\nhold 160 320 0.7\nwait 1\ntap 160 207\nwait 1\ntype Kept at the quit\n"
+                                 "wait 1\nshot typed.png\nwait 600\n";
+        ASSERT_NO_FATAL_FAILURE(startReader("--window --script " + shellQuoted(script.string()) + " --shots " +
+                                            shellQuoted(shots.string()) + " lumeno://2:1"));
+        ASSERT_TRUE(waitUntil([&] { return fs::exists(shots / "typed.png"); })) << "see " << dir / "reader.log";
+        std::string pid = readFile(dir / "reader.pid");
+        pid = pid.substr(0, pid.find('\n'));
+        if (end.signal) {
+            run("kill -" + std::to_string(end.signal) + " " + pid);
+        } else {
+            run(env() + "xdotool windowactivate --sync " + windowId() + " key --clearmodifiers alt+F4");
+        }
+        ASSERT_TRUE(waitUntil([&] { return run("kill -0 " + pid + " 2>/dev/null") != 0; }))
+            << "the reader did not end; see " << dir / "reader.log";
+        EXPECT_EQ(userDatabase(docs, "SELECT COUNT(*) FROM bookmarks WHERE is_audio = 0"), 1);
+        EXPECT_EQ(userDatabase(docs, "SELECT COUNT(*) FROM bookmarks WHERE surah = 2 AND note = 'Kept at the quit'"), 1)
+            << "see " << dir / "reader.log";
+    }
 }

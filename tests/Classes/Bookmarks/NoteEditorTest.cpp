@@ -819,6 +819,59 @@ TEST_F(NoteEditorTest, TheNoteKeepsItsSizeWhileTheKeyboardGoesDown) {
 
 namespace {
 
+// The pad is ruled paper under the whole of the text, whatever its length and scroll: a note
+// typed line by line past the page, scrolled back to its top, then emptied and written again
+// shows a rule every 24 points down the part of the pad above the keyboard.
+TEST_F(NoteEditorTest, TheRulingStaysUnderANoteTypedPastThePageScrolledAndEmptied) {
+    ASSERT_TRUE(ChapterInfo::insertBookmark(db(), 2, 255, false, 0, std::nullopt));
+    openEditor(2, 255);
+    UITextView& text = *editor->txtView->textView();
+    ASSERT_TRUE(text.isFirstResponder());
+    // The rows of the pad above the keyboard that the paper's margin, where no text goes, shows grey.
+    auto rulesShown = [&](double* height) {
+        const CGRect pad = screen_touches::displayRect(*editor->txtView);
+        const double keyboardTop = screen_touches::displayRect(*window, UIKeyboard::userInfo().frameEnd).origin.y;
+        // Below the fade the verse area casts on the pad's top.
+        *height = std::min(CGRectGetMaxY(pad), keyboardTop) - (pad.origin.y + 6);
+        const text_picture::Picture page(backend, CGRectMake(pad.origin.x, pad.origin.y + 6, pad.size.width, *height));
+        int rules = 0;
+        for (int y = 0; y < page.height(); ++y) {
+            bool grey = true;
+            for (int x = 4; x < 18 && grey; ++x) grey = page.at(x, y).r < 240;
+            rules += grey ? 1 : 0;
+        }
+        return rules;
+    };
+    const struct Stage {
+        const char* name;
+        std::function<void()> act;
+    } stages[] = {
+        {"typed past the page",
+         [&] {
+             for (int line = 1; line <= 30; ++line) {
+                 backend.typeText("line " + std::to_string(line) + "\n");
+                 settle(50);
+             }
+             ASSERT_GT(text.contentOffset().y, 100) << "the note did not run past the page";
+         }},
+        {"scrolled to its top", [&] { text.setContentOffset(text.minimumContentOffset()); }},
+        {"emptied and written again",
+         [&] {
+             backend.pressKey(UIResponder::KeySelectAll);
+             backend.deleteBackward();
+             backend.typeText("hello");
+         }},
+    };
+    for (const Stage& stage : stages) {
+        SCOPED_TRACE(stage.name);
+        stage.act();
+        settle();
+        double height = 0;
+        const int rules = rulesShown(&height);
+        EXPECT_GE(rules, static_cast<int>(height / LinesView::kLineStep) - 1) << "of " << height << " points";
+    }
+}
+
 // A long note emptied (all selected and deleted, or replaced by code) and written again: the
 // page shows the new word on its first line with the caret after it, on its rules, upright and
 // turned, phone and tablet.

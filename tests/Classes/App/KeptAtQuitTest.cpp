@@ -1,0 +1,170 @@
+// What the reader finds at its next start after a quit: the note it was typing, stored as Done
+// stores it; the bookmark list where it stood; the invocation row that Home scrolled to. The
+// program quits here as every end of the real one does (the window closed, a signal): through
+// the application's termination.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "Classes/Bookmarks/AddBookmarkNote.h"
+#include "Classes/Core/ChapterInfo.h"
+#include "Classes/Reading/PickTranslationController.h"
+#include "Classes/Reading/SurahOptionsHUD.h"
+#include "platform/ui/UIResponder.h"
+#include "tests/Classes/App/InterfaceLanguageFixture.h"
+#include "tests/Classes/App/ReadingScreenShown.h"
+#include "tests/support/ScreenPixels.h"
+#include "tests/support/ScreenTouches.h"
+
+namespace {
+
+using screen_touches::displayRect;
+
+class KeptAtQuitTest : public InterfaceLanguageTest {
+protected:
+    std::string language() const override { return "en"; }
+
+    sqlite3* db() const { return LumenoSDKAppDelegate::GetInstance()->dbConnection(); }
+    SurahViewController& openAt(int surah, int verse) {
+        LumenoSDKAppDelegate::GetInstance()->showSurahView(surah, verse, false, false);
+        settle(3000);
+        return readingShown();
+    }
+    SurahViewController& readingShown() {
+        auto* index = dynamic_cast<IndexViewController*>(shell->getIndexViewController());
+        if (!index || !index->thisSurahController()) throw std::runtime_error("no reading screen");
+        return *index->thisSurahController();
+    }
+    // The program ends and starts anew on the same folders.
+    void restart() {
+        terminate();
+        if (!launch()) throw std::runtime_error("no new start");
+        settle(3500);
+        dismissDialogs();
+        settle();
+    }
+    void tapAtInk(UIView& control) {
+        backend->tap(screen_touches::inkCentre(*backend, control));
+        settle(1500);
+    }
+    // The top of the verse area's Arabic column (the number column left out), as drawn.
+    screen_pixels::Pixels topOfTheVerses(SurahViewController& screen) {
+        settle(3000);  // the scroll indicator has faded
+        const CGRect shown = displayRect(*screen.viewSurahDisplay);
+        return screen_pixels::grab(*backend, CGRectMake(shown.origin.x + 70, shown.origin.y, shown.size.width - 80, 40));
+    }
+    // The list as drawn, once its load is in and its scroll indicator has faded.
+    screen_pixels::Pixels listShown() {
+        UITableView& table = *bookmarkList().tblBookmarks;
+        settle(3000);
+        return screen_pixels::grab(*backend, displayRect(table));
+    }
+};
+
+// Typed and not yet Done: an old note emptied and written anew, and the first note of a verse
+// that has no bookmark yet (which Done would bookmark with its note).
+TEST_F(KeptAtQuitTest, ANoteBeingTypedIsStoredAtTheQuitAsDoneStoresIt) {
+    const std::string typed = "Kept at the quit";
+    struct Case {
+        const char* name;
+        int verse;
+        std::optional<std::string> before;  // the stored note; none: no bookmark at all
+    } cases[] = {{"an old note emptied and written anew", 10, "an old note"}, {"a verse without a bookmark", 11, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.before) {
+            ASSERT_TRUE(ChapterInfo::insertBookmark(db(), 2, c.verse, false, 0, *c.before));
+        }
+        SurahViewController& screen = openAt(2, c.verse);
+        if (c.before) {
+            screen.showNotesViewForVerse(c.verse);
+        } else {
+            screen.showDialControlForVerseCell(nullptr, nullptr, screen.tblVerses.get(), c.verse, 2);
+            settle();
+            screen.optionsHUD().ayahHudButtonPressed(screen.optionsHUD().btnHUDNote.get());
+        }
+        settle();
+        auto* editor = dynamic_cast<AddBookmarkNote*>(front());
+        ASSERT_NE(editor, nullptr);
+        if (c.before) {
+            backend->pressKey(UIResponder::KeySelectAll);
+            backend->deleteBackward();
+        }
+        backend->typeText(typed);
+        settle();
+        ASSERT_EQ(editor->txtView->textView()->text(), typed);
+
+        restart();
+        EXPECT_TRUE(ChapterInfo::isBookmarked(db(), 2, c.verse));
+        EXPECT_EQ(ChapterInfo::getBookmarkNote(db(), 2, c.verse), typed);
+    }
+}
+
+// The list on screen at the quit comes back where it stood, not where it stood when another tab
+// was last chosen.
+TEST_F(KeptAtQuitTest, TheBookmarkListOnScreenKeepsItsPlaceAtTheQuit) {
+    for (int verse = 1; verse <= 30; ++verse)
+        ASSERT_TRUE(ChapterInfo::insertBookmark(db(), 2, verse, false, 2, std::nullopt));
+    tapRow(dynamic_cast<UITableView&>(groups()), NSIndexPath{0, 0});  // All Bookmarks
+    // Three rows down when another tab is chosen; twelve at the quit.
+    bookmarkList().tblBookmarks->setContentOffset(CGPointMake(0, 3 * 44), false);
+    tapTab(3);
+    settle(1500);
+    tapTab(1);
+    settle(1500);
+    bookmarkList().tblBookmarks->setContentOffset(CGPointMake(0, 12 * 44), false);
+    const screen_pixels::Pixels left = listShown();
+
+    restart();
+    tapTab(1);
+    settle(1500);
+    EXPECT_EQ(screen_pixels::differing(listShown(), left), 0) << "the list is not where it was left";
+}
+
+// Home in chapter 2 scrolls to the invocation row: the row stays the place when the verses are
+// laid out anew (another translation picked on the reading screen, or the translation's colour
+// changed in Settings while the chapter waits on its tab), and at the next start.
+TEST_F(KeptAtQuitTest, HomeKeepsTheInvocationRowAsThePlace) {
+    // The chapter opened at its top shows the invocation row there.
+    const screen_pixels::Pixels invocation = topOfTheVerses(openAt(2, -1));
+    const struct Road {
+        const char* name;
+        std::function<void(SurahViewController&)> walk;
+    } roads[] = {
+        {"another translation picked",
+         [&](SurahViewController& screen) {
+             tapAtInk(*screen.btnTranslation);
+             auto* picker = dynamic_cast<PickTranslationController*>(front());
+             ASSERT_NE(picker, nullptr);
+             tapRow(*picker->table, NSIndexPath::indexPathForRow(picker->indexOfTranslation(22), 0));
+             tapAtInk(*picker->btnBack);
+             ASSERT_EQ(screen.iCurrentTranslation(), 22);
+         }},
+        {"the translation's colour changed in Settings",
+         [&](SurahViewController&) {
+             tapAtInk(*settings().switchColoredTrans);
+             tapTab(0);
+             settle(1500);
+         }},
+        {"a new start", [&](SurahViewController&) { restart(); }},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        // Far enough down that Home leaves the verse out of view: the top row becomes the place.
+        SurahViewController& screen = openAt(2, 20);
+        ASSERT_GT(screen_pixels::differing(topOfTheVerses(screen), invocation), 0.05) << "2:20 looks like the top";
+        backend->pressKey(UIResponder::KeyHome);
+        settle(1500);
+        ASSERT_LT(screen_pixels::differing(topOfTheVerses(screen), invocation), 0.002) << "Home did not reach the top";
+        road.walk(screen);
+        SurahViewController& shown = readingShown();
+        EXPECT_LT(screen_pixels::differing(topOfTheVerses(shown), invocation), 0.002)
+            << "the invocation row is not at the top: verse " << reading_shown::topVerse(shown) << " is";
+    }
+}
+
+}  // namespace
