@@ -5,7 +5,11 @@
 #include "Classes/Core/LumenoSDKAppDelegate.h"
 #include "platform/foundation/Format.h"
 
+#include <utility>
+
 namespace {
+
+constexpr double kMinimumFontSize = 9;
 
 // The unit's words come from the string table and the number in the interface's digits, so an
 // Arabic text reads as one right-to-left run.
@@ -23,7 +27,31 @@ std::string downloadSizeText(int bytes) {
     return sizeIn("%@ kB", LumenoSDKAppDelegate::InterfaceNumber(k));
 }
 
-std::string downloadProgressText(int surah, int bytes) {
-    return stringWithFormat(Language::get("Downloading %@ (%@)", "Downloading %@ (%@)").c_str(),
-                            ChapterInfo::getNameFromNumber(surah), downloadSizeText(bytes));
+namespace {
+
+// The display text and the part of it the chapter name takes, found through a mark no
+// translation holds.
+std::pair<std::string, TextRange> progressLine(int surah, int bytes) {
+    const std::string mark = "\uE000";
+    std::string text = stringWithFormat(Language::get("Downloading %@ (%@)", "Downloading %@ (%@)").c_str(), mark,
+                                        downloadSizeText(bytes));
+    const size_t at = text.find(mark);
+    if (at == std::string::npos) return {text, TextRange{}};
+    const std::string name = ChapterInfo::getNameFromNumber(surah);
+    text.replace(at, mark.size(), name);
+    return {text, TextRange{at, name.size()}};
+}
+
+}  // namespace
+
+std::string downloadProgressText(int surah, int bytes) { return progressLine(surah, bytes).first; }
+
+void letDownloadTextFit(UILabel& label) {
+    label.setAdjustsFontSizeToFitWidth(true);
+    label.setMinimumFontSize(kMinimumFontSize);
+}
+
+void showDownloadProgressText(UILabel& label, int surah, int bytes) {
+    const auto [text, name] = progressLine(surah, bytes);
+    label.setText(text, name);
 }

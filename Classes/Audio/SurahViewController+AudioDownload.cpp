@@ -37,6 +37,7 @@ void makeDownloadPanel(SurahViewController& s) {
     s.lblAudioDownloadDetails->setFont(UIFont::fontWithName("Helvetica-Bold", 13));
     s.lblAudioDownloadDetails->setTextColor(UIColor::whiteColor());
     s.lblAudioDownloadDetails->setTextAlignment(UITextAlignmentLeading);
+    letDownloadTextFit(*s.lblAudioDownloadDetails);
     s.viewDownloadAudioProgressContainer->addSubview(s.lblAudioDownloadDetails);
 
     s.downloadAudioProgressBar = std::make_shared<UIProgressView>(CGRectMake(12, 38, w - 100, 9));
@@ -91,7 +92,7 @@ void SurahViewController::didBeginDownloading() {
 
 void SurahViewController::didUpdateFileSize(int bytes) {
     LumenoSDKAppDelegate* app = LumenoSDKAppDelegate::GetInstance();
-    if (lblAudioDownloadDetails) lblAudioDownloadDetails->setText(downloadProgressText(app ? app->downloadingSurah() : 0, bytes));
+    if (lblAudioDownloadDetails) showDownloadProgressText(*lblAudioDownloadDetails, app ? app->downloadingSurah() : 0, bytes);
 }
 
 void SurahViewController::didUpdateDownloadProgress(float progress) {

@@ -47,7 +47,7 @@ void IndexViewController::layoutDownloadStrip(bool shown) {
 
 void IndexViewController::setDownloadText(int bytes) {
     auto* a = app();
-    if (lblIndexDownload) lblIndexDownload->setText(downloadProgressText(a ? a->downloadingSurah() : 0, bytes));
+    if (lblIndexDownload) showDownloadProgressText(*lblIndexDownload, a ? a->downloadingSurah() : 0, bytes);
 }
 
 void IndexViewController::didBeginDownloading() {

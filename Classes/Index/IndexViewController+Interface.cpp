@@ -3,6 +3,7 @@
 #include "Classes/Index/IndexViewController.h"
 
 #include "Classes/Audio/DownloadCancelButton.h"
+#include "Classes/Audio/DownloadProgressText.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/text/UIFont.h"
 #include "platform/ui/ReadingDirection.h"
@@ -106,6 +107,7 @@ std::shared_ptr<UIView> buildIndexView(IndexViewController& c) {
     c.lblIndexDownload = clearLabel(CGRectMake(10, 3, sw - 90, 16), UIFont::fontWithName("Helvetica-Bold", 12),
                                     UIColor::whiteColor());
     c.lblIndexDownload->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
+    letDownloadTextFit(*c.lblIndexDownload);
     c.viewIndexDownloadContainer->addSubview(c.lblIndexDownload);
     c.progressIndexDownload = std::make_shared<UIProgressView>(CGRectMake(10, 23, sw - 90, 9));
     c.progressIndexDownload->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);

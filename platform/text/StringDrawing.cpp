@@ -331,6 +331,30 @@ UIFontPtr fontFittingWidth(const std::string& text, const UIFont& font, CGFloat 
     return used;
 }
 
+std::string textCutInPartToFit(const std::string& text, TextRange part, const UIFont& font, CGFloat width) {
+    std::lock_guard<std::recursive_mutex> lock(TextSystem::shared().lock());
+    const size_t start = std::min(part.location, text.size());
+    const size_t end = std::min(text.size(), start + std::min(part.length, text.size() - start));
+    if (start == end || sizeWithFont(text, font).width <= width) return text;
+    // Where the part may end: before a letter, never between a letter and its marks.
+    std::vector<size_t> cuts{start};
+    for (const char* p = g_utf8_next_char(text.c_str() + start); p < text.c_str() + end; p = g_utf8_next_char(p))
+        if (!g_unichar_ismark(g_utf8_get_char(p))) cuts.push_back(static_cast<size_t>(p - text.c_str()));
+    auto cutAt = [&](size_t cut) {
+        size_t kept = cut;
+        while (kept > start && text[kept - 1] == ' ') --kept;
+        return text.substr(0, kept) + "\u2026" + text.substr(end);
+    };
+    // The longest part kept that fits; the shortest when none does.
+    size_t lo = 0, hi = cuts.size() - 1;
+    while (lo < hi) {
+        const size_t mid = (lo + hi + 1) / 2;
+        if (sizeWithFont(cutAt(cuts[mid]), font).width <= width) lo = mid;
+        else hi = mid - 1;
+    }
+    return cutAt(cuts[lo]);
+}
+
 CGSize drawAtPoint(const std::string& text, CGPoint point, CGFloat width, const UIFont& font, CGFloat minFontSize,
                    CGFloat* actualFontSize, UILineBreakMode mode, UIBaselineAdjustment adjustment) {
     CGContext* ctx = current();

@@ -39,6 +39,12 @@ enum UIBaselineAdjustment {
     UIBaselineAdjustmentNone,
 };
 
+// A part of a text: `length` bytes from the byte at `location`; empty when length is 0.
+struct TextRange {
+    size_t location = 0;
+    size_t length = 0;
+};
+
 // Single line: line ends count as spaces. An empty string is zero wide and one line high.
 CGSize sizeWithFont(const std::string& text, const UIFont& font);
 // Width of a single line cut to fit `width` with the break mode (truncation or clipping).
@@ -59,6 +65,10 @@ CGSize drawAtPoint(const std::string& text, CGPoint point, CGFloat width, const 
 // The font, or a smaller one in steps of 1 pt (not below minFontSize) until the text fits width
 // on a single line; the smallest allowed when nothing fits.
 UIFontPtr fontFittingWidth(const std::string& text, const UIFont& font, CGFloat width, CGFloat minFontSize);
+// The single line cut to fit width in one part alone: the end of `part` gives way (a letter with
+// its marks at a time, spaces before the cut dropped) to "…", and the text around it stays whole.
+// The text as it is when it fits; "…" in place of the whole part when no letter of it can stay.
+std::string textCutInPartToFit(const std::string& text, TextRange part, const UIFont& font, CGFloat width);
 // Single line within width; when it does not fit, the font shrinks in steps of 1 pt (not below
 // minFontSize) before the break mode applies. actualFontSize, when given, receives the size used.
 // AlignCenters keeps the line's vertical centre where the full-size line's centre would be.

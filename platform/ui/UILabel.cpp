@@ -25,10 +25,12 @@ void UILabel::boundsSizeChanged(CGSize oldSize)
     setNeedsDisplay();
 }
 
-void UILabel::setText(const std::string& text)
+void UILabel::setText(const std::string& text, TextRange shortenedPart)
 {
-    if (text == text_) return;
+    if (text == text_ && shortenedPart.location == shortenedPart_.location && shortenedPart.length == shortenedPart_.length)
+        return;
     text_ = text;
+    shortenedPart_ = shortenedPart;
     changed();
 }
 
@@ -150,12 +152,16 @@ CGRect UILabel::textRectForBounds(CGRect bounds, long) const
 
 UIFontPtr UILabel::fontForWidth(double width) const
 {
-    UIFontPtr font = font_;
-    if (!font || numberOfLines_ != 1 || !adjustsFontSizeToFitWidth_) return font;
-    double minSize = std::max(1.0, minimumFontSize_);
-    while (sizeWithFont(text_, *font).width > width && font->pointSize() - 1 >= minSize)
-        font = font->fontWithSize(font->pointSize() - 1);
-    return font;
+    if (!font_ || numberOfLines_ != 1 || !adjustsFontSizeToFitWidth_ || sizeWithFont(text_, *font_).width <= width)
+        return font_;
+    return fontFittingWidth(text_, *font_, width, std::max(1.0, minimumFontSize_));
+}
+
+std::string UILabel::lineForWidth(double width) const
+{
+    UIFontPtr font = fontForWidth(width);
+    if (!font || numberOfLines_ != 1 || shortenedPart_.length == 0) return text_;
+    return textCutInPartToFit(text_, shortenedPart_, *font, width);
 }
 
 void UILabel::drawTextInRect(CGRect rect)
@@ -171,7 +177,8 @@ void UILabel::drawTextInRect(CGRect rect)
     UIFontPtr font = font_;
     if (numberOfLines_ == 1) {
         font = fontForWidth(rect.size.width);
-        double lineH = lineHeightOf(text_, *font);
+        const std::string shown = lineForWidth(rect.size.width);
+        double lineH = lineHeightOf(shown, *font);
         CGRect line = rect;
         if (font != font_) {
             double full = lineHeightOf(text_, *font_);
@@ -181,7 +188,7 @@ void UILabel::drawTextInRect(CGRect rect)
                 line.origin.y += font_->ascender() - font->ascender();
         }
         line.size.height = std::max(line.size.height, lineH);
-        drawInRect(*ctx, text_, line, *font, lineBreakMode_, alignment_);
+        drawInRect(*ctx, shown, line, *font, lineBreakMode_, alignment_);
     } else {
         drawLines(*ctx, rect, *font);
     }

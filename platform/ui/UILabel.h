@@ -15,7 +15,12 @@ public:
     explicit UILabel(CGRect frame = CGRectZero);
 
     const std::string& text() const { return text_; }
-    void setText(const std::string& text);
+    void setText(const std::string& text) { setText(text, TextRange{}); }
+    // A single line that does not fit its width even at the smallest size it may shrink to gives
+    // way in this part of its text alone (its end cut to "…"), so the rest always shows whole.
+    // Empty: the line break mode cuts the line.
+    void setText(const std::string& text, TextRange shortenedPart);
+    TextRange shortenedPart() const { return shortenedPart_; }
     // Default: system font 17.
     const UIFontPtr& font() const { return font_; }
     void setFont(UIFontPtr font);
@@ -59,6 +64,8 @@ public:
     // The font a single line is drawn with in a width: the label's, shrunk in whole points (not
     // below minimumFontSize) until the text fits when it adjusts its size to fit.
     UIFontPtr fontForWidth(double width) const;
+    // The single line as drawn in a width with that font: the text, or its shortened part cut.
+    std::string lineForWidth(double width) const;
 
 protected:
     // The text is laid out to the bounds (wrapped, truncated, aligned): a new size draws it again,
@@ -72,6 +79,7 @@ private:
     CGSize textSize(CGSize limit) const;
 
     std::string text_;
+    TextRange shortenedPart_;
     UIFontPtr font_;
     UIColorPtr textColor_;
     UIColorPtr highlightedTextColor_;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "platform/ui/hosting/UITabBarController.h"
 #include "platform/ui/BackendOptions.h"
 #include "tests/support/DocsScreenshot.h"
+#include "tests/support/DrawnLine.h"
 #include "tests/support/LabelInk.h"
 #include "tests/support/ScreenPixels.h"
 #include "tests/support/ProgramTabs.h"
@@ -123,6 +125,16 @@ protected:
     }
 
     SurahViewController& reading() { return *index->thisSurahController(); }
+
+    // The device and the interface language the next launch() starts in.
+    static void useDevice(bool tablet, const std::string& language) {
+        BackendOptions device;
+        device.idiom = tablet ? UIUserInterfaceIdiomPad : UIUserInterfaceIdiomPhone;
+        device.apply();
+        LumenoSDKAppDelegate::resetCachedFactsForTesting();
+        Language::setLanguage(language);
+        LumenoSDKAppDelegate::ResetArabicCheck();
+    }
 
     std::unique_ptr<TestAppDelegate> app;
     std::shared_ptr<UIWindow> window;
@@ -692,12 +704,7 @@ TEST_F(IndexScreenTest, TheDownloadStripLeavesTheJuzMarksInSight) {
         for (const char* language : {"en", "ar"})
             for (bool landscape : {false, true}) {
                 SCOPED_TRACE(std::string(tablet ? "tablet " : "phone ") + language + (landscape ? " landscape" : " portrait"));
-                BackendOptions device;
-                device.idiom = tablet ? UIUserInterfaceIdiomPad : UIUserInterfaceIdiomPhone;
-                device.apply();
-                LumenoSDKAppDelegate::resetCachedFactsForTesting();
-                Language::setLanguage(language);
-                LumenoSDKAppDelegate::ResetArabicCheck();
+                useDevice(tablet, language);
                 launch();
                 showIndex();
                 if (landscape) {
@@ -728,10 +735,87 @@ TEST_F(IndexScreenTest, TheDownloadStripLeavesTheJuzMarksInSight) {
                 }
                 quit();
             }
-    Language::setLanguage("en");
-    LumenoSDKAppDelegate::ResetArabicCheck();
-    BackendOptions{}.apply();
-    LumenoSDKAppDelegate::resetCachedFactsForTesting();
+    useDevice(false, "en");
+}
+
+// Both download displays say their whole text for every chapter, in either language, on a phone
+// and a tablet, upright and turned: shrunk where it must be, never below a size read with ease,
+// and inside the display, clear of its bar and its cancel button.
+TEST_F(IndexScreenTest, TheDownloadDisplaysSayTheirWholeTextForEveryChapter) {
+    const int bytes = 1047552;  // 1023 kB, the widest size
+    const double smallestReadable = 9;
+    // A display as wide as the screen less `inset`, in the orientation it is in.
+    auto expectWholeText = [&](UILabel& label, UIView& display, double inset, std::vector<UIView*> clearOf,
+                               const std::function<void(int)>& show, bool arabic) {
+        EXPECT_NEAR(display.bounds().size.width, Compositor::displaySize().width - inset, 0.5);
+        std::vector<double> sizes;
+        for (double size = label.font()->pointSize(); size >= smallestReadable; size -= 0.5) sizes.push_back(size);
+        for (int chapter = 1; chapter <= 114; ++chapter) {
+            const std::string name = ChapterInfo::getNameFromNumber(chapter);
+            const std::string expected =
+                arabic ? "جارٍ تنزيل سورة " + name + " (١٠٢٣ ك.ب)" : "Downloading " + name + " (1023 kB)";
+            const drawn_line::Ink ink = drawn_line::inkOfTree(display, [&](bool shown) {
+                if (shown) show(chapter);
+                else label.setText("");
+            });
+            EXPECT_TRUE(drawn_line::lineDrawn(ink, {expected}, *label.font(), sizes)) << expected;
+            EXPECT_TRUE(CGRectContainsRect(display.bounds(), ink.box)) << expected;
+            for (UIView* other : clearOf) EXPECT_FALSE(CGRectIntersectsRect(other->frame(), ink.box)) << expected;
+        }
+    };
+    // English on a phone again however the test ends.
+    struct Restore {
+        ~Restore() { useDevice(false, "en"); }
+    } restore;
+    for (bool tablet : {false, true})
+        for (const char* language : {"en", "ar"})
+            for (bool landscape : {false, true}) {
+                SCOPED_TRACE(std::string(tablet ? "tablet " : "phone ") + language + (landscape ? " landscape" : " portrait"));
+                useDevice(tablet, language);
+                const bool arabic = std::string(language) == "ar";
+                launch();
+                // The end of a turn or a screen change, without drawing each frame on the way: the
+                // text is read from the displays' final layout.
+                auto settleUndrawn = [&] {
+                    RunLoop::main().advance(700);
+                    backend.runUntilIdle();
+                };
+                // Turned while a screen is in front: the reading screen, then the index (going back
+                // to it turns a phone upright).
+                auto turn = [&](UIInterfaceOrientation o) {
+                    if (!landscape || tabs->interfaceOrientation() == o) return;
+                    EXPECT_TRUE(UIViewController::rotateInterfaceTo(*window, o));
+                    settleUndrawn();
+                };
+                ASSERT_EQ(nav->topViewController(), index->thisSurahController().get());
+                turn(UIInterfaceOrientationLandscapeRight);
+                app->setDownloading(true, 1, bytes);
+                reading().didBeginDownloading();
+                expectWholeText(*reading().lblAudioDownloadDetails, *reading().viewDownloadAudioProgressContainer, 0,
+                                {reading().downloadAudioProgressBar.get(), reading().btnAudioDownloadCancel.get()},
+                                [&](int chapter) {
+                                    app->setDownloading(true, chapter, bytes);
+                                    reading().didUpdateFileSize(bytes);
+                                }, arabic);
+                reading().didEndDownloading();
+
+                index->hideSurahView();
+                settleUndrawn();
+                ASSERT_EQ(nav->topViewController(), index.get());
+                turn(UIInterfaceOrientationLandscapeRight);
+                index->checkDownloadStatus();
+                ASSERT_TRUE(index->isShowingDownloadStrip());
+                expectWholeText(*index->lblIndexDownload, *index->viewIndexDownloadContainer, 44,
+                                {index->progressIndexDownload.get(), index->btnIndexDownload.get()},
+                                [&](int chapter) {
+                                    app->setDownloading(true, chapter, bytes);
+                                    index->didUpdateFileSize(bytes);
+                                }, arabic);
+                app->setDownloading(false, 0, 0);
+                index->didEndDownloading();
+                turn(UIInterfaceOrientationPortrait);
+                quit();
+            }
 }
 
 // Screens of both modes (docs/index-chapters.png, docs/index-juz.png).

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 #include "platform/foundation/Localization.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/hosting/UISwitch.h"
 #include "platform/ui/hosting/UITableView.h"
 #include "tests/platform/ui/UITestSupport.h"
+#include "tests/support/DrawnLine.h"
 #include "tests/support/LabelInk.h"
 #include "tests/platform/ui/hosting/HostingTestSupport.h"
 
@@ -221,6 +223,73 @@ TEST_F(TextFitTest, TypedWordsShowWholeInTheSearchField) {
         field.setFrame(frame);
         EXPECT_GT(whole, 50);
         EXPECT_EQ(shown, whole);
+    }
+}
+
+// A line that shrinks to fit its width goes no smaller than its floor; past that only the part
+// of its text that may give way is cut, to "…", and the rest (here the size) shows whole.
+TEST_F(TextFitTest, ALineShrinksToItsFloorThenCutsOnlyThePartThatGivesWay) {
+    const double full = 12, floor = 9;
+    UIFontPtr font = UIFont::fontWithName("Helvetica-Bold", full);
+    struct Case {
+        const char* head;
+        const char* part;
+        const char* tail;
+    } cases[] = {{"Downloading ", "Aal-e-Imran", " (11 kB)"}, {"Downloading ", "Ya Seen", " (1023 kB)"},
+                 {"جارٍ تنزيل سورة ", "آل عمران", " (١١ ك.ب)"}};
+    for (const Case& c : cases) {
+        const std::string text = std::string(c.head) + c.part + c.tail;
+        // The part cut after each of its letters (spaces before the cut dropped), then "…".
+        std::vector<std::string> cut;
+        const std::string part = c.part;
+        for (size_t n = 0; n < part.size(); ++n) {
+            if ((part[n] & 0xC0) == 0x80) continue;
+            std::string kept = part.substr(0, n);
+            while (!kept.empty() && kept.back() == ' ') kept.pop_back();
+            cut.push_back(c.head + kept + "\u2026" + c.tail);
+        }
+        auto widthAt = [&](const std::string& t, double size) { return sizeWithFont(t, *font->fontWithSize(size)).width; };
+        auto fitting = [&](double width) {
+            std::string longest = cut.front();
+            for (const std::string& t : cut)
+                if (widthAt(t, floor) <= width) longest = t;
+            return longest;
+        };
+        const struct {
+            double width;
+            std::vector<std::string> shown;
+            std::vector<double> sizes;
+        } widths[] = {{widthAt(text, full) + 1, {text}, {full}},
+                      {widthAt(text, floor + 1) + 1, {text}, {11.5, 11, 10.5, 10, 9.5}},
+                      {widthAt(text, floor) + 1, {text}, {floor}},
+                      {widthAt(text, floor) - 12, {fitting(widthAt(text, floor) - 12)}, {floor}},
+                      {widthAt(cut.front(), floor) + 1, {cut.front()}, {floor}}};
+        auto label = addView<UILabel>(*window, CGRectMake(10, 20, 100, 30));
+        label->setFont(font);
+        label->setTextAlignment(UITextAlignmentNatural);
+        label->setAdjustsFontSizeToFitWidth(true);
+        label->setMinimumFontSize(floor);
+        for (const auto& w : widths) {
+            SCOPED_TRACE(text + " in " + std::to_string(w.width));
+            label->setFrame(CGRectMake(10, 20, w.width, 30));
+            const drawn_line::Ink ink = drawn_line::inkOfTree(*label, [&](bool shown) {
+                if (shown) label->setText(text, TextRange{std::strlen(c.head), part.size()});
+                else label->setText("");
+            });
+            // Nothing drawn at another size or with another cut.
+            std::vector<double> others;
+            for (double size = full; size >= floor - 2; size -= 0.5)
+                if (std::find(w.sizes.begin(), w.sizes.end(), size) == w.sizes.end()) others.push_back(size);
+            std::vector<std::string> all = cut;
+            all.push_back(text);
+            const auto drawn = drawn_line::lineDrawn(ink, all, *font, others);
+            EXPECT_FALSE(drawn) << "drawn as " << drawn->text << " at " << drawn->size;
+            const auto match = drawn_line::lineDrawn(ink, w.shown, *font, w.sizes);
+            EXPECT_TRUE(match) << "expected " << w.shown.front();
+            EXPECT_GE(ink.box.origin.x, -0.5);
+            EXPECT_LE(CGRectGetMaxX(ink.box), w.width + 0.5);
+        }
+        label->removeFromSuperview();
     }
 }
 
