@@ -1,5 +1,6 @@
 #include "Classes/Bookmarks/BookmarkCellView.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Classes/Bookmarks/BookmarkCell.h"
@@ -10,6 +11,7 @@
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NSUserDefaults.h"
+#include "platform/text/StringDrawing.h"
 #include "platform/text/UIFont.h"
 
 namespace {
@@ -20,6 +22,15 @@ using screen_support::userDb;
 
 constexpr double kLongPressSeconds = 0.7;
 constexpr double kRightToLeftGap = 16;   // between the verse and a right-to-left translation
+constexpr double kLeftToRightGap = 8;    // between the verse and a translation from the left
+// A verse drawn whole may take up to this share of the texts' room; the translation keeps the rest.
+constexpr double kWholeVerseShare = 2.0 / 3;
+
+// The width a one-line label needs to draw its text whole.
+double widthToDrawWhole(const UILabel& label) {
+    if (label.text().empty() || !label.font()) return 0;
+    return std::ceil(sizeWithFont(label.text(), *label.font()).width) + 1;
+}
 
 UIColorPtr rgb(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
 
@@ -209,7 +220,6 @@ void BookmarkCellView::layoutRow() {
 
     lblTranslation->setHidden(!showTranslation);
     if (!showTranslation) lblTranslation->setText("");
-    placeRowTexts();
 
     if (bookmark.HasExtraDetails()) {
         lblArabicVerse->setText(bookmark.ArabicVerse().value_or(""));
@@ -223,6 +233,8 @@ void BookmarkCellView::layoutRow() {
             lblTranslation->setFont(rtl ? UIFont::fontWithName("GeezaPro", 16) : UIFont::fontWithName("Helvetica", 13));
         }
     }
+    // The room is shared by what the texts need, so they are placed once they are set.
+    placeRowTexts();
 
     if (!viewBorder) {
         viewBorder = std::make_shared<UIView>(CGRectMake(0, h - 1, w - 44, 1));
@@ -239,18 +251,25 @@ void BookmarkCellView::placeRowTexts() {
     const double w = contentView->frame().size.width, h = frame().size.height;
     const double a = w - 107;
     const double b = std::trunc(a * 1.5 / 3);
-    // A translation that reads from the right ends where the verse's cut ends: a gap and a
-    // rule keep them apart.
-    const bool apart = !lblTranslation->isHidden() && ChapterInfo::isTranslationRTL(currentTranslation());
-    const double gap = apart ? kRightToLeftGap : 0;
-    if (!lblTranslation->isHidden()) {
-        lblTranslation->setFrame(CGRectMake(50, 0, b - gap, h));
-        lblArabicVerse->setFrame(CGRectMake(50 + b, 0, a - b, h));
-    } else {
+    if (lblTranslation->isHidden()) {
         lblArabicVerse->setFrame(CGRectMake(50, 0, a, h));
+        viewTextDivider->setHidden(true);
+    } else {
+        // A translation that reads from the right ends where the verse's cut ends: a wider gap
+        // and a rule keep them apart.
+        const bool apart = ChapterInfo::isTranslationRTL(currentTranslation());
+        const double gap = apart ? kRightToLeftGap : kLeftToRightGap;
+        // A verse that fits in what the translation can spare is drawn whole beside it; a longer
+        // one keeps its usual share and is cut at its end. The translation takes the rest.
+        const double verseNeeds = widthToDrawWhole(*lblArabicVerse);
+        const double spare = a - std::min(std::floor(a * (1 - kWholeVerseShare)), widthToDrawWhole(*lblTranslation) + gap);
+        const double verse = verseNeeds <= spare ? verseNeeds : a - b;
+        const double translation = a - verse - gap;
+        lblTranslation->setFrame(CGRectMake(50, 0, translation, h));
+        lblArabicVerse->setFrame(CGRectMake(50 + a - verse, 0, verse, h));
+        viewTextDivider->setHidden(!apart);
+        viewTextDivider->setFrame(CGRectMake(50 + a - verse - std::floor(gap / 2) - 1, 8, 1, h - 16));
     }
-    viewTextDivider->setHidden(!apart);
-    viewTextDivider->setFrame(CGRectMake(50 + b - std::floor(gap / 2) - 1, 8, 1, h - 16));
     // Their content modes keep the old drawing when only the size changes; truncation must
     // follow the new width.
     lblTranslation->setNeedsDisplay();

@@ -21,9 +21,10 @@ constexpr long kTopCornerTag = 9101;
 // A name or path kept whole and left to right inside a right-to-left sentence.
 std::string leftToRight(const std::string& text) { return "\u2066" + text + "\u2069"; }
 
-// The file's name, then its folder.
+// The file's name, then its folder on a line of its own: a long path wraps, and within a
+// right-to-left sentence its wrapped pieces would be reordered among the words around them.
 constexpr const char* kBackupHint =
-    "Your bookmarks and notes are kept in the file %@ in the folder %@. A copy of that file is your backup: to "
+    "Your bookmarks and notes are kept in the file %@ in this folder:\n%@\nA copy of that file is your backup: to "
     "restore it, put the copy back in that folder while Lumeno is closed.";
 
 SettingsViewController::InstalledAudioMaker& installedAudioMaker() {

@@ -8,8 +8,6 @@
 
 namespace {
 
-
-
 constexpr double kMeasureSize = 40.0;
 
 LayoutHandle makeLayout(cairo_t* cr, const std::string& family, const std::string& text, double size)
@@ -69,8 +67,20 @@ CalligraphyRenderer::CalligraphyRenderer(const std::string& fontFile, const std:
     ready_ = true;
 }
 
+double CalligraphyRenderer::sizeFittingHeight(const std::string& text, int height, double padding)
+{
+    SurfaceHandle surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1));
+    ContextHandle cr(cairo_create(surface.get()));
+    LayoutHandle probe = makeLayout(cr.get(), family_, text, kMeasureSize);
+    PangoRectangle inkRect;
+    pango_layout_get_extents(probe.get(), &inkRect, nullptr);
+    if (inkRect.width <= 0 || inkRect.height <= 0)
+        return 0;
+    return kMeasureSize * (height - 2 * padding) / (double(inkRect.height) / PANGO_SCALE);
+}
+
 bool CalligraphyRenderer::render(const std::string& text, int width, int height, double padding, int scale,
-                                 const InkStyle& ink, bool rosettes, const std::string& pngPath)
+                                 const InkStyle& ink, bool rosettes, const std::string& pngPath, double maxSize)
 {
     SurfaceHandle surface(
         cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width * scale, height * scale));
@@ -95,7 +105,7 @@ bool CalligraphyRenderer::render(const std::string& text, int width, int height,
     const double boxWidth = width - 2 * padding - 2 * ornament;
     const double boxHeight = height - 2 * padding;
     const double fit = std::min(boxWidth / inkWidth, boxHeight / inkHeight);
-    const double size = kMeasureSize * fit;
+    const double size = maxSize > 0 ? std::min(kMeasureSize * fit, maxSize) : kMeasureSize * fit;
 
     LayoutHandle layout = makeLayout(cr.get(), family_, text, size);
     pango_layout_get_extents(layout.get(), &inkRect, nullptr);

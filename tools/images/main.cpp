@@ -25,6 +25,7 @@ namespace {
 constexpr InkStyle kSepia{0.36, 0.22, 0.08};
 constexpr InkStyle kGold{0.97, 0.89, 0.66};
 constexpr int kChapters = 114;
+constexpr double kNamePadding = 1;  // points the ink of a chapter name keeps from its image's edges
 
 struct Job {
     std::string name;
@@ -33,6 +34,7 @@ struct Job {
     double padding;
     InkStyle ink;
     bool rosettes;
+    double maxSize = 0;  // points; 0: as large as the box lets it
 };
 
 int renderNames(const std::string& namesPath, const std::string& fontPath, const std::string& outDir)
@@ -53,11 +55,20 @@ int renderNames(const std::string& namesPath, const std::string& fontPath, const
         std::cerr << "lumeno-images: " << renderer.error() << "\n";
         return 1;
     }
+    // The names share one font size, the largest at which the tallest of them fits its box: a
+    // name without marks above or tails below would otherwise grow to fill the box and stand
+    // larger than its neighbours in a list. A long name is still made smaller to fit the width.
+    double nameSize = 0;
+    for (int n = 1; n <= kChapters; ++n) {
+        const double fits = renderer.sizeFittingHeight(lines[n - 1], 36, kNamePadding);
+        if (fits > 0 && (nameSize == 0 || fits < nameSize))
+            nameSize = fits;
+    }
     std::vector<Job> jobs;
     for (int n = 1; n <= kChapters; ++n) {
         const std::string base = "sname_" + std::to_string(n);
-        jobs.push_back({base, lines[n - 1], 94, 36, 3, kSepia, false});
-        jobs.push_back({base + "-t", lines[n - 1], 94, 36, 3, kGold, false});
+        jobs.push_back({base, lines[n - 1], 94, 36, kNamePadding, kSepia, false, nameSize});
+        jobs.push_back({base + "-t", lines[n - 1], 94, 36, kNamePadding, kGold, false, nameSize});
     }
     jobs.push_back({"bismillah", lines[kChapters], 250, 50, 3, kSepia, false});
     jobs.push_back({"bismillah2", lines[kChapters], 250, 50, 3, kSepia, true});
@@ -74,7 +85,8 @@ int renderNames(const std::string& namesPath, const std::string& fontPath, const
     for (const Job& job : jobs) {
         for (int scale : {1, 2}) {
             const std::string path = outDir + "/" + job.name + (scale == 2 ? "@2x" : "") + ".png";
-            if (!renderer.render(job.text, job.width, job.height, job.padding, scale, job.ink, job.rosettes, path)) {
+            if (!renderer.render(job.text, job.width, job.height, job.padding, scale, job.ink, job.rosettes, path,
+                                 job.maxSize)) {
                 std::cerr << "lumeno-images: " << renderer.error() << "\n";
                 return 1;
             }

@@ -292,6 +292,22 @@ size_t stepForward(std::string_view text, size_t at, size_t count) {
         while (at < text.size() && continuationByte(text[at]));
     return at;
 }
+// Where a text `full` points wide starts in a line `room` wide: by the alignment while it fits,
+// else its start in view; while editing, moved so that the caret, `before` points into the text,
+// stays in view. The alignment it is then drawn with comes back beside it.
+struct LinePlace {
+    double origin;
+    UITextAlignment align;
+};
+LinePlace placeInLine(UITextAlignment align, double full, double room, double before, bool editing) {
+    if (align == UITextAlignmentCenter && full > room) align = UITextAlignmentLeft;
+    double origin = align == UITextAlignmentRight ? room - full : align == UITextAlignmentCenter ? (room - full) / 2 : 0;
+    if (editing && (origin + before > room - 2 || origin + before < 0)) {
+        origin = origin + before < 0 ? -before : room - 2 - before;
+        align = UITextAlignmentLeft;
+    }
+    return {origin, align};
+}
 // The top for a line of text `height` high that keeps its ink inside the field's border where it
 // can (a tall script's ink need not sit in the middle of its line), moved as little as it must.
 double inkInside(const std::string& text, const UIFont& font, double height, double top, double fieldHeight) {
@@ -354,11 +370,17 @@ void UITextField::drawRect(CGRect) {
         if (height > lh) r.origin.y = inkInside(text, *font_, height, r.origin.y, b.size.height);
         return r;
     };
+    const auto drawCaret = [&](double x) {
+        c->setRGBFillColor(0.26, 0.42, 0.95, 1);
+        c->fillRect(CGRectMake(std::floor(line.origin.x + x), line.origin.y, 2, lh));
+    };
     if (shown.empty() && !placeholder_.empty()) {
         // A field that follows its text's direction shows its hint in the interface's.
         c->setRGBFillColor(0.7, 0.7, 0.7, 1);
         drawInRect(*c, placeholder_, lineFor(placeholder_, sizeWithFont(placeholder_, *font_)), *font_,
                    UILineBreakModeTailTruncation, alignment_ == UITextAlignmentNatural ? UITextAlignmentLeading : alignment_);
+        // Over the hint, the caret stands where typing starts: the side an empty text takes.
+        if (caretVisible()) drawCaret(placeInLine(resolvedAlignment(shown), 0, tr.size.width, 0, true).origin);
     } else {
         const CGSize laid = sizeWithFont(shown, *font_);
         const double full = std::ceil(laid.width);
@@ -369,16 +391,8 @@ void UITextField::drawRect(CGRect) {
             return caretRectInRect(shown, at, CGRectZero, *font_, UILineBreakModeClip, UITextAlignmentLeft).origin.x;
         };
         const double before = secure_ ? full : std::ceil(xOf(caret));
-        // Where the text's left edge stands in the line: by the alignment while it fits, else its
-        // start in view; while editing, moved so the caret stays in view.
-        const double room = tr.size.width;
-        UITextAlignment align = resolvedAlignment(shown);
-        if (align == UITextAlignmentCenter && full > room) align = UITextAlignmentLeft;
-        double origin = align == UITextAlignmentRight ? room - full : align == UITextAlignmentCenter ? (room - full) / 2 : 0;
-        if (editing_ && (origin + before > room - 2 || origin + before < 0)) {
-            origin = origin + before < 0 ? -before : room - 2 - before;
-            align = UITextAlignmentLeft;
-        }
+        // Where the text's left edge stands in the line.
+        const auto [origin, align] = placeInLine(resolvedAlignment(shown), full, tr.size.width, before, editing_);
         c->saveGState();
         c->clipToRect(tr);
         if (buffer_.hasSelection() && editing_) {
@@ -393,10 +407,7 @@ void UITextField::drawRect(CGRect) {
                        UILineBreakModeClip, UITextAlignmentLeft);
         else
             drawInRect(*c, shown, textLine, *font_, UILineBreakModeClip, align);
-        if (caretVisible() && !buffer_.hasSelection()) {
-            c->setRGBFillColor(0.26, 0.42, 0.95, 1);
-            c->fillRect(CGRectMake(std::floor(line.origin.x + origin + before), line.origin.y, 2, lh));
-        }
+        if (caretVisible() && !buffer_.hasSelection()) drawCaret(origin + before);
         c->restoreGState();
     }
     if (showsClearButton()) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -12,14 +14,18 @@
 #include "Classes/Audio/PlayNextAyasController.h"
 #include "Classes/App/VerseHeading.h"
 #include "Classes/Audio/ManageSurahAudioController.h"
+#include "Classes/Bookmarks/BookmarkCell.h"
 #include "Classes/Bookmarks/ScreenSupport.h"
 #include "Classes/Reading/PickTranslationController.h"
 #include "Classes/Core/ChapterInfo.h"
+#include "Classes/Index/IndexTableViewCell.h"
+#include "Classes/Index/SurahCellView.h"
 #include "Classes/Search/SavedSearchCell.h"
 #include "Classes/Search/SavedSearchesViewController.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSUserDefaults.h"
+#include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/MFMailComposeViewController.h"
 #include "platform/services/MFMessageComposeViewController.h"
@@ -341,25 +347,36 @@ TEST_P(ArabicScreensTest, TranslationButtonAndOtherNamesShowNoEnglish) {
 // With a translation that reads from the right (Urdu), a bookmark row's translation and verse
 // are kept apart: between the translation's ink and the verse's ink a band of the row's paper
 // with a rule down its middle, in either interface.
-void expectBookmarkRowKeepsTheTextsApart(InterfaceLanguageTest& t, HeadlessBackend& backend, bool landscape) {
-    // The reading screen turned sideways hides the tab bar: the list is opened upright.
+// The list of all bookmarks after the given verses were bookmarked, opened upright (the reading
+// screen turned sideways hides the tab bar), then turned as the case asks.
+BookmarksViewController* bookmarkListOf(InterfaceLanguageTest& t, HeadlessBackend& backend, bool landscape,
+                                        const std::vector<std::pair<int, int>>& verses) {
     backend.rotate(UIDeviceOrientationPortrait);
     t.settle();
-    NSUserDefaults::standardUserDefaults().setInteger(15, "CurrentTranslationv22");   // Urdu: Maududi
-    NSNotificationCenter::defaultCenter().postNotificationName("TranslationDidChange");
-    ASSERT_TRUE(ChapterInfo::insertBookmark(LumenoSDKAppDelegate::GetInstance()->dbConnection(), 2, 255, false, 0,
-                                            std::nullopt));
+    for (const auto& [surah, verse] : verses)
+        EXPECT_TRUE(ChapterInfo::insertBookmark(LumenoSDKAppDelegate::GetInstance()->dbConnection(), surah, verse, false, 0,
+                                                std::nullopt));
     NSNotificationCenter::defaultCenter().postNotificationName("BookmarkDidChange");
     t.groups();
     auto* groups = dynamic_cast<BookmarkGroupsViewController*>(t.tab(1)->topViewController());
-    ASSERT_NE(groups, nullptr);
-    ASSERT_TRUE(groups->tblGroups);
+    if (!groups || !groups->tblGroups) return nullptr;
     t.tapRow(*groups->tblGroups, NSIndexPath{0, 0});
     auto* list = dynamic_cast<BookmarksViewController*>(t.tab(1)->topViewController());
-    ASSERT_NE(list, nullptr);
-    RunLoop::main().runUntil([&] { return list->tblBookmarks->numberOfSections() > 0; }, 30);
+    if (!list) return nullptr;
+    // Loaded, with no later load that could lay the rows out anew while they are read.
+    auto loaded = [&] { return list->tblBookmarks->numberOfSections() > 0 && !list->loadingBookmarks(); };
+    RunLoop::main().runUntil(loaded, 30);
     if (landscape) backend.rotate(UIDeviceOrientationLandscapeLeft);
     t.settle();
+    RunLoop::main().runUntil(loaded, 30);
+    return list;
+}
+
+void expectBookmarkRowKeepsTheTextsApart(InterfaceLanguageTest& t, HeadlessBackend& backend, bool landscape) {
+    NSUserDefaults::standardUserDefaults().setInteger(15, "CurrentTranslationv22");   // Urdu: Maududi
+    NSNotificationCenter::defaultCenter().postNotificationName("TranslationDidChange");
+    BookmarksViewController* list = bookmarkListOf(t, backend, landscape, {{2, 255}});
+    ASSERT_NE(list, nullptr);
     std::vector<UIView*> views;
     collectViews(list->tblBookmarks.get(), views);
     UILabel *verse = nullptr, *translation = nullptr;
@@ -386,6 +403,147 @@ void expectBookmarkRowKeepsTheTextsApart(InterfaceLanguageTest& t, HeadlessBacke
 
 TEST_P(ArabicScreensTest, BookmarkRowsKeepAnUrduTranslationApartFromTheVerse) {
     expectBookmarkRowKeepsTheTextsApart(*this, *backend, GetParam().landscape);
+}
+
+// A bookmark row shares its room by what its texts need: a short verse is drawn whole beside the
+// translation (as it is with the row to itself), and where a text is cut its "…" keeps clear of
+// the other text's ink.
+TEST_P(ArabicScreensTest, BookmarkRowsDrawAShortVerseWholeAndKeepTheirCutsApart) {
+    BookmarksViewController* list = bookmarkListOf(*this, *backend, GetParam().landscape, {{1, 2}, {112, 1}, {2, 255}});
+    ASSERT_NE(list, nullptr);
+    UITableView& table = *list->tblBookmarks;
+    std::set<std::pair<int, int>> seen;
+    for (int section = 0; section < table.numberOfSections(); ++section)
+        for (int r = 0; r < table.numberOfRowsInSection(section); ++r) {
+            table.scrollToRowAtIndexPath(NSIndexPath{section, r}, UITableViewScrollPositionNone, false);
+            settle();
+            auto* cell = dynamic_cast<BookmarkCell*>(table.cellForRowAtIndexPath(NSIndexPath{section, r}));
+            BookmarkCellView* row = cell ? cell->cellView() : nullptr;
+            if (!row || !row->ThisBookmark() || row->ThisBookmark()->IsSurahSection() || !row->lblArabicVerse) continue;
+            const std::pair<int, int> verse{row->ThisBookmark()->surah(), row->ThisBookmark()->verse()};
+            SCOPED_TRACE(std::to_string(verse.first) + ":" + std::to_string(verse.second));
+            seen.insert(verse);
+            UILabel &arabic = *row->lblArabicVerse, &translation = *row->lblTranslation;
+            ASSERT_FALSE(translation.isHidden());
+            const Span arabicInk = inkOf(arabic), translationInk = inkOf(translation);
+            EXPECT_GE(arabicInk.left - translationInk.right, 6)
+                << "translation ends at " << translationInk.right << ", verse starts at " << arabicInk.left;
+            if (verse.first == 2) continue;   // 2:255 is longer than any row
+            // The same verse with the whole row to itself.
+            const CGRect placed = arabic.frame();
+            translation.setHidden(true);
+            arabic.setFrame(CGRectMake(translation.frame().origin.x, placed.origin.y,
+                                       CGRectGetMaxX(placed) - translation.frame().origin.x, placed.size.height));
+            const Span whole = inkOf(arabic);
+            translation.setHidden(false);
+            row->placeRowTexts();
+            EXPECT_NEAR(arabicInk.right, whole.right, 1);
+            EXPECT_NEAR(arabicInk.left, whole.left, 1) << "the verse is cut: its ink starts at " << arabicInk.left
+                                                       << " where the whole verse's starts at " << whole.left;
+        }
+    EXPECT_EQ(seen, (std::set<std::pair<int, int>>{{1, 2}, {112, 1}, {2, 255}}));
+}
+
+// The backup alert names its folder as one left-to-right run on lines of its own: the ink of
+// the path drawn alone in the alert's message, moved down to where it stands in the message, is
+// the message's ink there, with nothing of the sentence around it broken into it.
+TEST_P(ArabicScreensTest, TheBackupAlertShowsItsFolderAsOneRun) {
+    // Opened upright (the reading screen turned sideways hides the tab bar), then turned.
+    backend->rotate(UIDeviceOrientationPortrait);
+    settle();
+    SettingsViewController& page = settings();
+    tapRow(*page.myTableView, NSIndexPath{3, 0});
+    ASSERT_NE(page.shownAlert(), nullptr);
+    if (GetParam().landscape) backend->rotate(UIDeviceOrientationLandscapeLeft);
+    settle();
+    std::vector<UIView*> views;
+    collectViews(page.shownAlert(), views);
+    UILabel* message = nullptr;
+    for (UIView* v : views)
+        if (auto* label = dynamic_cast<UILabel*>(v); label && label->text() == page.shownAlert()->message()) message = label;
+    ASSERT_NE(message, nullptr);
+    // What shows of the message in its scroll view, on whole points so that rows line up.
+    const CGRect shown = CGRectIntersection(screen_touches::displayRect(*message),
+                                            screen_touches::displayRect(*message->superview()));
+    const CGRect area = CGRectMake(std::ceil(shown.origin.x), std::ceil(shown.origin.y), std::floor(shown.size.width) - 1,
+                                   std::floor(shown.size.height) - 1);
+    const std::string text = message->text();
+    auto inkWith = [&](const std::string& drawn, const screen_pixels::Pixels& none) {
+        message->setText(drawn);
+        const screen_pixels::Pixels with = screen_pixels::grab(*backend, area);
+        std::vector<bool> ink(with.size());
+        for (size_t i = 0; i < with.size() && i < none.size(); ++i) ink[i] = screen_pixels::distance(with[i], none[i]) > 60;
+        return ink;
+    };
+    message->setText("");
+    const screen_pixels::Pixels none = screen_pixels::grab(*backend, area);
+    const std::vector<bool> whole = inkWith(text, none);
+    const std::vector<bool> path = inkWith("\u2066" + Paths::documents() + "\u2069", none);
+    message->setText(text);
+    const int width = static_cast<int>(area.size.width), rows = static_cast<int>(path.size()) / width;
+    ASSERT_EQ(whole.size(), path.size());
+    int first = rows, last = -1, inked = 0;
+    for (int i = 0; i < static_cast<int>(path.size()); ++i)
+        if (path[i]) first = std::min(first, i / width), last = std::max(last, i / width), ++inked;
+    ASSERT_GT(inked, 0);
+    // The best place for the path's ink in the message: the fewest pixels where the two differ.
+    int fewest = inked;
+    for (int dy = -first; last + dy < rows; ++dy) {
+        int differing = 0;
+        for (int y = first; y <= last; ++y)
+            for (int x = 0; x < width; ++x)
+                differing += path[y * width + x] != whole[(y + dy) * width + x];
+        fewest = std::min(fewest, differing);
+    }
+    EXPECT_LE(fewest, inked / 50) << "of the path's " << inked << " inked pixels";
+    page.shownAlert()->clickButtonAtIndex(0);
+    settle();
+}
+
+// The chapter names of the index share one size: the alef that every one of these names begins
+// with (its first letter, at its right end) stands as tall in the names of chapters 5 and 8 as in
+// the names around them.
+TEST_P(ArabicScreensTest, IndexChapterNamesShareOneSize) {
+    tapTab(0);
+    tab(0)->popToRootViewControllerAnimated(false);
+    settle();
+    auto* index = dynamic_cast<IndexViewController*>(tab(0)->topViewController());
+    ASSERT_NE(index, nullptr);
+    UITableView& table = *index->surahListTable;
+    std::map<int, int> alefs;
+    for (int chapter : {1, 2, 4, 5, 6, 7, 8, 9}) {
+        const NSIndexPath path{0, chapter - 1};
+        table.scrollToRowAtIndexPath(path, UITableViewScrollPositionMiddle, false);
+        settle();
+        auto* cell = dynamic_cast<IndexTableViewCell*>(table.cellForRowAtIndexPath(path));
+        auto* row = cell ? dynamic_cast<SurahCellView*>(cell->cellView()) : nullptr;
+        ASSERT_TRUE(row && row->nameImage() && !row->nameImage()->isHidden()) << chapter;
+        UIImageView& name = *row->nameImage();
+        const CGRect area = screen_touches::displayRect(name);
+        const screen_pixels::Pixels with = screen_pixels::grab(*backend, area);
+        name.setHidden(true);
+        const screen_pixels::Pixels without = screen_pixels::grab(*backend, area);
+        name.setHidden(false);
+        const int width = static_cast<int>(with.size() / static_cast<size_t>(std::ceil(area.size.height)));
+        auto inked = [&](int x, int y) {
+            const size_t i = static_cast<size_t>(y * width + x);
+            return i < with.size() && screen_pixels::distance(with[i], without[i]) > 60;
+        };
+        const int rows = static_cast<int>(with.size()) / width;
+        int right = -1;
+        for (int x = 0; x < width; ++x)
+            for (int y = 0; y < rows; ++y)
+                if (inked(x, y)) right = x;
+        ASSERT_GE(right, 0) << chapter << " draws nothing";
+        // The alef's height: the longest unbroken run of ink down its columns.
+        int tallest = 0;
+        for (int x = std::max(0, right - 2); x <= right; ++x)
+            for (int y = 0, run = 0; y < rows; ++y) tallest = std::max(tallest, run = inked(x, y) ? run + 1 : 0);
+        alefs[chapter] = tallest;
+    }
+    for (int chapter : {5, 8})
+        for (int other : {1, 2, 4, 6, 7, 9})
+            EXPECT_NEAR(alefs[chapter], alefs[other], 1) << "chapter " << chapter << " against " << other;
 }
 
 class EnglishScreensTest : public InterfaceLanguageTest {

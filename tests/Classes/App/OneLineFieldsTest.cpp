@@ -1,8 +1,8 @@
 // The one-line fields of the search screen, the bookmark filter and the mail's subject, read
 // from their renders in both interface languages on the phone and the tablet, upright and
-// turned: a text stands at the side its own script starts from, a hint at the interface's side,
-// and the caret and a selection follow the typed text; typed or as the hint, a text sits in the
-// field's middle.
+// turned: a text stands at the side its own script starts from, a hint and the caret of the
+// empty field at the interface's side, and the caret and a selection follow the typed text;
+// typed or as the hint, a text sits in the field's middle.
 
 #include <gtest/gtest.h>
 
@@ -84,6 +84,16 @@ protected:
             ASSERT_TRUE(ink);
             if (arabicInterface()) EXPECT_LT(ink->rightGap(), ink->leftGap());
             else EXPECT_LT(ink->leftGap(), ink->rightGap());
+
+            // Focused, the empty field shows its caret where typing starts, the hint's side.
+            ASSERT_TRUE(field.becomeFirstResponder());
+            std::optional<InkColumns> caret;
+            for (int picture = 0; picture < 20 && !caret; ++picture) caret = columnsOf(textArea(field), text_picture::caretBlue);
+            ASSERT_TRUE(caret) << "no caret in the focused empty field";
+            if (arabicInterface()) EXPECT_LE(caret->rightGap(), 3) << "caret from " << caret->first << " to " << caret->last;
+            else EXPECT_LE(caret->leftGap(), 3) << "caret from " << caret->first << " to " << caret->last;
+            field.resignFirstResponder();
+            settle();
         }
         field.setPlaceholder("");
         const text_picture::Picture empty = textArea(field);
