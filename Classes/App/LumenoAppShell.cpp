@@ -386,7 +386,9 @@ void LumenoAppShell::applicationWillTerminate(UIApplication&) {
 // lost, and said.
 void LumenoAppShell::saveSettingsAtQuit() {
     constexpr std::chrono::seconds kLockWait(2);
-    if (defaults().save(kLockWait) != NSUserDefaults::SaveOutcome::LockHeld) return;
+    // The program ends: no later save will come, so the store's "kept and saved later" is not said.
+    if (defaults().save(kLockWait, NSUserDefaults::WhileLockHeld::CallerSays) != NSUserDefaults::SaveOutcome::LockHeld)
+        return;
     tellTheDesktop(stringWithFormat(tr("Lumeno quit while another program held the lock of its settings (%@): the "
                                        "settings you changed since it started could not be saved. They are lost.")
                                         .c_str(),
@@ -394,7 +396,8 @@ void LumenoAppShell::saveSettingsAtQuit() {
 }
 
 void LumenoAppShell::finalizeView() {
-    defaults().synchronize();
+    // What a held lock keeps out was said by the quit; nothing is saved later.
+    (void)defaults().save(std::chrono::milliseconds(0), NSUserDefaults::WhileLockHeld::CallerSays);
     releaseTransferHolds();  // a download under way ends with the program
     resetSleep();
     releaseSharedArabicFontLoader();
