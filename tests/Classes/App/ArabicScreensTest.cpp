@@ -486,13 +486,23 @@ TEST_P(ArabicScreensTest, TheBackupAlertShowsItsFolderAsOneRun) {
     for (int i = 0; i < static_cast<int>(path.size()); ++i)
         if (path[i]) first = std::min(first, i / width), last = std::max(last, i / width), ++inked;
     ASSERT_GT(inked, 0);
-    // The best place for the path's ink in the message: the fewest pixels where the two differ.
+    // The best place for the path's ink in the message: the fewest inked pixels of either with no
+    // ink of the other within a pixel. The path's lines may sit a fraction of a pixel lower or
+    // further along in the message, which moves the edges of its ink but never a word.
+    auto inkNear = [&](const std::vector<bool>& ink, int y, int x) {
+        for (int ny = std::max(0, y - 1); ny <= std::min(rows - 1, y + 1); ++ny)
+            for (int nx = std::max(0, x - 1); nx <= std::min(width - 1, x + 1); ++nx)
+                if (ink[ny * width + nx]) return true;
+        return false;
+    };
     int fewest = inked;
     for (int dy = -first; last + dy < rows; ++dy) {
         int differing = 0;
         for (int y = first; y <= last; ++y)
-            for (int x = 0; x < width; ++x)
-                differing += path[y * width + x] != whole[(y + dy) * width + x];
+            for (int x = 0; x < width; ++x) {
+                if (path[y * width + x] && !inkNear(whole, y + dy, x)) ++differing;
+                if (whole[(y + dy) * width + x] && !inkNear(path, y, x)) ++differing;
+            }
         fewest = std::min(fewest, differing);
     }
     EXPECT_LE(fewest, inked / 50) << "of the path's " << inked << " inked pixels";
