@@ -274,9 +274,8 @@ void SurahViewController::btnTranslatorPressed() {
     stopIfPlaying();
     saveCurrentSurahAndVerse();
     didRecentlyChangeTrans_ = true;
-    auto picker = std::make_shared<PickTranslationController>("SurahOptions");
-    nameBackAfterChapter(*picker);
-    presentHeaderPicker(picker, btnTranslation.get(), imgDownArrowTranslation_.get());
+    presentHeaderPicker(std::make_shared<PickTranslationController>("SurahOptions"), btnTranslation.get(),
+                        imgDownArrowTranslation_.get());
 }
 
 void SurahViewController::presentHeaderPicker(const std::shared_ptr<UIViewController>& picker, UIButton* button,
@@ -296,11 +295,6 @@ void SurahViewController::presentHeaderPicker(const std::shared_ptr<UIViewContro
         if (name.size.width > 0) rect = CGRect{{name.origin.x, rect.origin.y}, {name.size.width, rect.size.height}};
     }
     createPopoverViewWithController(picker).presentPopoverFromRect(rect, anchor, UIPopoverArrowDirectionAny, true);
-}
-
-void SurahViewController::nameBackAfterChapter(TopBar* bar, const std::shared_ptr<UIButton>& back,
-                                               const std::shared_ptr<UILabel>& title) const {
-    if (bar) bar->nameBackButton(back, title, ChapterInfo::getNameFromNumber(iCurrentSurah_), Language::get("Back", "Back"));
 }
 
 void SurahViewController::surahNameButtonPressed() {

@@ -124,9 +124,7 @@ void SurahViewController::tajweedButtonPressed(UIButton* button) {
     int index = 0;
     for (const TajweedRule& rule : kRules)
         if ((this->*rule.button).get() == button) index = rule.index;
-    auto rules = std::make_shared<TajweedInfoViewController>("Tajweed", index, false);
-    nameBackAfterChapter(*rules);
-    presentModalViewController(rules, true);
+    presentModalViewController(std::make_shared<TajweedInfoViewController>("Tajweed", index, false), true);
 }
 
 void SurahViewController::tajweedBarDisplayToggled(bool animated) {

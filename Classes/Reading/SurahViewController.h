@@ -17,7 +17,6 @@
 
 #include "Classes/App/ShellScreens.h"
 #include "Classes/Audio/MXAudioPlayerFadeOperation.h"
-#include "Classes/Bookmarks/TopBar.h"
 #include "Classes/Core/Bookmark.h"
 #include "Classes/Core/LumenoSDKAppDelegate.h"
 #include "Classes/GlyphEngine/ArabicFont.h"
@@ -275,15 +274,6 @@ public:
     void resetisRotating() { isRotating_ = false; }
     void btnIndexPressed();
     void btnReciterPressed();
-    // A screen opened over this one names its back button after the chapter, where it returns
-    // (its view is loaded first).
-    template <class Screen>
-    void nameBackAfterChapter(Screen& screen) const {
-        screen.view();
-        nameBackAfterChapter(screen.viewTopBar.get(), screen.btnBack, screen.lblTopTitle);
-    }
-    void nameBackAfterChapter(TopBar* bar, const std::shared_ptr<UIButton>& back,
-                              const std::shared_ptr<UILabel>& title) const;
     void btnTranslatorPressed();
     void surahNameButtonPressed();
     // The chapter name: in landscape a sheet of the reciter, translation and chapter

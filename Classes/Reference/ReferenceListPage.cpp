@@ -45,7 +45,9 @@ ReferenceListPage::Frame ReferenceListPage::buildFrame(ReferenceListPage& page) 
 }
 
 void ReferenceListPage::setBackTitle(const std::string& title) {
-    if (viewTopBar) viewTopBar->nameBackButton(btnBack, lblTopLabel, title, referenceText("Back"));
+    if (!btnBack) return;
+    btnBack->setTitle(title, UIControlStateNormal);
+    btnBack->setTitle(title, UIControlStateHighlighted);
 }
 
 void ReferenceListPage::attachTable(const std::shared_ptr<UITableView>& t, UIColorPtr separatorColor) {

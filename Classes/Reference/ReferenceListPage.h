@@ -31,8 +31,7 @@ public:
     }
 
 protected:
-    // Names the back button after the screen it returns to ("Back" where the name does not fit
-    // beside the page's title, which is set first).
+    // Titles the back button for both states.
     void setBackTitle(const std::string& title);
     // Connects the page's table to this page and colours its separators (none: clear); the
     // page lets go of it when it goes.

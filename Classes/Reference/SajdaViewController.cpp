@@ -59,7 +59,7 @@ void SajdaViewController::registerInterface() {
 void SajdaViewController::viewDidLoad() {
     if (lblTopLabel) lblTopLabel->setText(strHeader_);
     setTitle(strHeader_);
-    setBackTitle(backName_.empty() ? referenceText("More") : backName_);
+    setBackTitle(referenceText("Back"));
     attachTable(tblTable, nullptr);
     loadList();
     rethemeUI();

@@ -30,8 +30,6 @@ public:
 
     const std::string& strHeader() const { return strHeader_; }
     void setStrHeader(std::string header) { strHeader_ = std::move(header); }
-    // The name of the screen the page returns to: More unless told.
-    void setBackName(std::string name) { backName_ = std::move(name); }
     int isection() const { return isection_; }
     void setIsection(int section) { isection_ = section; }
     const SearchResult::List& sectionedResults() const { return arrSectionedResults; }
@@ -68,6 +66,5 @@ private:
     std::shared_ptr<SearchResult> resultAt(const NSIndexPath& path) const;
 
     std::string strHeader_;
-    std::string backName_;  // empty: More
     int isection_ = 0;
 };

@@ -64,6 +64,5 @@ void SupplicationsViewController::didSelectRowAtIndexPath(UITableView*, const NS
     auto details = std::make_shared<SupplicationsDetailsController>("SupplicationDetailController");
     details->setStrHeader(referenceText(SupplicationsDetailsController::theme(indexPath.row).name));
     details->setIsection(indexPath.row);
-    details->setBackName(referenceText("Quranic Supplications"));
     if (UINavigationController* nav = navigationController()) nav->pushViewController(details, true);
 }

@@ -135,14 +135,13 @@ void AboutViewController::viewDidLoad() {
         lblVersion->setText(versionText());
         lblVersion->setFont(UIFont::fontWithName("Helvetica-Bold", 14));
     }
-    // About opens from the More menu only, and says so.
     if (btnBack) {
         for (unsigned state : {unsigned(UIControlStateNormal), unsigned(UIControlStateHighlighted)})
-            btnBack->setTitle(tr("More"), state);
+            btnBack->setTitle(tr("Back"), state);
         btnBack->setBackgroundImage(stretched("black-button.png", 16), UIControlStateNormal);
         btnBack->setBackgroundImage(stretched("black-button-t.png", 16), UIControlStateHighlighted);
     }
-    if (lblBack) lblBack->setText(tr("More"));
+    if (lblBack) lblBack->setText(tr("Back"));
     if (lblAbout) lblAbout->setText(tr("About"));
     if (btnDeveloped) {
         btnDeveloped->setBackgroundImage(stretched("about-wendrop.png"), UIControlStateNormal);

@@ -52,8 +52,7 @@ std::shared_ptr<UIView> buildSettingsView(SettingsPage& c) {
 
 std::string settingsText(const std::string& text) { return Language::get(text, text); }
 
-SettingsPage::SettingsPage(const std::string& nibName, const char* backTitle)
-    : UIViewController(nibName), backTitle_(backTitle) {
+SettingsPage::SettingsPage(const std::string& nibName) : UIViewController(nibName) {
     registerInterface();
 }
 
@@ -82,7 +81,7 @@ void SettingsPage::saveAndAnnounce(const char* notification) {
 void SettingsPage::viewDidLoad() {
     if (btnBack) {
         for (unsigned state : {unsigned(UIControlStateNormal), unsigned(UIControlStateHighlighted)})
-            btnBack->setTitle(settingsText(backTitle_), state);
+            btnBack->setTitle(settingsText("More"), state);
         navigationItem()->setLeftBarButtonItem(std::make_shared<UIBarButtonItem>(btnBack));
     }
     if (myTableView) {

@@ -16,8 +16,7 @@ class UINavigationController;
 
 class SettingsPage : public UIViewController, public UITableViewDataSource, public UITableViewDelegate {
 public:
-    // backTitle: the back button's text, the screen it returns to.
-    SettingsPage(const std::string& nibName, const char* backTitle);
+    explicit SettingsPage(const std::string& nibName);
     ~SettingsPage() override;
 
     // Registers the interface "SettingsView".
@@ -39,9 +38,6 @@ public:
     static NSUserDefaults& defaults();
     // Shows the navigation bar in the settings' brown.
     static void showNavigationBar(UINavigationController* nav, bool animated);
-
-private:
-    const char* backTitle_;
 
 protected:
     // Shows the switch as the cell's accessory, taking it from the cell that showed it before,

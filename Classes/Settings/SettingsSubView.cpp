@@ -40,7 +40,7 @@ constexpr Rule kRules[] = {{"Ghunna", "TajweedGhunna"},
 }  // namespace
 
 SettingsSubView::SettingsSubView(const std::string& nibName, int setting)
-    : SettingsPage(nibName, "Settings"), ThisSetting_(setting) {}
+    : SettingsPage(nibName), ThisSetting_(setting) {}
 
 SettingsSubView::~SettingsSubView() = default;
 

@@ -34,7 +34,7 @@ SettingsViewController::InstalledAudioMaker& installedAudioMaker() {
 
 }  // namespace
 
-SettingsViewController::SettingsViewController(const std::string& nibName) : SettingsPage(nibName, "More") {}
+SettingsViewController::SettingsViewController(const std::string& nibName) : SettingsPage(nibName) {}
 
 SettingsViewController::~SettingsViewController() {
     if (alert_) alert_->setDelegate(nullptr);

@@ -1,8 +1,7 @@
-// The back buttons of the screens the reading screen opens over itself: the translation picker and
-// the Tajweed page name the chapter they return to, as the index names it; the three play-option
-// pickers (reciter, play options, verse repeat) read "Back". In both interface languages, on the
-// phone and the tablet, upright and turned. Their captions stay clear of the title's ink, and a
-// tap on the button's ink goes back.
+// The back buttons of the screens the reading screen opens over itself (the translation picker,
+// the three play-option pickers and the Tajweed page) read "Back", in both interface languages,
+// on the phone and the tablet, upright and turned. Their captions stay clear of the title's ink,
+// and a tap on the button's ink goes back.
 
 #include <gtest/gtest.h>
 
@@ -34,15 +33,6 @@ std::string backDeviceName(const testing::TestParamInfo<BackDevice>& info) {
            (info.param.landscape ? "_landscape" : "_portrait");
 }
 
-// The chapters' names as the index lists them in each interface language.
-struct NamedChapter {
-    int number;
-    const char* english;
-    const char* arabic;
-};
-constexpr NamedChapter kBaqara{2, "Al-Baqara", "البقرة"};
-constexpr NamedChapter kMutaffifin{83, "Al-Mutaffifin", "المطففين"};
-
 // What a picker shows at its top.
 struct PickerBar {
     UIViewController* screen = nullptr;
@@ -54,9 +44,8 @@ class BackButtonNamesTest : public InterfaceLanguageTest, public testing::WithPa
 protected:
     std::string language() const override { return GetParam().language; }
     bool tablet() const override { return GetParam().tablet; }
-    bool arabic() const { return language() == "ar"; }
-    std::string nameOf(const NamedChapter& c) const { return arabic() ? c.arabic : c.english; }
-    std::string fallback() const { return arabic() ? "رجوع" : "Back"; }
+    // "Back" in the interface's string table.
+    std::string back() const { return language() == "ar" ? "رجوع" : "Back"; }
 
     void SetUp() override {
         InterfaceLanguageTest::SetUp();
@@ -82,7 +71,6 @@ protected:
 
     struct Picker {
         const char* name;
-        bool namesChapter;  // else it reads "Back"
         std::function<PickerBar(BackButtonNamesTest&, SurahViewController&)> open;
     };
     static std::vector<Picker> pickers() {
@@ -91,33 +79,33 @@ protected:
             return sheet ? PickerBar{sheet, sheet->btnBack.get(), sheet->lblTopTitle.get()} : PickerBar{};
         };
         return {
-            {"translation", true,
+            {"translation",
              [](BackButtonNamesTest& t, SurahViewController& s) {
                  s.btnTranslatorPressed();
                  t.settle();
                  auto* p = dynamic_cast<PickTranslationController*>(t.shownOver(s, nullptr));
                  return p ? PickerBar{p, p->btnBack.get(), p->lblTopTitle.get()} : PickerBar{};
              }},
-            {"reciter", false,
+            {"reciter",
              [sheetBar](BackButtonNamesTest& t, SurahViewController& s) {
                  s.btnReciterPressed();
                  t.settle();
                  UIViewController* c = t.shownOver(s, nullptr);
                  return dynamic_cast<PickReciterController*>(c) ? sheetBar(c) : PickerBar{};
              }},
-            {"play options", false,
+            {"play options",
              [sheetBar](BackButtonNamesTest& t, SurahViewController& s) {
                  s.btnPlayNextPressed();
                  t.settle();
                  return sheetBar(t.shownOver(s, s.optionsview().get()));
              }},
-            {"verse repeat", false,
+            {"verse repeat",
              [sheetBar](BackButtonNamesTest& t, SurahViewController& s) {
                  s.btnAyahRepeatPressed();
                  t.settle();
                  return sheetBar(t.shownOver(s, s.ayahOptionsView().get()));
              }},
-            {"tajweed rules", true,
+            {"tajweed rules",
              [](BackButtonNamesTest& t, SurahViewController& s) {
                  s.tajweedButtonPressed(s.btnTajweedGhunna.get());
                  t.settle();
@@ -206,16 +194,9 @@ protected:
     }
 };
 
-TEST_P(BackButtonNamesTest, EachScreenSaysWhereItsBackButtonGoes) {
-    SurahViewController& reading = open(kBaqara.number);
-    for (const Picker& picker : pickers())
-        expectBackButton(reading, picker, picker.namesChapter ? nameOf(kBaqara) : fallback());
-}
-
-// Al-Mutaffifin stands whole beside the short title "Show".
-TEST_P(BackButtonNamesTest, ALongNameStandsBesideAShortTitle) {
-    SurahViewController& reading = open(kMutaffifin.number);
-    expectBackButton(reading, pickers().front(), nameOf(kMutaffifin));
+TEST_P(BackButtonNamesTest, EachScreenOverTheReadingScreenReadsBack) {
+    SurahViewController& reading = open(2);
+    for (const Picker& picker : pickers()) expectBackButton(reading, picker, back());
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, BackButtonNamesTest,

@@ -1,6 +1,6 @@
 // The captions of the screens' own bars, in both interface languages: legible on their bars, the
-// back buttons naming the screen they return to and leaving the frame's ornament free; and one
-// spelling of the reading-log app's name in Arabic.
+// back buttons of the pages under More reading "More" or "Back" and leaving the frame's ornament
+// free; and one spelling of the reading-log app's name in Arabic.
 
 #include <gtest/gtest.h>
 
@@ -22,6 +22,7 @@
 #include "Classes/Settings/SettingsSubView.h"
 #include "platform/foundation/Localization.h"
 #include "tests/Classes/App/InterfaceLanguageFixture.h"
+#include "tests/support/DrawnText.h"
 #include "tests/support/LabelInk.h"
 #include "tests/support/ScreenPixels.h"
 
@@ -83,67 +84,71 @@ TEST_P(BarCaptionsTest, PickerAndNoteCaptionsAreLegibleOnTheirBars) {
     EXPECT_GE(labelContrast(*backend, *note->lblTitle), 4.5) << "note title";
 }
 
-// Each page under Settings goes back to Settings, and says so.
-TEST_P(BarCaptionsTest, SettingsPagesGoBackToSettingsByName) {
-    SettingsViewController& root = settings();
-    const std::string settingsTitle = Language::get("Settings", "Settings");
-    EXPECT_EQ(root.title(), settingsTitle);
-    for (NSIndexPath row : {NSIndexPath{0, 0}, NSIndexPath{1, 1}}) {
-        SCOPED_TRACE(row.section * 10 + row.row);
-        tapRow(*root.myTableView, row);
-        auto* page = dynamic_cast<SettingsSubView*>(tab(3)->topViewController());
-        ASSERT_NE(page, nullptr);
-        EXPECT_EQ(page->btnBack->titleForState(UIControlStateNormal), settingsTitle);
-        EXPECT_GE(label_ink::tallestStroke(*backend, *page->btnBack, [&](bool shown) {
-                      page->btnBack->setTitle(shown ? settingsTitle : "", UIControlStateNormal);
-                  }),
-                  4)
-            << "the name is drawn";
-        backend->tap(screen_touches::displayCentre(*page->btnBack));
+// The back buttons of the pages reached through More: the settings pages (Sharing, Language, Font
+// Size, Tajweed) read "More"; About, the Sajdas page and a supplication theme's page read "Back".
+// Each caption is drawn in the interface's language, and a tap on its ink goes back to the
+// screen the page came from.
+TEST_P(BarCaptionsTest, PagesUnderMoreReadMoreOrBack) {
+    const bool arabic = GetParam() == std::string("ar");
+    const std::string moreText = arabic ? "المزيد" : "More", backText = arabic ? "رجوع" : "Back";
+    // Opens a page and says the screen its back button returns to.
+    struct Page {
+        const char* name;
+        bool readsMore;  // else "Back"
+        std::function<UIButton*(BarCaptionsTest&, UIViewController*& returnsTo)> open;
+    };
+    auto settingsPage = [](NSIndexPath row) {
+        return [row](BarCaptionsTest& t, UIViewController*& returnsTo) -> UIButton* {
+            SettingsViewController& root = t.settings();
+            returnsTo = &root;
+            t.tapRow(*root.myTableView, row);
+            auto* page = dynamic_cast<SettingsSubView*>(t.tab(3)->topViewController());
+            return page ? page->btnBack.get() : nullptr;
+        };
+    };
+    const Page pages[] = {
+        {"sharing", true, settingsPage(NSIndexPath{1, 4})},
+        {"language", true, settingsPage(NSIndexPath{0, 0})},
+        {"font size", true, settingsPage(NSIndexPath{1, 0})},
+        {"tajweed", true, settingsPage(NSIndexPath{1, 1})},
+        {"about", false,
+         [](BarCaptionsTest& t, UIViewController*& returnsTo) -> UIButton* {
+             MoreViewController& more = t.more();
+             returnsTo = &more;
+             t.tapRow(*more.tblGroups, NSIndexPath{0, 7});
+             auto* about = dynamic_cast<AboutViewController*>(t.front());
+             return about ? about->btnBack.get() : nullptr;
+         }},
+        {"sajdas", false,
+         [](BarCaptionsTest& t, UIViewController*& returnsTo) -> UIButton* {
+             MoreViewController& more = t.more();
+             returnsTo = &more;
+             t.tapRow(*more.tblGroups, NSIndexPath{0, 2});
+             auto* sajdas = dynamic_cast<SajdaViewController*>(t.tab(3)->topViewController());
+             return sajdas ? sajdas->btnBack.get() : nullptr;
+         }},
+        {"supplication theme", false,
+         [](BarCaptionsTest& t, UIViewController*& returnsTo) -> UIButton* {
+             t.tapRow(*t.more().tblGroups, NSIndexPath{0, 3});
+             auto* supplications = dynamic_cast<SupplicationsViewController*>(t.tab(3)->topViewController());
+             if (!supplications) return nullptr;
+             returnsTo = supplications;
+             t.tapRow(*supplications->tblTable, NSIndexPath{0, 0});
+             auto* theme = dynamic_cast<SupplicationsDetailsController*>(t.tab(3)->topViewController());
+             return theme ? theme->btnBack.get() : nullptr;
+         }},
+    };
+    for (const Page& page : pages) {
+        SCOPED_TRACE(page.name);
+        UIViewController* returnsTo = nullptr;
+        UIButton* back = page.open(*this, returnsTo);
+        ASSERT_TRUE(back && returnsTo) << "the page shows";
+        EXPECT_TRUE(drawn_text::buttonDrawnWith(*backend, *back, page.readsMore ? moreText : backText));
+        backend->tap(screen_touches::inkCentre(*backend, *back));
         settle();
-        EXPECT_EQ(tab(3)->topViewController(), &root);
+        EXPECT_EQ(front(), UIApplication::sharedApplication().keyWindow()->rootViewController().get()) << "nothing presented";
+        EXPECT_EQ(tab(3)->topViewController(), returnsTo);
     }
-}
-
-// About and the Sajdas page open from More alone, and their back buttons say so; a tap on the
-// button's ink goes back there. The page of one supplication theme names the Supplications page,
-// or says "Back" where that name does not fit beside the theme's.
-TEST_P(BarCaptionsTest, MorePagesNameTheScreenTheyReturnTo) {
-    const std::string moreName = more().lblTopLabel->text();
-    EXPECT_EQ(moreName, GetParam() == std::string("ar") ? "المزيد" : "More");
-    auto expectBack = [&](UIButton& back, const std::string& caption) {
-        EXPECT_EQ(back.titleForState(UIControlStateNormal), caption);
-        backend->frame();
-        backend->tap(screen_touches::inkCentre(*backend, back));
-        settle();
-    };
-    auto atMore = [&] {
-        EXPECT_EQ(front(), UIApplication::sharedApplication().keyWindow()->rootViewController().get());
-        EXPECT_NE(dynamic_cast<MoreViewController*>(tab(3)->topViewController()), nullptr);
-    };
-
-    tapRow(*more().tblGroups, NSIndexPath{0, 7});
-    auto* about = dynamic_cast<AboutViewController*>(front());
-    ASSERT_NE(about, nullptr);
-    expectBack(*about->btnBack, moreName);
-    atMore();
-
-    tapRow(*more().tblGroups, NSIndexPath{0, 2});
-    auto* sajdas = dynamic_cast<SajdaViewController*>(tab(3)->topViewController());
-    ASSERT_NE(sajdas, nullptr);
-    expectBack(*sajdas->btnBack, moreName);
-    atMore();
-
-    tapRow(*more().tblGroups, NSIndexPath{0, 3});
-    auto* supplications = dynamic_cast<SupplicationsViewController*>(tab(3)->topViewController());
-    ASSERT_NE(supplications, nullptr);
-    const std::string supplicationsName = supplications->lblTopLabel->text();
-    tapRow(*supplications->tblTable, NSIndexPath{0, 0});
-    auto* theme = dynamic_cast<SupplicationsDetailsController*>(tab(3)->topViewController());
-    ASSERT_NE(theme, nullptr);
-    // "Quranic Supplications" is far wider than the room beside a theme's title; "أدعية قرآنية" is not.
-    expectBack(*theme->btnBack, GetParam() == std::string("ar") ? supplicationsName : "Back");
-    EXPECT_EQ(tab(3)->topViewController(), supplications);
 }
 
 // About's back button stands clear of the ornament in the frame's corner: showing it covers none

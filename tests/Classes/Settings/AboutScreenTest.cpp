@@ -91,7 +91,7 @@ TEST_F(AboutTest, ShowsVersionAndCreditsAndBackCloses) {
     EXPECT_EQ(about.lblDevelopedBy->text(), "Developed by");
     EXPECT_EQ(about.lblAnalysis->text(), "Analysis and Interface");
     EXPECT_NE(about.lblRecitations->text().find("synthetic speech"), std::string::npos);
-    EXPECT_EQ(about.btnBack->titleForState(UIControlStateHighlighted), "More");
+    EXPECT_EQ(about.btnBack->titleForState(UIControlStateHighlighted), "Back");
     // The makers' questions and answers: a button on the screen, between the two credits.
     ASSERT_TRUE(about.btnMakers);
     EXPECT_EQ(about.btnMakers->titleForState(UIControlStateNormal), "Questions and Answers");
