@@ -4,6 +4,7 @@
 #include "Classes/Core/Language.h"
 #include "Classes/Core/LumenoSDKAppDelegate.h"
 #include "platform/foundation/Format.h"
+#include "platform/foundation/StringUtils.h"
 
 namespace {
 std::string format(const char* key) { return Language::get(key, key); }
@@ -21,5 +22,5 @@ std::string verseHeadingWithName(int surah, int verse) {
 
 std::string versePlace(int surah, int verse) {
     const std::string place = LumenoSDKAppDelegate::InterfaceNumber(surah) + ":" + LumenoSDKAppDelegate::InterfaceNumber(verse);
-    return LumenoSDKAppDelegate::IsLanguageArabic() ? "\u2066" + place + "\u2069" : place;
+    return LumenoSDKAppDelegate::IsLanguageArabic() ? str::leftToRightIsolate(place) : place;
 }

@@ -4,7 +4,7 @@
 #include "Classes/Core/WebAddressSetting.h"
 #include "Classes/Core/Language.h"
 #include "platform/foundation/Format.h"
-#include "platform/services/ComposerAlert.h"
+#include "platform/foundation/StringUtils.h"
 #include "platform/text/UIFont.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/hosting/UIAlertView.h"
@@ -32,7 +32,7 @@ void UpdateViewController::openTabletEdition(UIView* in) {
     if (page.empty() || UIApplication::sharedApplication().openURL(page)) return;
     auto alert = std::make_shared<UIAlertView>(
         Language::bundleString("Cannot Open Link"),
-        stringWithFormat(Language::bundleString("The page %@ could not be opened.").c_str(), isolatedPath(page)), nullptr,
+        stringWithFormat(Language::bundleString("The page %@ could not be opened.").c_str(), str::leftToRightIsolate(page)), nullptr,
         Language::bundleString("OK"), std::vector<std::string>{});
     alert->showInView(in);
 }

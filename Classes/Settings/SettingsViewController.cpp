@@ -18,8 +18,6 @@ namespace {
 
 enum Section { kLanguage = 0, kGeneral = 1, kBookmarking = 2, kBackup = 3, kRecitations = 4, kUpgrade = 5 };
 constexpr long kTopCornerTag = 9101;
-// A name or path kept whole and left to right inside a right-to-left sentence.
-std::string leftToRight(const std::string& text) { return "\u2066" + text + "\u2069"; }
 
 // The file's name, then its folder on a line of its own: a long path wraps, and within a
 // right-to-left sentence its wrapped pieces would be reordered among the words around them.
@@ -220,8 +218,8 @@ void SettingsViewController::didSelectRowAtIndexPath(UITableView* tableView, con
             upgradeAlert_ = false;
             alert_ = std::make_shared<UIAlertView>(
                 settingsText("Backup"),
-                stringWithFormat(settingsText(kBackupHint).c_str(), leftToRight(LumenoSDKAppDelegate::userDbFileName()),
-                                 leftToRight(str::deletingLastPathComponent(LumenoSDKAppDelegate::userDatabasePath()))),
+                stringWithFormat(settingsText(kBackupHint).c_str(), str::leftToRightIsolate(LumenoSDKAppDelegate::userDbFileName()),
+                                 str::leftToRightIsolate(str::deletingLastPathComponent(LumenoSDKAppDelegate::userDatabasePath()))),
                 nullptr, settingsText("OK"), std::vector<std::string>{});
             alert_->show();
             break;

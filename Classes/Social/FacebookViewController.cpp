@@ -43,6 +43,13 @@ std::string tr(const std::string& english) { return userLocalizedString(english)
 
 NSUserDefaults& defaults() { return NSUserDefaults::standardUserDefaults(); }
 
+// The service's reason inside a sentence of ours: its own closing stop left out (the sentence goes
+// on), and kept as one left-to-right run in an Arabic sentence.
+std::string reasonWithin(std::string reason) {
+  while (!reason.empty() && (reason.back() == '.' || reason.back() == ' ')) reason.pop_back();
+  return str::leftToRightIsolate(reason);
+}
+
 std::string picturePath() { return str::appendPathComponent(Paths::documents(), FacebookViewController::kPictureFile); }
 
 // The paper with its cards, the cards' plain middle stretched to the sheet's width.
@@ -411,7 +418,7 @@ void FacebookViewController::requestDidFailWithError(FBRequest&, const FBError& 
               stringWithFormat(tr("The service refused your profile after the login (Error %i: %@). Nothing can be "
                                   "posted now; please try again later.")
                                    .c_str(),
-                               error.code, error.localizedDescription));
+                               error.code, reasonWithin(error.localizedDescription)));
     return;
   }
   loggedInForProfile_ = true;

@@ -632,4 +632,6 @@ std::string deletingPathExtension(std::string_view path)
     return std::string(p.substr(0, p.size() - ext.size() - 1));
 }
 
+std::string leftToRightIsolate(std::string_view text) { return "\u2066" + std::string(text) + "\u2069"; }
+
 } // namespace str

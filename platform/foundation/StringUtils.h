@@ -88,6 +88,10 @@ float toFloat(std::string_view s);
 // True on a leading Y, y, T, t or digit 1-9 (after white space, a sign and leading zeros).
 bool toBool(std::string_view s);
 
+// The text as one left-to-right run inside text of either direction (a path, a verse's place, a
+// reason in English within an Arabic sentence): wrapped in a left-to-right isolate.
+std::string leftToRightIsolate(std::string_view text);
+
 // Paths.
 std::string appendPathComponent(std::string_view path, std::string_view component);
 std::string lastPathComponent(std::string_view path);

@@ -13,8 +13,6 @@ void showComposerAlert(UIView* in, const std::string& title, const std::string& 
   alert->showInView(in);
 }
 
-std::string isolatedPath(const std::string& path) { return "\u2066" + path + "\u2069"; }
-
 std::string notKeptMessage(const std::string& why) {
   return stringWithFormat(
       userLocalizedString("The message could not be kept (%@). Nothing was sent; your message is still here.").c_str(), why);

@@ -8,7 +8,5 @@ class UIView;
 // An alert with a looked-up title, the message as given and "OK"; shown in `in` (the window
 // when null).
 void showComposerAlert(UIView* in, const std::string& title, const std::string& message);
-// A file path kept whole and left to right inside a sentence of either direction.
-std::string isolatedPath(const std::string& path);
 // Why a message could not be written, and that it is still in the open composer.
 std::string notKeptMessage(const std::string& why);

@@ -99,19 +99,19 @@ void MFMailComposeViewController::finish(MFMailComposeResult result, const NSErr
 namespace {
 std::string noMailProgramMessage(const std::string& path) {
   return stringWithFormat(userLocalizedString("No mail program is set up on this computer. The message was saved as %@.").c_str(),
-                          isolatedPath(path));
+                          str::leftToRightIsolate(path));
 }
 
 std::string recipientsTooLongMessage(const std::string& path) {
   return stringWithFormat(userLocalizedString("The recipients and the subject alone are longer than a mail program can "
                                               "be handed, so the message was not handed over. It was saved as %@.")
                               .c_str(),
-                          isolatedPath(path));
+                          str::leftToRightIsolate(path));
 }
 
 std::string programFailedMessage(const std::string& program, const std::string& path) {
   return stringWithFormat(userLocalizedString("The mail program %@ did not take the message. It was saved as %@.").c_str(),
-                          isolatedPath(program), isolatedPath(path));
+                          str::leftToRightIsolate(program), str::leftToRightIsolate(path));
 }
 }  // namespace
 
@@ -166,7 +166,7 @@ void MFMailComposeViewController::handToDesktop() {
   const auto link = message_.mailtoURL(
       MailMessage::kMaxMailtoLength,
       [this, bySections](const MailMessage::Cut& cut) {
-        const std::string file = isolatedPath(writtenPath_);
+        const std::string file = str::leftToRightIsolate(writtenPath_);
         if (bySections && cut.sections > 1)
           return "[...] " + stringWithFormat(sectionsLeftOutFormat_.c_str(), cut.sectionsLeftOut, cut.sections, file);
         return "[...] " + stringWithFormat(userLocalizedString("%i of %i characters are left out here; the whole "

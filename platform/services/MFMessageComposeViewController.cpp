@@ -62,7 +62,7 @@ void MFMessageComposeViewController::send() {
   showComposerAlert(presenter && presenter->isViewLoaded() ? presenter->view() : nullptr, "Message Kept in the Outbox",
                     stringWithFormat(userLocalizedString("Text messages cannot be sent from this computer. The message "
                                                          "was saved as %@.").c_str(),
-                                     isolatedPath(writtenPath_)));
+                                     str::leftToRightIsolate(writtenPath_)));
 }
 
 void MFMessageComposeViewController::cancel() {

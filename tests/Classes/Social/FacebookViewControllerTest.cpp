@@ -583,6 +583,13 @@ TEST_F(RefusedProfileTest, AProfileRefusedAfterTheLoginIsReportedInsteadOfAnothe
   EXPECT_TRUE(alert->isVisible());
   EXPECT_EQ(alert->title(), "Profile Not Loaded");
   EXPECT_NE(alert->message().find("Error 403"), std::string::npos) << alert->message();
+  // The service's English reason stays one left-to-right run in a sentence of either direction,
+  // and its own closing stop does not double the sentence's.
+  const std::string& said = alert->message();
+  const size_t open = said.find("\u2066"), close = said.find("\u2069)");
+  ASSERT_NE(open, std::string::npos) << said;
+  ASSERT_NE(close, std::string::npos) << said;
+  EXPECT_NE(said[close - 1], '.') << said;
   backend.advance(1000);
   EXPECT_EQ(loginPagesServed(), 1);
   EXPECT_FALSE(activityShown());
