@@ -99,30 +99,48 @@ protected:
         settings.setBool(true, "DontNagMe");
         settings.synchronize();
         // A display of the test's own with a window manager: it focuses windows as a desktop does.
-        ASSERT_EQ(run("Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>" + shellQuoted((dir / "display").string()) +
-                      " >/dev/null 2>" + shellQuoted((dir / "xvfb.log").string()) + " & echo $! >" + shellQuoted((dir / "xvfb.pid").string())),
-                  0);
-        waitUntil([&] { return !readFile(dir / "display").empty(); });
-        std::string number = readFile(dir / "display");
-        ASSERT_FALSE(number.empty()) << "Xvfb did not start";
-        display = ":" + number.substr(0, number.find_first_of("\n"));
-        ASSERT_EQ(run(env() + "openbox >" + shellQuoted((dir / "openbox.log").string()) + " 2>&1 & echo $! >" +
-                      shellQuoted((dir / "openbox.pid").string())),
-                  0);
-        // A window mapped before the window manager has taken the screen is never managed (nor
-        // focused): the manager names itself on the root window once it has.
-        ASSERT_TRUE(waitUntil([&] {
-            return run(env() + "xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'") == 0;
-        })) << "openbox did not start; see " << dir / "openbox.log";
+        // Now and then, with many displays starting and ending beside it, the manager cannot open
+        // a display just started (seen once in a hundred runs): a fresh display is tried then.
+        bool managed = false;
+        for (int attempt = 0; attempt < 3 && !managed; ++attempt) {
+            if (attempt > 0) endProcesses({"openbox.pid", "xvfb.pid"});
+            fs::remove(dir / "display");
+            ASSERT_EQ(run("Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>" + shellQuoted((dir / "display").string()) +
+                          " >/dev/null 2>" + shellQuoted((dir / "xvfb.log").string()) + " & echo $! >" +
+                          shellQuoted((dir / "xvfb.pid").string())),
+                      0);
+            waitUntil([&] { return !readFile(dir / "display").empty(); });
+            std::string number = readFile(dir / "display");
+            ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+            display = ":" + number.substr(0, number.find_first_of("\n"));
+            ASSERT_EQ(run(env() + "openbox >" + shellQuoted((dir / "openbox.log").string()) + " 2>&1 & echo $! >" +
+                          shellQuoted((dir / "openbox.pid").string())),
+                      0);
+            // A window mapped before the window manager has taken the screen is never managed (nor
+            // focused): the manager names itself on the root window once it has.
+            const std::string manager = pidIn("openbox.pid");
+            waitUntil([&] {
+                managed = run(env() + "xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'") == 0;
+                return managed || run("kill -0 " + manager + " 2>/dev/null") != 0;
+            });
+        }
+        ASSERT_TRUE(managed) << "openbox did not start; see " << dir / "openbox.log";
     }
     void TearDown() override {
         // Each ended before the next case starts (a reader left running would take its links).
-        for (const char* pid : {"reader.pid", "xmessage.pid", "openbox.pid", "xvfb.pid"}) {
-            std::string p = readFile(dir / pid);
+        endProcesses({"reader.pid", "xmessage.pid", "openbox.pid", "xvfb.pid"});
+    }
+    std::string pidIn(const char* file) const {
+        const std::string p = readFile(dir / file);
+        return p.substr(0, p.find('\n'));
+    }
+    void endProcesses(std::initializer_list<const char*> pidFiles) const {
+        for (const char* file : pidFiles) {
+            const std::string p = pidIn(file);
             if (p.empty()) continue;
-            p = p.substr(0, p.find('\n'));
             run("kill " + p + " 2>/dev/null");
             waitUntil([&] { return run("kill -0 " + p + " 2>/dev/null") != 0; }, 30);
+            fs::remove(dir / file);
         }
     }
 
