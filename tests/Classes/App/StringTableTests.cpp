@@ -56,6 +56,10 @@ TEST(StringTableTest, EnglishKeysAreTheirOwnTextsOrNameOneAndArabicKeysExistInEn
         {"Yusuf Ali", "En: Yusuf Ali"}, {"Pickthall", "En: Pickthall"}, {"Saheeh", "En: Saheeh"}, {"Shakir", "En: Shakir"},
         {"To on a group to move selected bookmarks to", "Tap a group to move the selected bookmarks to it"},
         {"The Beneficient", "The Beneficent"}, {"Fraudulant", "Fraudulent"},
+        {"Caligraphic Names", "Calligraphic Names"},
+        {"Note: Lumeno restart required for the change to take affect",
+         "Note: Lumeno restart required for the change to take effect"},
+        {"Tap 'Quit' and relaunch app to take affect", "Tap 'Quit' and relaunch Lumeno to take effect"},
         {"The Owner of the Worlds", "The Angels"},  // chapter 35's other name, Al-Malaika
         {"except 281 from Mina at the time of the last last Hajj", "except 281 from Mina at the time of the last Hajj"},
         {"except 40, 94, 95, 96 from Madina", "except 40, 94, 95, 96, from Madina"},
