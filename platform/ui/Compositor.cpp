@@ -102,6 +102,55 @@ cairo_matrix_t displayToScreen(UIInterfaceOrientation o, CGSize screen)
     }
     return m;
 }
+
+// Where a view and its subviews can paint, in the view's own points from its top-left corner;
+// CGRectNull when nothing of it shows. A view that clips paints inside its bounds.
+CGRect drawnExtent(UIView& view, bool pres)
+{
+    if (view.isHidden() || (pres ? view.presentationAlpha() : view.alpha()) <= 0) return CGRectNull;
+    const CGRect b = pres ? view.presentationBounds() : view.bounds();
+    CGRect extent = CGRectMake(0, 0, b.size.width, b.size.height);
+    if (view.clipsToBounds()) return extent;
+    if (const ViewBacking* bk = view.backing(); bk && bk->surface && bk->drawnSize != b.size)
+        extent = CGRectUnion(extent, UIImageView::rectForContentMode(view.contentMode(), bk->drawnSize, extent));
+    if (const auto* state = view.animationState(); state && state->transition)
+        extent = CGRectUnion(extent, CGRectMake(0, 0, state->transition->snapshotSize.width,
+                                                state->transition->snapshotSize.height));
+    for (auto& sub : view.subviews()) {
+        const CGRect inner = drawnExtent(*sub, pres);
+        if (CGRectIsNull(inner)) continue;
+        const CGRect sb = pres ? sub->presentationBounds() : sub->bounds();
+        const CGPoint c = pres ? sub->presentationCenter() : sub->center();
+        // The subview's top-left space to this view's: about its middle by its transform, to its
+        // centre, less this view's bounds origin.
+        const CGRect centred = CGRectOffset(inner, -sb.size.width / 2, -sb.size.height / 2);
+        const CGRect turned = CGRectApplyAffineTransform(centred, pres ? sub->presentationTransform() : sub->transform());
+        extent = CGRectUnion(extent, CGRectOffset(turned, c.x - b.origin.x, c.y - b.origin.y));
+    }
+    return extent;
+}
+
+// Narrows the clip to whole device pixels around `extent` (user space), so a transparency group
+// is no larger than what is painted into it.
+void clipToPixelsAround(cairo_t* cr, CGRect extent)
+{
+    double xs[4] = {extent.origin.x, extent.origin.x + extent.size.width, extent.origin.x, extent.origin.x + extent.size.width};
+    double ys[4] = {extent.origin.y, extent.origin.y, extent.origin.y + extent.size.height, extent.origin.y + extent.size.height};
+    double x1 = INFINITY, y1 = INFINITY, x2 = -INFINITY, y2 = -INFINITY;
+    for (int i = 0; i < 4; ++i) {
+        cairo_user_to_device(cr, &xs[i], &ys[i]);
+        x1 = std::min(x1, xs[i]), y1 = std::min(y1, ys[i]), x2 = std::max(x2, xs[i]), y2 = std::max(y2, ys[i]);
+    }
+    if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) return;
+    cairo_matrix_t matrix;
+    cairo_get_matrix(cr, &matrix);
+    cairo_identity_matrix(cr);
+    x1 = std::floor(x1) - 1, y1 = std::floor(y1) - 1;
+    cairo_rectangle(cr, x1, y1, std::ceil(x2) + 1 - x1, std::ceil(y2) + 1 - y1);
+    cairo_clip(cr);
+    cairo_set_matrix(cr, &matrix);
+}
+
 }  // namespace
 
 Compositor::Compositor() = default;
@@ -313,7 +362,11 @@ void Compositor::drawView(UIView& view, cairo_t* cr, bool pres)
     const bool backingOnly = !transition && !fills && !(layer.contents() && layer.contents()->surface()) &&
                              layer.borderWidth() <= 0 && view.subviews().empty();
     bool group = alpha < 1 && !backingOnly;
-    if (group) cairo_push_group(cr);
+    if (group) {
+        const CGRect extent = drawnExtent(view, pres);
+        if (!CGRectIsNull(extent)) clipToPixelsAround(cr, extent);
+        cairo_push_group(cr);
+    }
     if (view.clipsToBounds()) {
         layerPath(cr, w, h, layer.cornerRadius());
         cairo_clip(cr);

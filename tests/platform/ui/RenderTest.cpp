@@ -99,6 +99,9 @@ TEST_P(RenderTest, AFadingViewBlendsTheSameWithOrWithoutChildren)
     auto parent = std::make_shared<SquareView>(CGRectMake(60, 20, 10, 10));
     auto child = std::make_shared<SquareView>(CGRectMake(5, 5, 10, 10));  // reaches outside its parent
     parent->addSubview(child);
+    // Far outside both, turned upright: 10 wide and 40 tall about (185, 30).
+    auto turned = addView(*child, CGRectMake(100, 0, 40, 10), UIColor::blackColor());
+    turned->setTransform(CGAffineTransformMakeRotation(M_PI / 2));
     for (const auto& v : {alone, parent}) {
         v->setAlpha(0.5);
         window->addSubview(v);
@@ -109,6 +112,9 @@ TEST_P(RenderTest, AFadingViewBlendsTheSameWithOrWithoutChildren)
     EXPECT_TRUE(isColor(backend.pixelAt(CGPointMake(67, 27)), {128, 0, 0}, 4));  // the child overlaps once, not twice
     EXPECT_TRUE(isColor(backend.pixelAt(CGPointMake(72, 32)), {128, 0, 0}, 4));
     EXPECT_TRUE(isColor(backend.pixelAt(CGPointMake(40, 40)), {255, 0, 0}));
+    for (CGPoint p : {CGPointMake(181, 12), CGPointMake(189, 48)})
+        EXPECT_TRUE(isColor(backend.pixelAt(p), {128, 0, 0}, 4)) << p.x << ", " << p.y;
+    EXPECT_TRUE(isColor(backend.pixelAt(CGPointMake(195, 30)), {255, 0, 0}));
 }
 
 TEST_P(RenderTest, ImageViewsShowTheirImageAtTheirAlphaPlaceAndClip)
