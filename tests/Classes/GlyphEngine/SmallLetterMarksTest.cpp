@@ -84,8 +84,8 @@ protected:
 
     // Ink of the symbols drawn: the word's first `count` bytes, alone on a line. A taller mark
     // moves the line down; rows are counted from the line's start, so drawings line up.
-    static std::vector<bool> inked(ArabicFont& font, const std::vector<uint8_t>& word, size_t count, double scale,
-                                   int width, int height) {
+    static std::vector<uint8_t> inked(ArabicFont& font, const std::vector<uint8_t>& word, size_t count, double scale,
+                                      int width, int height) {
         const std::vector<uint8_t> bytes(word.begin(), word.begin() + static_cast<long>(count));
         UIGraphicsBeginImageContextWithOptions(CGSizeMake(width, height), false, scale);
         CGContext& canvas = *UIGraphicsGetCurrentContext();
@@ -96,7 +96,7 @@ protected:
         const int stride = cairo_image_surface_get_stride(surface);
         const unsigned char* data = cairo_image_surface_get_data(surface);
         const int lineStart = static_cast<int>(font.currVerseMetaData()->lines().front().startY * scale);
-        std::vector<bool> out(static_cast<size_t>(w) * h);
+        std::vector<uint8_t> out(static_cast<size_t>(w) * h);
         for (int y = 0; y < h; ++y) {
             const int at = y - lineStart + h / 2;
             if (at < 0 || at >= h) continue;
@@ -112,10 +112,10 @@ protected:
                                       double scale) {
         const int width = 400, height = 200;
         const int columns = static_cast<int>(width * scale);
-        std::vector<bool> before = inked(font, word, letterIndex, scale, width, height);
+        std::vector<uint8_t> before = inked(font, word, letterIndex, scale, width, height);
         std::vector<Ink> added;
         for (size_t count = letterIndex + 1; count <= word.size(); ++count) {
-            std::vector<bool> after = inked(font, word, count, scale, width, height);
+            std::vector<uint8_t> after = inked(font, word, count, scale, width, height);
             Ink ink;
             for (size_t p = 0; p < after.size(); ++p)
                 if (after[p] && !before[p]) ink.add(static_cast<int>(p % columns), static_cast<int>(p / columns));
