@@ -394,3 +394,9 @@ size_t RunLoop::pendingTimerCount() const
     std::lock_guard<std::mutex> lock(mutex_);
     return timers_.size();
 }
+
+double RunLoop::secondsToNextTimer() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return secondsToNextTimerLocked();
+}

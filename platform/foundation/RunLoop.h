@@ -89,6 +89,8 @@ public:
 
     size_t pendingPostCount() const;
     size_t pendingTimerCount() const;
+    // Seconds until the first waiting timer falls due; infinity when none waits.
+    double secondsToNextTimer() const;
 
     RunLoop();
     ~RunLoop();

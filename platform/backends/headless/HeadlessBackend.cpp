@@ -10,6 +10,7 @@
 #include "platform/ui/UIDevice.h"
 #include "platform/ui/UIResponder.h"
 #include "platform/ui/UIScreen.h"
+#include "platform/ui/ViewAnimator.h"
 
 namespace {
 constexpr double kFrameMs = 1000.0 / 60;
@@ -44,11 +45,19 @@ void HeadlessBackend::advance(double milliseconds)
 {
     auto& loop = RunLoop::main();
     double left = milliseconds;
+    bool drawn = false;
     while (left > 1e-9) {
         double step = std::min(left, kFrameMs);
+        // Once a frame is drawn with nothing left moving, waiting or due, the frames until the
+        // next timer would all show that picture: the clock passes them by, whole frames at once.
+        if (drawn && !Compositor::needsFrame() && !ViewAnimator::shared().hasRunning() && loop.pendingPostCount() == 0) {
+            const double quiet = std::min(left, loop.secondsToNextTimer() * 1000);
+            step = std::max(step, std::floor(quiet / kFrameMs) * kFrameMs);
+        }
         loop.advance(step);
         left -= step;
         frame();
+        drawn = true;
     }
     loop.runUntilIdle();
 }
