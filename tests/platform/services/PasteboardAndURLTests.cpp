@@ -193,14 +193,21 @@ TEST(DesktopAnswerTest, AgreesWithTheDesktopsOwnToolForTheSameFiles) {
   };
 
   // Each asked in a process of its own with only these folders: the desktop is read once per
-  // process, as the reader is started once on a desktop.
-  auto answers = [&](const char* desktop, std::vector<std::string> command, const std::vector<std::string>& schemes) {
+  // process, as the reader is started once on a desktop. xdg-mime's script splits its folder
+  // lists at spaces as well as colons, so it is given the folders by their names inside the root,
+  // from there: a clone whose path holds a space asks it the same question.
+  struct Folders {
+    std::string config, data, systemConfig, systemData;
+  } const absolute{config.string(), data.string(), systemConfig.string(), systemData.string()},
+      inRoot{"config", "data", "system-config", "system-data"};
+  auto answers = [&](const char* desktop, std::vector<std::string> command, const std::vector<std::string>& schemes,
+                     const Folders& folders) {
     std::vector<std::string> argv = {"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "KDE_FULL_SESSION",
                                      "-u", "GNOME_DESKTOP_SESSION_ID", "-u", "MATE_DESKTOP_SESSION_ID",
                                      "-u", "DESKTOP_SESSION", "-u", "XDG_MENU_PREFIX", "-u", "XDG_CURRENT_DESKTOP",
                                      "DBUS_SESSION_BUS_ADDRESS=disabled:",
-                                     "XDG_CONFIG_HOME=" + config.string(), "XDG_DATA_HOME=" + data.string(),
-                                     "XDG_CONFIG_DIRS=" + systemConfig.string(), "XDG_DATA_DIRS=" + systemData.string()};
+                                     "XDG_CONFIG_HOME=" + folders.config, "XDG_DATA_HOME=" + folders.data,
+                                     "XDG_CONFIG_DIRS=" + folders.systemConfig, "XDG_DATA_DIRS=" + folders.systemData};
     if (desktop) argv.push_back(std::string("XDG_CURRENT_DESKTOP=") + desktop);
     argv.insert(argv.end(), command.begin(), command.end());
     argv.insert(argv.end(), schemes.begin(), schemes.end());
@@ -214,7 +221,9 @@ TEST(DesktopAnswerTest, AgreesWithTheDesktopsOwnToolForTheSameFiles) {
   };
   const std::vector<std::string> xdgMime = {
       "sh", "-c",
-      "for s in \"$@\"; do printf '%s=%s\\n' \"$s\" \"$(xdg-mime query default \"x-scheme-handler/$s\")\"; done", "sh"};
+      "cd \"$1\" && shift && "
+      "for s in \"$@\"; do printf '%s=%s\\n' \"$s\" \"$(xdg-mime query default \"x-scheme-handler/$s\")\"; done",
+      "sh", root.string()};
   struct Desktop {
     const char* name;
     const char* desk;  // the program of the "desk" case on this desktop
@@ -227,8 +236,8 @@ TEST(DesktopAnswerTest, AgreesWithTheDesktopsOwnToolForTheSameFiles) {
         asked.push_back(c.scheme);
         if (c.toolAgrees) toolAsked.push_back(c.scheme);
       }
-    auto ours = answers(d.name, {LUMENO_DESKTOP_HANDLER_PATH}, asked);
-    auto theirs = answers(d.name, xdgMime, toolAsked);
+    auto ours = answers(d.name, {LUMENO_DESKTOP_HANDLER_PATH}, asked, absolute);
+    auto theirs = answers(d.name, xdgMime, toolAsked, inRoot);
     for (const Case& c : cases) {
       if (d.name && !c.everyDesktop) continue;
       SCOPED_TRACE(c.scheme);
