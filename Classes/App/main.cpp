@@ -97,6 +97,15 @@ int refusedValue(const std::string& problem) {
     return 2;
 }
 
+// A link that cannot be handed over (too long, or more than one line) is refused before the
+// running reader is asked, as that reader refuses a link that names no verse: the start says so,
+// only that, and fails.
+int linkNotHandedOver(const std::string& link) {
+    std::fprintf(stderr, "lumeno: the running Lumeno was not given the link %s: a link is one line of at most %i bytes\n",
+                 str::quoteForMessage(link).c_str(), static_cast<int>(SingleInstance::kMaxLink));
+    return 1;
+}
+
 // Each malloc arena and each thread's stack reserves address space up front: with a few of each
 // the reader starts under a tight limit (ulimit -v), and says so when memory runs out. False
 // (and said) when the limit is below what a start needs: the font threads would abort. A window
@@ -222,6 +231,8 @@ int main(int argc, char** argv) {
         SingleInstance::socketPath(SingleInstance::runtimeFolder(), Paths::config(), Paths::documents()));
     const bool readerRuns = instance.otherRuns();
     if (program.handOverOnly && !readerRuns) return kNoReaderRuns;
+    const bool linkRefused = !SingleInstance::canHandOver(program.url);
+    if (linkRefused && readerRuns) return linkNotHandedOver(program.url);
     if (!options->shotsDir.empty() && !NSFileManager::defaultManager().createDirectoryAtPath(options->shotsDir, true)) {
         std::fprintf(stderr, "lumeno: cannot make the shots folder %s\n", str::quoteForMessage(options->shotsDir).c_str());
         return 1;
@@ -234,19 +245,22 @@ int main(int argc, char** argv) {
                      str::quoteForMessage(argv[0]).c_str());
         return 1;
     }
-    // A link that cannot be handed over is ignored like any other bad link: the reader opens.
-    if (!SingleInstance::canHandOver(program.url)) {
+    // The desktop's startup notification id goes with the link, so the running reader's window may
+    // take the focus the start was given.
+    const char* startupId = std::getenv("DESKTOP_STARTUP_ID");
+    const SingleInstance::Role role =
+        instance.claim(linkRefused ? std::string() : program.url, startupId ? startupId : "", &error);
+    const bool starts = role == SingleInstance::Role::Primary || role == SingleInstance::Role::Alone;
+    // The running reader ended meanwhile.
+    if (program.handOverOnly && starts) return kNoReaderRuns;
+    // A reader started meanwhile.
+    if (linkRefused && !starts) return linkNotHandedOver(program.url);
+    // A reader that starts ignores such a link like any other bad link, and opens.
+    if (linkRefused) {
         NSLog("The link %@ was ignored: a link is one line of at most %i bytes", str::quoteForMessage(program.url),
               static_cast<int>(SingleInstance::kMaxLink));
         program.url.clear();
     }
-    // The desktop's startup notification id goes with the link, so the running reader's window may
-    // take the focus the start was given.
-    const char* startupId = std::getenv("DESKTOP_STARTUP_ID");
-    const SingleInstance::Role role = instance.claim(program.url, startupId ? startupId : "", &error);
-    // The running reader ended meanwhile.
-    if (program.handOverOnly && (role == SingleInstance::Role::Primary || role == SingleInstance::Role::Alone))
-        return kNoReaderRuns;
     switch (role) {
     case SingleInstance::Role::Primary: break;
     case SingleInstance::Role::Alone:

@@ -3,8 +3,8 @@
 # links that cannot be handed over or whose scheme is in capitals, a settings file that is a
 # FIFO, outside text quoted in its messages, --help, --version, a bad --mirrors and --set (each
 # refused in one line and a pointer to --help; --set also while a reader runs, several at once,
-# and while another program holds the settings' lock), and links handed to a running reader
-# however its folders are spelled.
+# and while another program holds the settings' lock), links handed to a running reader
+# however its folders are spelled (and those that cannot be handed over, refused).
 # Usage: program-start.sh LUMENO WORK_FOLDER CASE
 set -u
 lumeno=$1 work=$2 case=$3
@@ -242,9 +242,29 @@ hand-over)
         fail "no word of the ignored link"
     "$lumeno" --hand-over --documents other lumeno://2:255 2>"$work/stderr"
     test $? -eq 4 || fail "another Documents folder found a reader"
+    # A link that cannot be handed over (too long, or two lines), with --hand-over or without, is
+    # refused in one line, with a status that is no success, and the reader is not asked.
+    long="lumeno://2:255$(head -c 5000 /dev/zero | tr '\0' 0)"
+    for flag in --hand-over ""; do
+        for link in "$long" "lumeno://2:255
+lumeno://1:1"; do
+            "$lumeno" $flag --documents docs "$link" 2>"$work/stderr"
+            status=$?
+            test $status -eq 1 || fail "${flag:-a start}: a link that cannot be handed over ended with $status"
+            test "$(wc -l < "$work/stderr")" -eq 1 &&
+                grep -q '^lumeno: the running Lumeno was not given the link ".*: a link is one line of at most 4096 bytes$' \
+                    "$work/stderr" || fail "${flag:-a start}: not the refusal alone"
+        done
+    done
+    grep -q 'lumeno://2:2550000' "$work/reader-stderr" && fail "the reader was handed a link that cannot be handed over"
     # The reader, not the display around it, ends as a signal ends it.
     kill "$(ps -o pid=,comm= --ppid $reader | awk '$2 == "lumeno" { print $1 }')"
     wait $reader
+    # With no reader running, --hand-over only says so, by its status: the reader started after it
+    # ignores the link and opens (bad-links).
+    "$lumeno" --hand-over --documents docs "$long" 2>"$work/stderr"
+    test $? -eq 4 || fail "with no reader running, a link that cannot be handed over did not end with 4"
+    test -s "$work/stderr" && fail "with no reader running, --hand-over said more than its status"
     ;;
 settings-at-once)
     # Four --set at once, each its own setting, round after round: each keeps its value.
