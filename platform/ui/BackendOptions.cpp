@@ -64,8 +64,9 @@ const char* BackendOptions::usage()
            "  --device phone|tablet   screen size of a phone (320x480) or tablet (768x1024)\n"
            "  --scale 1|2             pixels per point\n"
            "  --landscape             start in landscape\n"
-           "  --zoom N                window zoom, 0.25 to 4 (window only; without it, a screen\n"
-           "                          larger than the desktop is shrunk to fit, and the log says so)\n"
+           "  --zoom N                window zoom, 0.25 to 4 (window only): the window's size, even\n"
+           "                          where it is larger than the desktop; without it, a screen\n"
+           "                          larger than the desktop is shrunk to fit, and the log says so\n"
            "  --shots DIR             write a screenshot into DIR (in a window: then quit)\n"
            "In the window: Ctrl+R or F11 turns the device, Home scrolls to the top,\n"
            "media keys play, pause, stop and skip.\n";

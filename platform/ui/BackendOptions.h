@@ -4,7 +4,8 @@
 //   --device phone|tablet   the idiom (phone: 320 x 480 points, tablet: 768 x 1024)
 //   --scale 1|2             pixels per point
 //   --landscape             start in landscape
-//   --zoom N                window zoom for the SDL backend (e.g. 0.5 on a small desktop)
+//   --zoom N                window zoom for the SDL backend (e.g. 0.5 on a small desktop); the
+//                           window's size, whatever the desktop
 //   --shots DIR             headless: write a screenshot into DIR
 // Arguments it does not know are kept in `remaining` for the program's own flags.
 
@@ -19,7 +20,7 @@ struct BackendOptions {
     UIUserInterfaceIdiom idiom = UIUserInterfaceIdiomPhone;
     int scale = 1;
     bool landscape = false;
-    double zoom = 1.0;
+    std::optional<double> zoom;  // none: the backend chooses
     std::string shotsDir;
     std::vector<std::string> remaining;
 

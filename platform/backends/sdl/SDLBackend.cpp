@@ -53,19 +53,21 @@ bool SDLBackend::open(std::string* error)
     }
     videoStarted_ = true;
     CGSize d = Compositor::displaySize();
-    // Without a chosen zoom, a screen larger than the desktop is shrunk to fit.
+    // A chosen zoom is the size, whatever the desktop; without one, a screen larger than the
+    // desktop is shrunk to fit.
+    zoom_ = options_.zoom.value_or(1.0);
     SDL_Rect usable;
-    if (options_.zoom == 1.0 && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+    if (!options_.zoom && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
         double scale = UIScreen::mainScreen().scale();
         double longest = std::max(d.width, d.height) * scale;
         double room = std::min(usable.w, usable.h) * 0.95;
         if (longest > room) {
-            options_.zoom = std::max(0.25, room / longest);
+            zoom_ = std::max(0.25, room / longest);
             NSLog("The %ix%i screen is shown at %i%% to fit the desktop (--zoom N chooses the size)",
-                  static_cast<int>(d.width), static_cast<int>(d.height), static_cast<int>(std::lround(options_.zoom * 100)));
+                  static_cast<int>(d.width), static_cast<int>(d.height), static_cast<int>(std::lround(zoom_ * 100)));
         }
     }
-    double k = UIScreen::mainScreen().scale() * options_.zoom;
+    double k = UIScreen::mainScreen().scale() * zoom_;
     int w = static_cast<int>(std::lround(d.width * k)), h = static_cast<int>(std::lround(d.height * k));
     window_.reset(SDL_CreateWindow("Lumeno", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_HIDDEN));
     if (!window_) {
@@ -151,7 +153,7 @@ void SDLBackend::handle(const SDL_Event& event)
 // The window takes the display's shape after a rotation.
 void SDLBackend::fitWindowToDisplay()
 {
-    double k = UIScreen::mainScreen().scale() * options_.zoom;
+    double k = UIScreen::mainScreen().scale() * zoom_;
     CGSize d = Compositor::displaySize();
     SDL_SetWindowSize(window_.get(), static_cast<int>(std::lround(d.width * k)), static_cast<int>(std::lround(d.height * k)));
     forceFrame_ = true;
@@ -173,7 +175,7 @@ bool SDLBackend::present(const std::string* shot, bool* shotWritten)
         textureH_ = h;
         int ww = 0, wh = 0;
         SDL_GetWindowSize(window_.get(), &ww, &wh);
-        if (ww != static_cast<int>(std::lround(w * options_.zoom)) || wh != static_cast<int>(std::lround(h * options_.zoom)))
+        if (ww != static_cast<int>(std::lround(w * zoom_)) || wh != static_cast<int>(std::lround(h * zoom_)))
             fitWindowToDisplay();
     }
     if (!texture_) {
@@ -238,7 +240,7 @@ int SDLBackend::run()
 
 void SDLBackend::pushMouse(uint32_t type, CGPoint p)
 {
-    const double k = UIScreen::mainScreen().scale() * options_.zoom;
+    const double k = UIScreen::mainScreen().scale() * zoom_;
     const int x = static_cast<int>(std::lround(p.x * k)), y = static_cast<int>(std::lround(p.y * k));
     SDL_Event e{};
     e.type = type;
@@ -309,7 +311,7 @@ void SDLBackend::typeText(const std::string& utf8)
 void SDLBackend::wheel(CGPoint p, CGPoint delta)
 {
     // As a mouse reports it: notches of 40 points, positive away from the user.
-    const double k = UIScreen::mainScreen().scale() * options_.zoom;
+    const double k = UIScreen::mainScreen().scale() * zoom_;
     SDL_Event e{};
     e.type = SDL_MOUSEWHEEL;
     e.wheel.windowID = SDL_GetWindowID(window_.get());

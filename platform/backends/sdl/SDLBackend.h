@@ -77,6 +77,8 @@ private:
     bool writeWindowPNG(const std::string& path);
 
     BackendOptions options_;
+    // Window pixels per screen pixel: the chosen --zoom, or what fits the desktop.
+    double zoom_ = 1.0;
     std::unique_ptr<SDL_Window, WindowDeleter> window_;
     std::unique_ptr<SDL_Renderer, RendererDeleter> renderer_;
     std::unique_ptr<SDL_Texture, TextureDeleter> texture_;

@@ -4,7 +4,8 @@
 # FIFO, outside text quoted in its messages, --help, --version, a bad --mirrors and --set (each
 # refused in one line and a pointer to --help; --set also while a reader runs, several at once,
 # and while another program holds the settings' lock), links handed to a running reader
-# however its folders are spelled (and those that cannot be handed over, refused).
+# however its folders are spelled (and those that cannot be handed over, refused), and the
+# window's size with and without --zoom.
 # Usage: program-start.sh LUMENO WORK_FOLDER CASE
 set -u
 lumeno=$1 work=$2 case=$3
@@ -286,6 +287,30 @@ tablet-fit)
         --documents "$work/docs" --device tablet --window --script "$work/quit.script" >/dev/null 2>"$work/stderr" ||
         fail "the tablet did not start"
     grep -q 'The 768x1024 screen is shown at [0-9]*% to fit the desktop' "$work/stderr" || fail "no word of the shrunk screen"
+    ;;
+window-size)
+    # On a 1280x1024 desktop: a chosen --zoom is the window's size, whatever the desktop (larger
+    # than it too); without one, a screen taller than the desktop is shrunk to fit.
+    for row in "--device tablet --zoom 1|768x1024" "--device tablet --zoom 1.5|1152x1536" \
+        "--device tablet --landscape --zoom 1|1024x768" "--device phone --scale 2 --zoom 0.5|320x480" \
+        "--device tablet|730x973" "--device phone|320x480"; do
+        # The reader runs until its window shows, then is ended; its window's size is read meanwhile.
+        rm -f "$work/size"
+        WORK=$work SDL_AUDIODRIVER=dummy ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+            sh "$(dirname "$0")/../../support/private-display.sh" 1280x1024 sh -c '
+                "$0" "$@" >/dev/null 2>"$WORK/stderr" &
+                reader=$!
+                tries=0
+                until xwininfo -name Lumeno 2>/dev/null | grep -q "Map State: IsViewable"; do
+                    tries=$((tries + 1))
+                    test $tries -lt 600 && kill -0 $reader 2>/dev/null || break
+                    sleep 0.1
+                done
+                xwininfo -name Lumeno 2>/dev/null | awk "/^ *Width:/ { w = \$2 } /^ *Height:/ { h = \$2 } END { print w \"x\" h }" >"$WORK/size"
+                kill $reader
+                wait $reader' "$lumeno" --documents "$work/docs" ${row%|*}
+        test "$(cat "$work/size" 2>/dev/null)" = "${row#*|}" || fail "${row%|*}: a window of $(cat "$work/size"), not ${row#*|}"
+    done
     ;;
 upper-case-links)
     # A link's scheme is case-insensitive.
