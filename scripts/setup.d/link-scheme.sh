@@ -7,6 +7,17 @@
 # only writes the entry. Undone by scripts/setup.d/link-scheme.sh --remove.
 set -uo pipefail
 cd "$(dirname "$0")/../.."
+usage() {
+  echo "usage: scripts/setup.d/link-scheme.sh [--remove]"
+  echo "Puts the reader in the desktop's menu and makes it the handler of lumeno:// links (scripts/setup"
+  echo "runs it); --remove takes both away again."
+}
+for arg; do case $arg in -h | --help) usage; exit 0 ;; esac; done
+case "${1:-}" in
+"" | --remove) ;;
+*) printf 'link-scheme: unknown option "%s"\n' "$1" >&2; usage >&2; exit 2 ;;
+esac
+[ $# -le 1 ] || { echo "link-scheme: one option at most" >&2; usage >&2; exit 2; }
 
 template=resources/desktop/lumeno.desktop.in
 [ -f "$template" ] || exit 0
