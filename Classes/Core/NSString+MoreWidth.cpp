@@ -86,7 +86,8 @@ std::string getPartialStringForSearchKeyword(const std::string& text, const std:
     std::optional<Hit> hit;
     if (!firstSearchToken.empty()) {
         hit = findWordHit(text, chars, firstSearchToken, searchWordEnd);
-        if (!hit && withReplaced) hit = findLooseHit(text, firstSearchToken);
+        // Either direction: a right-to-left text is cut around its match as well, only shown plain.
+        if (!hit) hit = findLooseHit(text, firstSearchToken);
     }
     if (!hit) return escapedIf(withReplaced, stringByTruncatingToWidth(text, maxWidth, font));
 
