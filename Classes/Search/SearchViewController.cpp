@@ -356,7 +356,12 @@ void SearchViewController::updateSegmentSelector() {
     if (!segmentSelector) return;
     const int current = static_cast<int>(defaults().integerForKey("CurrentTranslationv22"));
     segmentSelector->setTitle(tr("Quran"), 0);
-    segmentSelector->setTitle(ChapterInfo::getTranslationNameForNumber(foundInTrans_ ? foundInTrans_ : current), 1);
+    const int named = foundInTrans_ ? foundInTrans_ : current;
+    // With no translation chosen there is nothing but the Quran to search: the disabled second
+    // segment names the reader's choice, as the translation picker does, not a second "Arabic".
+    segmentSelector->setTitle(named == 0 ? ChapterInfo::getTranslationFullNameForNumber(0)
+                                         : ChapterInfo::getTranslationNameForNumber(named),
+                              1);
     segmentSelector->setEnabled(isSearchableTranslation(current) || foundInTrans_ != 0, 1);
     segmentSelector->setSelectedSegmentIndex(foundInTrans_ ? 1 : 0);
     fitSegmentSelector();

@@ -776,3 +776,61 @@ TEST_F(SearchScreenTest, TheNotesSegmentIsDrawnDisabledAndATapOnItDoesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// With "No Translation" the second segment names that choice, in the interface's language, drawn
+// whole and disabled: a tap on its ink searches nothing.
+class SearchNoTranslationSegmentTest : public SearchTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    const char* language() const override { return GetParam(); }
+};
+
+TEST_P(SearchNoTranslationSegmentTest, TheSecondSegmentNamesNoTranslationAndIsDisabled) {
+    defaults().setInteger(0, "CurrentTranslationv22");
+    SearchViewController& screen = launchIntoSearch();
+    search(screen, "\u0627\u0644\u0631\u062D\u0645\u0646");
+    ASSERT_EQ(screen.foundInTrans(), 0);
+    UISegmentedControl& segments = *screen.segmentSelector;
+    const std::string expected = Language::get("No Translation", "No Translation");
+    const CGRect control = screen_touches::displayRect(segments);
+    // The control as drawn, against the same drawn with the expected title, with the Quran
+    // text's name ("Arabic") and with the segment enabled.
+    const screen_pixels::Pixels shown = screen_pixels::grab(backend, control);
+    const std::string title = segments.titleForSegmentAtIndex(1);
+    const bool enabled = segments.isEnabledForSegmentAtIndex(1);
+    auto drawn = [&](const std::string& text, bool on) {
+        segments.setTitle(text, 1);
+        segments.setEnabled(on, 1);
+        return screen_pixels::grab(backend, control);
+    };
+    const screen_pixels::Pixels named = drawn(expected, false);
+    const screen_pixels::Pixels arabic = drawn(ChapterInfo::getTranslationNameForNumber(0), false);
+    const screen_pixels::Pixels asEnabled = drawn(expected, true);
+    segments.setTitle(title, 1);
+    segments.setEnabled(enabled, 1);
+    backend.frame();
+    ASSERT_GT(screen_pixels::differing(named, arabic), 0);
+    ASSERT_GT(screen_pixels::differing(named, asEnabled), 0);
+    EXPECT_EQ(screen_pixels::differing(shown, named), 0) << "the second segment reads \"" << title << "\"";
+    EXPECT_LE(sizeWithFont(expected, *segments.titleFontForSegmentAtIndex(1)).width, segments.titleWidthForSegmentAtIndex(1))
+        << "the title is cut";
+
+    // A tap on the second segment's title searches nothing and selects nothing.
+    const CGPoint inSecond = screen_touches::displayCentre(
+        segments, CGRectMake(segments.bounds().size.width * 0.7, 0, segments.bounds().size.width * 0.25,
+                             segments.bounds().size.height));
+    ASSERT_EQ(segments.segmentAt(segments.convertPointFromView(inSecond, nullptr)), 1);
+    const int started = screen.searchesStarted();
+    backend.tap(inSecond);
+    settle();
+    waitForSearch(screen);
+    EXPECT_EQ(screen.searchesStarted(), started);
+    EXPECT_EQ(segments.selectedSegmentIndex(), 0);
+    defaults().setInteger(3, "CurrentTranslationv22");
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, SearchNoTranslationSegmentTest, ::testing::Values("en", "ar"),
+                         [](const auto& info) { return std::string(info.param) == "ar" ? "Arabic" : "English"; });
+
+}  // namespace
