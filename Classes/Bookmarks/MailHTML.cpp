@@ -1,6 +1,7 @@
 #include "Classes/Bookmarks/MailHTML.h"
 
 #include "Classes/App/LumenoAppShell.h"
+#include "Classes/App/TranslationNotice.h"
 #include "Classes/Core/ChapterInfo.h"
 #include "Classes/Core/Language.h"
 #include "platform/foundation/Format.h"
@@ -29,16 +30,25 @@ std::string mailStoreLink() {
     return page.empty() ? words : "<a href='" + str::xmlEscape(page) + "'>" + words + "</a>";
 }
 
+namespace {
+
+bool standsInForText(int trans, const std::string& text) { return text.empty() && trans != 1000; }
+
+}  // namespace
+
 std::string mailTranslationText(int trans, const std::string& text) {
-    if (text.empty() && trans != 1000)
-        return mailHTMLText(Language::get("This translation is not available", "This translation is not available"));
-    return mailHTMLText(text);
+    return mailHTMLText(standsInForText(trans, text) ? translation_notice::text() : text);
+}
+
+bool mailTranslationReadsRightToLeft(int trans, const std::string& text) {
+    return standsInForText(trans, text) ? translation_notice::readsRightToLeft() : ChapterInfo::isTranslationRTL(trans);
 }
 
 std::string mailTranslationBlock(sqlite3* content, int trans, int surah, int verse) {
     if (trans == 0 || trans == 1000) return std::string();
-    const char* format = ChapterInfo::isTranslationRTL(trans) ? "<b>%@</b>:<div dir='rtl'>%@</div><br><br>"
-                                                              : "<b>%@</b>:<br>%@<br><br>";
+    const std::string text = ChapterInfo::getTranslationFor(content, trans, surah, verse);
+    const char* format = mailTranslationReadsRightToLeft(trans, text) ? "<b>%@</b>:<div dir='rtl'>%@</div><br><br>"
+                                                                       : "<b>%@</b>:<br>%@<br><br>";
     return stringWithFormat(format, mailHTMLText(Language::get("Translation", "Translation")),
-                            mailTranslationText(trans, ChapterInfo::getTranslationFor(content, trans, surah, verse)));
+                            mailTranslationText(trans, text));
 }

@@ -14,6 +14,9 @@ std::string mailStoreLink();
 // text here, the sentence its rows show on the reading screen, so no heading stands over nothing;
 // the notes (1000) are given as they are.
 std::string mailTranslationText(int trans, const std::string& text);
-// A verse's "Translation" heading and text, right to left where the translation reads so. None
+// Whether that text reads right to left: the translation's direction, or for the sentence that
+// stands in for a missing text, the interface's language's.
+bool mailTranslationReadsRightToLeft(int trans, const std::string& text);
+// A verse's "Translation" heading and text, right to left where that text reads so. None
 // without a translation, nor for the notes: a mail that carries them gives them a block of their own.
 std::string mailTranslationBlock(sqlite3* content, int trans, int surah, int verse);

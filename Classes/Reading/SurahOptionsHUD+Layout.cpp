@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Classes/App/TranslationNotice.h"
 #include "Classes/Core/ChapterInfo.h"
 #include "Classes/Core/LumenoSDKAppDelegate.h"
 #include "Classes/Reading/SurahViewController.h"
@@ -186,10 +187,14 @@ void SurahOptionsHUD::updateHUDTranslationLabel() {
     const double titleWidth = btnHUDTranslationSwitcher->font() ? sizeWithFont(name, *btnHUDTranslationSwitcher->font()).width : 0;
     imgDownArrowHUDTrans->setFrame(CGRectMake(std::trunc((sw.width - titleWidth) * 0.5) + titleWidth + 8,
                                               std::trunc((sw.height - 9) * 0.5), 10, 9));
-    txtHUDTranslation->setTextAlignment(ChapterInfo::isTranslationRTL(trans) ? UITextAlignmentRight : UITextAlignmentLeft);
     LumenoSDKAppDelegate* app = LumenoSDKAppDelegate::GetInstance();
-    const std::string text = ChapterInfo::getTranslationFor(app ? app->dbConnectionStatic() : nullptr, trans,
-                                                            screen_.iCurrentSurah(), screen_.iCurrentVerse());
+    std::string text = ChapterInfo::getTranslationFor(app ? app->dbConnectionStatic() : nullptr, trans,
+                                                      screen_.iCurrentSurah(), screen_.iCurrentVerse());
+    // A translation without text here says so, in the interface's language and direction.
+    const bool missing = text.empty();
+    if (missing) text = translation_notice::text();
+    const bool rtl = missing ? translation_notice::readsRightToLeft() : ChapterInfo::isTranslationRTL(trans);
+    txtHUDTranslation->setTextAlignment(rtl ? UITextAlignmentRight : UITextAlignmentLeft);
     txtHUDTranslation->setText(text);
     const double width = scrollHUDTranslation->frame().size.width;
     const double h = txtHUDTranslation->font()

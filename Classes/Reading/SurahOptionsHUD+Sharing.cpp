@@ -328,10 +328,11 @@ void SurahOptionsHUD::actionSheetClickedButtonAtIndex(UIActionSheet* sheet, int 
                                      translationText(surah, verse)));
         break;
     case kEmailSheet: {
-        const bool rtl = ChapterInfo::isTranslationRTL(trans);
+        const std::string text = translationText(surah, verse);
+        const bool rtl = mailTranslationReadsRightToLeft(trans, text);
         const std::string open = rtl ? "<div dir='rtl'>" : "", close = rtl ? "</div>" : "";
         const std::string arabic = "<div dir='rtl'>" + mailHTMLText(arabicText(surah, verse)) + "</div>";
-        const std::string translation = open + mailTranslationText(trans, translationText(surah, verse)) + close;
+        const std::string translation = open + mailTranslationText(trans, text) + close;
         if (index == 0) emailText(mailHeading(surah, verse) + arabic);
         else if (index == 1) emailText(mailHeading(surah, verse) + translation);
         else if (index == 2)

@@ -1,5 +1,6 @@
 #include "Classes/Reading/SurahVerseView.h"
 
+#include "Classes/App/TranslationNotice.h"
 #include "Classes/Core/ChapterInfo.h"
 #include "Classes/Core/LumenoSDKAppDelegate.h"
 #include "Classes/Reading/SurahViewCell.h"
@@ -119,6 +120,7 @@ int SurahVerseView::rowSurah() const {
 bool SurahVerseView::recordIsRTL(const TranslationMeta* meta) const {
     if (!meta) return false;
     if (meta->ThisTranslator() == 1000) return ChapterInfo::isTextRTL(meta->Translation());
+    if (meta->TextMissing()) return translation_notice::readsRightToLeft();
     return ChapterInfo::isTranslationRTL(meta->ThisTranslator());
 }
 

@@ -8,6 +8,7 @@
 
 #include "Classes/App/TabBarViewController.h"
 #include "Classes/Bookmarks/ScreenSupport.h"
+#include "Classes/App/TranslationNotice.h"
 #include "Classes/Core/ChapterInfo.h"
 #include "Classes/Core/PendingUserWrites.h"
 #include "Classes/Reading/SurahVerseView.h"
@@ -152,6 +153,7 @@ void SurahViewController::setupSurah(int surah, int verse, bool play) {
     iCurrentTranslation_ = static_cast<int>(defaults().integerForKey("CurrentTranslationv22"));
 
     translationArr_.clear();
+    translationMissing_ = false;
     if (iCurrentTranslation_ == 1000) {
         for (int v = 1; v <= count; ++v) translationArr_.push_back(ChapterInfo::getBookmarkNote(userDb(), surah, v));
     } else if (iCurrentTranslation_ != 0) {
@@ -160,8 +162,8 @@ void SurahViewController::setupSurah(int surah, int verse, bool play) {
             // A missing or empty table: every row says so rather than staying blank.
             NSLog("[SurahViewController] translation %i has no text for chapter %i; its rows say so.",
                   iCurrentTranslation_, surah);
-            translationArr_.assign(static_cast<size_t>(std::max(count, 0)),
-                                   screen_support::tr("This translation is not available"));
+            translationArr_.assign(static_cast<size_t>(std::max(count, 0)), translation_notice::text());
+            translationMissing_ = true;
         }
     }
     refreshVerseHeights();
@@ -308,9 +310,11 @@ void SurahViewController::refreshVerseHeights() {
                         : std::make_shared<ArabicVerseMeta>(iCurrentSurah_, v);
         if (found == glyphs.end() && content) meta->VerseData(content);
         verseMetaData_[v] = meta;
-        if (hasTranslation() && static_cast<size_t>(v - 1) < translationArr_.size())
+        if (hasTranslation() && static_cast<size_t>(v - 1) < translationArr_.size()) {
             transHeightMeta_[v] = std::make_shared<TranslationMeta>(translationArr_[static_cast<size_t>(v - 1)],
                                                                     iCurrentTranslation_, iCurrentSurah_, v, false);
+            transHeightMeta_[v]->setTextMissing(translationMissing_);
+        }
     }
 }
 

@@ -433,6 +433,7 @@ private:
     int iCurrentPlayingVerse_ = -1;
     int iCurrentTranslation_ = 0;
     std::vector<std::string> translationArr_;
+    bool translationMissing_ = false;  // translationArr_ holds the notice: the translation has no text here
     std::map<int, std::shared_ptr<ArabicVerseMeta>> verseMetaData_;
     std::map<int, std::shared_ptr<TranslationMeta>> transHeightMeta_;
     std::shared_ptr<ArabicFont> fontLoader_;

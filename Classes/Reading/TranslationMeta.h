@@ -14,6 +14,9 @@ public:
     int ThisTranslator() const { return ThisTranslator_; }
     const std::string& Translation() const { return Translation_; }
     void setTranslation(const std::string& text) { Translation_ = text; }
+    // The text is the notice that the translation has none here, not a translation.
+    bool TextMissing() const { return TextMissing_; }
+    void setTextMissing(bool missing) { TextMissing_ = missing; }
 
     // Row heights: the measured text plus 15, 0 for an empty text; -1 for an empty note or a
     // record of chapter 0.
@@ -50,4 +53,5 @@ private:
     int Height_ = -1;
     int LandscapeHeight_ = -1;
     std::string Translation_;
+    bool TextMissing_ = false;
 };

@@ -136,6 +136,29 @@ inline std::vector<bool> inkRows(HeadlessBackend& backend, UILabel& label) {
     return ink;
 }
 
+// The blank points between a label's ink and its left and right edges: which side its text
+// starts from. Both -1 when it inks nothing.
+struct InkMargins {
+    int left = -1, right = -1;
+};
+inline InkMargins inkMargins(HeadlessBackend& backend, UILabel& label) {
+    const std::vector<bool> ink = inkColumns(backend, label);
+    const auto first = std::find(ink.begin(), ink.end(), true);
+    if (first == ink.end()) return {};
+    const auto last = std::find(ink.rbegin(), ink.rend(), true);
+    return {static_cast<int>(first - ink.begin()), static_cast<int>(last - ink.rbegin())};
+}
+
+// The edge a label's text starts from: the side whose margin is narrower by more than `slack`.
+enum class InkStart { none, left, right, middle };
+inline InkStart inkStart(HeadlessBackend& backend, UILabel& label, int slack) {
+    const InkMargins m = inkMargins(backend, label);
+    if (m.left < 0) return InkStart::none;
+    if (m.left + slack < m.right) return InkStart::left;
+    if (m.right + slack < m.left) return InkStart::right;
+    return InkStart::middle;
+}
+
 inline int firstInk(const std::vector<bool>& ink) {
     return static_cast<int>(std::find(ink.begin(), ink.end(), true) - ink.begin());
 }

@@ -446,7 +446,8 @@ TEST_F(NoteEditorTest, TheMailSaysATranslationWithoutTextIsNotAvailable) {
     } cases[] = {
         {3, "<b>Translation</b>:<br>Sovereign of the Day of Recompense<br><br>"},
         {1, "<b>Translation</b>:<br>This translation is not available<br><br>"},
-        {27, "<b>Translation</b>:<div dir='rtl'>This translation is not available</div><br><br>"},
+        // An Arabic commentary without text: the English sentence reads left to right all the same.
+        {27, "<b>Translation</b>:<br>This translation is not available<br><br>"},
         {1000, ""},
     };
     for (const auto& c : cases) {

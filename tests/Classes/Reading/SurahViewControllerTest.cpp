@@ -11,6 +11,8 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/hosting/UIBarButtonItem.h"
+#include "tests/support/MissingTranslations.h"
+#include "tests/support/LabelInk.h"
 
 namespace {
 
@@ -207,6 +209,20 @@ TEST_F(ReadingTest, MissingTranslationTableIsSaidInEveryRow) {
     EXPECT_TRUE(log.contains("translation 1 has no text for chapter 2"));
     EXPECT_FALSE(log.contains("Error"));
     EXPECT_EQ(topVerse(), 3);
+}
+
+// The rows' notice of a translation without text is written in the interface's language and
+// starts from its side, whatever way the translation would read: left to right (1) or right to
+// left (16).
+TEST_F(ReadingTest, TheNoticeOfAMissingTranslationStartsFromTheInterfaceLanguagesSide) {
+    inEachLanguageWithoutText(app->dbConnectionStatic(), [&](const std::string& language, int translation) {
+        open(2, 3, translation);
+        ASSERT_NE(translationRow(3), nullptr);
+        UILabel& text = *translationRow(3)->lblTranslation();
+        EXPECT_EQ(text.text(), Language::get("This translation is not available", ""));
+        backend.frame();
+        EXPECT_EQ(label_ink::inkStart(backend, text, 5), language == "ar" ? label_ink::InkStart::right : label_ink::InkStart::left);
+    });
 }
 
 TEST_F(ReadingTest, NotesShowInPlaceOfATranslation) {

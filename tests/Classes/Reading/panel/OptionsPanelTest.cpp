@@ -17,6 +17,7 @@
 #include "platform/services/UIPasteboard.h"
 #include "platform/ui/Compositor.h"
 #include "tests/support/HeldDatabase.h"
+#include "tests/support/InterfaceLanguage.h"
 #include "tests/support/ScreenTouches.h"
 
 namespace {
@@ -436,6 +437,34 @@ TEST_F(PanelTest, AMailedVerseSaysATranslationWithoutTextIsNotAvailable) {
             screen->dismissModalViewControllerAnimated(false);
             backend.runUntilIdle();
         }
+    }
+}
+
+// That sentence reads as the interface's language does, whatever way the missing translation
+// would: right to left only in the Arabic interface.
+TEST_F(PanelTest, TheMailedNoticeOfAMissingTranslationReadsAsTheInterfaceLanguage) {
+    InterfaceLanguage language;
+    const struct {
+        const char* language;
+        int translation;
+        bool rightToLeft;
+    } cases[] = {{"en", 16, false}, {"en", 4, false}, {"ar", 4, true}, {"ar", 16, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + std::to_string(c.translation));
+        language.use(c.language);
+        const std::string notice = Language::get("This translation is not available", "");
+        open(1, 1, c.translation);
+        pressVerse(4);
+        press(hud().btnHUDEmail);
+        answer(1);  // "Translation"
+        auto* composer = dynamic_cast<MFMailComposeViewController*>(screen->modalViewController());
+        ASSERT_NE(composer, nullptr);
+        const std::string body = composer->message().body;
+        const bool inRightToLeft = body.find("<div dir='rtl'>" + notice + "</div>") != std::string::npos;
+        EXPECT_EQ(inRightToLeft, c.rightToLeft) << body;
+        EXPECT_NE(body.find(notice), std::string::npos) << body;
+        screen->dismissModalViewControllerAnimated(false);
+        backend.runUntilIdle();
     }
 }
 

@@ -11,6 +11,8 @@
 #include "Classes/Bookmarks/AddBookmarkNote.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/hosting/UIPopoverView.h"
+#include "tests/support/MissingTranslations.h"
+#include "tests/support/LabelInk.h"
 #include "tests/support/ScreenPixels.h"
 
 namespace {
@@ -204,6 +206,24 @@ TEST_F(PanelLayoutTest, ASwipeOverTheTranslationPageTurnsBackAndADragScrollsTheT
         EXPECT_EQ(hud().pgHUDCtl->currentPage(), 0);
         EXPECT_EQ(hud().viewScrollHUD->contentOffset().x, 0);
     }
+}
+
+// The translation page of a translation without text here, left to right (1) or right to left
+// (16), says so in the interface's language, starting from that language's side.
+TEST_F(PanelLayoutTest, TheTranslationPageOfATranslationWithoutTextSaysItIsNotAvailable) {
+    inEachLanguageWithoutText(app->dbConnectionStatic(), [&](const std::string& language, int translation) {
+        NSUserDefaults::standardUserDefaults().setInteger(translation, "HUDTranslation");
+        hold(1);
+        ASSERT_TRUE(hud().showingDialControl());
+        tap(*hud().btnHUDTranslation);
+        ASSERT_EQ(hud().currentHUDPage(), 1);
+        UILabel& text = *hud().txtHUDTranslation;
+        EXPECT_EQ(text.text(), Language::get("This translation is not available", ""));
+        EXPECT_EQ(label_ink::inkStart(backend, text, 20), language == "ar" ? label_ink::InkStart::right : label_ink::InkStart::left);
+        tap(*hud().btnHUDCancel1);
+        ASSERT_FALSE(hud().showingDialControl());
+    });
+    NSUserDefaults::standardUserDefaults().setInteger(2, "HUDTranslation");
 }
 
 // The notes area opens the verse's note. A verse held low on the screen, whose note would
