@@ -18,7 +18,12 @@ UIColorPtr quarterMarkColor() { return UIColor::colorWithRed(102 / 255.0, 82 / 2
 
 int SectionCellView::currentTextTranslation() {
     const int t = static_cast<int>(NSUserDefaults::standardUserDefaults().integerForKey("CurrentTranslationv22"));
-    return (t == 21 || t == 22 || t == 27 || t == 38 || t == 1000) ? 0 : t;
+    if (t == 21 || t == 22 || t == 27 || t == 38 || t == 1000) return 0;
+    // A translation without text here: the quarters open with their Arabic words instead of nothing.
+    LumenoSDKAppDelegate* app = LumenoSDKAppDelegate::GetInstance();
+    sqlite3* content = app ? app->dbConnectionStatic() : nullptr;
+    if (t != 0 && content && !ChapterInfo::hasTranslationText(content, t)) return 0;
+    return t;
 }
 
 SectionCellView::SectionCellView(CGRect frame, int row, int theme_)

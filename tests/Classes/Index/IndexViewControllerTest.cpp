@@ -26,6 +26,7 @@
 #include "platform/ui/BackendOptions.h"
 #include "tests/support/DocsScreenshot.h"
 #include "tests/support/DrawnLine.h"
+#include "tests/support/MissingTranslations.h"
 #include "tests/support/LabelInk.h"
 #include "tests/support/ScreenPixels.h"
 #include "tests/support/ProgramTabs.h"
@@ -253,6 +254,37 @@ TEST_F(IndexScreenTest, QuarterTextsFollowATranslationChangeAtTheNextAppearance)
     ASSERT_NE(cell, nullptr);
     auto* view = dynamic_cast<SectionCellView*>(cell->cellView());
     EXPECT_EQ(view->textLabel()->text(), meta[8]->Title);
+}
+
+// Under a translation without text here, left to right (1) or right to left (16), in either
+// interface language, each quarter row shows its quarter's first Arabic words, drawn from the
+// right edge of its text column: no row is left blank beside its mark.
+TEST_F(IndexScreenTest, QuarterRowsShowTheArabicWhereTheTranslationHasNoText) {
+    inEachLanguageWithoutText(app->dbConnectionStatic(), [&](const std::string&, int translation) {
+        defaults().setInteger(translation, "CurrentTranslationv22");
+        defaults().setBool(true, "IsShowingSections");
+        launch();
+        showIndex();
+        ASSERT_TRUE(index->isShowingSectionedView());
+        for (int q : {1, 9, 10, 240}) {
+            int c = 0, v = 0;
+            ChapterInfo::setSurahVerseForHizb(&c, &v, q);
+            const std::string arabic = ChapterInfo::getArabicVerseFor(app->dbConnectionStatic(), c, v);
+            ASSERT_FALSE(arabic.empty());
+            auto* cell = rowCell(NSIndexPath{(q - 1) / 8, (q - 1) % 8});
+            ASSERT_NE(cell, nullptr);
+            settle();
+            UILabel& text = *dynamic_cast<SectionCellView*>(cell->cellView())->textLabel();
+            EXPECT_EQ(text.text(), arabic) << "quarter " << q;
+            const label_ink::InkMargins margins = label_ink::inkMargins(backend, text);
+            ASSERT_GE(margins.left, 0) << "quarter " << q << " is blank";
+            EXPECT_LE(margins.right, 3) << "quarter " << q << " does not start at the right";
+            EXPECT_LT(margins.left, text.bounds().size.width / 2) << "quarter " << q << " is not its opening words";
+        }
+        quit();
+    });
+    defaults().setInteger(3, "CurrentTranslationv22");
+    defaults().setBool(false, "IsShowingSections");
 }
 
 TEST_F(IndexScreenTest, ArabicInterfaceUsesArabicDigitsAndRightToLeftRows) {
