@@ -8,10 +8,10 @@
 #include <string>
 
 #include "Classes/Core/ChapterInfo.h"
-#include "tests/support/InterfaceLanguage.h"
+#include "tests/support/ScopedInterfaceLanguage.h"
 
 inline void inEachLanguageWithoutText(sqlite3* content, const std::function<void(const std::string& language, int translation)>& check) {
-    InterfaceLanguage language;
+    ScopedInterfaceLanguage language;
     for (const char* name : {"en", "ar"})
         for (int translation : {1, 16}) {
             SCOPED_TRACE(std::string(name) + ", translation " + std::to_string(translation));

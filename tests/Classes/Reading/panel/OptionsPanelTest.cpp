@@ -17,7 +17,7 @@
 #include "platform/services/UIPasteboard.h"
 #include "platform/ui/Compositor.h"
 #include "tests/support/HeldDatabase.h"
-#include "tests/support/InterfaceLanguage.h"
+#include "tests/support/ScopedInterfaceLanguage.h"
 #include "tests/support/ScreenTouches.h"
 
 namespace {
@@ -443,7 +443,7 @@ TEST_F(PanelTest, AMailedVerseSaysATranslationWithoutTextIsNotAvailable) {
 // That sentence reads as the interface's language does, whatever way the missing translation
 // would: right to left only in the Arabic interface.
 TEST_F(PanelTest, TheMailedNoticeOfAMissingTranslationReadsAsTheInterfaceLanguage) {
-    InterfaceLanguage language;
+    ScopedInterfaceLanguage language;
     const struct {
         const char* language;
         int translation;

@@ -6,12 +6,12 @@
 #include "Classes/Core/Language.h"
 #include "Classes/Core/LumenoSDKAppDelegate.h"
 
-class InterfaceLanguage {
+class ScopedInterfaceLanguage {
 public:
-    InterfaceLanguage() = default;
-    InterfaceLanguage(const InterfaceLanguage&) = delete;
-    InterfaceLanguage& operator=(const InterfaceLanguage&) = delete;
-    ~InterfaceLanguage() { use("en"); }
+    ScopedInterfaceLanguage() = default;
+    ScopedInterfaceLanguage(const ScopedInterfaceLanguage&) = delete;
+    ScopedInterfaceLanguage& operator=(const ScopedInterfaceLanguage&) = delete;
+    ~ScopedInterfaceLanguage() { use("en"); }
     // The language the screens made from now on (and the ones that ask again) speak.
     static void use(const std::string& language) {
         Language::setLanguage(language);
