@@ -10,7 +10,8 @@
 #include "Classes/Core/ChapterInfo.h"
 #include "tests/support/ScopedInterfaceLanguage.h"
 
-inline void inEachLanguageWithoutText(sqlite3* content, const std::function<void(const std::string& language, int translation)>& check) {
+inline void inEachLanguageWithoutText(sqlite3* content,
+                                      const std::function<void(const std::string& language, int translation)>& check) {
     ScopedInterfaceLanguage language;
     for (const char* name : {"en", "ar"})
         for (int translation : {1, 16}) {

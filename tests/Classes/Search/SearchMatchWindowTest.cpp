@@ -21,8 +21,6 @@ struct Case {
     int translation;
     const char* query;
     int surah, verse;
-    // Where the match stands in the verse: the token after the blank that the rule falls back on.
-    const char* before;
 };
 
 class SearchMatchWindowTest : public SearchTest {
@@ -46,17 +44,17 @@ protected:
     }
 };
 
-// Urdu (right to left) and English (left to right): each snippet is one window of the verse that
-// holds the match where the rule finds it, grown evenly on both sides to the row's width, with
-// "…" on each side where the verse goes on.
+// Urdu (right to left) and English (left to right), upright and turned: each snippet is one
+// window of the verse that holds the match where the rule finds it, grown evenly on both sides to
+// the row's width, with "…" on each side where the verse goes on.
 TEST_F(SearchMatchWindowTest, EachRowShowsTheVerseAroundItsMatchInBothDirections) {
     const Case cases[] = {
-        {15, "\u067E\u06CC\u063A\u0645\u0628\u0631", 2, 61, " "},   // پیغمبر in پیغمبروں near the end
-        {15, "\u067E\u06CC\u063A\u0645\u0628\u0631", 2, 91, " "},
-        {15, "\u067E\u06CC\u063A\u0645\u0628\u0631", 2, 136, " "},
-        {15, "\u067E\u06CC\u063A\u0645\u0628\u0631", 2, 177, " "},
-        {15, "\u0645\u06C1\u0631\u0628\u0627\u0646", 4, 83, " "},   // مہربان in مہربانی
-        {3, "forgiv", 4, 110, " "},                                  // in "forgiveness"
+        {15, "\u067E\u06CC\u063A\u0645\u0628\u0631", 2, 61},  // پیغمبر in پیغمبروں near the end
+        {15, "\u067E\u06CC\u063A\u0645\u0628\u0631", 2, 91},
+        {15, "\u067E\u06CC\u063A\u0645\u0628\u0631", 2, 136},
+        {15, "\u067E\u06CC\u063A\u0645\u0628\u0631", 2, 177},
+        {15, "\u0645\u06C1\u0631\u0628\u0627\u0646", 4, 83},  // مہربان in مہربانی
+        {3, "forgiv", 4, 110},                                // in "forgiveness"
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.surah) + ":" + std::to_string(c.verse));
@@ -69,69 +67,77 @@ TEST_F(SearchMatchWindowTest, EachRowShowsTheVerseAroundItsMatchInBothDirections
 
         const std::string verse = ChapterInfo::getTranslationFor(content(), c.translation, c.surah, c.verse);
         const std::string token = c.query;
-        const size_t hit = verse.find(c.before + token);
+        // Inside a longer word only: the rule falls back on the token after a blank.
+        const size_t hit = verse.find(" " + token);
         ASSERT_NE(hit, std::string::npos);
-        const size_t at = hit + std::string(c.before).size();
-        ASSERT_GT(at, 0u) << "a match at the start shows without the rule";
+        const size_t at = hit + 1;
 
-        SearchCellView* found = rowOf(screen, c.surah, c.verse);
-        ASSERT_TRUE(found && found->ThisSearchResult()) << "not among the hits";
-        SearchCellView& row = *found;
-        const bool rtl = ChapterInfo::isTranslationRTL(c.translation);
-        std::string shown = row.ThisSearchResult()->VerseText();
-        if (!rtl) {  // the match boxed in the mark-up; its plain text is the window
-            const std::string open = "<span class=\"yellowBox\">", close = "</span>";
-            const size_t box = shown.find(open);
-            ASSERT_NE(box, std::string::npos) << shown;
-            EXPECT_EQ(shown.compare(box + open.size(), token.size() + close.size(), token + close), 0) << shown;
-            shown = shown.substr(0, box) + token + shown.substr(box + open.size() + token.size() + close.size());
-        }
-        const bool lead = str::hasPrefix(shown, kEllipsis), trail = str::hasSuffix(shown, kEllipsis);
-        const std::string window =
-            shown.substr(lead ? kEllipsis.size() : 0, shown.size() - (lead ? kEllipsis.size() : 0) - (trail ? kEllipsis.size() : 0));
-        const size_t from = verse.find(window);
-        ASSERT_NE(from, std::string::npos) << "not one piece of the verse: " << shown;
-        EXPECT_LE(from, at) << shown;
-        EXPECT_GE(from + window.size(), at + token.size()) << "the match is not in the row: " << shown;
-        EXPECT_EQ(lead, from > 0) << shown;
-        EXPECT_EQ(trail, from + window.size() < verse.size()) << shown;
-        // Grown one character a side per pass: as many on each side of the match unless a side ran out.
-        const size_t left = str::utf16Length(verse.substr(from, at - from));
-        const size_t right = str::utf16Length(verse.substr(at + token.size(), from + window.size() - at - token.size()));
-        if (from > 0 && trail) EXPECT_EQ(left, right) << shown;
-        // Grown until it reached the row's width less two ellipses, and by no more than one pass.
-        const UIFontPtr font = UIFont::fontWithName("Helvetica", 13);
-        const double limit = std::floor(screen.view()->bounds().size.width - 78) - 2 * std::floor(sizeWithFont(kEllipsis, *font).width);
-        EXPECT_GE(std::floor(sizeWithFont(window, *font).width), limit) << shown;
+        inEachOrientation(screen, [&](bool) {
+            SearchCellView* found = rowOf(screen, c.surah, c.verse);
+            ASSERT_TRUE(found && found->ThisSearchResult()) << "not among the hits";
+            SearchCellView& row = *found;
+            const bool rtl = ChapterInfo::isTranslationRTL(c.translation);
+            std::string shown = row.ThisSearchResult()->VerseText();
+            if (!rtl) {  // the match boxed in the mark-up; its plain text is the window
+                const std::string open = "<span class=\"yellowBox\">", close = "</span>";
+                const size_t box = shown.find(open);
+                ASSERT_NE(box, std::string::npos) << shown;
+                EXPECT_EQ(shown.compare(box + open.size(), token.size() + close.size(), token + close), 0) << shown;
+                shown = shown.substr(0, box) + token + shown.substr(box + open.size() + token.size() + close.size());
+            }
+            const bool lead = str::hasPrefix(shown, kEllipsis), trail = str::hasSuffix(shown, kEllipsis);
+            const std::string window =
+                shown.substr(lead ? kEllipsis.size() : 0,
+                             shown.size() - (lead ? kEllipsis.size() : 0) - (trail ? kEllipsis.size() : 0));
+            const size_t from = verse.find(window);
+            ASSERT_NE(from, std::string::npos) << "not one piece of the verse: " << shown;
+            EXPECT_LE(from, at) << shown;
+            EXPECT_GE(from + window.size(), at + token.size()) << "the match is not in the row: " << shown;
+            EXPECT_EQ(lead, from > 0) << shown;
+            EXPECT_EQ(trail, from + window.size() < verse.size()) << shown;
+            // Grown one character a side per pass: as many on each side of the match unless a side ran out.
+            const size_t left = str::utf16Length(verse.substr(from, at - from));
+            const size_t right =
+                str::utf16Length(verse.substr(at + token.size(), from + window.size() - at - token.size()));
+            if (from > 0 && trail) EXPECT_EQ(left, right) << shown;
+            // Grown until it reached the row's width less two ellipses, and by no more than one pass.
+            const UIFontPtr font = UIFont::fontWithName("Helvetica", 13);
+            const double limit = std::floor(screen.view()->bounds().size.width - 78) -
+                                 2 * std::floor(sizeWithFont(kEllipsis, *font).width);
+            EXPECT_GE(std::floor(sizeWithFont(window, *font).width), limit) << shown;
 
-        // Drawn: a right-to-left row shows its window plainly on one line from the right edge; a
-        // left-to-right one draws the match's white box.
-        const CGRect area = screen_touches::displayRect(row);
-        UIView& label = rtl ? static_cast<UIView&>(*row.lblTranslation) : static_cast<UIView&>(*row.lblTranslationHighlighted);
-        ASSERT_FALSE(label.isHidden());
-        const screen_pixels::Pixels with = screen_pixels::grab(backend, area);
-        label.setHidden(true);
-        const screen_pixels::Pixels without = screen_pixels::grab(backend, area);
-        label.setHidden(false);
-        backend.frame();
-        const int width = static_cast<int>(area.size.width);
-        int leftInk = width, rightInk = -1, white = 0;
-        for (size_t i = 0; i < with.size() && i < without.size(); ++i) {
-            if (screen_pixels::distance(with[i], without[i]) <= 60) continue;
-            const int x = static_cast<int>(i % width);
-            leftInk = std::min(leftInk, x), rightInk = std::max(rightInk, x);
-            white += with[i].r == 255 && with[i].g == 255 && with[i].b == 255;
-        }
-        const CGRect text = row.convertRectToView(label.frame(), &row);
-        if (rtl) {
-            EXPECT_EQ(row.lblTranslation->text(), shown);
-            EXPECT_GE(rightInk, CGRectGetMaxX(text) - 4) << "not from the right edge";
-            EXPECT_GE(leftInk, CGRectGetMinX(text)) << "cut at the left";
-            EXPECT_LT(leftInk, CGRectGetMidX(text)) << "the window does not fill the row";
-        } else {
-            EXPECT_GT(white, 8 * static_cast<int>(token.size())) << "no box around the match";
-        }
+            // Drawn: a right-to-left row shows its window plainly on one line from the right edge; a
+            // left-to-right one draws the match's white box.
+            const CGRect area = screen_touches::displayRect(row);
+            UIView& label =
+                rtl ? static_cast<UIView&>(*row.lblTranslation) : static_cast<UIView&>(*row.lblTranslationHighlighted);
+            ASSERT_FALSE(label.isHidden());
+            const screen_pixels::Pixels with = screen_pixels::grab(backend, area);
+            label.setHidden(true);
+            const screen_pixels::Pixels without = screen_pixels::grab(backend, area);
+            label.setHidden(false);
+            backend.frame();
+            const int width = static_cast<int>(area.size.width);
+            int leftInk = width, rightInk = -1, white = 0;
+            for (size_t i = 0; i < with.size() && i < without.size(); ++i) {
+                if (screen_pixels::distance(with[i], without[i]) <= 60) continue;
+                const int x = static_cast<int>(i % width);
+                leftInk = std::min(leftInk, x), rightInk = std::max(rightInk, x);
+                white += with[i].r == 255 && with[i].g == 255 && with[i].b == 255;
+            }
+            const CGRect text = label.frame();
+            if (rtl) {
+                EXPECT_EQ(row.lblTranslation->text(), shown);
+                EXPECT_GE(rightInk, CGRectGetMaxX(text) - 4) << "not from the right edge";
+                EXPECT_GE(leftInk, CGRectGetMinX(text)) << "cut at the left";
+                EXPECT_LT(leftInk, CGRectGetMidX(text)) << "the window does not fill the row";
+            } else {
+                EXPECT_GT(white, 8 * static_cast<int>(token.size())) << "no box around the match";
+            }
+        });
     }
+    backend.rotate(UIDeviceOrientationPortrait);
+    settle();
 }
 
 }  // namespace
