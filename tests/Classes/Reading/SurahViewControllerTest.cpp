@@ -225,6 +225,25 @@ TEST_F(ReadingTest, TheNoticeOfAMissingTranslationStartsFromTheInterfaceLanguage
     });
 }
 
+// The interface's language changed while another screen covers the reading screen, as the
+// settings page does it: back in sight, the rows' notice is in the new language, from its side.
+TEST_F(ReadingTest, TheNoticeFollowsALanguageChangeMadeWhileTheScreenIsCovered) {
+    ScopedInterfaceLanguage language;
+    open(2, 3, 1);
+    window->setRootViewController(std::make_shared<UIViewController>());
+    backend.advance(300);
+    backend.runUntilIdle();
+    language.use("ar");
+    NSNotificationCenter::defaultCenter().postNotificationName(UIApplicationDidReceiveMemoryWarningNotification);
+    window->setRootViewController(screen);
+    backend.advance(300);
+    backend.runUntilIdle();
+    ASSERT_NE(translationRow(3), nullptr);
+    UILabel& text = *translationRow(3)->lblTranslation();
+    EXPECT_EQ(text.text(), Language::get("This translation is not available", ""));
+    EXPECT_EQ(label_ink::inkStart(backend, text, 5), label_ink::InkStart::right);
+}
+
 TEST_F(ReadingTest, NotesShowInPlaceOfATranslation) {
     ASSERT_TRUE(ChapterInfo::insertBookmark(app->dbConnection(), 114, 2, false, 0, "Remember this"));
     ASSERT_TRUE(ChapterInfo::insertBookmarkNote(app->dbConnection(), 114, 2, "Remember this"));
