@@ -111,12 +111,41 @@ void lookAgain(sqlite3* db) {
 std::string logPath(const std::string& databasePath) { return databasePath + "-wal"; }
 std::string logNotePath(const std::string& databasePath) { return logPath(databasePath) + ".of"; }
 
-// Removes the note beside the log, or an empty folder put in its place.
+// A name beside `path` ending in `suffix` (then -2, -3...) that nothing takes yet; empty when
+// none is free.
+std::string freeNameBeside(const std::string& path, const std::string& suffix) {
+    struct stat st {};
+    for (int n = 1; n < 1000; ++n) {
+        const std::string name = path + suffix + (n > 1 ? '-' + std::to_string(n) : std::string());
+        if (::lstat(name.c_str(), &st) != 0) return name;
+    }
+    return {};
+}
+
+// A folder in the note's place would refuse every note, and so every change: an empty one goes,
+// one holding anything is renamed beside it, never removed with what it holds.
+void clearFolderInNotePlace(const std::string& note) {
+    if (::rmdir(note.c_str()) == 0 || (errno != ENOTEMPTY && errno != EEXIST)) return;
+    const std::string aside = freeNameBeside(note, ".folder");
+    if (!aside.empty() && ::rename(note.c_str(), aside.c_str()) == 0) {
+        NSLog("The folder %@ was in the place of the note beside the user database's log; it is kept, with what "
+              "it holds, as %@.",
+              note, aside);
+        return;
+    }
+    NSLog("Error: the folder %@ in place of the note beside the user database's log could not be moved aside: %@",
+          note, aside.empty() ? std::string("no free name beside it") : std::string(std::strerror(errno)));
+}
+
+bool isFolder(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Removes the note beside the log, or a folder put in its place.
 void removeLogNote(const std::string& databasePath) {
     const std::string note = logNotePath(databasePath);
-    if (::unlink(note.c_str()) != 0 && errno == EISDIR && ::rmdir(note.c_str()) != 0)
-        NSLog("Error: the folder %@ in place of the note beside the user database's log could not be removed: %@",
-              note, std::strerror(errno));
+    if (::unlink(note.c_str()) != 0 && errno == EISDIR) clearFolderInNotePlace(note);
 }
 
 off_t logSize(const std::string& databasePath) {
@@ -133,9 +162,11 @@ std::optional<WriteAheadLog::Salts> saltsOfLog(const std::string& databasePath) 
 // Notes beside the log which log it is (none: whichever lies there) and the file it belongs to.
 // False (logged, with errno set) when the note could not be written.
 bool writeLogNote(const std::string& databasePath, const UserFileMark::LogOwnerNote& note, std::string* why = nullptr) {
+    const std::string path = logNotePath(databasePath);
+    // A FIFO or a link there is replaced by the rename; a folder is not.
+    if (isFolder(path)) clearFolderInNotePlace(path);
     std::string error;
-    if (NSFileManager::defaultManager().writeAtomically(logNotePath(databasePath), UserFileMark::format(note), &error))
-        return true;
+    if (NSFileManager::defaultManager().writeAtomically(path, UserFileMark::format(note), &error)) return true;
     const int code = errno;
     NSLog("Error: the owner of the user database's log could not be noted: %@", error);
     if (why) *why = error;
@@ -202,17 +233,6 @@ int afterCommit(void* app, sqlite3* db, const char*, int) {
     return SQLITE_OK;
 }
 
-// A name beside the log that no SQLite program reads as a log and that holds nothing yet; empty
-// when none is free.
-std::string freeNameAside(const std::string& log) {
-    struct stat st {};
-    for (int n = 1; n < 1000; ++n) {
-        const std::string name = log + ".replaced" + (n > 1 ? '-' + std::to_string(n) : std::string());
-        if (::lstat(name.c_str(), &st) != 0) return name;
-    }
-    return {};
-}
-
 // Keeps what the log held under a free name beside it; false with the reason and the system's
 // error when it could not be kept.
 bool keepCopyOfLog(const std::string& log, const std::optional<std::vector<uint8_t>>& bytes, int readError,
@@ -222,7 +242,8 @@ bool keepCopyOfLog(const std::string& log, const std::optional<std::vector<uint8
         *why = std::string("it could not be read: ") + std::strerror(readError);
         return false;
     }
-    const std::string aside = freeNameAside(log);
+    // A name no SQLite program reads as a log.
+    const std::string aside = freeNameBeside(log, ".replaced");
     if (aside.empty()) {
         *code = EEXIST;
         *why = "no free name beside it";

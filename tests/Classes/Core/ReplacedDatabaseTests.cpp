@@ -692,6 +692,35 @@ TEST_F(ReplacedDatabase, ANoteThatCannotBeReadIsNamedAndItsLogKeptAside) {
     }
 }
 
+// A folder holding a file where the note beside the log goes (made by hand or by another
+// program), found at a start or made while the reader runs: the folder is renamed beside it with
+// what it holds, the log says where, and the start and the changes go on.
+TEST_F(ReplacedDatabase, AFolderInTheNotesPlaceIsSetAsideWithWhatItHolds) {
+    for (bool atAStart : {true, false}) {
+        SCOPED_TRACE(atAStart ? "found at a start" : "made while the reader runs");
+        const std::string note = log() + ".of";
+        const std::string aside = note + ".folder";
+        auto makeFolder = [&] {
+            ASSERT_TRUE(fs::create_directory(note));
+            std::ofstream(note + "/kept.txt") << "what the folder holds";
+        };
+        quit();
+        LogCapture said;
+        if (atAStart) ASSERT_NO_FATAL_FAILURE(makeFolder());
+        ASSERT_TRUE(startAgain()) << app->startupFailure().detail;
+        if (!atAStart) ASSERT_NO_FATAL_FAILURE(makeFolder());
+        EXPECT_TRUE(ChapterInfo::insertBookmark(user(), 3, 1, false, 0, std::string("mine")));
+        EXPECT_FALSE(fs::is_directory(note)) << "the folder is still in the note's place";
+        EXPECT_EQ(fixture::readFile(aside + "/kept.txt"), "what the folder holds");
+        EXPECT_TRUE(said.contains("it is kept, with what it holds, as " + aside)) << "where it went is not said";
+        quit();
+        ASSERT_TRUE(startAgain());
+        EXPECT_EQ(ChapterInfo::getBookmarkNote(user(), 3, 1), "mine");
+        fixture::exec(user(), "DELETE FROM bookmarks");
+        fs::remove_all(aside);
+    }
+}
+
 // A log left for another file, at a start on a full disk: setting it aside needs room it does
 // not find, so the start stops before the file is opened and says why; the restored file is
 // untouched, and the next start with room sets the log aside.
