@@ -190,7 +190,8 @@ std::function<void(sqlite3*)> damageHandler;
 void DataStoreConnection::recordFailure(sqlite3* db, int code) {
     const char* file = db ? sqlite3_db_filename(db, "main") : nullptr;
     if (code == SQLITE_CONSTRAINT_COMMITHOOK && commitRefusalOnThread)
-        lastFailureOnThread = Failure{commitRefusalOnThread->code, commitRefusalOnThread->message, file ? file : ""};
+        lastFailureOnThread = Failure{commitRefusalOnThread->code, commitRefusalOnThread->message, file ? file : "",
+                                      commitRefusalOnThread->folder};
     else
         lastFailureOnThread = Failure{code, db ? sqlite3_errmsg(db) : sqlite3_errstr(code), file ? file : ""};
     if (!isDamage(code) || !db) return;
@@ -225,7 +226,11 @@ std::string withDetail(const char* english, const std::string& detail) {
 }  // namespace
 
 std::string DataStoreConnection::describe(const Failure& failure) {
-    switch (failure.code & 0xFF) {
+    const int code = failure.code & 0xFF;
+    if (!failure.folder.empty() && (code == SQLITE_READONLY || code == SQLITE_PERM || code == SQLITE_CANTOPEN))
+        return withDetail("The folder %@ cannot be written. Check its permissions and try again.",
+                          str::quoteForMessage(failure.folder, 4096));
+    switch (code) {
     case SQLITE_FULL: return text("The disk is full. Free some space and try again.");
     case SQLITE_READONLY: return text("The database file is read-only. Check its permissions and try again.");
     case SQLITE_CANTOPEN:

@@ -85,6 +85,9 @@ public:
         int code = SQLITE_OK;  // SQLite's extended result code
         std::string message;   // SQLite's message
         std::string file;      // the database file, when known
+        // The folder that refused a file the change needs beside the database (the file itself
+        // may be writable); empty when the database file is what failed.
+        std::string folder = {};
     };
     static void recordFailure(sqlite3* db, int code);
     // The commit hook of this thread refuses the commit under way for this reason: the failure

@@ -25,6 +25,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NSFileManager.h"
+#include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
 
 #include <fcntl.h>
@@ -393,12 +394,15 @@ bool LumenoSDKAppDelegate::noteLogOwnerBeforeCommit(HookTarget& target) {
     // is refused as one the disk cannot take.
     target.committing = false;
     const int code = errno;
+    const bool refused = code == EROFS || code == EACCES || code == EPERM;
     DataStoreConnection::setCommitRefusal(DataStoreConnection::Failure{
         code == ENOSPC || code == EDQUOT ? SQLITE_FULL
         : code == EROFS                  ? SQLITE_READONLY
-        : code == EACCES || code == EPERM ? SQLITE_PERM
-                                          : SQLITE_IOERR,
-        "the owner of the log could not be noted: " + why, {}});
+        : refused                        ? SQLITE_PERM
+                                         : SQLITE_IOERR,
+        "the owner of the log could not be noted: " + why, {},
+        // The note is made in the database's folder, which may refuse it while the file takes writes.
+        refused ? Paths::documents() : std::string()});
     NSLog("The change is not stored: without that note its log could be taken into another file.");
     return false;
 }

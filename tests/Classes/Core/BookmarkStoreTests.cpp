@@ -2,10 +2,16 @@
 
 #include "Classes/Core/ChapterInfo.h"
 #include "tests/Classes/Core/DataStoreFixture.h"
+#include "tests/support/AccessRefused.h"
+#include "tests/support/ReadOnlyFolder.h"
 
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NSUserDefaults.h"
+
+#include <filesystem>
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -184,6 +190,43 @@ TEST_F(WriteFailureTest, AFailedWriteKeepsWhyForTheScreenThatAsked) {
         EXPECT_NE(DataStoreConnection::describe(*failure).find(c.reason), std::string::npos)
             << DataStoreConnection::describe(*failure);
     }
+}
+
+// The database file takes writes but its folder does not (its permissions, or a read-only mount
+// of the folder alone): a change needs a file beside the database, so it is refused, and the
+// reason names the folder, not the file.
+TEST_F(WriteFailureTest, AFolderThatCannotBeWrittenIsNamedRatherThanTheDatabaseFile) {
+    namespace fs = std::filesystem;
+    const fs::perms openToReading = fs::perms::owner_read | fs::perms::owner_exec;
+    const struct Case {
+        const char* name;
+        std::function<void(const std::function<void()>&)> refused;
+    } cases[] = {
+        {"its permissions", [&](const std::function<void()>& work) { runWithAccessRefused(documents, openToReading, work); }},
+        {"read-only",
+         [&](const std::function<void()>& work) {
+             ReadOnlyFolder readOnly(documents);
+             work();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool stored = true;
+        std::optional<DataStoreConnection::Failure> failure;
+        // The failure is kept per thread: it is read where the change was tried.
+        c.refused([&] {
+            DataStoreConnection::clearLastFailure();
+            stored = ChapterInfo::insertBookmark(user(), 2, 255, false, 0, std::string("a note"));
+            failure = DataStoreConnection::lastFailure();
+        });
+        EXPECT_FALSE(stored);
+        ASSERT_TRUE(failure.has_value());
+        EXPECT_EQ(DataStoreConnection::describe(*failure),
+                  "The folder \"" + documents + "\" cannot be written. Check its permissions and try again.");
+        EXPECT_FALSE(ChapterInfo::isBookmarked(user(), 2, 255));
+    }
+    // Once the folder takes writes again, so does the store.
+    EXPECT_TRUE(ChapterInfo::insertBookmark(user(), 2, 255, false, 0, std::string("a note")));
 }
 
 }  // namespace
