@@ -190,12 +190,21 @@ void LumenoAppShell::userDatabaseReplaced() {
                             "again on the new file?")
                              .c_str(),
                          userDatabasePath());
-    // The old file's log was emptied all the same, so that nothing of it goes into the new file.
-    if (const std::string why = replacedLogNotKept(); !why.empty())
+    const ReplacedLog log = replacedLog();
+    // Left where it is, the log goes into the new file when the program still reading it ends.
+    if (log.leftInPlace)
+        message += "\n\n" + stringWithFormat(tr("Lumeno's log of the changes not yet written into the old file could "
+                                                 "not be emptied (%@). The restored file may be changed back in part "
+                                                 "when the other program using the database ends: close that program "
+                                                 "first, then restore the backup again.")
+                                                  .c_str(),
+                                              log.notKept);
+    // Emptied all the same, so that nothing of it goes into the new file.
+    else if (!log.notKept.empty())
         message += "\n\n" + stringWithFormat(tr("Lumeno's log of the changes not yet written into the old file could "
                                                  "not be kept (%@): those changes are lost.")
                                                   .c_str(),
-                                              why);
+                                              log.notKept);
     auto alert = std::make_shared<UIAlertView>(tr("Database Replaced"), message, this, tr("Later"),
                                                std::vector<std::string>{tr("Start Again")});
     alert->setTag(kTagDatabaseReplaced);

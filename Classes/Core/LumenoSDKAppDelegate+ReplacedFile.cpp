@@ -302,8 +302,8 @@ bool setLogAside(const std::string& databasePath, std::string* error, int* syste
 // hold the log, and its close would fold whatever the log holds then into the new file. So the
 // log is emptied where it is before anything else, whether or not a copy can be kept (a kill at
 // any later moment leaves nothing to fold in), and only then is what it held copied aside from
-// memory. Returns why what it held could not be kept (empty when it was, or held nothing).
-std::string emptyLogOfReplacedFile(const std::string& databasePath) {
+// memory.
+LumenoSDKAppDelegate::ReplacedLog emptyLogOfReplacedFile(const std::string& databasePath) {
     if (holdsNothing(databasePath)) return {};
     const std::string log = logPath(databasePath);
     const std::optional<std::vector<uint8_t>> bytes = NSFileManager::defaultManager().contentsAtPath(log);
@@ -313,14 +313,14 @@ std::string emptyLogOfReplacedFile(const std::string& databasePath) {
     if (!emptyLogInPlace(log, &why, &code)) {
         NSLog("Error: the log of the replaced user database could not be emptied; another program's close may "
               "fold it into the new file: %@", why);
-        return why;
+        return {std::strerror(code), true};
     }
     const bool kept = keepCopyOfLog(log, bytes, readError, &why, &code);
     // Emptied, it names no file: a note left beside it would set aside another program's later log.
     removeLogNote(databasePath);
     if (kept) return {};
     NSLog("Error: the log of the replaced user database was emptied but could not be kept: %@", why);
-    return why;
+    return {why, false};
 }
 
 }  // namespace
@@ -360,7 +360,7 @@ void LumenoSDKAppDelegate::watchForReplacement() {
     userFileMoved_ = false;
     {
         std::lock_guard<std::mutex> guard(userFileMutex_);
-        replacedLogNotKept_.clear();
+        replacedLog_ = {};
         userFileKnown_.reset();
         userFileFolds_.clear();
         userFileCheckpoints_ = 0;
@@ -575,10 +575,10 @@ bool LumenoSDKAppDelegate::userFileStillOurs(sqlite3* db, bool mayLookAgain) {
     NSLog("The user database %@ was replaced by another file while Lumeno ran; nothing more is written to it.", path);
     // Emptied in place: another program that still has the log open (a read kept it from being
     // emptied) folds it into the file at the path when it closes last, however it is named.
-    const std::string notKept = emptyLogOfReplacedFile(path);
+    const ReplacedLog log = emptyLogOfReplacedFile(path);
     {
         std::lock_guard<std::mutex> guard(userFileMutex_);
-        replacedLogNotKept_ = notKept;
+        replacedLog_ = log;
     }
     RunLoop::main().post([] {
         if (LumenoSDKAppDelegate* app = GetInstance()) app->stopWritingToReplacedFile();
@@ -586,9 +586,9 @@ bool LumenoSDKAppDelegate::userFileStillOurs(sqlite3* db, bool mayLookAgain) {
     return false;
 }
 
-std::string LumenoSDKAppDelegate::replacedLogNotKept() {
+LumenoSDKAppDelegate::ReplacedLog LumenoSDKAppDelegate::replacedLog() {
     std::lock_guard<std::mutex> guard(userFileMutex_);
-    return replacedLogNotKept_;
+    return replacedLog_;
 }
 
 void LumenoSDKAppDelegate::stopWritingToReplacedFile() {

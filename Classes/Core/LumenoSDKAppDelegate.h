@@ -171,9 +171,16 @@ public:
     // Another program put a new file where the user database was (a restored backup): nothing
     // more is written; the shell offers to start again on the new file. Main thread.
     virtual void userDatabaseReplaced() {}
-    // Why what the old file's log held could not be kept aside once the file was found replaced
-    // (the disk full...); empty when it was kept or held nothing.
-    std::string replacedLogNotKept();
+    // What became of the old file's log once the file was found replaced.
+    struct ReplacedLog {
+        // Why what it held could not be kept aside (the disk full...); empty when it was kept or
+        // held nothing.
+        std::string notKept;
+        // It could not even be emptied (an I/O error, an append-only file): a program still
+        // reading the database folds it into the new file when it ends.
+        bool leftInPlace = false;
+    };
+    ReplacedLog replacedLog();
     // Closes the user database and opens the file its path now names; false (the start-up
     // failure says why) when that file cannot be used.
     [[nodiscard]] bool reopenUserDatabase();
@@ -398,7 +405,7 @@ private:
     // ---- A user database replaced while running (LumenoSDKAppDelegate+ReplacedFile.cpp) ----
     // The user database file as this program last left it (see FileState). Lock order: a
     // connection's own lock, then this one.
-    std::mutex userFileMutex_;  // guards the six below, replacedLogNotKept_ and the hook targets' data versions
+    std::mutex userFileMutex_;  // guards the six below, replacedLog_ and the hook targets' data versions
     std::optional<FileState> userFileKnown_;
     std::optional<UserFileMark::Header> userFileHeader_;  // its SQLite header
     bool userFileSettled_ = true;  // false while the log holds what no checkpoint folded in yet
@@ -414,7 +421,7 @@ private:
     // The path names a new inode holding the bytes this program left: the log is left for it.
     std::atomic<bool> userFileMoved_{false};
     std::atomic<bool> checkpointRetryPosted_{false};
-    std::string replacedLogNotKept_;  // under userFileMutex_
+    ReplacedLog replacedLog_;  // under userFileMutex_
     // From now on, a commit on the user connections open now is refused once the path names
     // another file or the file was changed by another program, noted beside the log before it is
     // written, and followed by a checkpoint, so that the log beside the file holds nothing between

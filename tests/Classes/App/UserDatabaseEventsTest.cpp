@@ -6,15 +6,11 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
-#include <thread>
 
 #include "Classes/App/TabBarViewController.h"
 #include "Classes/Bookmarks/BookmarkGroupsViewController.h"
@@ -30,11 +26,13 @@
 #include "platform/ui/hosting/UIAlertView.h"
 #include "platform/ui/hosting/UINavigationController.h"
 #include "tests/Classes/App/ShellFixture.h"
+#include "tests/support/AccessRefused.h"
 #include "tests/support/FirstRunScreens.h"
 #include "tests/support/FullDisk.h"
 #include "tests/support/HeldDatabase.h"
 #include "tests/support/HeldJournalLock.h"
 #include "tests/support/OtherSQLiteProgram.h"
+#include "tests/support/RecordingNotifier.h"
 #include "tests/support/ScreenTouches.h"
 #include "tests/support/ShellCommand.h"
 
@@ -214,63 +212,65 @@ TEST_F(UserDatabaseEventsTest, StartAgainWhileAnotherProgramStillReadsTheReplace
     for (int verse : {4, 5, 7}) EXPECT_FALSE(bookmarkedIn(path, 2, verse)) << "2:" << verse;
 }
 
-// The same restore in place on a disk with no room left: the old file's log, which the read kept
-// full, cannot be copied aside. The alert says that its changes could not be kept, and why, and
-// Start Again, once the read is over, shows what the copy holds.
-TEST_F(UserDatabaseEventsTest, TheAlertSaysWhenTheReplacedFilesLogCouldNotBeKept) {
+// The same restore in place, where the old file's log, which the read kept full, cannot be
+// dealt with: on a disk with no room left it is emptied but cannot be copied aside, and the alert
+// says those changes are lost and why; where it cannot even be emptied (its writes refused), its
+// changes are not lost but go into the restored file when the read ends, and the alert says so
+// and what to do. Start Again, once the read is over, shows what the copy holds.
+TEST_F(UserDatabaseEventsTest, TheAlertSaysWhatBecomesOfTheReplacedFilesLog) {
     const std::string path = LumenoSDKAppDelegate::userDatabasePath();
-    SurahViewController& screen = reading(2);
-    OtherSQLiteProgram other(path, OtherSQLiteProgram::kRead, OtherSQLiteProgram::Access::readWrite);
-    ASSERT_NO_FATAL_FAILURE(putACopyBackWhileAnotherProgramReads(screen, other, Paths::temp() + "/copied.db"));
-    {
-        FullDisk full(Paths::documents());
-        screen.addOrRemoveBookmarkForVerse(7);
+    struct Case {
+        const char* name;
+        std::function<void()> noticeTheReplacement;
+        std::string said;
+        const char* notSaid;
+    } cases[] = {
+        {"no room for its copy",
+         [&] {
+             FullDisk full(Paths::documents());
+             reading(2).addOrRemoveBookmarkForVerse(7);
+         },
+         "Lumeno's log of the changes not yet written into the old file could not be kept (Cannot write " + path +
+             "-wal.replaced: No space left on device): those changes are lost.",
+         "changed back"},
+        {"the log cannot be emptied",
+         [&] {
+             runWithAccessRefused(path + "-wal", std::filesystem::perms::owner_read,
+                                  [] { LumenoSDKAppDelegate::GetInstance()->userFileStillOurs(); });
+         },
+         "Lumeno's log of the changes not yet written into the old file could not be emptied (Permission denied). "
+         "The restored file may be changed back in part when the other program using the database ends: close that "
+         "program first, then restore the backup again.",
+         "lost"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string copy = Paths::temp() + "/copied.db";
+        OtherSQLiteProgram other(path, OtherSQLiteProgram::kRead, OtherSQLiteProgram::Access::readWrite);
+        ASSERT_NO_FATAL_FAILURE(putACopyBackWhileAnotherProgramReads(reading(2), other, copy));
+        c.noticeTheReplacement();
         settle();
+        UIAlertView* replaced = alertTitled("Database Replaced");
+        ASSERT_NE(replaced, nullptr) << "the replaced file was not said";
+        EXPECT_NE(replaced->message().find(c.said), std::string::npos) << replaced->message();
+        EXPECT_EQ(replaced->message().find(c.notSaid), std::string::npos) << replaced->message();
+        for (UIAlertView* shown : dialogs<UIAlertView>())
+            if (shown != replaced) shown->dismissWithClickedButtonIndex(shown->cancelButtonIndex(), false);
+        settle();
+        other.stop();
+        // What the alert asks: the copy put back again once the other program has ended.
+        ASSERT_EQ(std::system(("cp " + shellQuoted(copy) + " " + shellQuoted(path)).c_str()), 0);
+        backend->tap(screen_touches::inkCentre(*backend, *replaced->buttonAtIndex(replaced->firstOtherButtonIndex())));
+        settle(1500);
+        EXPECT_EQ(listedBookmarks(), std::vector<std::string>{"2:3"}) << "not what the copy holds";
+        // The next case begins on an empty list.
+        tapTab(0);
+        settle();
+        reading(2).addOrRemoveBookmarkForVerse(3);
+        settle();
+        std::filesystem::remove(copy);
     }
-    UIAlertView* replaced = alertTitled("Database Replaced");
-    ASSERT_NE(replaced, nullptr) << "the replaced file was not said";
-    EXPECT_NE(replaced->message().find("Lumeno's log of the changes not yet written into the old file could not be "
-                                       "kept (Cannot write " +
-                                       path + "-wal.replaced: No space left on device)"),
-              std::string::npos)
-        << replaced->message();
-    for (UIAlertView* shown : dialogs<UIAlertView>())
-        if (shown != replaced) shown->dismissWithClickedButtonIndex(shown->cancelButtonIndex(), false);
-    settle();
-    other.stop();
-    backend->tap(screen_touches::inkCentre(*backend, *replaced->buttonAtIndex(replaced->firstOtherButtonIndex())));
-    settle(1500);
-    EXPECT_EQ(listedBookmarks(), std::vector<std::string>{"2:3"}) << "not what the copy holds";
 }
-
-// A stand-in for notify-send, first on PATH, writing its arguments a line each.
-class RecordingNotifier {
-public:
-    RecordingNotifier() : folder_(Paths::temp() + "/notifier"), record_(folder_ + "/arguments") {
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
-        const std::string program = folder_ + "/notify-send";
-        std::ofstream(program) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << record_
-                               << ".part' && mv '" << record_ << ".part' '" << record_ << "'\n";
-        std::filesystem::permissions(program, std::filesystem::perms::owner_all);
-        const char* path = std::getenv("PATH");
-        oldPath_ = path ? path : "";
-        setenv("PATH", (folder_ + ":" + oldPath_).c_str(), 1);
-    }
-    ~RecordingNotifier() { setenv("PATH", oldPath_.c_str(), 1); }
-    // What it was given; empty when it has not run within two minutes (a loaded machine's pace).
-    std::string arguments() const {
-        for (int i = 0; i < 2400 && !std::filesystem::exists(record_); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        std::ifstream in(record_);
-        std::stringstream all;
-        all << in.rdbuf();
-        return all.str();
-    }
-
-private:
-    std::string folder_, record_, oldPath_;
-};
 
 // The journal refuses the change for want of room, or while another reader holds its lock.
 TEST_F(UserDatabaseEventsTest, AChangeNotEvenJournaledIsNotShownSaysWhyAndItsLossIsNoticedAtQuit) {

@@ -760,8 +760,9 @@ TEST_F(ReplacedDatabase, ALogThatFindsNoRoomForItsCopyIsStillEmptiedAndSaidNotKe
         EXPECT_FALSE(ChapterInfo::insertBookmark(user(), 3, 2, false, 0, std::nullopt)) << "shown as made";
         RunLoop::main().runUntilIdle();
     }
-    EXPECT_NE(app->replacedLogNotKept().find("No space left on device"), std::string::npos)
-        << "not said: '" << app->replacedLogNotKept() << "'";
+    EXPECT_NE(app->replacedLog().notKept.find("No space left on device"), std::string::npos)
+        << "not said: '" << app->replacedLog().notKept << "'";
+    EXPECT_FALSE(app->replacedLog().leftInPlace);
     EXPECT_FALSE(fs::exists(log() + ".replaced"));
     quit();
     // Its close folds whatever the log still holds into the file at the path.
