@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Classes/App/TextKeptAtQuit.h"
 #include "Classes/App/VerseHeading.h"
 #include "Classes/App/WillQuitNotification.h"
 #include "Classes/Bookmarks/MailHTML.h"
 #include "Classes/Core/ChapterInfo.h"
+#include "Classes/Core/DataStoreConnection.h"
 #include "Classes/Core/Language.h"
 #include "Classes/Core/LumenoSDKAppDelegate.h"
 #include "Classes/Core/PendingUserWrites.h"
@@ -261,12 +263,24 @@ void AddBookmarkNote::donePressed() {
 
 // The program ends with the editor open: what was typed is stored as Done stores it. A store
 // that must wait for another program goes with the other waiting changes (kept for the next
-// start, or said lost by the quit).
+// start, or said lost by the quit). One the database refuses (a full disk, a file put in its
+// place, the bookmark removed by another program) keeps the text in a file the notice names.
 void AddBookmarkNote::saveAtQuit() {
     if (!bookmarkChanged_ || waitingToSave_ || !txtView) return;
     const PendingUserWrites::Outcome outcome = PendingUserWrites::shared().run(noteChange(addsBookmarkOnSave()), {});
-    if (outcome == PendingUserWrites::Outcome::failed)
-        NSLog("[AddBookmarkNote] Error: the note of %i:%i being written at the quit was not stored.", surah_, verse_);
+    if (outcome != PendingUserWrites::Outcome::failed) return;
+    NSLog("[AddBookmarkNote] Error: the note of %i:%i being written at the quit was not stored.", surah_, verse_);
+    const std::optional<DataStoreConnection::Failure> failure = DataStoreConnection::lastFailure();
+    // Only a note on a bookmark fails without a failure of the store: the bookmark is gone.
+    const std::string why = failure ? DataStoreConnection::describe(*failure)
+                                    : tr("Another program removed the verse's bookmark meanwhile.");
+    const std::string kept = keepTextAtQuit(
+        stringWithFormat(tr("Lumeno quit while your note on verse %i:%i was open, and its database could not take "
+                            "it: %@")
+                             .c_str(),
+                         surah_, verse_, why),
+        stringWithFormat("Note %i-%i.txt", surah_, verse_), txtView->textView()->text());
+    if (!kept.empty()) NSLog("[AddBookmarkNote] The note of %i:%i is kept in %@.", surah_, verse_, kept);
 }
 
 void AddBookmarkNote::waitForStore(bool waiting) {

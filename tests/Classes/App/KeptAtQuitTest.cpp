@@ -1,24 +1,35 @@
 // What the reader finds at its next start after a quit: the note it was typing, stored as Done
-// stores it; the bookmark list where it stood; the invocation row that Home scrolled to. The
-// program quits here as every end of the real one does (the window closed, a signal): through
-// the application's termination.
+// stores it (or, refused by the database, kept in a file a desktop notice names); the bookmark
+// list where it stood; the invocation row that Home scrolled to. The program quits here as every
+// end of the real one does (the window closed, a signal): through the application's termination.
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
+
+#include <sqlite3.h>
 
 #include "Classes/Bookmarks/AddBookmarkNote.h"
 #include "Classes/Core/ChapterInfo.h"
 #include "Classes/Reading/PickTranslationController.h"
 #include "Classes/Reading/SurahOptionsHUD.h"
+#include "platform/foundation/Paths.h"
 #include "platform/ui/UIResponder.h"
 #include "tests/Classes/App/InterfaceLanguageFixture.h"
 #include "tests/Classes/App/ReadingScreenShown.h"
+#include "tests/support/FullDisk.h"
+#include "tests/support/RecordingNotifier.h"
 #include "tests/support/ScreenPixels.h"
 #include "tests/support/ScreenTouches.h"
+#include "tests/support/ShellCommand.h"
 
 namespace {
 
@@ -101,6 +112,89 @@ TEST_F(KeptAtQuitTest, ANoteBeingTypedIsStoredAtTheQuitAsDoneStoresIt) {
         restart();
         EXPECT_TRUE(ChapterInfo::isBookmarked(db(), 2, c.verse));
         EXPECT_EQ(ChapterInfo::getBookmarkNote(db(), 2, c.verse), typed);
+    }
+}
+
+// Typed and not yet Done, at a quit whose store the database refuses: Documents full (the window
+// closed, or SIGTERM), a backup copied over the database in place while the note is typed, the
+// verse's bookmark removed by another program. The text is kept in a file in Documents that a
+// desktop notice names with the reason; where no file can take it, the notice carries the text.
+TEST_F(KeptAtQuitTest, ANoteTheDatabaseRefusesAtTheQuitIsKeptWhereTheNoticeSays) {
+    const std::string typed = "Kept though the database refused it";
+    const std::string path = LumenoSDKAppDelegate::userDatabasePath();
+    const std::string copy = Paths::temp() + "/copied.db";
+    const auto inAnotherProgram = [&](const std::string& sql) {
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(path.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(other, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(other);
+        sqlite3_close(other);
+    };
+    const struct Way {
+        const char* name;
+        int verse;
+        std::function<std::shared_ptr<void>(int verse)> refuse;  // after typing; lives through the quit
+        bool bySignal;
+        const char* why;
+        bool inAFile;  // else in the notice
+    } ways[] = {
+        {"Documents full, the window closed", 10,
+         [](int) { return std::make_shared<FullDisk>(Paths::documents()); }, false, "The disk is full.", false},
+        {"Documents full, SIGTERM", 11, [](int) { return std::make_shared<FullDisk>(Paths::documents()); }, true,
+         "The disk is full.", false},
+        {"a backup copied over the database in place", 12,
+         [&](int) {
+             EXPECT_EQ(std::system(("cp " + shellQuoted(copy) + " " + shellQuoted(path)).c_str()), 0);
+             return std::shared_ptr<void>();
+         },
+         false, "Another program replaced the database file", true},
+        {"the bookmark removed by another program", 13,
+         [&](int verse) {
+             inAnotherProgram("DELETE FROM bookmarks WHERE surah = 2 AND verse = " + std::to_string(verse));
+             return std::shared_ptr<void>();
+         },
+         false, "Another program removed the verse's bookmark meanwhile.", true},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        // A backup made before the verse's bookmark, so it differs from the file at the quit.
+        ASSERT_EQ(std::system(("cp " + shellQuoted(path) + " " + shellQuoted(copy)).c_str()), 0);
+        ASSERT_TRUE(ChapterInfo::insertBookmark(db(), 2, way.verse, false, 0, std::string("an old note")));
+        openAt(2, way.verse).showNotesViewForVerse(way.verse);
+        settle();
+        auto* editor = dynamic_cast<AddBookmarkNote*>(front());
+        ASSERT_NE(editor, nullptr);
+        backend->pressKey(UIResponder::KeySelectAll);
+        backend->deleteBackward();
+        backend->typeText(typed);
+        settle();
+        ASSERT_EQ(editor->txtView->textView()->text(), typed);
+
+        RecordingNotifier notifier;
+        {
+            const std::shared_ptr<void> refusing = way.refuse(way.verse);
+            if (way.bySignal) shell->quitBegins();
+            terminate();
+        }
+        const std::string notice = notifier.arguments();
+        ASSERT_FALSE(notice.empty()) << "no desktop notice";
+        EXPECT_NE(notice.find("your note on verse 2:" + std::to_string(way.verse)), std::string::npos) << notice;
+        EXPECT_NE(notice.find(way.why), std::string::npos) << notice;
+        const std::string file = Paths::documents() + "/Note 2-" + std::to_string(way.verse) + ".txt";
+        if (way.inAFile) {
+            EXPECT_NE(notice.find("Its text is kept in:\n" + file), std::string::npos) << notice;
+            std::ifstream in(file);
+            std::stringstream kept;
+            kept << in.rdbuf();
+            EXPECT_EQ(kept.str(), typed) << "the file does not hold the text";
+        } else {
+            EXPECT_NE(notice.find("could not be kept in a file either"), std::string::npos) << notice;
+            EXPECT_NE(notice.find(typed), std::string::npos) << "the notice does not carry the text: " << notice;
+            EXPECT_FALSE(std::filesystem::exists(file));
+        }
+        ASSERT_TRUE(launch());
+        settle(3500);
+        dismissDialogs();
+        settle();
     }
 }
 
