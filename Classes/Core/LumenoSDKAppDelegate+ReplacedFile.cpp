@@ -126,7 +126,12 @@ std::string freeNameBeside(const std::string& path, const std::string& suffix) {
 // A folder in the note's place would refuse every note, and so every change: an empty one goes,
 // one holding anything is renamed beside it, never removed with what it holds.
 void clearFolderInNotePlace(const std::string& note) {
-    if (::rmdir(note.c_str()) == 0 || (errno != ENOTEMPTY && errno != EEXIST)) return;
+    if (::rmdir(note.c_str()) == 0) return;
+    if (errno != ENOTEMPTY && errno != EEXIST) {
+        NSLog("Error: the folder %@ in place of the note beside the user database's log could not be removed: %@",
+              note, std::strerror(errno));
+        return;
+    }
     const std::string aside = freeNameBeside(note, ".folder");
     if (!aside.empty() && ::rename(note.c_str(), aside.c_str()) == 0) {
         NSLog("The folder %@ was in the place of the note beside the user database's log; it is kept, with what "
