@@ -270,6 +270,9 @@ void AddBookmarkNote::saveAtQuit() {
     const PendingUserWrites::Outcome outcome = PendingUserWrites::shared().run(noteChange(addsBookmarkOnSave()), {});
     if (outcome != PendingUserWrites::Outcome::failed) return;
     NSLog("[AddBookmarkNote] Error: the note of %i:%i being written at the quit was not stored.", surah_, verse_);
+    // A note emptied and not stored loses nothing typed: the stored one stays.
+    const std::string typed = txtView->textView()->text();
+    if (typed.empty()) return;
     const std::optional<DataStoreConnection::Failure> failure = DataStoreConnection::lastFailure();
     // Only a note on a bookmark fails without a failure of the store: the bookmark is gone.
     const std::string why = failure ? DataStoreConnection::describe(*failure)
@@ -279,7 +282,7 @@ void AddBookmarkNote::saveAtQuit() {
                             "it: %@")
                              .c_str(),
                          surah_, verse_, why),
-        stringWithFormat("Note %i-%i.txt", surah_, verse_), txtView->textView()->text());
+        stringWithFormat("Note %i-%i.txt", surah_, verse_), typed);
     if (!kept.empty()) NSLog("[AddBookmarkNote] The note of %i:%i is kept in %@.", surah_, verse_, kept);
 }
 
