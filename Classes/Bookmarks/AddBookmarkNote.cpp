@@ -244,8 +244,9 @@ void AddBookmarkNote::donePressed() {
     if (waitingToSave_) return;
     const bool addsBookmark = addsBookmarkOnSave();
     if (bookmarkChanged_ && !addsBookmark) NSNotificationCenter::defaultCenter().postNotificationName("BookmarkDidChange");
+    const UserChange change = noteChange(addsBookmark);
     const PendingUserWrites::Outcome outcome = PendingUserWrites::shared().run(
-        noteChange(addsBookmark), [addsBookmark, weakSelf = weak_from_this()](bool stored) {
+        change, [addsBookmark, weakSelf = weak_from_this()](bool stored) {
             auto self = std::static_pointer_cast<AddBookmarkNote>(weakSelf.lock());
             if (!self) return;  // closed meanwhile
             self->waitForStore(false);
@@ -257,26 +258,47 @@ void AddBookmarkNote::donePressed() {
     case PendingUserWrites::Outcome::failed: noteNotStored(); break;
     // Another program holds the database: the note stays here until it is stored.
     case PendingUserWrites::Outcome::waiting:
-    case PendingUserWrites::Outcome::unkept: waitForStore(true); break;
+    case PendingUserWrites::Outcome::unkept:
+        waitingChange_ = change;
+        waitForStore(true);
+        break;
     }
 }
 
 // The program ends with the editor open: what was typed is stored as Done stores it. A store
 // that must wait for another program goes with the other waiting changes (kept for the next
-// start, or said lost by the quit). One the database refuses (a full disk, a file put in its
-// place, the bookmark removed by another program) keeps the text in a file the notice names.
+// start). Where the database cannot take the text (a full disk, a file put in its place, the
+// bookmark removed by another program) or it waits without the journal holding it, the text is
+// kept in a file a desktop notice names.
 void AddBookmarkNote::saveAtQuit() {
-    if (!bookmarkChanged_ || waitingToSave_ || !txtView) return;
-    const PendingUserWrites::Outcome outcome = PendingUserWrites::shared().run(noteChange(addsBookmarkOnSave()), {});
+    if (!bookmarkChanged_ || !txtView) return;
+    PendingUserWrites& pending = PendingUserWrites::shared();
+    // Why the journal did not take it, as it last refused.
+    const auto unkept = [] {
+        return tr(PendingUserWrites::lastRefusal() == PendingUserWrites::Refusal::locked
+                      ? "Another program is using it, and another holds the file that keeps waiting changes: the "
+                        "note is saved only if the database is free before Lumeno ends."
+                      : "Another program is using it, and there is no room to keep the note until it is free: the "
+                        "note is saved only if the database is free before Lumeno ends.");
+    };
+    if (waitingToSave_) {
+        if (waitingChange_ && pending.isUnkept(*waitingChange_)) keepTextNotStored(unkept());
+        return;
+    }
+    const PendingUserWrites::Outcome outcome = pending.run(noteChange(addsBookmarkOnSave()), {});
+    if (outcome == PendingUserWrites::Outcome::unkept) keepTextNotStored(unkept());
     if (outcome != PendingUserWrites::Outcome::failed) return;
     NSLog("[AddBookmarkNote] Error: the note of %i:%i being written at the quit was not stored.", surah_, verse_);
+    const std::optional<DataStoreConnection::Failure> failure = DataStoreConnection::lastFailure();
+    // Only a note on a bookmark fails without a failure of the store: the bookmark is gone.
+    keepTextNotStored(failure ? DataStoreConnection::describe(*failure)
+                              : tr("Another program removed the verse's bookmark meanwhile."));
+}
+
+void AddBookmarkNote::keepTextNotStored(const std::string& why) {
     // A note emptied and not stored loses nothing typed: the stored one stays.
     const std::string typed = txtView->textView()->text();
     if (typed.empty()) return;
-    const std::optional<DataStoreConnection::Failure> failure = DataStoreConnection::lastFailure();
-    // Only a note on a bookmark fails without a failure of the store: the bookmark is gone.
-    const std::string why = failure ? DataStoreConnection::describe(*failure)
-                                    : tr("Another program removed the verse's bookmark meanwhile.");
     const std::string kept = keepTextAtQuit(
         stringWithFormat(tr("Lumeno quit while your note on verse %i:%i was open, and its database could not take "
                             "it: %@")

@@ -94,4 +94,8 @@ private:
     std::shared_ptr<UIActionSheet> moreSheet_;
     std::shared_ptr<UIAlertView> lastAlert_;
     bool waitingToSave_ = false;
+    // What Done handed over while another program held the database.
+    std::optional<UserChange> waitingChange_;
+    // At a quit, the typed text the database did not take, kept where a desktop notice says.
+    void keepTextNotStored(const std::string& why);
 };

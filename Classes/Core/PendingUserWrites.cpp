@@ -193,6 +193,12 @@ int PendingUserWrites::unkept() const {
     return count;
 }
 
+bool PendingUserWrites::isUnkept(const UserChange& change) const {
+    for (const Entry& entry : waiting_)
+        if (!entry.journaled && entry.change == change) return true;
+    return false;
+}
+
 int PendingUserWrites::close(double seconds) {
     if (timer_) RunLoop::main().cancelTimer(timer_);
     timer_ = 0;

@@ -51,6 +51,8 @@ public:
     // Waiting changes the journal did not take: lost unless the database is free before the
     // quit ends. Nothing waits here.
     int unkept() const;
+    // Whether this change waits here without the journal holding it.
+    bool isUnkept(const UserChange& change) const;
 
     // The journal beside the user database, and the lock file guarding it.
     static std::string journalPath();

@@ -14,11 +14,14 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <tuple>
+#include <utility>
 
 #include <sqlite3.h>
 
 #include "Classes/Bookmarks/AddBookmarkNote.h"
 #include "Classes/Core/ChapterInfo.h"
+#include "Classes/Core/PendingUserWrites.h"
 #include "Classes/Reading/PickTranslationController.h"
 #include "Classes/Reading/SurahOptionsHUD.h"
 #include "platform/foundation/Paths.h"
@@ -26,6 +29,8 @@
 #include "tests/Classes/App/InterfaceLanguageFixture.h"
 #include "tests/Classes/App/ReadingScreenShown.h"
 #include "tests/support/FullDisk.h"
+#include "tests/support/HeldDatabase.h"
+#include "tests/support/HeldJournalLock.h"
 #include "tests/support/RecordingNotifier.h"
 #include "tests/support/ScreenPixels.h"
 #include "tests/support/ScreenTouches.h"
@@ -117,8 +122,10 @@ TEST_F(KeptAtQuitTest, ANoteBeingTypedIsStoredAtTheQuitAsDoneStoresIt) {
 
 // Typed and not yet Done, at a quit whose store the database refuses: Documents full (the window
 // closed, or SIGTERM), a backup copied over the database in place while the note is typed, the
-// verse's bookmark removed by another program. The text is kept in a file in Documents that a
-// desktop notice names with the reason; where no file can take it, the notice carries the text.
+// verse's bookmark removed by another program; or at a quit while another program holds the
+// database and the journal of waiting changes cannot take the note (no room, its lock held), Done
+// pressed or not. The text is kept in a file in Documents that a desktop notice names with the
+// reason; where no file can take it, the notice carries the text.
 TEST_F(KeptAtQuitTest, ANoteTheDatabaseRefusesAtTheQuitIsKeptWhereTheNoticeSays) {
     const std::string typed = "Kept though the database refused it";
     const std::string path = LumenoSDKAppDelegate::userDatabasePath();
@@ -129,6 +136,15 @@ TEST_F(KeptAtQuitTest, ANoteTheDatabaseRefusesAtTheQuitIsKeptWhereTheNoticeSays)
         EXPECT_EQ(sqlite3_exec(other, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(other);
         sqlite3_close(other);
     };
+    const auto heldWithNoRoom = [&](int) -> std::shared_ptr<void> {
+        return std::make_shared<std::pair<HeldDatabase, FullDisk>>(
+            std::piecewise_construct, std::forward_as_tuple(path), std::forward_as_tuple(Paths::documents()));
+    };
+    const auto heldWithJournalLocked = [&](int) -> std::shared_ptr<void> {
+        return std::make_shared<std::pair<HeldDatabase, HeldJournalLock>>(
+            std::piecewise_construct, std::forward_as_tuple(path),
+            std::forward_as_tuple(PendingUserWrites::journalLockPath()));
+    };
     const struct Way {
         const char* name;
         int verse;
@@ -136,6 +152,8 @@ TEST_F(KeptAtQuitTest, ANoteTheDatabaseRefusesAtTheQuitIsKeptWhereTheNoticeSays)
         bool bySignal;
         const char* why;
         bool inAFile;  // else in the notice
+        bool doneFirst = false;
+        size_t notices = 1;  // with the quit's notice of the changes it loses
     } ways[] = {
         {"Documents full, the window closed", 10,
          [](int) { return std::make_shared<FullDisk>(Paths::documents()); }, false, "The disk is full.", false},
@@ -153,6 +171,12 @@ TEST_F(KeptAtQuitTest, ANoteTheDatabaseRefusesAtTheQuitIsKeptWhereTheNoticeSays)
              return std::shared_ptr<void>();
          },
          false, "Another program removed the verse's bookmark meanwhile.", true},
+        {"the database held, no room for the journal", 14, heldWithNoRoom, false,
+         "there is no room to keep the note until it is free", false, false, 2},
+        {"the database held, the journal's lock held", 15, heldWithJournalLocked, false,
+         "another holds the file that keeps waiting changes", true, false, 2},
+        {"Done pressed while the database is held, no room for the journal", 16, heldWithNoRoom, false,
+         "there is no room to keep the note until it is free", false, true, 2},
     };
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
@@ -172,10 +196,15 @@ TEST_F(KeptAtQuitTest, ANoteTheDatabaseRefusesAtTheQuitIsKeptWhereTheNoticeSays)
         RecordingNotifier notifier;
         {
             const std::shared_ptr<void> refusing = way.refuse(way.verse);
+            if (way.doneFirst) {
+                tapAtInk(*editor->btnDone);
+                ASSERT_TRUE(editor->isWaitingToSave());
+                dismissDialogs();
+            }
             if (way.bySignal) shell->quitBegins();
             terminate();
         }
-        const std::string notice = notifier.arguments();
+        const std::string notice = notifier.arguments(way.notices);
         ASSERT_FALSE(notice.empty()) << "no desktop notice";
         EXPECT_NE(notice.find("your note on verse 2:" + std::to_string(way.verse)), std::string::npos) << notice;
         EXPECT_NE(notice.find(way.why), std::string::npos) << notice;
