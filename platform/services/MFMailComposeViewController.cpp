@@ -6,6 +6,7 @@
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/StringUtils.h"
@@ -15,6 +16,7 @@
 #include "platform/services/ServiceSwitch.h"
 #include "platform/services/Outbox.h"
 #include "platform/services/URLOpener.h"
+#include "platform/ui/UIApplication.h"
 
 namespace {
 ServiceSwitch gMail("LUMENO_CAN_SEND_MAIL");
@@ -34,9 +36,11 @@ MFMailComposeViewController::MFMailComposeViewController()
   screen_ = std::static_pointer_cast<MailComposeScreen>(viewControllers().front());
   screen_->setOwner(this);
   screen_->refresh();
+  NSNotificationCenter::defaultCenter().addObserver(this, UIApplicationWillTerminateNotification, [this] { keepAtQuit(); });
 }
 
 MFMailComposeViewController::~MFMailComposeViewController() {
+  NSNotificationCenter::defaultCenter().removeObserver(this, UIApplicationWillTerminateNotification);
   if (screen_) screen_->setOwner(nullptr);
   if (handOver_) {
     RunLoop::main().cancelTimer(handOver_->deadline);
@@ -221,6 +225,21 @@ void MFMailComposeViewController::saveDraft() {
   takeFields();
   if (!keep(true)) return;
   finish(MFMailComposeResultSaved, nullptr);
+}
+
+// The program ends with the composer open, whatever ends it: the message goes where Save Draft
+// puts it. Nothing is shown (the window is going); the log says where it is.
+void MFMailComposeViewController::keepAtQuit() {
+  if (finished_ || handOver_) return;
+  takeFields();
+  std::string why;
+  if (auto path = Outbox::writeMail(message_, true, &why)) {
+    writtenPath_ = *path;
+    finished_ = true;
+    NSLog("Mail: the message being written at the quit was kept as a draft in %@", writtenPath_);
+  } else {
+    NSLog("Mail: Error: the message being written at the quit could not be kept: %@", why);
+  }
 }
 
 void MFMailComposeViewController::cancel() {

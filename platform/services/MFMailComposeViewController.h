@@ -92,6 +92,9 @@ class MFMailComposeViewController : public UINavigationController {
  private:
   struct HandOver;
   void finish(MFMailComposeResult result, const NSError* error);
+  // As the program ends (the application's termination) an open composition is kept as Save
+  // Draft keeps it, without a word on screen.
+  void keepAtQuit();
   void takeFields();
   // Writes the message; on failure says why over the composer, which stays open.
   bool keep(bool draft);

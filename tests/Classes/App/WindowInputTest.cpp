@@ -2,7 +2,7 @@
 // the space bar scrolls the reading screen, the click that brings the window back acts, a link
 // handed over by a second start closes the page presented over the tabs, ends the bookmark list's
 // batch edit and brings the window to the front, the search history's Edit animates in real
-// time without harm, and a note being typed is kept however the reader is ended.
+// time without harm, and a note or a mail being typed is kept however the reader is ended.
 
 #include <gtest/gtest.h>
 
@@ -216,6 +216,34 @@ protected:
         return shown;
     }
 
+    // What ends the reader: its window closed (the window manager's Alt+F4), or a signal.
+    struct End {
+        const char* name;
+        int signal;  // 0: the window is closed
+    };
+    // Starts the reader on 2:1 with fresh Documents, plays the steps (typing something), then ends
+    // it as `end` says and waits until it has ended.
+    void typeThenEnd(const std::string& steps, const End& end) {
+        const fs::path docs = dir / "docs", shots = dir / "shots", script = dir / "typing.script";
+        for (const fs::path& folder : {docs, shots}) {
+            fs::remove_all(folder);
+            fs::create_directories(folder);
+        }
+        std::ofstream(script) << "wait 2\n" << steps << "wait 1\nshot typed.png\nwait 600\n";
+        ASSERT_NO_FATAL_FAILURE(startReader("--window --script " + shellQuoted(script.string()) + " --shots " +
+                                            shellQuoted(shots.string()) + " lumeno://2:1"));
+        ASSERT_TRUE(waitUntil([&] { return fs::exists(shots / "typed.png"); })) << "see " << dir / "reader.log";
+        const std::string pid = pidIn("reader.pid");
+        if (end.signal) {
+            run("kill -" + std::to_string(end.signal) + " " + pid);
+        } else {
+            run(env() + "xdotool windowactivate --sync " + windowId() + " key --clearmodifiers alt+F4");
+        }
+        ASSERT_TRUE(waitUntil([&] { return run("kill -0 " + pid + " 2>/dev/null") != 0; }))
+            << "the reader did not end; see " << dir / "reader.log";
+    }
+    static constexpr End kEnds[] = {{"window closed", 0}, {"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}};
+
     fs::path dir;
     Picture shown;  // the window as last seen settled
     std::string display;
@@ -424,34 +452,38 @@ TEST_F(WindowInputTest, TheHistorysEditKeepsTheScreenWhole) {
 // manager's Alt+F4), by SIGTERM (a logout) or by Ctrl+C in its terminal (SIGINT). The user
 // database then holds it with the verse's bookmark, as Done would have stored them.
 TEST_F(WindowInputTest, ANoteBeingTypedIsKeptWhateverEndsTheReader) {
-    const struct {
-        const char* name;
-        int signal;  // 0: the window is closed
-    } ends[] = {{"window closed", 0}, {"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}};
-    for (const auto& end : ends) {
+    for (const End& end : kEnds) {
         SCOPED_TRACE(end.name);
-        const fs::path docs = dir / "docs", shots = dir / "shots", script = dir / "note.script";
-        for (const fs::path& folder : {docs, shots}) {
-            fs::remove_all(folder);
-            fs::create_directories(folder);
-        }
-        // A verse held, the panel's Note, a note typed; then the reader waits to be ended.
-        std::ofstream(script) << "wait 2\nhold 160 320 0.7\nwait 1\ntap 160 207\nwait 1\ntype Kept at the quit\n"
-                                 "wait 1\nshot typed.png\nwait 600\n";
-        ASSERT_NO_FATAL_FAILURE(startReader("--window --script " + shellQuoted(script.string()) + " --shots " +
-                                            shellQuoted(shots.string()) + " lumeno://2:1"));
-        ASSERT_TRUE(waitUntil([&] { return fs::exists(shots / "typed.png"); })) << "see " << dir / "reader.log";
-        std::string pid = readFile(dir / "reader.pid");
-        pid = pid.substr(0, pid.find('\n'));
-        if (end.signal) {
-            run("kill -" + std::to_string(end.signal) + " " + pid);
-        } else {
-            run(env() + "xdotool windowactivate --sync " + windowId() + " key --clearmodifiers alt+F4");
-        }
-        ASSERT_TRUE(waitUntil([&] { return run("kill -0 " + pid + " 2>/dev/null") != 0; }))
-            << "the reader did not end; see " << dir / "reader.log";
+        const fs::path docs = dir / "docs";
+        // A verse held, the panel's Note, a note typed; then the reader is ended.
+        ASSERT_NO_FATAL_FAILURE(typeThenEnd("hold 160 320 0.7\nwait 1\ntap 160 207\nwait 1\ntype Kept at the quit\n", end));
         EXPECT_EQ(userDatabase(docs, "SELECT COUNT(*) FROM bookmarks WHERE is_audio = 0"), 1);
         EXPECT_EQ(userDatabase(docs, "SELECT COUNT(*) FROM bookmarks WHERE surah = 2 AND note = 'Kept at the quit'"), 1)
             << "see " << dir / "reader.log";
+    }
+}
+
+// A mail being written (a verse's Email, a subject typed) when the reader is ended, each way:
+// it is kept as the composer's Save Draft keeps it, one draft in the Outbox's Drafts folder.
+TEST_F(WindowInputTest, AMailBeingWrittenIsKeptAsADraftWhateverEndsTheReader) {
+    for (const End& end : kEnds) {
+        SCOPED_TRACE(end.name);
+        // A verse held, the panel's Email, Translation, the Subject field, a subject typed.
+        ASSERT_NO_FATAL_FAILURE(typeThenEnd("hold 160 320 0.7\nwait 1\ntap 160 300\nwait 1\ntap 160 325\nwait 1\n"
+                                            "tap 200 144\nwait 1\ntype Kept at the quit\n",
+                                            end));
+        std::vector<fs::path> drafts;
+        if (fs::is_directory(dir / "docs/Outbox/Drafts"))
+            for (const auto& entry : fs::directory_iterator(dir / "docs/Outbox/Drafts")) drafts.push_back(entry.path());
+        ASSERT_EQ(drafts.size(), 1u) << "see " << dir / "reader.log";
+        EXPECT_EQ(drafts[0].extension(), ".eml");
+        const std::string draft = readFile(drafts[0]);
+        EXPECT_NE(draft.find("\nSubject: Kept at the quit\r\n"), std::string::npos) << draft.substr(0, 400);
+        EXPECT_NE(draft.find("\nX-Unsent: 1\r\n"), std::string::npos) << draft.substr(0, 400);
+        EXPECT_FALSE(fs::exists(dir / "docs/Outbox") && std::any_of(fs::directory_iterator(dir / "docs/Outbox"),
+                                                                    fs::directory_iterator(), [](const auto& e) {
+                                                                        return e.path().extension() == ".eml";
+                                                                    }))
+            << "a message was written as sent";
     }
 }
