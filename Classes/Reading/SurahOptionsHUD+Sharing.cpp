@@ -193,7 +193,7 @@ void SurahOptionsHUD::ayahHudButtonPressed(UIButton* button) {
             showSheet(kFacebookSheet, tr("Facebook"), {tr("Arabic Verse"), tr("Translation"), tr("Both")});
         } else {
             hideDialControl();
-            facebookText(arabicText(surah, verse));
+            facebookText(arabicText(surah, verse), surah, verse);
         }
     } else if (button == btnHUDTweet.get()) {
         showSheet(kShareSheet, tr("Share"), {tr("Facebook"), tr("Tweet")});
@@ -290,7 +290,7 @@ void SurahOptionsHUD::actionSheetClickedButtonAtIndex(UIActionSheet* sheet, int 
         } else if (index == 0) {
             if (!hasTranslation) {
                 hideDialControl();
-                facebookText(arabicText(surah, verse));
+                facebookText(arabicText(surah, verse), surah, verse);
             } else {
                 showSheet(kFacebookSheet, tr("Facebook"), {tr("Arabic Verse"), tr("Translation"), tr("Both")});
                 dialogSurah_ = surah;
@@ -299,11 +299,12 @@ void SurahOptionsHUD::actionSheetClickedButtonAtIndex(UIActionSheet* sheet, int 
         }
         break;
     case kFacebookSheet:
-        if (index == 0) facebookText(reference(arabicText(surah, verse)));
-        else if (index == 1) facebookText(reference(translationText(surah, verse)));
+        if (index == 0) facebookText(reference(arabicText(surah, verse)), surah, verse);
+        else if (index == 1) facebookText(reference(translationText(surah, verse)), surah, verse);
         else if (index == 2)
             facebookText(stringWithFormat("%@ [%i:%i]\n\n%@", arabicText(surah, verse), surah, verse,
-                                          translationText(surah, verse)));
+                                          translationText(surah, verse)),
+                         surah, verse);
         else return;
         hideDialControl();
         break;
@@ -372,18 +373,20 @@ void SurahOptionsHUD::smsText(const std::string& text) {
     screen_.presentModalViewController(composer, true);
 }
 
-void SurahOptionsHUD::facebookText(const std::string& text) {
+void SurahOptionsHUD::facebookText(const std::string& text, int surah, int verse) {
     LumenoSDKAppDelegate* app = LumenoSDKAppDelegate::GetInstance();
     Facebook* session = app ? app->facebook() : nullptr;
     if (!session) return;
     if (!session->isSessionValid()) {
         pendingPost_ = text;
+        pendingPostSurah_ = surah;
+        pendingPostVerse_ = verse;
         std::vector<std::string> permissions;
         if (!NSUserDefaults::standardUserDefaults().boolForKey("FacebookAuth1.9")) permissions = {"publish_stream", "offline_access"};
         session->authorize(permissions, this);
         return;
     }
-    facebookScreen_ = std::make_shared<FacebookViewController>(session, text);
+    facebookScreen_ = std::make_shared<FacebookViewController>(session, text, surah, verse);
     facebookScreen_->setDelegate(this);
     screen_.presentModalViewController(facebookScreen_, true);
 }
@@ -392,7 +395,7 @@ void SurahOptionsHUD::fbDidLogin() {
     if (LumenoSDKAppDelegate* app = LumenoSDKAppDelegate::GetInstance()) app->fbDidLogin();
     const std::string text = std::move(pendingPost_);
     pendingPost_.clear();
-    if (!text.empty()) facebookText(text);
+    if (!text.empty()) facebookText(text, pendingPostSurah_, pendingPostVerse_);
 }
 
 void SurahOptionsHUD::fbDidNotLogin(bool cancelled) {

@@ -93,8 +93,8 @@ public:
     void actionSheetClickedButtonAtIndex(UIActionSheet* sheet, int index) override;
     void emailText(const std::string& text);
     void smsText(const std::string& text);
-    // Opens the post screen with the text; without a valid session it logs in first.
-    void facebookText(const std::string& text);
+    // Opens the post screen with the verse's text; without a valid session it logs in first.
+    void facebookText(const std::string& text, int surah, int verse);
     void facebookViewSentMessage() override;
     void facebookViewCancelled() override;
     void fbDidLogin() override;
@@ -166,4 +166,5 @@ private:
     std::shared_ptr<FacebookViewController> facebookScreen_;
     std::shared_ptr<UIViewController> popoverContent_;  // holds the panel in the tablet's popover
     std::string pendingPost_;  // posted once the login started for it succeeds
+    int pendingPostSurah_ = 0, pendingPostVerse_ = 0;
 };

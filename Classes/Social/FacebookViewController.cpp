@@ -2,11 +2,13 @@
 
 #include <cmath>
 
+#include "Classes/App/WillQuitNotification.h"
 #include "Classes/Core/LumenoSDKAppDelegate.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NSFileManager.h"
+#include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSTimer.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/Paths.h"
@@ -92,15 +94,22 @@ bool confirmsPost(const FBResult& result) {
 
 }  // namespace
 
-FacebookViewController::FacebookViewController(Facebook* session, const std::string& message)
+FacebookViewController::FacebookViewController(Facebook* session, const std::string& message, int surah, int verse)
     : session_(session), sessionLifetime_(session ? session->lifetime() : std::weak_ptr<const void>()),
-      initMessage_(message) {
+      initMessage_(message), verseMessage_(message) {
   // The tablet's sheet leaves the screen behind in view: that screen turns with it.
   if (UIDevice::currentDevice().userInterfaceIdiom() == UIUserInterfaceIdiomPad)
     setModalPresentationStyle(UIModalPresentationFormSheet);
+  if (surah <= 0 || verse <= 0) return;
+  verseKey_ = stringWithFormat("%i:%i", surah, verse);
+  // What was being typed for this verse when the program last ended comes back in its place.
+  if (auto kept = defaults().dictionaryForKey(kKeptPostsKey))
+    if (auto it = kept->find(verseKey_); it != kept->end() && it->second.string()) initMessage_ = *it->second.string();
+  NSNotificationCenter::defaultCenter().addObserver(this, kWillQuitNotification, [this] { keepAtQuit(); });
 }
 
 FacebookViewController::~FacebookViewController() {
+  NSNotificationCenter::defaultCenter().removeObserver(this, kWillQuitNotification);
   if (txtView_) txtView_->setDelegate(nullptr);
   dropCurrentRequest();
   showNetworkActivity(false);
@@ -203,6 +212,7 @@ void FacebookViewController::viewDidLoad() {
 
 void FacebookViewController::viewWillAppear(bool) {
   txtView_->setText(initMessage_);
+  messageShown_ = true;
   checkCharacterCount();
   // Laid out upright only: on a turned phone the keyboard would cover Post and Cancel.
   UIWindow* window = UIApplication::sharedApplication().keyWindow();
@@ -232,6 +242,28 @@ bool FacebookViewController::shouldAutorotateToInterfaceOrientation(UIInterfaceO
 bool FacebookViewController::holdsUnsentText() const { return txtView_ && !txtView_->text().empty(); }
 
 void FacebookViewController::textViewDidChange(UITextView*) { checkCharacterCount(); }
+
+// Saved with the settings right after. Only what the verse's own message does not give again is
+// kept; a post under way is kept too, as its outcome is not known.
+void FacebookViewController::keepAtQuit() {
+  const std::string text = messageShown_ ? txtView_->text() : initMessage_;
+  const bool worthKeeping = !str::trim(text).empty() && text != verseMessage_;
+  Value::Map kept = defaults().dictionaryForKey(kKeptPostsKey).value_or(Value::Map{});
+  if (worthKeeping) kept[verseKey_] = text;
+  else if (!kept.erase(verseKey_)) return;
+  defaults().setObject(kept.empty() ? Value() : Value(std::move(kept)), kKeptPostsKey);
+  if (worthKeeping) NSLog("The post for %@ being written at the quit was kept for the next opening.", verseKey_);
+}
+
+// Posted or cancelled: nothing of it is offered again, nor kept by a later quit.
+void FacebookViewController::dropKeptPost() {
+  if (verseKey_.empty()) return;
+  NSNotificationCenter::defaultCenter().removeObserver(this, kWillQuitNotification);
+  auto kept = defaults().dictionaryForKey(kKeptPostsKey);
+  if (!kept || !kept->erase(verseKey_)) return;
+  defaults().setObject(kept->empty() ? Value() : Value(std::move(*kept)), kKeptPostsKey);
+  defaults().synchronize();
+}
 
 bool FacebookViewController::textViewShouldEndEditing(UITextView*) {
   if (UIDevice::currentDevice().userInterfaceIdiom() != UIUserInterfaceIdiomPad) return false;
@@ -331,6 +363,7 @@ void FacebookViewController::requestDidLoad(FBRequest&, const FBResult& result) 
       setSending(false);
       return;
     }
+    dropKeptPost();
     if (delegate_) delegate_->facebookViewSentMessage();
     return;
   }
@@ -497,5 +530,6 @@ void FacebookViewController::btnClearPressed() {
 void FacebookViewController::btnCancelPressed() {
   txtView_->setDelegate(nullptr);
   dropCurrentRequest();
+  dropKeptPost();
   if (delegate_) delegate_->facebookViewCancelled();
 }

@@ -46,8 +46,13 @@ class FacebookViewController : public UIViewController,
   // A larger answer is not taken for a profile picture.
   static constexpr size_t kMaxPictureBytes = 4 << 20;
 
-  // The session is not retained; its owner outlives the screen.
-  FacebookViewController(Facebook* session, const std::string& message);
+  // Settings key: the posts being typed when the program ended, by verse ("2:255"), each offered
+  // again as the message when the screen next opens for its verse.
+  static constexpr const char* kKeptPostsKey = "PostsKeptAtQuit";
+
+  // The session is not retained; its owner outlives the screen. The message is for the verse
+  // given (none: for no verse, and nothing typed is kept at a quit).
+  FacebookViewController(Facebook* session, const std::string& message, int surah = 0, int verse = 0);
   ~FacebookViewController() override;
 
   FacebookViewDelegate* delegate() const { return delegate_; }
@@ -98,6 +103,9 @@ class FacebookViewController : public UIViewController,
   void connectionDidFinishLoading(NSURLConnection& connection) override;
   void connectionDidFailWithError(NSURLConnection& connection, const NSError& error) override;
   void setSending(bool sending);
+  // The text on screen is kept for its verse as the program ends; Cancel and a post drop it.
+  void keepAtQuit();
+  void dropKeptPost();
   void postTimedOut();
   void profileTimedOut();
   void showLoginEnded(const std::string& why);
@@ -119,6 +127,9 @@ class FacebookViewController : public UIViewController,
   bool hasLoggedIn_ = false;
   bool IsSendingMessage_ = false;
   std::string initMessage_;
+  std::string verseMessage_;  // the verse's message as composed; a text kept at a quit differs from it
+  std::string verseKey_;      // "2:255"; empty for no verse
+  bool messageShown_ = false;  // the text view holds the message (it is put there as the screen shows)
   std::shared_ptr<FBRequest> currentRequest_;
   std::shared_ptr<UIActivityIndicatorView> loadingIndicator_;
   std::shared_ptr<UIAlertView> lastAlert_;

@@ -1,7 +1,8 @@
 // What the reader finds at its next start after a quit: the note it was typing, stored as Done
-// stores it (or, refused by the database, kept in a file a desktop notice names); the bookmark
-// list where it stood; the invocation row that Home scrolled to. The program quits here as every
-// end of the real one does (the window closed, a signal): through the application's termination.
+// stores it (or, refused by the database, kept in a file a desktop notice names); the post it was
+// typing, offered again for its verse; the bookmark list where it stood; the invocation row that
+// Home scrolled to. The program quits here as every end of the real one does (the window closed,
+// a signal): through the application's termination.
 
 #include <gtest/gtest.h>
 
@@ -24,10 +25,16 @@
 #include "Classes/Core/PendingUserWrites.h"
 #include "Classes/Reading/PickTranslationController.h"
 #include "Classes/Reading/SurahOptionsHUD.h"
+#include "Classes/Social/FacebookViewController.h"
+#include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/Paths.h"
+#include "platform/ui/UILabel.h"
 #include "platform/ui/UIResponder.h"
+#include "platform/ui/hosting/UIActionSheet.h"
+#include "platform/ui/hosting/UITextView.h"
 #include "tests/Classes/App/InterfaceLanguageFixture.h"
 #include "tests/Classes/App/ReadingScreenShown.h"
+#include "tests/support/FakeSocialServer.h"
 #include "tests/support/FullDisk.h"
 #include "tests/support/HeldDatabase.h"
 #include "tests/support/HeldJournalLock.h"
@@ -224,6 +231,88 @@ TEST_F(KeptAtQuitTest, ANoteTheDatabaseRefusesAtTheQuitIsKeptWhereTheNoticeSays)
         settle(3500);
         dismissDialogs();
         settle();
+    }
+}
+
+// A post typed over the verse's own message, then the quit: the next start offers it as the
+// message when the post screen opens for that verse again, and only there. Cancel lets it go.
+TEST_F(KeptAtQuitTest, APostBeingTypedIsOfferedAgainForItsVerse) {
+    FakeSocialServer social;
+    NSUserDefaults& settings = NSUserDefaults::standardUserDefaults();
+    const FBEndpoints endpoints = social.endpoints();
+    settings.setString(endpoints.dialogBase, FBEndpoints::kDialogBaseKey);
+    settings.setString(endpoints.restBase, FBEndpoints::kRestBaseKey);
+    settings.setString(endpoints.graphBase, FBEndpoints::kGraphBaseKey);
+    settings.setString(endpoints.loginCookieURL, FBEndpoints::kLoginCookieKey);
+    // Logged in (a session lasts one run), the verse held, Share, Facebook, Translation.
+    const auto openPost = [&](int verse) -> FacebookViewController* {
+        if (!shell->facebook()->isSessionValid() &&
+            !shell->facebook()->handleOpenURL(std::string("fblumeno://authorize#access_token=") + FakeSocialService::kToken))
+            return nullptr;
+        SurahViewController& screen = openAt(2, verse);
+        SurahOptionsHUD& hud = screen.optionsHUD();
+        screen.showDialControlForVerseCell(nullptr, nullptr, screen.tblVerses.get(), verse, 2);
+        settle();
+        hud.ayahHudButtonPressed(hud.btnHUDTweet.get());
+        for (int choice : {0, 1}) {
+            settle();
+            auto* sheet = dynamic_cast<UIActionSheet*>(hud.lastDialog());
+            if (!sheet) return nullptr;
+            sheet->clickButtonAtIndex(choice);
+        }
+        settle(1500);
+        return dynamic_cast<FacebookViewController*>(front());
+    };
+    const auto cancel = [&](FacebookViewController& post) {
+        tapAtInk(*post.btnCancel());
+        ASSERT_EQ(dynamic_cast<FacebookViewController*>(front()), nullptr);
+    };
+    const std::string typed = "My own words on the Throne verse [2:255]";
+
+    FacebookViewController* post = openPost(255);
+    ASSERT_NE(post, nullptr);
+    const std::string ownMessage = post->txtView()->text();
+    ASSERT_NE(ownMessage.find("[2:255]"), std::string::npos) << ownMessage;
+    backend->pressKey(UIResponder::KeySelectAll);
+    backend->deleteBackward();
+    backend->typeText(typed);
+    settle();
+    ASSERT_EQ(post->txtView()->text(), typed);
+
+    // A new run, which reads the settings anew from their file.
+    const auto newRun = [&] {
+        terminate();
+        NSUserDefaults::standardUserDefaults().forgetStoredValues();
+        ASSERT_TRUE(launch());
+        settle(3500);
+        dismissDialogs();
+        settle();
+    };
+    newRun();
+
+    // Another verse gets its own message; its Cancel leaves the kept post alone.
+    FacebookViewController* other = openPost(254);
+    ASSERT_NE(other, nullptr);
+    EXPECT_NE(other->txtView()->text().find("[2:254]"), std::string::npos) << other->txtView()->text();
+    EXPECT_EQ(other->txtView()->text().find(typed), std::string::npos);
+    cancel(*other);
+
+    post = openPost(255);
+    ASSERT_NE(post, nullptr);
+    EXPECT_EQ(post->txtView()->text(), typed);
+    EXPECT_EQ(post->lblCharCounter()->text(), std::to_string(420 - static_cast<int>(typed.size())));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { backend->runUntilIdle(); return post->hasLoggedIn(); }, 10));
+    EXPECT_TRUE(post->btnSend()->isEnabled());
+
+    // Cancelled: the verse's own message again, at once and after the next start.
+    cancel(*post);
+    for (const bool restarted : {false, true}) {
+        SCOPED_TRACE(restarted ? "after a new start" : "at once");
+        if (restarted) newRun();
+        post = openPost(255);
+        ASSERT_NE(post, nullptr);
+        EXPECT_EQ(post->txtView()->text(), ownMessage);
+        cancel(*post);
     }
 }
 

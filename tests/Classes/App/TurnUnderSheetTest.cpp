@@ -67,7 +67,7 @@ protected:
             return pager ? pager->viewScroll->superview() : nullptr;
         }
         SurahOptionsHUD& hud = reading().optionsHUD();
-        hud.facebookText("[2:1]");
+        hud.facebookText("[2:1]", 2, 1);
         FacebookViewController* post = hud.facebookScreen();
         if (!post || front() != post) return nullptr;
         // The profile is in: nothing more comes to the sheet or the status bar.
