@@ -369,15 +369,17 @@ void FacebookViewController::requestDidLoad(FBRequest&, const FBResult& result) 
   }
   const JSONValue* value = std::get_if<JSONValue>(&result);
   const JSONObject* profile = value ? value->asObject() : nullptr;
-  if (!profile) {
-    NSLog("ERROR: %@", "the profile answer is not an object");
-    finishedLoading();
-    return;
-  }
   const auto text = [&](const char* key) {
     const JSONValue* v = profile->find(key);
     return v ? v->textValue() : std::string();
   };
+  // An answer that names nobody (a page, bytes that are not JSON, a list) is no profile: it is
+  // met as a refused one, never shown as a blank name ready to post.
+  if (!profile || (text("first_name").empty() && text("last_name").empty())) {
+    dropCurrentRequest();
+    profileNotLoaded(FBError(NSError::urlError(NSURLErrorBadServerResponse, "The answer is not a profile.")));
+    return;
+  }
   defaults().setString(stringWithFormat("%@ %@", text("first_name"), text("last_name")), kNameKey);
   const std::string id = text("id");
   std::string pictureURL;
@@ -436,13 +438,18 @@ void FacebookViewController::storePicture() {
 }
 
 void FacebookViewController::requestDidFailWithError(FBRequest&, const FBError& error) {
-  NSLog("ERROR: %@", error.localizedDescription);
   dropCurrentRequest();
   if (IsSendingMessage_) {
+    NSLog("ERROR: %@", error.localizedDescription);
     showAlert(tr("Posting Failed"), stringWithFormat("Error %i: %@", error.code, error.localizedDescription));
     setSending(false);
     return;
   }
+  profileNotLoaded(error);
+}
+
+void FacebookViewController::profileNotLoaded(const FBError& error) {
+  NSLog("ERROR: %@", error.localizedDescription);
   showNetworkActivity(false);
   // One login is asked for; a profile refused after it is reported, not met with another.
   if (loggedInForProfile_) {

@@ -106,6 +106,8 @@ class FacebookViewController : public UIViewController,
   // The text on screen is kept for its verse as the program ends; Cancel and a post drop it.
   void keepAtQuit();
   void dropKeptPost();
+  // The profile was refused or did not come as one: a login is asked for once, then it is said.
+  void profileNotLoaded(const FBError& error);
   void postTimedOut();
   void profileTimedOut();
   void showLoginEnded(const std::string& why);

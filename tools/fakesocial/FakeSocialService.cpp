@@ -258,6 +258,7 @@ std::string FakeSocialService::answer(const Received& request) {
   if (request.path == "/me") {
     if (switches_.meStatus != 200) return httpResponse(switches_.meStatus, "text/html", "<p>Unavailable</p>");
     if (tokenOf(query) != kToken) return httpResponse(400, "application/json", badToken);
+    if (switches_.meBody) return httpResponse(200, "application/json", *switches_.meBody);
     return httpResponse(200, "application/json",
                         R"({"id":"1001","first_name":"Amina","last_name":"Rahman","name":"Amina Rahman"})");
   }

@@ -32,6 +32,8 @@ class FakeSocialService {
     int loginStatus = 200;     // the login page's status
     std::optional<long long> expiresIn = 3600;  // none: the redirect carries no lifetime
     int meStatus = 200;
+    // Given: the body of the profile's answer (status 200) in place of the user's profile.
+    std::optional<std::string> meBody;
     int pictureStatus = 200;
     int postStatus = 200;
     std::string postBody = "\"1001_1\"";  // the new post's identifier as a JSON text

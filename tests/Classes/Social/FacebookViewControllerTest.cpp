@@ -555,6 +555,11 @@ class RefusedProfileTest : public PostVerseTest {
     for (const auto& r : server->service.received()) count += r.path == "/dialog/oauth";
     return count;
   }
+  int profileRequests() {
+    int count = 0;
+    for (const auto& r : server->service.received()) count += r.path == "/me";
+    return count;
+  }
   bool activityShown() { return UIApplication::sharedApplication().isNetworkActivityIndicatorVisible(); }
   // The name line shows `text` in white letters on the dark card, not on the pale paper.
   void expectNameLineReads(const std::string& text) {
@@ -611,11 +616,6 @@ TEST_F(RefusedProfileTest, AProfileRefusedWhileLoggedInLogsInOnceMoreThenSaysSo)
   FakeSocialService::Switches switches;
   switches.meStatus = 500;
   server->service.setSwitches(switches);
-  const auto profileRequests = [&] {
-    int count = 0;
-    for (const auto& r : server->service.received()) count += r.path == "/me";
-    return count;
-  };
   logIn();
   open(2, 255, 3);
   for (const bool browserStarts : {true, false}) {
@@ -659,6 +659,53 @@ TEST_F(RefusedProfileTest, AProfileRefusedWhileLoggedInLogsInOnceMoreThenSaysSo)
     backend.tap(screen_touches::screenCentre(*cancel, cancel->bounds()));
     backend.advance(1000);
     EXPECT_EQ(post(), nullptr);
+  }
+}
+
+// A profile answered with status 200 that names nobody is no profile: it is met as a refused
+// one (one more login, then the alert, Post greyed), never shown as a blank name ready to post.
+TEST_F(RefusedProfileTest, AnAnswerThatIsNoProfileIsMetAsARefusedOne) {
+  const struct {
+    const char* name;
+    const char* body;
+  } answers[] = {
+      {"bytes that are not JSON", "<html><body>Please sign in</body></html>"},
+      {"a JSON list", R"([{"first_name":"Amina"}])"},
+      {"an object without a name", R"({"id":"1001"})"},
+  };
+  logIn();
+  open(2, 255, 3);
+  for (const auto& answer : answers) {
+    SCOPED_TRACE(answer.name);
+    FakeSocialService::Switches switches;
+    switches.meBody = answer.body;
+    server->service.setSwitches(switches);
+    std::vector<std::string> handedToBrowser;
+    Facebook::setBrowserHandOff([&](const std::string& url, const std::string&, std::function<void()>) {
+      handedToBrowser.push_back(url);
+      return true;
+    });
+    const int profilesBefore = profileRequests();
+    shareVerse(255, 1);
+    ASSERT_TRUE(post());
+    ASSERT_TRUE(waitFor([&] { return !handedToBrowser.empty(); })) << "no login was asked for";
+    ASSERT_TRUE(social->facebook()->handleOpenURL(std::string("fblumeno://authorize#access_token=") +
+                                                  FakeSocialService::kToken + "&expires_in=3600"));
+    ASSERT_TRUE(waitFor([&] { return post()->lastAlert() != nullptr; }));
+    EXPECT_EQ(post()->lastAlert()->title(), "Profile Not Loaded");
+    backend.advance(1000);
+    EXPECT_EQ(profileRequests(), profilesBefore + 2);
+    EXPECT_EQ(handedToBrowser.size(), 1u);
+    EXPECT_FALSE(activityShown());
+    EXPECT_FALSE(post()->btnSend()->isEnabled());
+    EXPECT_FALSE(NSUserDefaults::standardUserDefaults().stringForKey("FacebookPic1.0"));
+
+    post()->lastAlert()->dismissWithClickedButtonIndex(0, false);
+    backend.advance(500);
+    expectNameLineReads("Login Failed");
+    post()->btnCancelPressed();
+    backend.advance(1000);
+    ASSERT_EQ(post(), nullptr);
   }
 }
 
