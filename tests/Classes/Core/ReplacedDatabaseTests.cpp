@@ -706,9 +706,13 @@ TEST_F(ReplacedDatabase, AFolderInTheNotesPlaceIsSetAsideWithWhatItHolds) {
         };
         quit();
         LogCapture said;
-        if (atAStart) ASSERT_NO_FATAL_FAILURE(makeFolder());
+        if (atAStart) {
+            ASSERT_NO_FATAL_FAILURE(makeFolder());
+        }
         ASSERT_TRUE(startAgain()) << app->startupFailure().detail;
-        if (!atAStart) ASSERT_NO_FATAL_FAILURE(makeFolder());
+        if (!atAStart) {
+            ASSERT_NO_FATAL_FAILURE(makeFolder());
+        }
         EXPECT_TRUE(ChapterInfo::insertBookmark(user(), 3, 1, false, 0, std::string("mine")));
         EXPECT_FALSE(fs::is_directory(note)) << "the folder is still in the note's place";
         EXPECT_EQ(fixture::readFile(aside + "/kept.txt"), "what the folder holds");

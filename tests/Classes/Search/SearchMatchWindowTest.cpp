@@ -99,7 +99,9 @@ TEST_F(SearchMatchWindowTest, EachRowShowsTheVerseAroundItsMatchInBothDirections
             const size_t left = str::utf16Length(verse.substr(from, at - from));
             const size_t right =
                 str::utf16Length(verse.substr(at + token.size(), from + window.size() - at - token.size()));
-            if (from > 0 && trail) EXPECT_EQ(left, right) << shown;
+            if (from > 0 && trail) {
+                EXPECT_EQ(left, right) << shown;
+            }
             // Grown until it reached the row's width less two ellipses, and by no more than one pass.
             const UIFontPtr font = UIFont::fontWithName("Helvetica", 13);
             const double limit = std::floor(screen.view()->bounds().size.width - 78) -
