@@ -235,12 +235,9 @@ void SettingsSubView::pickFontSize(UITableView* tableView, const NSIndexPath& in
         picked->setAccessoryType(UITableViewCellAccessoryCheckmark);
     defaults().setInteger(indexPath.row, key);
     defaults().synchronize();
-    if (arabic) {
-        setTitle(settingsText(kSizeNames[indexPath.row]));
-        LumenoSDKAppDelegate::ResetArabicFontSize();
-    } else {
-        LumenoSDKAppDelegate::ResetTranslationFontSize();
-    }
+    // The page keeps its own title: the checkmark and the root page's row name the size.
+    if (arabic) LumenoSDKAppDelegate::ResetArabicFontSize();
+    else LumenoSDKAppDelegate::ResetTranslationFontSize();
     tableView->deselectRowAtIndexPath(indexPath, true);
     NSNotificationCenter::defaultCenter().postNotificationName("ArabicFontChanged");
 }

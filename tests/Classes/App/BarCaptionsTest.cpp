@@ -182,6 +182,38 @@ TEST_P(BarCaptionsTest, AboutBackButtonLeavesTheCornerOrnamentFree) {
     EXPECT_EQ(covered, 0);
 }
 
+// The Font Size page heads its sections "Surah" and "Translation", and its bar keeps the page's
+// name after a size is picked in either section.
+TEST_P(BarCaptionsTest, FontSizePageHeadsItsSectionsAndKeepsItsTitle) {
+    const bool arabic = GetParam() == std::string("ar");
+    const std::string title = arabic ? "حجم الخط" : "Font Size";
+    const std::string headers[] = {arabic ? "السورة" : "Surah", arabic ? "الترجمة" : "Translation"};
+    SettingsViewController& root = settings();
+    tapRow(*root.myTableView, NSIndexPath{1, 0});
+    auto* page = dynamic_cast<SettingsSubView*>(tab(3)->topViewController());
+    ASSERT_NE(page, nullptr);
+    UITableView& table = *page->myTableView;
+    UILabel* bar = tab(3)->navigationBar()->titleLabel();
+    ASSERT_NE(bar, nullptr);
+    for (int section : {0, 1}) {
+        SCOPED_TRACE(section);
+        table.scrollToRowAtIndexPath(NSIndexPath{section, 0}, UITableViewScrollPositionMiddle, false);
+        settle();
+        UIView* header = table.headerViewForSection(section);
+        ASSERT_NE(header, nullptr);
+        std::vector<UIView*> views;
+        collectViews(header, views);
+        UILabel* caption = nullptr;
+        for (UIView* v : views)
+            if (auto* label = dynamic_cast<UILabel*>(v); label && !label->isHidden() && !label->text().empty()) caption = label;
+        ASSERT_NE(caption, nullptr);
+        EXPECT_TRUE(drawn_text::labelDrawnWith(*backend, *caption, headers[section]));
+
+        tapRow(table, NSIndexPath{section, 3});
+        EXPECT_TRUE(drawn_text::labelDrawnWith(*backend, *bar, title)) << "after a pick";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, BarCaptionsTest, testing::Values("en", "ar"),
                          [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 

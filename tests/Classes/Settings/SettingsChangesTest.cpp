@@ -131,7 +131,7 @@ TEST_P(PickChangeTest, WritesSynchronizesAnnouncesOnceAndMovesTheCheckmark) {
 INSTANTIATE_TEST_SUITE_P(Picks, PickChangeTest, ::testing::ValuesIn(kPickCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SettingsTest, PickingAFontSizeDropsTheCachedSizeAndNamesThePage) {
+TEST_F(SettingsTest, PickingAFontSizeDropsTheCachedSizeAndTheRootPageNamesIt) {
     launch();
     EXPECT_EQ(LumenoSDKAppDelegate::ArabicFontSize(), 1);
     EXPECT_EQ(LumenoSDKAppDelegate::TranslationFontSize(), 1);
@@ -140,7 +140,6 @@ TEST_F(SettingsTest, PickingAFontSizeDropsTheCachedSizeAndNamesThePage) {
     tapRow(*page.myTableView, NSIndexPath{1, 0});
     EXPECT_EQ(LumenoSDKAppDelegate::ArabicFontSize(), 3);
     EXPECT_EQ(LumenoSDKAppDelegate::TranslationFontSize(), 0);
-    EXPECT_EQ(page.title(), "Large");
     // The root page names the new size when it shows again.
     nav->popViewControllerAnimated(true);
     settle();
