@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Classes/App/UprightScreen.h"
 #include "Classes/Core/Language.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/UIImage.h"
@@ -9,7 +10,6 @@
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIDevice.h"
 #include "platform/ui/UIScreen.h"
-#include "platform/ui/UIWindow.h"
 
 namespace {
 
@@ -195,18 +195,11 @@ void NoticePager::backButtonPressed() {
     dismissModalViewControllerAnimated(true);
 }
 
-namespace {
-// Turns the interface (the screens under the pages with it) to the orientation, at once.
-void turnInterfaceTo(UIInterfaceOrientation o) {
-    if (UIWindow* window = UIApplication::sharedApplication().keyWindow()) UIViewController::rotateInterfaceTo(*window, o, 0);
-}
-}  // namespace
-
 void NoticePager::viewWillAppear(bool animated) {
     statusBarWasHidden_ = UIApplication::sharedApplication().isStatusBarHidden();
     UIApplication::sharedApplication().setStatusBarHidden(true, animated);
     // The phone's pages stand upright only: a turned screen turns upright under them.
-    if (!onTablet() && interfaceOrientation() != UIInterfaceOrientationPortrait) turnInterfaceTo(UIInterfaceOrientationPortrait);
+    turnUprightIfRefused(*this);
 }
 
 void NoticePager::viewWillDisappear(bool animated) {

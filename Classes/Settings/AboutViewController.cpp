@@ -3,6 +3,7 @@
 #include "LumenoBuildNumber.h"
 
 #include "Classes/App/ShellScreens.h"
+#include "Classes/App/UprightScreen.h"
 #include "Classes/Core/Language.h"
 #include "Classes/Reference/SitePages.h"
 #include "platform/foundation/Format.h"
@@ -11,6 +12,7 @@
 #include "platform/graphics/UIImage.h"
 #include "platform/text/UIFont.h"
 #include "platform/ui/UIApplication.h"
+#include "platform/ui/UIDevice.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/hosting/UIAlertView.h"
 
@@ -154,6 +156,14 @@ void AboutViewController::viewDidLoad() {
         btnCorvel->setBackgroundImage(stretched("about-corvel.png"), UIControlStateNormal);
         btnCorvel->setBackgroundImage(stretched("about-corvel-t.png"), UIControlStateHighlighted);
     }
+}
+
+void AboutViewController::viewWillAppear(bool) { turnUprightIfRefused(*this); }
+
+bool AboutViewController::shouldAutorotateToInterfaceOrientation(UIInterfaceOrientation o) {
+    if (UIDevice::currentDevice().userInterfaceIdiom() == UIUserInterfaceIdiomPad)
+        return o != UIInterfaceOrientationPortraitUpsideDown;
+    return o == UIInterfaceOrientationPortrait;
 }
 
 void AboutViewController::viewDidAppear(bool) {

@@ -39,7 +39,11 @@ public:
     void actionSheetClickedButtonAtIndex(UIActionSheet* sheet, int buttonIndex) override;
 
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
+    // Upright only on the phone, where the page is laid out for the upright screen; the
+    // tablet's page follows the device (never upside down).
+    bool shouldAutorotateToInterfaceOrientation(UIInterfaceOrientation o) override;
 
     // "Lumeno III v<version> (Build <build>)".
     static std::string versionText();

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Classes/App/UprightScreen.h"
 #include "Classes/App/WillQuitNotification.h"
 #include "Classes/Core/LumenoSDKAppDelegate.h"
 #include "platform/foundation/Format.h"
@@ -215,9 +216,7 @@ void FacebookViewController::viewWillAppear(bool) {
   messageShown_ = true;
   checkCharacterCount();
   // Laid out upright only: on a turned phone the keyboard would cover Post and Cancel.
-  UIWindow* window = UIApplication::sharedApplication().keyWindow();
-  if (window && !shouldAutorotateToInterfaceOrientation(interfaceOrientation()))
-    UIViewController::rotateInterfaceTo(*window, UIInterfaceOrientationPortrait, 0);
+  turnUprightIfRefused(*this);
 }
 
 // The keyboard rises for a view on screen only.
