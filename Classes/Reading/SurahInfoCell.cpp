@@ -1,5 +1,7 @@
 #include "Classes/Reading/SurahInfoCell.h"
 
+#include <cmath>
+
 #include "platform/text/UIFont.h"
 
 namespace {
@@ -23,10 +25,9 @@ SurahInfoCell::SurahInfoCell(UITableViewCellStyle style, const std::string& reus
     lblLeftLabel_ = makeInfoLabel({{5, 0}, {130, 44}}, "Helvetica", rgb(113, 83, 0), UIViewAutoresizingNone);
     lblRightLabel_ = makeInfoLabel({{137, 0}, {183, 44}}, "Helvetica-Bold", rgb(33, 33, 36),
                                UIViewAutoresizingFlexibleLeftMargin | UIViewAutoresizingFlexibleWidth);
-    lblExplanation_ = makeInfoLabel({{25, 44}, {270, 44}}, "Helvetica-Bold", rgb(33, 33, 36),
-                                UIViewAutoresizingFlexibleLeftMargin | UIViewAutoresizingFlexibleWidth |
-                                    UIViewAutoresizingFlexibleRightMargin);
-    lblExplanation_->setNumberOfLines(2);
+    lblExplanation_ = makeInfoLabel({{kExplanationMargin, 44}, {explanationWidth(320), 44}}, "Helvetica-Bold",
+                                    rgb(33, 33, 36), UIViewAutoresizingFlexibleWidth);
+    lblExplanation_->setNumberOfLines(0);
     lblExplanation_->setTextAlignment(UITextAlignmentCenter);
     viewBottomMarker_ = std::make_shared<UIView>(CGRect{{0, 43}, {320, 1}});
     viewBottomMarker_->setBackgroundColor(rgb(194, 189, 167));
@@ -42,3 +43,26 @@ SurahInfoCell::SurahInfoCell(UITableViewCellStyle style, const std::string& reus
         placeForReadingDirection(*label);
     }
 }
+
+void SurahInfoCell::layoutSubviews() {
+    UITableViewCell::layoutSubviews();
+    const double height = contentView()->bounds().size.height;
+    const double line = lblExplanation_->text().empty() ? height : std::min(lineHeight_, height);
+    for (UILabel* label : {lblLeftLabel_.get(), lblRightLabel_.get()}) {
+        CGRect frame = label->frame();
+        frame.origin.y = 0;
+        frame.size.height = line;
+        label->setFrame(frame);
+    }
+    CGRect frame = lblExplanation_->frame();
+    frame.origin.y = line;
+    frame.size.height = height - line;
+    lblExplanation_->setFrame(frame);
+}
+
+void SurahInfoCell::setLineHeight(double height) {
+    lineHeight_ = height;
+    setNeedsLayout();
+}
+
+UIFontPtr SurahInfoCell::explanationFont() { return UIFont::fontWithName("Helvetica-Bold", 13); }

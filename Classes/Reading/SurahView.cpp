@@ -23,6 +23,24 @@ std::shared_ptr<UIButton> headerButton(CGRect frame, unsigned mask) {
     return button;
 }
 
+// The chapter-information panel. Its rows share out its height, so they are measured again
+// whenever that changes (a turn, the tab bar coming or going).
+class SurahInfoPanel : public UIView {
+public:
+    using UIView::UIView;
+    std::weak_ptr<UITableView> rows;
+
+    void layoutSubviews() override {
+        const double height = bounds().size.height;
+        if (height == measuredHeight_) return;
+        measuredHeight_ = height;
+        if (auto table = rows.lock()) table->reloadData();
+    }
+
+private:
+    double measuredHeight_ = -1;
+};
+
 std::shared_ptr<UIView> buildSurahView(UIViewController& owner) {
     auto* screen = dynamic_cast<SurahViewController*>(&owner);
     const CGRect frame = UIScreen::mainScreen().applicationFrame();
@@ -54,7 +72,8 @@ std::shared_ptr<UIView> buildSurahView(UIViewController& owner) {
     s.tblVerses->setSeparatorStyle(UITableViewCellSeparatorStyleNone);
     s.viewSurahDisplay->addSubview(s.tblVerses);
 
-    s.viewSurahInfoHUD = std::make_shared<UIView>(s.viewSurahDisplay->bounds());
+    auto panel = std::make_shared<SurahInfoPanel>(s.viewSurahDisplay->bounds());
+    s.viewSurahInfoHUD = panel;
     s.viewSurahInfoHUD->setAutoresizingMask(flexible);
     // Opaque: the verses under the panel must not show through its rows.
     s.viewSurahInfoHUD->setBackgroundColor(UIColor::colorWithRed(0.98, 0.96, 0.9, 1));
@@ -67,6 +86,7 @@ std::shared_ptr<UIView> buildSurahView(UIViewController& owner) {
     s.tblSurahInfo->setBackgroundColor(UIColor::clearColor());
     s.tblSurahInfo->setOpaque(false);
     s.viewSurahInfoHUD->addSubview(s.tblSurahInfo);
+    panel->rows = s.tblSurahInfo;
     s.lblSurahInfoNotice = std::make_shared<UILabel>(CGRect{{0, hintTop}, {W, 20}});
     s.lblSurahInfoNotice->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleTopMargin);
     s.lblSurahInfoNotice->setTextAlignment(UITextAlignmentCenter);

@@ -1,5 +1,8 @@
 // Data source and delegate of the verse table and the chapter-information table.
 
+#include <algorithm>
+#include <cmath>
+
 #include "Classes/App/CountPhrase.h"
 #include "Classes/Core/ChapterInfo.h"
 #include "Classes/Core/Language.h"
@@ -8,6 +11,7 @@
 #include "Classes/Reading/SurahViewCell.h"
 #include "Classes/Reading/SurahViewController.h"
 #include "platform/foundation/Format.h"
+#include "platform/text/StringDrawing.h"
 
 int SurahViewController::surahInfoRowCount() const {
     return ChapterInfo::getAltNameFromNumber(iCurrentSurah_).empty() ? 5 : 7;
@@ -23,9 +27,8 @@ double SurahViewController::heightForRowAtIndexPath(UITableView* tableView, cons
     if (tableView == tblVerses.get()) return heightForVerseRow(indexPath.row);
     if (tableView == tblSurahInfo.get()) {
         const int origin = surahInfoRowCount() == 7 ? 6 : 4;
-        if (indexPath.row == origin && !ChapterInfo::getExtraChronoFromNumber(iCurrentSurah_).value_or("").empty())
-            return 88;
-        return 44;
+        const SurahInfoHeights h = surahInfoHeights(*tableView);
+        return indexPath.row == origin ? h.line + h.remark : h.line;
     }
     return 65;
 }
@@ -72,6 +75,30 @@ UITableViewCellPtr SurahViewController::cellForRowAtIndexPath(UITableView* table
     return cell;
 }
 
+SurahViewController::SurahInfoHeights SurahViewController::surahInfoHeights(const UITableView& table) const {
+    // Lines of 44 points, the remark as many as its text needs (44 at least). Where the panel
+    // is shorter than that (the phone upright) the lines give up the same share, so that the
+    // last row and its remark show without a drag; below lines of 30 points the table scrolls.
+    const std::string remark = ChapterInfo::getExtraChronoFromNumber(iCurrentSurah_).value_or("");
+    const double needed =
+        remark.empty() ? 0
+                       : std::ceil(sizeWithFont(remark, *SurahInfoCell::explanationFont(),
+                                                CGSizeMake(SurahInfoCell::explanationWidth(table.bounds().size.width), 1e6))
+                                       .height) + 4;
+    const int rows = surahInfoRowCount();
+    const double room = table.bounds().size.height;
+    double line = 44, remarkHeight = remark.empty() ? 0 : std::max(44.0, needed);
+    if (room > 0 && room < line * rows + remarkHeight) {
+        // The remark shares like a line while that holds its text, else keeps what it needs.
+        const double share = std::floor(room / (remark.empty() ? rows : rows + 1));
+        if (remark.empty() || share >= needed) line = remarkHeight = share;
+        else line = std::floor((room - needed) / rows), remarkHeight = needed;
+        line = std::max(30.0, line);
+        if (remark.empty()) remarkHeight = 0;
+    }
+    return {line, remarkHeight};
+}
+
 UITableViewCellPtr SurahViewController::surahInfoCell(UITableView* tableView, int row) {
     std::shared_ptr<SurahInfoCell> cell =
         std::dynamic_pointer_cast<SurahInfoCell>(tableView->dequeueReusableCellWithIdentifier("SurahInfoCell"));
@@ -115,6 +142,7 @@ UITableViewCellPtr SurahViewController::surahInfoCell(UITableView* tableView, in
         break;
     }
     cell->lblRightLabel()->setText(value);
+    cell->setLineHeight(surahInfoHeights(*tableView).line);
     return cell;
 }
 

@@ -421,6 +421,12 @@ private:
     void presentFirstRunScreen();
     bool firstRunScreenDue();  // the tips or the notice is still to come up
     UITableViewCellPtr surahInfoCell(UITableView* tableView, int row);
+    // Heights in the chapter-information table: of a caption and value, and of the origin's
+    // remark beneath them (0 without one).
+    struct SurahInfoHeights {
+        double line, remark;
+    };
+    SurahInfoHeights surahInfoHeights(const UITableView& table) const;
     sqlite3* userDb() const;
     sqlite3* contentDb() const;
 

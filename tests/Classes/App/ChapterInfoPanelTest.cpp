@@ -1,14 +1,16 @@
 // The chapter information panel as a reader meets it in the program, phone and tablet, upright
-// and turned, English and Arabic: every row can be scrolled into the display area, nothing is
-// printed over the hint at its foot, and the hint tells the truth (a tap on the chapter's name
-// closes the panel).
+// and turned, English and Arabic: every row can be scrolled into the display area, and shows
+// without scrolling where the panel has the height; nothing is printed over the hint at its
+// foot, and the hint tells the truth (a tap on the chapter's name closes the panel).
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "Classes/Reading/SurahInfoCell.h"
+#include "platform/text/StringDrawing.h"
 #include "tests/Classes/App/InterfaceLanguageFixture.h"
 #include "tests/support/ScreenPixels.h"
 #include "tests/support/ScreenTouches.h"
@@ -96,6 +98,52 @@ TEST_P(ChapterInfoPanelTest, EveryRowShowsAboveTheHintAndTheNameClosesThePanel) 
         EXPECT_EQ(screen.viewSurahInfoHUD->alpha(), 0);
         EXPECT_TRUE(dialogs<UIActionSheet>().empty()) << "the name opened its menu instead";
         dismissDialogs();
+    }
+}
+
+// Where the panel has the height (upright, and the tablet turned), every chapter's rows show
+// whole as it opens, the origin's remark with them: none waits under the hint for a drag.
+TEST_P(ChapterInfoPanelTest, EveryChapterShowsAllItsRowsWithoutADrag) {
+    if (landscape() && !tablet()) GTEST_SKIP() << "the turned phone's panel is shorter than seven rows";
+    SurahViewController& screen = reading();
+    if (landscape()) {
+        backend->rotate(UIDeviceOrientationLandscapeLeft);
+        settle();
+    }
+    // The phone, with the least room, walks every chapter; the tablet those of each kind: seven
+    // rows with a remark, seven without, five with the longest remark, five without.
+    std::vector<int> chapters{9, 99, 26, 1};
+    if (!tablet())
+        for (int surah = 1; surah <= 114; ++surah) chapters.push_back(surah);
+    for (int surah : chapters) {
+        SCOPED_TRACE(surah);
+        screen.setupSurah(surah, 1, false);
+        settle(1500);
+        openPanel(screen);
+        ASSERT_TRUE(screen.isShowingSurahInfo());
+        UITableView& table = *screen.tblSurahInfo;
+        const CGRect shown = CGRectInset(
+            CGRectIntersection(displayRect(table), displayRect(*screen.viewSurahDisplay)), -0.5, -0.5);
+        const int rows = screen.surahInfoRowCount();
+        for (int row = 0; row < rows; ++row) {
+            auto* cell = dynamic_cast<SurahInfoCell*>(table.cellForRowAtIndexPath(NSIndexPath{0, row}));
+            ASSERT_NE(cell, nullptr) << "row " << row;
+            for (UILabel* label : {cell->lblLeftLabel(), cell->lblRightLabel(), cell->lblExplanation()}) {
+                if (label->text().empty()) continue;
+                SCOPED_TRACE(label->text());
+                EXPECT_TRUE(CGRectContainsRect(shown, displayRect(*label)))
+                    << "row " << row << " at y " << displayRect(*label).origin.y << ".." << CGRectGetMaxY(displayRect(*label))
+                    << ", shown to " << CGRectGetMaxY(shown);
+            }
+            // The remark's lines fit the part of the row it is given.
+            if (UILabel* remark = cell->lblExplanation(); !remark->text().empty()) {
+                const CGSize needed = sizeWithFont(remark->text(), *remark->font(), CGSizeMake(remark->bounds().size.width, 1e6));
+                EXPECT_LE(needed.height, remark->bounds().size.height + 0.5) << remark->text();
+            }
+        }
+        EXPECT_EQ(table.contentOffset().y, table.minimumContentOffset().y) << "the panel opened scrolled";
+        tapName(screen);
+        ASSERT_FALSE(screen.isShowingSurahInfo());
     }
 }
 
