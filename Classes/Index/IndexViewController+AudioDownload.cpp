@@ -31,18 +31,29 @@ void IndexViewController::layoutDownloadStrip(bool shown) {
     showingDownloadStrip_ = shown;
     if (!viewCenterContainer || !surahListTable) return;
     const CGRect box = viewCenterContainer->bounds();
-    const double top = shown ? kStripHeight : 0;
     UIView::beginAnimations(shown ? "ShowIndexDownload" : "HideIndexDownload");
     UIView::setAnimationDuration(kSlideSeconds);
     if (viewIndexDownloadContainer)
         viewIndexDownloadContainer->setFrame(
             CGRectMake(0, shown ? 0 : -kStripHeight, box.size.width - kDownloadStripInset, kStripHeight));
-    const CGRect list = surahListTable->frame();
-    surahListTable->setFrame(CGRectMake(list.origin.x, top, list.size.width, box.size.height - top));
+    placeListUnderStripAndCaption();
     UIView::commitAnimations();
     UIEdgeInsets inset = surahListTable->contentInset();
     inset.top = shown ? 8 : 0;
     surahListTable->setContentInset(inset);
+}
+
+void IndexViewController::placeListUnderStripAndCaption() {
+    if (!viewCenterContainer || !surahListTable) return;
+    double top = showingDownloadStrip_ ? kStripHeight : 0;
+    if (viewTablePartition) {
+        CGRect caption = viewTablePartition->frame();
+        caption.origin.y = top;
+        viewTablePartition->setFrame(caption);
+        if (!viewTablePartition->isHidden()) top += caption.size.height;
+    }
+    const CGRect list = surahListTable->frame();
+    surahListTable->setFrame(CGRectMake(list.origin.x, top, list.size.width, viewCenterContainer->bounds().size.height - top));
 }
 
 void IndexViewController::setDownloadText(int bytes) {

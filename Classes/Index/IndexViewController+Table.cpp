@@ -214,7 +214,10 @@ void IndexViewController::scrollableBarSelectedIndex(int index) {
     const std::string caption = juzCaption(viewJuzzScroller->ThisTitles()[static_cast<size_t>(index)]);
     if (lblPartitionTitle) lblPartitionTitle->setText(caption);
     if (lblTopBarLabel) lblTopBarLabel->setText(caption);
-    if (viewTablePartition) viewTablePartition->setHidden(false);
+    if (viewTablePartition && viewTablePartition->isHidden()) {
+        viewTablePartition->setHidden(false);
+        placeListUnderStripAndCaption();
+    }
     if (!surahListTable) return;
     if (isShowingSectionedView_) {
         surahListTable->scrollToRowAtIndexPath(NSIndexPath{index, 0}, UITableViewScrollPositionTop, false);
@@ -227,6 +230,7 @@ void IndexViewController::scrollableBarSelectedIndex(int index) {
 
 void IndexViewController::scrollableBarFingerUp() {
     if (viewTablePartition) viewTablePartition->setHidden(true);
+    placeListUnderStripAndCaption();
     storeListOffset();
     tableTypeChanged();
 }

@@ -149,6 +149,9 @@ private:
     void buildSectionViews();
     void updateVisibleSoundStatus();
     void layoutDownloadStrip(bool shown);
+    // The list starts under the download strip and, while a finger rests on the juz bar, under
+    // the caption that names the juz, so that neither hides a row.
+    void placeListUnderStripAndCaption();
     void setDownloadText(int bytes);
 
     int iCurrentlyShowingSurah_ = 1;

@@ -26,6 +26,7 @@
 #include "platform/ui/BackendOptions.h"
 #include "tests/support/DocsScreenshot.h"
 #include "tests/support/DrawnLine.h"
+#include "tests/support/DrawnText.h"
 #include "tests/support/MissingTranslations.h"
 #include "tests/support/LabelInk.h"
 #include "tests/support/ScreenPixels.h"
@@ -425,6 +426,54 @@ TEST_F(IndexScreenTest, JuzBarJumpsToAJuz) {
     index->scrollableBarSelectedIndex(30);
     index->scrollableBarSelectedIndex(-1);
     EXPECT_DOUBLE_EQ(index->surahListTable->contentOffset().y, y);
+}
+
+// While a finger rests on the juz bar the caption names the juz above the list: the row the bar
+// jumped to shows whole under it, drawn the same with the caption there or not, in both lists
+// and both interface languages; when the finger lifts the row is at the list's top.
+TEST_F(IndexScreenTest, TheJuzCaptionHidesNoRowWhileTheFingerRests) {
+    for (const bool arabic : {false, true})
+        for (const bool sections : {false, true}) {
+            SCOPED_TRACE(std::string(arabic ? "arabic" : "english") + (sections ? " sections" : " suras"));
+            quit();
+            Language::setLanguage(arabic ? "ar" : "en");
+            LumenoSDKAppDelegate::ResetArabicCheck();
+            defaults().setBool(sections, "IsShowingSections");
+            launch();
+            showIndex();
+            UIScrollableBar& bar = *index->viewJuzzScroller;
+            const CGPoint juz3 = screenCentre(bar, bar.ThisIndexLabels()[2]->frame());
+            backend.touchDown(1, screenCentre(bar, bar.ThisIndexLabels()[0]->frame()));
+            backend.touchMove(1, juz3);
+            backend.runUntilIdle();
+
+            ASSERT_FALSE(index->viewTablePartition->isHidden());
+            EXPECT_TRUE(drawn_text::labelDrawnWith(backend, *index->lblPartitionTitle, arabic ? "جزء ٣" : "Juz 3"));
+            // Juz 3 begins at 2:253: chapter 2's row, or the juz's first quarter.
+            const NSIndexPath target = sections ? NSIndexPath{2, 0} : NSIndexPath{0, 1};
+            UITableView& table = *index->surahListTable;
+            UITableViewCell* row = table.cellForRowAtIndexPath(target);
+            ASSERT_NE(row, nullptr);
+            const CGRect shown = screen_touches::displayRect(*row);
+            const CGRect caption = screen_touches::displayRect(*index->viewTablePartition);
+            EXPECT_GE(shown.origin.y, CGRectGetMaxY(caption) - 0.5) << "the caption lies over the row";
+            EXPECT_TRUE(CGRectContainsRect(CGRectInset(screen_touches::displayRect(*index->viewCenterContainer), -0.5, -0.5), shown));
+            const screen_pixels::Pixels withCaption = screen_pixels::grab(backend, shown);
+            index->viewTablePartition->setHidden(true);
+            const screen_pixels::Pixels without = screen_pixels::grab(backend, shown);
+            index->viewTablePartition->setHidden(false);
+            EXPECT_EQ(screen_pixels::differing(withCaption, without), 0);
+
+            backend.touchUp(1, juz3);
+            settle();
+            EXPECT_TRUE(index->viewTablePartition->isHidden());
+            const CGRect list = screen_touches::displayRect(table);
+            EXPECT_EQ(topRow(), target);
+            EXPECT_NEAR(list.origin.y, screen_touches::displayRect(*index->viewCenterContainer).origin.y, 0.5)
+                << "the list starts at the container's top again";
+        }
+    Language::setLanguage("en");
+    LumenoSDKAppDelegate::ResetArabicCheck();
 }
 
 // The juz bar's picture carries the numbers (dots between every fifth in landscape); each mark
