@@ -260,10 +260,13 @@ void LumenoAppShell::setupSucceeded() {
     // screen stays as it is and a notice tells of the chapter.
     const int place = readerPlace();
     const bool dialogOpen = UIApplication::sharedApplication().modalBlocker() != nullptr;
-    if (!dialogOpen && (place == downloadingSurah_ || (place != kElsewhere && place == downloadAskedAt_)))
-        showSurahView(downloadingSurah_, -1, true, true);
-    else
+    if (!dialogOpen && (place == downloadingSurah_ || (place != kElsewhere && place == downloadAskedAt_))) {
+        // On the chapter, the recitation starts where the reader is, as an installed one does.
+        const ReadingScreen* reading = place == downloadingSurah_ ? readingScreen() : nullptr;
+        showSurahView(downloadingSurah_, reading ? reading->verseToPlayFrom() : -1, true, true);
+    } else {
         showDownloadNotice(ready);
+    }
 }
 
 int LumenoAppShell::readerPlace() const {

@@ -23,6 +23,8 @@ public:
     virtual void updateBookmarkForVerse(int verse, int surah) {}
     // The chapter on the screen (1 to 114), 0 before one is set up.
     virtual int shownSurah() const { return 0; }
+    // The verse its Play starts from; -1 for the chapter's top.
+    virtual int verseToPlayFrom() const { return -1; }
 };
 
 // The root of tab 0.

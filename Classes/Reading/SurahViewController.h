@@ -366,6 +366,8 @@ public:
     // ---- Properties ----
     int iCurrentSurah() const { return iCurrentSurah_; }
     int shownSurah() const override { return iCurrentSurah_; }
+    // Where Play starts: the chosen verse, or the chapter's top (-1) when none is chosen.
+    int verseToPlayFrom() const override { return selectedVerse_ >= 1 ? selectedVerse_ : -1; }
     void setICurrentSurah(int surah) { iCurrentSurah_ = surah; }
     int iCurrentVerse() const { return iCurrentVerse_; }
     int selectedVerse() const { return selectedVerse_; }

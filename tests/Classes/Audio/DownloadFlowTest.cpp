@@ -8,9 +8,11 @@
 #include "Classes/Audio/ChapterAudioDownload.h"
 #include "Classes/Audio/Downloader.h"
 #include "Classes/Core/ChapterInfo.h"
+#include "Classes/Reading/SurahViewCell.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/Paths.h"
 #include "platform/ui/UIApplication.h"
+#include "tests/Classes/App/ReadingScreenShown.h"
 #include "tests/Classes/Audio/DownloadFlowFixture.h"
 
 namespace {
@@ -59,6 +61,55 @@ TEST_F(DownloadFlowTest, OfferMirrorProgressSetUpThenTheChapterPlays) {
     EXPECT_FALSE(shell->isTaskAlreadyInBackground(1));
     EXPECT_FALSE(UIApplication::sharedApplication().isNetworkActivityIndicatorVisible());
     EXPECT_FALSE(std::filesystem::exists(ChapterAudioDownload{112, kReciter}.archivePath()));
+}
+
+// The speaker in the middle of a chapter without audio downloads it: a download cancelled or
+// failed leaves the reader where it was; one that installs the chapter plays it from that verse,
+// shown, as an installed chapter plays.
+TEST_F(DownloadFlowTest, TheSpeakersDownloadPlaysFromTheVerseWhereTheReaderWas) {
+    constexpr int kSurah = 93, kVerse = 7;
+    launchProgram();
+    shell->showSurahView(kSurah, kVerse, false, false);
+    settle(3000);
+    SurahViewController& screen = reading();
+    ASSERT_EQ(reading_shown::topVerse(screen), kVerse);
+    auto markedOnScreen = [&screen](int verse) {
+        auto* cell = dynamic_cast<SurahViewCell*>(
+            screen.tblVerses->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(screen.verseToRow(verse), 0)));
+        return cell && cell->CellView()->isPlaying() && cell->CellView()->isSelected();
+    };
+    const struct Ending {
+        const char* name;
+        const char* failure;
+        bool cancel;
+    } endings[] = {{"cancelled", "stall", true}, {"failed", "not-found", false}};
+    size_t started = 0;
+    for (const Ending& e : endings) {
+        SCOPED_TRACE(e.name);
+        startMirror(e.failure);
+        tapView(*screen.btnPlay);
+        ASSERT_EQ(begun().size(), ++started) << "no download started";
+        if (e.cancel) {
+            settle(1000);
+            tapView(*screen.btnAudioDownloadCancel);
+        }
+        ASSERT_TRUE(waitForDownloadEnd());
+        settle(3000);
+        EXPECT_FALSE(screen.IsInPlayMode());
+        EXPECT_EQ(screen.selectedVerse(), kVerse);
+        EXPECT_EQ(reading_shown::topVerse(screen), kVerse);
+        ASSERT_TRUE(mirror->stop());
+    }
+
+    startMirror();
+    tapView(*screen.btnPlay);
+    ASSERT_EQ(begun().size(), ++started) << "no download started";
+    ASSERT_TRUE(waitForDownloadEnd());
+    settle(1500);
+    ASSERT_TRUE(installed(*shell, kSurah));
+    ASSERT_TRUE(screen.IsInPlayMode());
+    EXPECT_EQ(screen.iCurrentPlayingVerse(), kVerse);
+    EXPECT_TRUE(markedOnScreen(kVerse)) << "verse " << reading_shown::topVerse(screen) << " is at the top";
 }
 
 TEST_F(DownloadFlowTest, DownloadAllFetchesTheMissingChaptersFromTheLastDown) {
