@@ -1,5 +1,6 @@
 // View life cycle, the notifications observed, rotation and the header.
 
+#include "Classes/App/WillQuitNotification.h"
 #include "Classes/Audio/PickReciterController.h"
 #include "Classes/Core/CaptionFont.h"
 #include "Classes/Core/ChapterInfo.h"
@@ -57,6 +58,10 @@ void SurahViewController::observeNotifications() {
     center.addObserver(this, "PlayVerseRangeDidChange", [this] { playVerseDidChange(); });
     center.addObserver(this, "SurahRepeatDidChange", [this] { surahRepeatDidChange(); });
     center.addObserver(this, "AyahRepeatDidChange", [this] { ayahRepeatDidChange(); });
+    // Covered or on another tab, the place was kept when the screen went out of sight.
+    center.addObserver(this, kWillQuitNotification, [this] {
+        if (viewIsVisible_) saveCurrentSurahAndVerse();
+    });
     center.addObserver(this, UIApplicationWillChangeStatusBarFrameNotification, [] {});
 }
 
@@ -85,6 +90,7 @@ void SurahViewController::viewDidLoad() {
     followStatusBarOrientation();
     currTblOffset_ = CGPoint{0, static_cast<double>(defaults().integerForKey("LastSurahYOffset"))};
     usePrevOffset_ = true;
+    keptAtEnd_ = defaults().boolForKey("LastSurahAtEnd") && iCurrentSurah_ == defaults().integerForKey("LastSurahShowing");
 }
 
 void SurahViewController::viewWillAppear(bool) {
@@ -247,6 +253,11 @@ void SurahViewController::bringSelectedVerseToTop(const std::optional<NSIndexPat
     invalidateRowHeights();
     tblVerses->layoutIfNeeded();
     tblVerses->reloadData();
+    if (keptAtEnd_ && !showingDialControl_) {
+        currTblOffset_.y = 0;
+        scrollToChapterEnd();
+        return;
+    }
     if (!indexPath || indexPath->row >= numberOfVerseRows()) return;
     currTblOffset_.y = 0;
     // Past the content's end only while the options panel covers the foot of the table.

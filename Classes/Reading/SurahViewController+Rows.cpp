@@ -177,14 +177,13 @@ void SurahViewController::highlightVerse(int verse, bool jump, bool animated, bo
     if (verse == selectedVerse_ && verse != -1 && !force) {
         // Already selected (playback restarting at the top selects it first): nothing changes
         // but the scroll asked for, which brings it into view.
-        if (jump) scrollRowToTop(verseToRow(verse), animated, rows);
+        if (jump) {
+            scrollRowToTop(verseToRow(verse), animated, rows);
+            keptAtEnd_ = false;
+        }
         return;
     }
-    if (verse != selectedVerse_ && selectedVerse_ != -1) {
-        const int old = verseToRow(selectedVerse_);
-        markRowSelected(old, false, true);
-        if (hasTranslation() && old + 1 < rows) markRowSelected(old + 1, false, true);
-    }
+    if (verse != selectedVerse_) unmarkSelectedVerse();
     selectedVerse_ = verse < 0 ? 0 : verse;
     const int r = verseToRow(selectedVerse_);
     SurahVerseView* view = rowViewAt(r);
@@ -199,12 +198,40 @@ void SurahViewController::highlightVerse(int verse, bool jump, bool animated, bo
     } else if (hasTranslation() && r + 1 < rows) {
         markRowSelected(r + 1, true, false);
     }
-    if (jump) scrollRowToTop(r, animated, rows);
+    if (jump) {
+        scrollRowToTop(r, animated, rows);
+        keptAtEnd_ = false;
+    }
     iCurrentVerse_ = selectedVerse_;
     NSUserDefaults& defaults = NSUserDefaults::standardUserDefaults();
     defaults.setString(stringWithFormat("%i", selectedVerse_), "LastVerse");
     defaults.setInteger(placeToKeep(), "CurrentlyShowingVerse");
     dateLastActivity_ = NSDate::date();
+}
+
+void SurahViewController::unmarkSelectedVerse() {
+    if (selectedVerse_ == -1) return;
+    const int old = verseToRow(selectedVerse_);
+    markRowSelected(old, false, true);
+    if (hasTranslation() && old + 1 < numberOfVerseRows()) markRowSelected(old + 1, false, true);
+}
+
+void SurahViewController::forgetRecitedSelection() {
+    unmarkSelectedVerse();
+    selectedVerse_ = -1;
+    verseFollowsScroll_ = true;
+}
+
+bool SurahViewController::tableRestsAtEnd() const {
+    if (!tblVerses) return false;
+    const double end = tblVerses->maximumContentOffset().y;
+    return end > 0 && tblVerses->contentOffset().y >= end - 1;
+}
+
+void SurahViewController::scrollToChapterEnd() {
+    const int rows = tblVerses ? tblVerses->numberOfRowsInSection(0) : 0;
+    if (rows > 0)
+        tblVerses->scrollToRowAtIndexPath(NSIndexPath::indexPathForRow(rows - 1, 0), UITableViewScrollPositionBottom, false);
 }
 
 void SurahViewController::scrollRowToTop(int row, bool animated, int rows) {

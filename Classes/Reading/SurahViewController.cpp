@@ -100,6 +100,8 @@ void SurahViewController::setupBasicSurah(int surah, int verse, bool play) {
         stopPlaying();
         return;
     }
+    // Asked for the place kept (the index's current chapter), the end stays the place.
+    if (wrapSurah(surah) != iCurrentSurah_ || verse != placeToKeep()) keptAtEnd_ = false;
     selectedVerse_ = -1;
     iCurrentVerse_ = verse;
     iCurrentSurah_ = wrapSurah(surah);
@@ -269,6 +271,7 @@ void SurahViewController::asyncSurahReload() {
         RequiresReload_ = true;
         return;
     }
+    const bool atEnd = keptAtEnd_;  // the verse's jump below clears it
     setupSurah(iCurrentSurah_, placeToKeep(), globalShouldStartPlaying_);
     showVersesAfterLoading(false);
     const int count = ChapterInfo::getVersesFromNumber(iCurrentSurah_);
@@ -284,6 +287,10 @@ void SurahViewController::asyncSurahReload() {
         tblVerses->scrollToRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0), UITableViewScrollPositionTop, true);
     }
     usePrevOffset_ = false;
+    if (atEnd) {
+        scrollToChapterEnd();
+        keptAtEnd_ = true;
+    }
     // A turn made while the screen was covered keeps the place just set up, not the one left.
     keepTopRow();
     makeRefusedTurn();
@@ -330,8 +337,10 @@ void SurahViewController::translationDidChange() {
                                    ChapterInfo::getVersesFromNumber(iCurrentSurah_));
         selectedVerse_ = verse;
         // On display the chapter is loaded again at once: a scroll still running then would
-        // carry the verses to where the verse stood in the old layout.
+        // carry the verses to where the verse stood in the old layout. The end stays the place.
+        const bool atEnd = keptAtEnd_;
         highlightVerse(verse, true, !viewIsVisible_, true, true);
+        keptAtEnd_ = atEnd;
     }
     // A popover over the screen leaves it on display: no next display would bring the change.
     if (viewIsVisible_) reloadSurahSoon();
@@ -359,6 +368,7 @@ void SurahViewController::saveCurrentSurahAndVerse() {
     defaults().setInteger(iCurrentSurah_, "CurrentlyShowingSurah");
     defaults().setInteger(static_cast<long long>(currTblOffset_.y), "LastSurahYOffset");
     defaults().setInteger(iCurrentSurah_, "LastSurahShowing");
+    defaults().setBool(keptAtEnd_, "LastSurahAtEnd");
     defaults().synchronize();
 }
 
@@ -519,6 +529,7 @@ void SurahViewController::showDialControlForVerseCell(SurahViewCell*, SurahVerse
 
 void SurahViewController::selectVerseOnTopOfScreen() {
     if (!tblVerses) return;
+    keptAtEnd_ = tableRestsAtEnd();
     const double offset = tblVerses->contentOffset().y;
     const std::optional<NSIndexPath> top = tblVerses->indexPathForRowAtPoint(CGPoint{1, offset});
     if (!top) return;

@@ -416,6 +416,11 @@ private:
     void updateBadge();
     void resetHeader();
     void markRowSelected(int row, bool selected, bool deselectInTable);
+    // Takes the selection mark off the selected verse's rows.
+    void unmarkSelectedVerse();
+    // The verse a recitation ran to was selected by it, not by the reader: none is chosen after
+    // it, and a scroll takes the verse it brings to the top. The place kept stays.
+    void forgetRecitedSelection();
     // Selects the row with the table, which scrolls it to the top.
     void scrollRowToTop(int row, bool animated, int rows);
     void setRowPlaying(int row, bool on);
@@ -481,6 +486,13 @@ private:
     std::optional<NSIndexPath> topIndexPathBeforeRotation_;
     // The row at the top of the verses when a turn began, or when the screen was covered.
     void keepTopRow();
+    // The table rests at its foot: the chapter's end is on screen, where End leaves it.
+    bool tableRestsAtEnd() const;
+    // Brings the chapter's last row to the foot of the verse area.
+    void scrollToChapterEnd();
+    // The place is the chapter's end: a new layout or a new start shows the end again, not the
+    // verse that stood at the top of it. Set by the reader's scrolls, cleared by a jump to a verse.
+    bool keptAtEnd_ = false;
     bool turnWhenShown_ = false;  // the device turned while the screen with its chapter was covered
     // The turn the gate refused last, made once it opens while the device still lies that way.
     std::optional<UIInterfaceOrientation> turnRefused_;

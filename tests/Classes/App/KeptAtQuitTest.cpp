@@ -25,6 +25,7 @@
 #include "Classes/Core/PendingUserWrites.h"
 #include "Classes/Reading/PickTranslationController.h"
 #include "Classes/Reading/SurahOptionsHUD.h"
+#include "Classes/Settings/SettingsSubView.h"
 #include "Classes/Social/FacebookViewController.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/Paths.h"
@@ -378,5 +379,109 @@ TEST_F(KeptAtQuitTest, HomeKeepsTheInvocationRowAsThePlace) {
             << "the invocation row is not at the top: verse " << reading_shown::topVerse(shown) << " is";
     }
 }
+
+// End leaves the chapter's end on screen, the last verse's rows at the foot of the verse area:
+// the end stays the place at the next start, when the verses are laid out anew (another
+// translation, another Arabic size) and after a turn, on either device and either way up.
+enum class EndRoad { NewStart, Translation, FontSize, Turn };
+
+struct EndCase {
+    const char* name;
+    EndRoad road;
+    bool tablet, landscape;
+};
+
+class ChapterEndKeptTest : public KeptAtQuitTest, public testing::WithParamInterface<EndCase> {
+protected:
+    bool tablet() const override { return GetParam().tablet; }
+    void TearDown() override {
+        backend->rotate(UIDeviceOrientationPortrait);  // the next case starts upright
+        settle();
+        KeptAtQuitTest::TearDown();
+    }
+    void turn(bool landscape) {
+        backend->rotate(landscape ? UIDeviceOrientationLandscapeLeft : UIDeviceOrientationPortrait);
+        settle(1500);
+    }
+    // The verse area as drawn, once the scroll indicator has faded; above the Tajweed legend
+    // where it lies over the verses' foot.
+    screen_pixels::Pixels versesShown(SurahViewController& screen) {
+        settle(3000);
+        CGRect shown = displayRect(*screen.viewSurahDisplay);
+        if (screen.viewTajweedBar && !screen.viewTajweedBar->isHidden() && screen.viewTajweedBar->alpha() > 0) {
+            const double legend = displayRect(*screen.viewTajweedBar).origin.y;
+            if (legend > shown.origin.y && legend < CGRectGetMaxY(shown)) shown.size.height = legend - shown.origin.y;
+        }
+        return screen_pixels::grab(*backend, shown);
+    }
+    // The header's translation button and a row of the picker; the tablet's picker is a popover,
+    // closed by a key.
+    void pickTranslation(SurahViewController& screen, int translation) {
+        tapAtInk(*screen.btnTranslation);
+        UIViewController* shown = front() != UIApplication::sharedApplication().keyWindow()->rootViewController().get()
+                                      ? front()
+                                      : nullptr;
+        if (!shown && screen.popoverView() && screen.popoverView()->isPopoverVisible())
+            shown = screen.popoverView()->contentViewController();
+        auto* picker = dynamic_cast<PickTranslationController*>(shown);
+        ASSERT_NE(picker, nullptr);
+        tapRow(*picker->table, NSIndexPath::indexPathForRow(picker->indexOfTranslation(translation), 0));
+        if (front() == picker) tapAtInk(*picker->btnBack);
+        else backend->pressKey(UIResponder::KeyEscape);
+        settle(1500);
+        ASSERT_EQ(screen.iCurrentTranslation(), translation);
+    }
+    // Settings > Font Size, the Arabic size of the row, and back to the chapter's tab.
+    void pickArabicSize(int row) {
+        SettingsViewController& root = settings();
+        tapRow(*root.myTableView, NSIndexPath{1, 0});
+        auto* page = dynamic_cast<SettingsSubView*>(tab(3)->topViewController());
+        ASSERT_NE(page, nullptr);
+        tapRow(*page->myTableView, NSIndexPath{0, row});
+        tapTab(0);
+        settle(1500);
+    }
+};
+
+TEST_P(ChapterEndKeptTest, TheChaptersEndComesBackAsItWasLeft) {
+    const EndCase& c = GetParam();
+    turn(c.landscape);
+    SurahViewController& screen = openAt(36, 1);
+    ASSERT_EQ(screen.IsInLandscape(), c.landscape);
+    backend->pressKey(UIResponder::KeyEnd);
+    const screen_pixels::Pixels left = versesShown(screen);
+    ASSERT_GT(reading_shown::topVerse(screen), 60) << "End did not reach the chapter's end";
+
+    switch (c.road) {
+        case EndRoad::NewStart: restart(); break;
+        case EndRoad::Translation: ASSERT_NO_FATAL_FAILURE(pickTranslation(screen, 22)); break;
+        case EndRoad::FontSize: ASSERT_NO_FATAL_FAILURE(pickArabicSize(3)); break;
+        case EndRoad::Turn: turn(!c.landscape); break;
+    }
+    SurahViewController& shown = readingShown();
+    const screen_pixels::Pixels back = versesShown(shown);
+    if (c.road == EndRoad::NewStart) {
+        EXPECT_LT(screen_pixels::differing(back, left), 0.002)
+            << "not as left: verse " << reading_shown::topVerse(shown) << " is at the top";
+    }
+    // Laid out anew, the end is where End takes the verses now.
+    backend->pressKey(UIResponder::KeyEnd);
+    EXPECT_LT(screen_pixels::differing(versesShown(shown), back), 0.002)
+        << "not at the chapter's end: verse " << reading_shown::topVerse(shown) << " was at the top";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Roads, ChapterEndKeptTest,
+    testing::Values(EndCase{"NewStartPhone", EndRoad::NewStart, false, false},
+                    EndCase{"NewStartPhoneLandscape", EndRoad::NewStart, false, true},
+                    EndCase{"NewStartTablet", EndRoad::NewStart, true, false},
+                    EndCase{"NewStartTabletLandscape", EndRoad::NewStart, true, true},
+                    EndCase{"TranslationPhone", EndRoad::Translation, false, false},
+                    EndCase{"TranslationTablet", EndRoad::Translation, true, false},
+                    EndCase{"FontSizePhone", EndRoad::FontSize, false, false},
+                    EndCase{"FontSizeTablet", EndRoad::FontSize, true, false},
+                    EndCase{"TurnPhone", EndRoad::Turn, false, false},
+                    EndCase{"TurnTabletLandscape", EndRoad::Turn, true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

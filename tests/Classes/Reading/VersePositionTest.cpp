@@ -196,11 +196,18 @@ TEST_P(PlaceRoadTest, TheTranslationPickerComesBackToThePlaceLeft) {
     ASSERT_NO_FATAL_FAILURE(pickTranslation(22));
     top = rowDrawnAtTop();
     ASSERT_TRUE(top);
-    EXPECT_EQ(top->verse, left);
-    if (left >= 1) {  // (0: the invocation row)
-        EXPECT_EQ(savedSettings().stringForKey("LastVerse"), std::to_string(left));
+    // Left at the chapter's end, the end is the place: the new layout may put another verse on top.
+    const bool atEnd = !road.keys.empty() && road.keys.back() == UIResponder::KeyEnd;
+    if (atEnd) {
+        UITableView& table = *screen->tblVerses;
+        EXPECT_NEAR(table.contentOffset().y, table.maximumContentOffset().y, 1) << "not at the chapter's end";
+    } else {
+        EXPECT_EQ(top->verse, left);
+        if (left >= 1) {  // (0: the invocation row)
+            EXPECT_EQ(savedSettings().stringForKey("LastVerse"), std::to_string(left));
+        }
     }
-    if (aligned) {
+    if (aligned && !atEnd) {
         backend.frame();
         const screen_pixels::Pixels after = screen_pixels::grab(backend, arabic);
         int differ = 0;
