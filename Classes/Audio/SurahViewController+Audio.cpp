@@ -120,7 +120,10 @@ void SurahViewController::playStopOrDownload() {
     startedPlayingFromVerse_ = selectedVerse_;
     setCorrectSurahRepeatButton();
     canResetTime_ = true;
+    const bool fromTop = selectedVerse_ < 0;
     playNextVerseForSelectedVerse(selectedVerse_);
+    // No verse chosen: the chapter plays from its top, brought into view and selected.
+    if (fromTop && IsInPlayMode_) selectAndMarkVerse(iCurrentPlayingVerse_, true, true);
     if (CurrentAudioPlayer_) showAudioControls(true);
 }
 

@@ -144,7 +144,7 @@ void SurahViewController::skipAtChapterEnd() {
             showNextSurah();
             break;
         default:
-            stopPlaying();
+            stopAtChapterEnd();
             break;
     }
 }

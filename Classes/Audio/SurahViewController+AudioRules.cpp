@@ -86,9 +86,15 @@ void SurahViewController::finishedPlayingVerseMoveToNext() {
             showNextSurah();
             break;
         default:
-            stopPlaying();
+            stopAtChapterEnd();
             break;
     }
+}
+
+void SurahViewController::stopAtChapterEnd() {
+    stopPlaying();
+    // Play then starts the chapter again from its top, or from the verse a scroll brings there.
+    forgetRecitedSelection();
 }
 
 void SurahViewController::setCorrectSurahRepeatButton() {

@@ -536,6 +536,8 @@ private:
     void loadRepeatCounters();
     void restartVerse(int verse);
     void skipAtChapterEnd();
+    // The recitation has run past the chapter's last verse under the rule that stops there.
+    void stopAtChapterEnd();
     UIInterfaceOrientation interfaceOrientationNow() const;
     std::shared_ptr<AVAudioPlayer> CurrentAudioPlayer_;
     std::shared_ptr<VerseClipFiles> clipFiles_;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <functional>
 
 #include "Classes/Audio/VerseClipFiles.h"
 #include "Classes/Core/ChapterInfo.h"
@@ -13,6 +14,7 @@
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/media/AVAudioSession.h"
 #include "platform/services/MPRISPlayer.h"
+#include "platform/ui/UIResponder.h"
 #include "platform/ui/hosting/UIAlertView.h"
 #include "tests/Classes/Audio/PlaybackFixture.h"
 #include "tests/support/ScreenTouches.h"
@@ -65,6 +67,53 @@ TEST_F(Playback, PerVerseClipsHighlightEachVerseAsItStartsAndStopAtTheChapterEnd
     EXPECT_EQ(screen->clipFiles().altVerseFileName(), "current.mp3");
     run(400);
     EXPECT_FALSE(screen->isShowingBubbles());
+}
+
+// A recitation that ran to the chapter's end selected its last verse by itself, not the reader:
+// Play then starts the chapter again from its top, or from the verse a scroll brought to the
+// top, with that verse on screen, and goes on from there.
+TEST_F(Playback, PlayAfterARecitationRanToTheChaptersEndStartsWhereTheReaderIs) {
+    installPerVerse(112, 2);
+    const struct Case {
+        const char* name;
+        std::function<void()> after;  // what the reader does once the recitation stopped
+        bool fromTop;                 // else from the verse drawn at the top
+    } cases[] = {
+        {"nothing", [] {}, true},
+        {"Home", [this] { backend.pressKey(UIResponder::KeyHome); }, true},
+        {"a scroll up by a line", [this] {
+             const CGRect shown = screen_touches::displayRect(*screen->tblVerses);
+             backend.wheel(CGPoint{CGRectGetMidX(shown), CGRectGetMidY(shown)}, CGPoint{0, -40});
+         }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(112, 1, 3);
+        screen->highlightVerse(1, true, false, true);
+        backend.tap(screen_touches::displayCentre(*screen->btnPlay));
+        settle();
+        ASSERT_TRUE(screen->IsInPlayMode());
+        for (int i = 0; i < 100 && screen->IsInPlayMode(); ++i) run(100);
+        ASSERT_FALSE(screen->IsInPlayMode()) << "the recitation did not stop at the chapter's end";
+        run(1000);
+        c.after();
+        run(1000);
+        const int expected = c.fromTop ? 0 : topVerse();
+
+        backend.tap(screen_touches::displayCentre(*screen->btnPlay));
+        settle();
+        ASSERT_TRUE(screen->IsInPlayMode());
+        run(200);
+        EXPECT_EQ(screen->iCurrentPlayingVerse(), expected);
+        EXPECT_EQ(playingRows(), std::vector<int>{expected}) << "the verse played is not marked on screen";
+        ASSERT_NE(arabicRow(expected), nullptr);
+        EXPECT_TRUE(arabicRow(expected)->isSelected());
+        run(1000);
+        EXPECT_TRUE(screen->IsInPlayMode()) << "only one verse played";
+        EXPECT_EQ(screen->iCurrentPlayingVerse(), expected + 1);
+        screen->stopIfPlaying();
+        run(1000);
+    }
 }
 
 TEST_F(Playback, ChapterOnePlaysTheClipStoredUnderTheVerseBefore) {
