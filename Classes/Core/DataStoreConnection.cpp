@@ -4,6 +4,7 @@
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/QuotedText.h"
+#include "platform/foundation/StringUtils.h"
 #include "platform/foundation/Thread.h"
 
 #include <algorithm>
@@ -228,8 +229,9 @@ std::string withDetail(const char* english, const std::string& detail) {
 std::string DataStoreConnection::describe(const Failure& failure) {
     const int code = failure.code & 0xFF;
     if (!failure.folder.empty() && (code == SQLITE_READONLY || code == SQLITE_PERM || code == SQLITE_CANTOPEN))
-        return withDetail("The folder %@ cannot be written. Check its permissions and try again.",
-                          str::quoteForMessage(failure.folder, 4096));
+        // The path on a line of its own, one left-to-right run, so an Arabic sentence cannot break it.
+        return withDetail("This folder cannot be written:\n%@\nCheck its permissions and try again.",
+                          str::leftToRightIsolate(str::quoteForMessage(failure.folder, 4096)));
     switch (code) {
     case SQLITE_FULL: return text("The disk is full. Free some space and try again.");
     case SQLITE_READONLY: return text("The database file is read-only. Check its permissions and try again.");

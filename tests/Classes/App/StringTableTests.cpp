@@ -57,6 +57,7 @@ TEST(StringTableTest, EnglishKeysAreTheirOwnTextsOrNameOneAndArabicKeysExistInEn
         {"To on a group to move selected bookmarks to", "Tap a group to move the selected bookmarks to it"},
         {"The Beneficient", "The Beneficent"}, {"Fraudulant", "Fraudulent"},
         {"Caligraphic Names", "Calligraphic Names"},
+        {"Al-Surah", "Surah"}, {"Al-Translation", "Translation"},  // the Font Size page's section headings
         {"Note: Lumeno restart required for the change to take affect",
          "Note: Lumeno restart required for the change to take effect"},
         {"Tap 'Quit' and relaunch app to take affect", "Tap 'Quit' and relaunch Lumeno to take effect"},

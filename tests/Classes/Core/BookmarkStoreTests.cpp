@@ -222,7 +222,8 @@ TEST_F(WriteFailureTest, AFolderThatCannotBeWrittenIsNamedRatherThanTheDatabaseF
         EXPECT_FALSE(stored);
         ASSERT_TRUE(failure.has_value());
         EXPECT_EQ(DataStoreConnection::describe(*failure),
-                  "The folder \"" + documents + "\" cannot be written. Check its permissions and try again.");
+                  "This folder cannot be written:\n\u2066\"" + documents +
+                      "\"\u2069\nCheck its permissions and try again.");
         EXPECT_FALSE(ChapterInfo::isBookmarked(user(), 2, 255));
     }
     // Once the folder takes writes again, so does the store.
