@@ -167,15 +167,20 @@ void SurahOptionsHUD::ayahHudButtonPressed(UIButton* button) {
     } else if (button == btnHUDTranslation.get()) {
         showPage(1, true);
     } else if (button == btnHUDTallowmir.get()) {
-        if (isTallowmirInstalled()) {
-            const std::string url = stringWithFormat("tallowmirlog://%i:%i", surah, verse);
-            UIApplication& application = UIApplication::sharedApplication();
-            if (!application.canOpenURL(url)) return;
-            if (application.openURL(url)) return;
-        }
-        showAlert(tr("Tallowmir Not Installed"),
-                  tr("Please install the Tallowmir app from the App Store to be able to track your Quran Reading progress."),
-                  0, false, tr("OK"));
+        const std::string url = stringWithFormat("tallowmirlog://%i:%i", surah, verse);
+        whenTallowmirKnown([this, url](UIApplication::LinkAnswer answer) {
+            if (answer == UIApplication::LinkAnswer::yes && UIApplication::sharedApplication().openURL(url)) return;
+            if (answer == UIApplication::LinkAnswer::notKnownYet)
+                showAlert(tr("Tallowmir"),
+                          tr("The desktop has not told yet whether the Tallowmir app is installed. Please try again in a "
+                             "moment."),
+                          0, false, tr("OK"));
+            else
+                showAlert(tr("Tallowmir Not Installed"),
+                          tr("Please install the Tallowmir app from the App Store to be able to track your Quran Reading "
+                             "progress."),
+                          0, false, tr("OK"));
+        });
     } else if (button == btnHUDEmail.get()) {
         if (hasTranslation) showSheet(kEmailSheet, tr("Email"), {tr("Arabic Verse"), tr("Translation"), tr("Both")});
         else emailText(mailHeading(surah, verse) + "<div dir='rtl'>" + mailHTMLText(arabicText(surah, verse)) + "</div>");
@@ -274,19 +279,26 @@ void SurahOptionsHUD::actionSheetClickedButtonAtIndex(UIActionSheet* sheet, int 
     }
     case kShareSheet:
         if (index == 1) {
-            if (!isTwitterInstalled()) {
-                showAlert(tr("Twitter Not Installed"),
-                          tr("Please install the Twitter app from the App Store to use this feature. You can also use the Copy "
-                             "feature to paste text into other twitter apps"),
-                          0, false, tr("OK"));
-            } else if (!hasTranslation) {
-                hideDialControl();
-                tweetText(reference(searchText(surah, verse)));
-            } else {
-                showSheet(kTweetSheet, tr("Tweet"), {tr("Arabic Verse"), tr("Translation")});
-                dialogSurah_ = surah;
-                dialogVerse_ = verse;
-            }
+            whenTwitterKnown([this, surah, verse, hasTranslation](UIApplication::LinkAnswer answer) {
+                if (answer == UIApplication::LinkAnswer::notKnownYet) {
+                    showAlert(tr("Tweet"),
+                              tr("The desktop has not told yet whether a Twitter app is installed. Please try again in a "
+                                 "moment."),
+                              0, false, tr("OK"));
+                } else if (answer == UIApplication::LinkAnswer::no) {
+                    showAlert(tr("Twitter Not Installed"),
+                              tr("Please install the Twitter app from the App Store to use this feature. You can also use "
+                                 "the Copy feature to paste text into other twitter apps"),
+                              0, false, tr("OK"));
+                } else if (!hasTranslation) {
+                    hideDialControl();
+                    tweetText(stringWithFormat("%@ [%i:%i]", searchText(surah, verse), surah, verse));
+                } else {
+                    showSheet(kTweetSheet, tr("Tweet"), {tr("Arabic Verse"), tr("Translation")});
+                    dialogSurah_ = surah;
+                    dialogVerse_ = verse;
+                }
+            });
         } else if (index == 0) {
             if (!hasTranslation) {
                 hideDialControl();
@@ -426,14 +438,31 @@ void SurahOptionsHUD::tweetText(const std::string& text) {
     }
 }
 
-bool SurahOptionsHUD::isTwitterInstalled() {
-    UIApplication& application = UIApplication::sharedApplication();
+// Asked of every client at once; yes when any has a program, else not known yet when any of them
+// is, else no.
+void SurahOptionsHUD::whenTwitterKnown(std::function<void(UIApplication::LinkAnswer)> then) {
+    using Answer = UIApplication::LinkAnswer;
+    struct Asked {
+        size_t left = std::size(kTweetClients);
+        bool yes = false, notKnownYet = false;
+    };
+    auto asked = std::make_shared<Asked>();
     for (const auto& client : kTweetClients)
-        if (application.canOpenURL(client[0])) return true;
-    return false;
+        UIApplication::sharedApplication().askCanOpenURL(
+            client[0], [asked, then, alive = std::weak_ptr<int>(alive_)](Answer answer) {
+                asked->yes |= answer == Answer::yes;
+                asked->notKnownYet |= answer == Answer::notKnownYet;
+                if (--asked->left == 0 && !alive.expired())
+                    then(asked->yes ? Answer::yes : asked->notKnownYet ? Answer::notKnownYet : Answer::no);
+            });
 }
 
-bool SurahOptionsHUD::isTallowmirInstalled() { return UIApplication::sharedApplication().canOpenURL(kTallowmirProbe); }
+void SurahOptionsHUD::whenTallowmirKnown(std::function<void(UIApplication::LinkAnswer)> then) {
+    UIApplication::sharedApplication().askCanOpenURL(kTallowmirProbe,
+                                                     [then, alive = std::weak_ptr<int>(alive_)](UIApplication::LinkAnswer answer) {
+                                                         if (!alive.expired()) then(answer);
+                                                     });
+}
 
 void SurahOptionsHUD::mailComposeController(MFMailComposeViewController&, MFMailComposeResult result, const NSError* error) {
     if (result == MFMailComposeResultFailed)

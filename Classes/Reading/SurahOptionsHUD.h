@@ -5,6 +5,7 @@
 // for and acts on those, whatever the screen highlights by the time it is answered.
 
 #include "Classes/Social/FacebookViewController.h"
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@
 #include "platform/foundation/NSDate.h"
 #include "platform/services/MFMailComposeViewController.h"
 #include "platform/services/MFMessageComposeViewController.h"
+#include "platform/ui/UIApplication.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
@@ -101,8 +103,10 @@ public:
     void fbDidNotLogin(bool cancelled) override;
     FacebookViewController* facebookScreen() const { return facebookScreen_.get(); }
     void tweetText(const std::string& text);
-    static bool isTwitterInstalled();
-    static bool isTallowmirInstalled();
+    // Whether a tweet program or the reading log is installed, told later on the main run loop
+    // (the desktop is asked where the window is not held).
+    void whenTwitterKnown(std::function<void(UIApplication::LinkAnswer)> then);
+    void whenTallowmirKnown(std::function<void(UIApplication::LinkAnswer)> then);
     void mailComposeController(MFMailComposeViewController& controller, MFMailComposeResult result,
                                const NSError* error) override;
     void messageComposeViewController(MFMessageComposeViewController& controller, MessageComposeResult result) override;
@@ -167,4 +171,6 @@ private:
     std::shared_ptr<UIViewController> popoverContent_;  // holds the panel in the tablet's popover
     std::string pendingPost_;  // posted once the login started for it succeeds
     int pendingPostSurah_ = 0, pendingPostVerse_ = 0;
+    // Answers about other programs that come after the panel is gone find this expired.
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

@@ -50,5 +50,6 @@ public:
     UIActionSheet* creditSheet() const { return sheet_.get(); }
 
 private:
+    void contactByMail(const std::string& mail);
     std::shared_ptr<UIActionSheet> sheet_;
 };

@@ -75,6 +75,11 @@ void DesktopCommand::setRunnerForTesting(Runner r) {
 bool DesktopCommand::exists(const std::string& program) {
   if (program.empty()) return false;
   if (runner()) return true;  // a test runner stands in for every program
+  return onPath(program);
+}
+
+bool DesktopCommand::onPath(const std::string& program) {
+  if (program.empty()) return false;
   if (program.find('/') != std::string::npos) return access(program.c_str(), X_OK) == 0;
   const char* path = std::getenv("PATH");
   std::string paths = path ? path : "/usr/local/bin:/usr/bin:/bin";

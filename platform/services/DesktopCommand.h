@@ -11,6 +11,8 @@ class DesktopCommand {
  public:
   // True when the program is found on PATH (or is an executable path).
   static bool exists(const std::string& program);
+  // The same, asked of the file system even while a test runner stands in for the programs.
+  static bool onPath(const std::string& program);
   // Runs and waits up to `timeoutSeconds` (then kills it); returns the exit status and, when
   // asked, standard output. None when it could not be started or timed out.
   static std::optional<int> run(const std::vector<std::string>& argv, std::string* output = nullptr,

@@ -113,9 +113,21 @@ std::string recipientsTooLongMessage(const std::string& path) {
                           str::leftToRightIsolate(path));
 }
 
+// Named by the program's own name; without one, the desktop is what refused.
 std::string programFailedMessage(const std::string& program, const std::string& path) {
+  if (program.empty())
+    return stringWithFormat(
+        userLocalizedString("The desktop did not hand the message to a mail program. It was saved as %@.").c_str(),
+        str::leftToRightIsolate(path));
   return stringWithFormat(userLocalizedString("The mail program %@ did not take the message. It was saved as %@.").c_str(),
                           str::leftToRightIsolate(program), str::leftToRightIsolate(path));
+}
+
+std::string notKnownYetMessage(const std::string& path) {
+  return stringWithFormat(userLocalizedString("The desktop did not tell in time which program takes mail, so the "
+                                              "message was not handed over. It was saved as %@; try again in a moment.")
+                              .c_str(),
+                          str::leftToRightIsolate(path));
 }
 }  // namespace
 
@@ -142,9 +154,6 @@ void MFMailComposeViewController::send() {
   if (!keep(false)) return;
   handOver_ = std::make_shared<HandOver>(HandOver{this, writtenPath_});
   if (auto& sendButton = screen_->navigationItem()->rightBarButtonItem()) sendButton->setEnabled(false);
-  handOver_->deadline = RunLoop::main().addTimer(kHandOverWait, [h = handOver_] {
-    if (auto* self = h->current()) self->handedOver();
-  });
   auto command = mailClientCommand();
   if (command.empty()) handToDesktop();
   else runMailClient(std::move(command));
@@ -185,13 +194,38 @@ void MFMailComposeViewController::handToDesktop() {
     keptInOutbox("Mail Kept in the Outbox", recipientsTooLongMessage(writtenPath_));
     return;
   }
-  if (URLOpener::desktopHandler("mailto")) startProgram({"xdg-open", *link});
-  else keptInOutbox("Mail Kept in the Outbox", noMailProgramMessage(writtenPath_));
+  // The desktop is asked at each Send: an answer it did not give in time is for this Send only.
+  URLOpener::shared().openThroughDesktop(
+      *link,
+      [h = handOver_](const URLOpener::Opening& opening) {
+        using Outcome = URLOpener::Opening::Outcome;
+        auto* self = h->current();
+        if (opening.outcome == Outcome::opened) {
+          if (self) self->handedOver();
+          return;
+        }
+        std::string title = "Mail Kept in the Outbox", message;
+        if (opening.outcome == Outcome::notKnownYet) {
+          message = notKnownYetMessage(h->path);
+        } else if (opening.outcome == Outcome::failed) {
+          title = "Mail Not Sent";
+          message = programFailedMessage(opening.program.name, h->path);
+        } else {
+          message = noMailProgramMessage(h->path);
+        }
+        NSLog("Mail: not handed to the desktop; the message is kept in %@", h->path);
+        if (self) self->keptInOutbox(title, message);
+        else showComposerAlert(nullptr, title, message);
+      },
+      kHandOverWait);
 }
 
 // A program still running at the deadline has taken the message (a mail program's window is
 // open); one that fails later is still reported.
 void MFMailComposeViewController::startProgram(const std::vector<std::string>& argv) {
+  handOver_->deadline = RunLoop::main().addTimer(kHandOverWait, [h = handOver_] {
+    if (auto* self = h->current()) self->handedOver();
+  });
   DesktopCommand::launchWatched(argv, [h = handOver_, program = argv[0]](std::optional<int> status) {
     auto* self = h->current();
     if (status == 0) {

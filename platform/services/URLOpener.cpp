@@ -1,12 +1,7 @@
 #include "platform/services/URLOpener.h"
 
-#include <gio/gdesktopappinfo.h>
-#include <gio/gio.h>
-
 #include <cctype>
-#include <filesystem>
 #include <memory>
-#include <set>
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
@@ -18,67 +13,7 @@ bool refusedScheme(const std::string& scheme) {
          scheme == "about";
 }
 
-struct GObjectUnref {
-  void operator()(gpointer object) const { g_object_unref(object); }
-};
-using AppInfo = std::unique_ptr<GAppInfo, GObjectUnref>;
-struct KeyFileFree {
-  void operator()(GKeyFile* file) const { g_key_file_free(file); }
-};
-struct StrvFree {
-  void operator()(gchar** list) const { g_strfreev(list); }
-};
-
-// The defaults of the mimeapps.list files (the current desktop's own lists first), then the
-// associations the desktop entry caches (mimeinfo.cache) hold. An entry that is missing, hidden
-// or whose program is not installed is passed over.
-std::optional<std::string> associatedEntry(const std::string& type) {
-  AppInfo info(g_app_info_get_default_for_type(type.c_str(), FALSE));
-  const char* id = info ? g_app_info_get_id(info.get()) : nullptr;
-  if (!id) return std::nullopt;
-  return std::string(id);
-}
-
-// What the desktop falls back on where no list names a program (the user's folder of desktop
-// entries is often left without its cache): an entry that declares the type itself, the highest
-// InitialPreference first, and the first found among equals. The user's folder comes first, and
-// an entry there stands for the entry of the same name further on.
-std::optional<std::string> declaringEntry(const std::string& type) {
-  namespace fs = std::filesystem;
-  std::vector<std::string> folders = {g_get_user_data_dir()};
-  for (const gchar* const* dir = g_get_system_data_dirs(); *dir; ++dir) folders.emplace_back(*dir);
-  std::set<std::string> seen;
-  std::optional<std::string> best;
-  long bestPreference = -1;
-  for (const auto& folder : folders) {
-    const fs::path applications = fs::path(folder) / "applications";
-    std::error_code ec;
-    for (fs::recursive_directory_iterator it(applications, ec), end; !ec && it != end; it.increment(ec)) {
-      const fs::path& path = it->path();
-      if (path.extension() != ".desktop" || !it->is_regular_file(ec)) continue;
-      std::string id = path.lexically_relative(applications).string();
-      for (char& c : id)
-        if (c == '/') c = '-';
-      if (!seen.insert(id).second) continue;
-      std::unique_ptr<GKeyFile, KeyFileFree> file(g_key_file_new());
-      if (!g_key_file_load_from_file(file.get(), path.c_str(), G_KEY_FILE_NONE, nullptr)) continue;
-      std::unique_ptr<gchar*, StrvFree> types(g_key_file_get_string_list(
-          file.get(), G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_MIME_TYPE, nullptr, nullptr));
-      bool declared = false;
-      for (gchar** t = types.get(); t && *t && !declared; ++t) declared = type == *t;
-      if (!declared) continue;
-      const long preference =
-          g_key_file_get_integer(file.get(), G_KEY_FILE_DESKTOP_GROUP, "InitialPreference", nullptr);
-      if (preference <= bestPreference) continue;
-      // Only an entry the desktop could start: shown, well formed, its program installed.
-      AppInfo entry(G_APP_INFO(g_desktop_app_info_new_from_filename(path.c_str())));
-      if (!entry) continue;
-      bestPreference = preference;
-      best = path.filename().string();
-    }
-  }
-  return best;
-}
+std::string typeOf(const std::string& scheme) { return "x-scheme-handler/" + scheme; }
 }  // namespace
 
 URLOpener& URLOpener::shared() {
@@ -115,6 +50,26 @@ void URLOpener::unregisterSchemeHandler(const std::string& scheme) {
   handlers_.erase(s);
 }
 
+bool URLOpener::desktopScheme(const std::string& name, std::string& scheme) {
+  return schemeOf(name + ":", scheme) && !refusedScheme(scheme);
+}
+
+std::optional<DesktopProgram> URLOpener::desktopHandler(const std::string& name) {
+  std::string scheme;
+  if (!desktopScheme(name, scheme)) return std::nullopt;
+  DesktopAssociations associations(DesktopFolders::fromEnvironment());
+  return associations.programFor(typeOf(scheme));
+}
+
+void URLOpener::askDesktop(const std::string& name, std::function<void(const DesktopAnswer&)> then) {
+  std::string scheme;
+  if (!desktopScheme(name, scheme)) {
+    RunLoop::main().post([then] { then(DesktopAnswer{DesktopAnswer::Kind::none, {}}); });
+    return;
+  }
+  DesktopQuestions::ask(typeOf(scheme), std::move(then));
+}
+
 bool URLOpener::canOpenURL(const std::string& url) {
   std::string scheme;
   if (!schemeOf(url, scheme) || refusedScheme(scheme)) return false;
@@ -122,15 +77,26 @@ bool URLOpener::canOpenURL(const std::string& url) {
     std::lock_guard lock(mutex_);
     if (handlers_.count(scheme)) return true;
   }
-  return desktopHandler(scheme).has_value();
+  // Answered now from what the desktop said last; its answer to this question is for the next.
+  const std::optional<bool> known = DesktopQuestions::lastKnown(typeOf(scheme));
+  DesktopQuestions::ask(typeOf(scheme), nullptr);
+  return known.value_or(false);
 }
 
-std::optional<std::string> URLOpener::desktopHandler(const std::string& name) {
+void URLOpener::askCanOpenURL(const std::string& url, std::function<void(DesktopAnswer::Kind)> then) {
   std::string scheme;
-  if (!schemeOf(name + ":", scheme) || refusedScheme(scheme)) return std::nullopt;
-  const std::string type = "x-scheme-handler/" + scheme;
-  if (auto entry = associatedEntry(type)) return entry;
-  return declaringEntry(type);
+  std::optional<DesktopAnswer::Kind> known;
+  if (!schemeOf(url, scheme) || refusedScheme(scheme)) {
+    known = DesktopAnswer::Kind::none;
+  } else {
+    std::lock_guard lock(mutex_);
+    if (handlers_.count(scheme)) known = DesktopAnswer::Kind::program;
+  }
+  if (known) {
+    RunLoop::main().post([then, kind = *known] { then(kind); });
+    return;
+  }
+  DesktopQuestions::ask(typeOf(scheme), [then](const DesktopAnswer& answer) { then(answer.kind); });
 }
 
 bool URLOpener::openURL(const std::string& url) {
@@ -146,31 +112,80 @@ bool URLOpener::openURL(const std::string& url) {
     if (it != handlers_.end()) handler = it->second;
   }
   if (handler) return handler(url);
-  if (!desktopHandler(scheme)) {
-    NSLog("openURL: no application handles %@ links", scheme);
+  const std::optional<bool> known = DesktopQuestions::lastKnown(typeOf(scheme));
+  if (known != true) {
+    NSLog(known ? "openURL: no application handles %@ links" : "openURL: not known yet which program takes %@ links",
+          scheme);
+    DesktopQuestions::ask(typeOf(scheme), nullptr);
     return false;
   }
-  return DesktopCommand::launch({"xdg-open", url});
+  openThroughDesktop(url, [](const Opening& opening) {
+    if (opening.outcome != Opening::Outcome::opened) NSLog("openURL: the %@ link was not opened", opening.scheme);
+  });
+  return true;
+}
+
+void URLOpener::openThroughDesktop(const std::string& url, std::function<void(const Opening&)> done,
+                                   double runningCounts) {
+  Opening opening;
+  if (!schemeOf(url, opening.scheme) || refusedScheme(opening.scheme)) {
+    RunLoop::main().post([done, opening] { done(opening); });
+    return;
+  }
+  DesktopQuestions::ask(typeOf(opening.scheme), [url, done, opening, runningCounts](const DesktopAnswer& answer) mutable {
+    using Outcome = Opening::Outcome;
+    if (answer.kind != DesktopAnswer::Kind::program) {
+      opening.outcome = answer.kind == DesktopAnswer::Kind::none ? Outcome::noProgram : Outcome::notKnownYet;
+      if (opening.outcome == Outcome::noProgram) NSLog("openURL: no application handles %@ links", opening.scheme);
+      return done(opening);
+    }
+    opening.program = answer.program;
+    // Told once when the program ends or is still running at the deadline; a failure after the
+    // deadline is told as well.
+    struct Told {
+      bool opened = false, failed = false;
+      RunLoop::TimerId timer = 0;
+    };
+    auto told = std::make_shared<Told>();
+    told->timer = RunLoop::main().addTimer(runningCounts, [told, done, opening]() mutable {
+      told->opened = true;
+      opening.outcome = Outcome::opened;
+      done(opening);
+    });
+    DesktopCommand::launchWatched({"xdg-open", url}, [told, done, opening](std::optional<int> status) mutable {
+      RunLoop::main().cancelTimer(told->timer);
+      if (status == 0) {
+        if (told->opened) return;
+        told->opened = true;
+        opening.outcome = Outcome::opened;
+        return done(opening);
+      }
+      NSLog("openURL: the desktop's opener ended with %i for %@ (%@)", status.value_or(-1), opening.scheme,
+            opening.program.entry);
+      opening.outcome = Outcome::failed;
+      done(opening);
+    });
+  });
 }
 
 bool URLOpener::openExpectingAnswer(const std::string& url, const std::string& answerURL,
                                     std::function<void()> failed) {
   std::string scheme, answerScheme;
   if (!schemeOf(url, scheme) || refusedScheme(scheme) || !schemeOf(answerURL, answerScheme)) return false;
-  // Told later, never inside this call.
-  auto fail = [failed](const std::string& why) {
-    NSLog("%@", why);
-    if (failed) RunLoop::main().post(failed);
-  };
   // Whether the desktop hands back the answer is the desktop's to say, an own scheme's too.
-  if (!desktopHandler(answerScheme))
-    fail("openURL: the desktop hands " + answerScheme + " links to no program; " + scheme + " is not opened");
-  else if (!desktopHandler(scheme))
-    fail("openURL: no application handles " + scheme + " links");
-  else
-    DesktopCommand::launchWatched({"xdg-open", url}, [fail](std::optional<int> status) {
-      if (status != 0) fail("openURL: the desktop's opener ended with " + std::to_string(status.value_or(-1)));
+  askDesktop(answerScheme, [this, url, scheme, answerScheme, failed](const DesktopAnswer& answer) {
+    if (answer.kind != DesktopAnswer::Kind::program) {
+      NSLog(answer.kind == DesktopAnswer::Kind::none
+                ? "openURL: the desktop hands %@ links to no program; %@ is not opened"
+                : "openURL: not known yet whether the desktop hands %@ links to a program; %@ is not opened",
+            answerScheme, scheme);
+      if (failed) failed();
+      return;
+    }
+    openThroughDesktop(url, [failed](const Opening& opening) {
+      if (opening.outcome != Opening::Outcome::opened && failed) failed();
     });
+  });
   return true;
 }
 

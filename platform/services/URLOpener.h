@@ -3,10 +3,11 @@
 // other links go to the desktop's opener (`xdg-open`) when the desktop has a program for the
 // scheme. Local files, data and script links are never opened.
 //
-// The desktop is asked each time a link needs its answer, in-process: its associations (the
-// mimeapps.list files and the desktop entries) are read through GIO, which notices when they
-// change, so a program set up while the reader runs is found at the next link. Reading them takes
-// well under a millisecond once the first question has loaded them, so the answer is given at once.
+// The desktop is asked at each link that needs its answer, off the thread that draws
+// (DesktopQuestions): its association files are read afresh, so a program set up while the
+// reader runs is found at the next link, and files that are slow or stand-ins for something else
+// (a FIFO, a loop of links, a huge list) hold no window. An answer not in by the deadline is "not
+// known yet" for that one action.
 
 #include <cstddef>
 #include <functional>
@@ -14,6 +15,8 @@
 #include <mutex>
 #include <optional>
 #include <string>
+
+#include "platform/services/DesktopQuestions.h"
 
 class URLOpener {
  public:
@@ -26,19 +29,43 @@ class URLOpener {
   void registerSchemeHandler(const std::string& scheme, Handler handler);
   void unregisterSchemeHandler(const std::string& scheme);
 
-  // The handler's answer for an own scheme; otherwise whether the desktop opener started.
+  // The handler's answer for an own scheme. A link for the desktop is opened when the last answer
+  // about its scheme was a program (the desktop is asked again first); false, and asked, when
+  // none is known.
   bool openURL(const std::string& url);
+  // True for an own scheme; for the desktop's, its last answer (asked again in the background),
+  // false before any.
   bool canOpenURL(const std::string& url);
+
+  // Whether the link can be opened, told later on the main run loop (never inside this call):
+  // program for an own scheme, the desktop's answer (asked now, off this thread) for others.
+  void askCanOpenURL(const std::string& url, std::function<void(DesktopAnswer::Kind)> then);
+
+  // How a link handed to the desktop ended: opened by `program`, no program for its scheme, not
+  // known yet (the desktop's files did not answer in time), or the program failed.
+  struct Opening {
+    enum class Outcome { opened, noProgram, notKnownYet, failed, refused };
+    Outcome outcome = Outcome::refused;
+    DesktopProgram program;
+    std::string scheme;
+  };
+  // Asks the desktop about the link's scheme and opens it with its program; `done` runs later on
+  // the main run loop (never inside this call) once the program started and ended or is still
+  // running after `runningCounts` seconds (then: opened).
+  void openThroughDesktop(const std::string& url, std::function<void(const Opening&)> done,
+                          double runningCounts = 2.0);
   // Opens the link through the desktop only where the desktop hands links of `answerURL`'s
   // scheme to a program (so an answer can come back); `failed` runs later on the main run loop
-  // when it does not, or when the desktop's opener cannot start or ends failing (no browser, no
-  // display, a browser that refuses to run). False only for a link that is never opened.
+  // when it does not (or does not tell in time), or when the desktop's opener cannot start or
+  // ends failing (no browser, no display, a browser that refuses to run). False only for a link
+  // that is never opened.
   bool openExpectingAnswer(const std::string& url, const std::string& answerURL, std::function<void()> failed);
 
-  // The desktop entry (as "name.desktop") of the program the desktop hands the scheme's links
-  // to; none when no program takes them or the scheme is not one the desktop is asked about.
-  // Asked afresh at every call.
-  static std::optional<std::string> desktopHandler(const std::string& scheme);
+  // The desktop's program for the scheme's links, read in the calling thread (never the one that
+  // draws); none when no program takes them or the scheme is not one the desktop is asked about.
+  static std::optional<DesktopProgram> desktopHandler(const std::string& scheme);
+  // The same asked off the calling thread: `then` runs later on the main run loop.
+  static void askDesktop(const std::string& scheme, std::function<void(const DesktopAnswer&)> then);
 
   // Forgets the registered handlers (tests).
   void resetForTesting();
@@ -46,6 +73,7 @@ class URLOpener {
  private:
   URLOpener() = default;
   static bool schemeOf(const std::string& url, std::string& scheme);
+  static bool desktopScheme(const std::string& name, std::string& scheme);
 
   std::mutex mutex_;
   std::map<std::string, Handler> handlers_;

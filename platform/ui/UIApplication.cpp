@@ -482,6 +482,13 @@ bool UIApplication::canOpenURL(const std::string& url) const
     return canOpenURLHandler_ ? canOpenURLHandler_(url) : false;
 }
 
+void UIApplication::askCanOpenURL(const std::string& url, std::function<void(LinkAnswer)> then)
+{
+    if (urlQuestion_) return urlQuestion_(url, std::move(then));
+    const LinkAnswer answer = canOpenURL(url) ? LinkAnswer::yes : LinkAnswer::no;
+    RunLoop::main().post([then = std::move(then), answer] { then(answer); });
+}
+
 void UIApplication::setURLHandlers(std::function<bool(const std::string&)> open,
                                    std::function<bool(const std::string&)> canOpen)
 {

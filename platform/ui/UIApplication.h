@@ -160,6 +160,13 @@ public:
     bool openURL(const std::string& url);
     bool canOpenURL(const std::string& url) const;
     void setURLHandlers(std::function<bool(const std::string&)> open, std::function<bool(const std::string&)> canOpen);
+    // Whether a link can be opened, told later on the main run loop (never inside the call), so
+    // that whoever answers (the desktop) never holds the window; "not known yet" when the answer
+    // did not come in time. Without a question handler, canOpenURL's answer is told.
+    enum class LinkAnswer { yes, no, notKnownYet };
+    using URLQuestion = std::function<void(const std::string& url, std::function<void(LinkAnswer)> then)>;
+    void askCanOpenURL(const std::string& url, std::function<void(LinkAnswer)> then);
+    void setURLQuestionHandler(URLQuestion question) { urlQuestion_ = std::move(question); }
 
     // --- Display ---
     Backend* backend() const { return backend_; }
@@ -218,6 +225,7 @@ private:
     UIBackgroundTaskIdentifier nextBackgroundTask_ = 1;
     std::function<bool(const std::string&)> openURLHandler_;
     std::function<bool(const std::string&)> canOpenURLHandler_;
+    URLQuestion urlQuestion_;
     Backend* backend_ = nullptr;
     std::unique_ptr<Compositor> compositor_;
 };

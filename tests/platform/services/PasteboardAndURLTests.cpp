@@ -77,6 +77,8 @@ TEST_F(URLOpenerTest, OtherSchemesGoToTheDesktopsProgramWhereItHasOne) {
   EXPECT_FALSE(opener.canOpenURL("twitter://post?message=test"));
   EXPECT_FALSE(opener.openURL("twitter://post?message=hello"));
   EXPECT_TRUE(opener.openURL("http://example.test/a b"));
+  // Handed over once the desktop answered, off the main thread.
+  EXPECT_TRUE(RunLoop::main().runUntil([&] { return desktop.count("xdg-open") > 0; }, 60));
   ASSERT_EQ(desktop.count("xdg-open"), 1u);
   const auto& launch = desktop.calls.back();
   EXPECT_EQ(launch.argv, (std::vector<std::string>{"xdg-open", "http://example.test/a b"}));
@@ -113,12 +115,12 @@ TEST_F(URLOpenerTest, ALoginOpensOnlyWhereTheAnswerComesBack) {
   ASSERT_TRUE(setDesktopHandler("https", "browser.desktop"));
   EXPECT_TRUE(opener.openExpectingAnswer("https://example.test/login", "fbtest://authorize", [&] { ++failures; }));
   EXPECT_EQ(failures, 0) << "told inside the call";
-  RunLoop::main().runUntilIdle();
-  EXPECT_EQ(failures, 1) << "the answer's scheme has no program: not told";
+  EXPECT_TRUE(RunLoop::main().runUntil([&] { return failures > 0; }, 60)) << "the answer's scheme has no program: not told";
   EXPECT_EQ(desktop.count("xdg-open"), 0u);
 
   ASSERT_TRUE(setDesktopHandler("fbtest", "lumeno.desktop"));
   EXPECT_TRUE(opener.openExpectingAnswer("https://example.test/login", "fbtest://authorize", [&] { ++failures; }));
+  EXPECT_TRUE(RunLoop::main().runUntil([&] { return desktop.count("xdg-open") > 0; }, 60));
   RunLoop::main().runUntilIdle();
   EXPECT_EQ(failures, 1);
   ASSERT_EQ(desktop.count("xdg-open"), 1u);
@@ -176,16 +178,16 @@ TEST(DesktopAnswerTest, AgreesWithTheDesktopsOwnToolForTheSameFiles) {
   write(config / "gnome-mimeapps.list", "[Default Applications]\nx-scheme-handler/desk=gnome.desktop\n");
   write(systemConfig / "mimeapps.list",
         "[Default Applications]\nx-scheme-handler/system=system.desktop\nx-scheme-handler/userfirst=system.desktop\n");
-  // What the files say, by the rules of those lists. The desktop's own tool (xdg-utils 1.1.3)
-  // reads only the first entry a default names ("gone" is none to it): the reader follows the
-  // rules, as GNOME's opener (gio) does, and xdg-mime is not asked there.
+  // What the files say, as the desktop's opener finds it. Its own tool (xdg-utils 1.1.3) takes
+  // only the first entry a default names ("gone" is none to it, and so to the hand-over): so does
+  // the reader.
   struct Case {
     const char* scheme;
     const char* program;  // "desk": on no named desktop
     bool everyDesktop;    // asked on XFCE and GNOME too
     bool toolAgrees;
   } const cases[] = {
-      {"plain", "plain.desktop", true, true},        {"gone", "there.desktop", false, false},
+      {"plain", "plain.desktop", true, true},        {"gone", "", false, true},
       {"onlygone", "", false, true},                 {"desk", "general.desktop", true, true},
       {"system", "system.desktop", false, true},     {"userfirst", "user.desktop", false, true},
       {"cached", "cached.desktop", false, true},     {"declared", "declaring.desktop", false, true},

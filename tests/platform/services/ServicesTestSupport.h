@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/foundation/RunLoop.h"
 #include "platform/services/DesktopCommand.h"
 #include "platform/services/URLOpener.h"
 
@@ -44,10 +45,19 @@ struct FakeDesktop {
   }
 };
 
+// The desktop's answer about a scheme, asked as the screens ask it, off the main thread; waits
+// (running the main loop) until it comes.
+inline DesktopAnswer askedDesktop(const std::string& scheme) {
+  std::optional<DesktopAnswer> answer;
+  URLOpener::askDesktop(scheme, [&answer](const DesktopAnswer& a) { answer = a; });
+  RunLoop::main().runUntil([&] { return answer.has_value(); }, 60);
+  return answer.value_or(DesktopAnswer{});
+}
+
 // Makes the desktop entry `entry` (running `exec`) the program for links of `scheme`, as a
 // user's desktop keeps it: the entry in the user's applications folder and the default in the
-// user's mimeapps.list (the defaults of other schemes stay). The desktop's files are watched,
-// not read at every question: this returns once the reader's answer is the new one.
+// user's mimeapps.list (the defaults of other schemes stay). The desktop's files are
+// read afresh at each question: this returns once the reader's answer is the new one.
 inline bool setDesktopHandler(const std::string& scheme, const std::string& entry,
                               const std::string& exec = "true %u") {
   namespace fs = std::filesystem;
@@ -68,9 +78,6 @@ inline bool setDesktopHandler(const std::string& scheme, const std::string& entr
       if (line != "[Default Applications]" && line.rfind(key, 0) != 0) kept += line + "\n";
   }
   std::ofstream(list) << "[Default Applications]\n" << kept << key << entry << "\n";
-  for (int i = 0; i < 60000; ++i) {  // a minute at most, however loaded
-    if (URLOpener::desktopHandler(scheme) == entry) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return false;
+  // Asked as the screens ask, so that what the desktop said last is the new program too.
+  return askedDesktop(scheme).program.entry == entry;
 }

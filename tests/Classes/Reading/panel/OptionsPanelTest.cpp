@@ -402,7 +402,9 @@ TEST_F(PanelTest, MailLandsInTheOutboxWithoutSubjectAndWithEscapedHTML) {
 
     const auto before = filesIn(Outbox::folder(), ".eml").size();
     composer->send();
-    // This desktop has no mail program: the message is kept at once, and the composer goes.
+    // This desktop has no mail program: the message is kept once it says so (asked off the main
+    // thread, it answers in real time), and the composer goes.
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return !composer->isSending(); }, 60));
     backend.advance(800);
     backend.runUntilIdle();
     const auto mails = filesIn(Outbox::folder(), ".eml");

@@ -58,7 +58,11 @@ protected:
         backend.runUntilIdle();
         if (!hud().viewAyahDial->superview()) window->addSubview(hud().viewAyahDial);
     }
-    void press(const std::shared_ptr<UIButton>& button) { hud().ayahHudButtonPressed(button.get()); }
+    // A button of the panel; what it asks other programs is answered on the run loop.
+    void press(const std::shared_ptr<UIButton>& button) {
+        hud().ayahHudButtonPressed(button.get());
+        backend.runUntilIdle();
+    }
     UIActionSheet* sheet() { return dynamic_cast<UIActionSheet*>(hud().lastDialog()); }
     UIAlertView* alert() { return dynamic_cast<UIAlertView*>(hud().lastDialog()); }
     void answer(int index) {
