@@ -309,16 +309,7 @@ int main(int argc, char** argv) {
     auto& opener = URLOpener::shared();
     opener.registerSchemeHandler("lumeno", [&app](const std::string& url) { return app.openURLFromOutside(url); });
     opener.registerSchemeHandler(callbackScheme, [&app](const std::string& url) { return app.openURLFromOutside(url); });
-    app.setURLHandlers([&opener](const std::string& url) { return opener.openURL(url); },
-                       [&opener](const std::string& url) { return opener.canOpenURL(url); });
-    app.setURLQuestionHandler([&opener](const std::string& url, std::function<void(UIApplication::LinkAnswer)> then) {
-        opener.askCanOpenURL(url, [then](DesktopAnswer::Kind kind) {
-            using Answer = UIApplication::LinkAnswer;
-            then(kind == DesktopAnswer::Kind::program ? Answer::yes
-                 : kind == DesktopAnswer::Kind::none  ? Answer::no
-                                                      : Answer::notKnownYet);
-        });
-    });
+    opener.serve(app);
     Facebook::setBrowserHandOff([&opener](const std::string& url, const std::string& answerURL,
                                           std::function<void()> failed) {
         return opener.openExpectingAnswer(url, answerURL, std::move(failed));

@@ -103,7 +103,12 @@ DesktopFolders DesktopFolders::fromEnvironment() {
   for (const gchar* const* dir = g_get_system_config_dirs(); *dir; ++dir) folders.configDirs.emplace_back(*dir);
   folders.dataHome = g_get_user_data_dir();
   for (const gchar* const* dir = g_get_system_data_dirs(); *dir; ++dir) folders.dataDirs.emplace_back(*dir);
-  folders.desktops = splitAtColons(std::getenv("XDG_CURRENT_DESKTOP"));
+  const char* desktop = std::getenv("XDG_CURRENT_DESKTOP");
+  folders.desktops = splitAtColons(desktop);
+  // As xdg-open tells the desktops apart: by the whole value.
+  const std::string named = desktop ? desktop : "";
+  folders.removalsHonoured =
+      named.rfind("GNOME", 0) == 0 || named == "Cinnamon" || named == "X-Cinnamon" || named == "MATE";
   if (const char* prefix = std::getenv("XDG_MENU_PREFIX")) folders.menuPrefix = prefix;
   return folders;
 }
@@ -355,7 +360,7 @@ std::optional<DesktopProgram> DesktopAssociations::programFor(const std::string&
   if (!entry) {
     entry = fromCaches(type);
     if (!entry) entry = fromDeclaringEntries(type);
-    if (entry && std::find(removed.begin(), removed.end(), *entry) != removed.end()) {
+    if (entry && folders_.removalsHonoured && std::find(removed.begin(), removed.end(), *entry) != removed.end()) {
       notes_.push_back(*entry + " is named under [Removed Associations] for " + type + "; it is not taken");
       entry.reset();
     }

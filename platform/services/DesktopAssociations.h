@@ -8,8 +8,8 @@
 //      applications folders;
 //   3. else an entry that declares the type ("type;" in the entry), the highest
 //      InitialPreference first, the first found among equals.
-// An answer of steps 2 and 3 that a list names under [Removed Associations] is none: desktops
-// whose opener honours those lists would not start it.
+// On desktops whose opener honours [Removed Associations] (GIO's), an answer of steps 2 and 3
+// that a list names there is none: the opener would not start it.
 //
 // These are outside files: a FIFO or a device in their place is never opened for reading, what is
 // read of a file is capped (a longer file is read up to the cap, whole lines only), the walk of
@@ -31,6 +31,9 @@ struct DesktopFolders {
   std::vector<std::string> dataDirs;
   std::vector<std::string> desktops;  // XDG_CURRENT_DESKTOP
   std::string menuPrefix;             // XDG_MENU_PREFIX
+  // The desktop's opener hands links to GIO (GNOME, Cinnamon, MATE), which does not start what a
+  // list names under [Removed Associations].
+  bool removalsHonoured = false;
   // From the environment, with the XDG defaults where a variable is unset or empty; the folders
   // are read once per process.
   static DesktopFolders fromEnvironment();
@@ -47,7 +50,7 @@ class DesktopAssociations {
   static constexpr size_t kMaxCacheBytes = 4 << 20;
   static constexpr size_t kMaxEntryBytes = 256 << 10;
   static constexpr int kMaxFolderDepth = 8;
-  static constexpr int kMaxEntriesRead = 10000;
+  static constexpr int kMaxEntriesRead = 50000;
 
   explicit DesktopAssociations(DesktopFolders folders) : folders_(std::move(folders)) {}
 

@@ -6,6 +6,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/DesktopCommand.h"
+#include "platform/ui/UIApplication.h"
 
 namespace {
 bool refusedScheme(const std::string& scheme) {
@@ -187,6 +188,19 @@ bool URLOpener::openExpectingAnswer(const std::string& url, const std::string& a
     });
   });
   return true;
+}
+
+void URLOpener::serve(UIApplication& application) {
+  application.setURLHandlers([this](const std::string& url) { return openURL(url); },
+                             [this](const std::string& url) { return canOpenURL(url); });
+  application.setURLQuestionHandler([this](const std::string& url, std::function<void(UIApplication::LinkAnswer)> then) {
+    askCanOpenURL(url, [then](DesktopAnswer::Kind kind) {
+      using Answer = UIApplication::LinkAnswer;
+      then(kind == DesktopAnswer::Kind::program ? Answer::yes
+           : kind == DesktopAnswer::Kind::none  ? Answer::no
+                                                : Answer::notKnownYet);
+    });
+  });
 }
 
 void URLOpener::resetForTesting() {

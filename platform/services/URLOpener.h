@@ -18,6 +18,8 @@
 
 #include "platform/services/DesktopQuestions.h"
 
+class UIApplication;
+
 class URLOpener {
  public:
   static URLOpener& shared();
@@ -66,6 +68,9 @@ class URLOpener {
   static std::optional<DesktopProgram> desktopHandler(const std::string& scheme);
   // The same asked off the calling thread: `then` runs later on the main run loop.
   static void askDesktop(const std::string& scheme, std::function<void(const DesktopAnswer&)> then);
+
+  // Makes this the application's opener of links: openURL, canOpenURL and askCanOpenURL.
+  void serve(UIApplication& application);
 
   // Forgets the registered handlers (tests).
   void resetForTesting();

@@ -494,6 +494,7 @@ void UIApplication::setURLHandlers(std::function<bool(const std::string&)> open,
 {
     openURLHandler_ = std::move(open);
     canOpenURLHandler_ = std::move(canOpen);
+    urlQuestion_ = nullptr;  // until one is set for these handlers, canOpen answers the questions
 }
 
 // --- Display ---

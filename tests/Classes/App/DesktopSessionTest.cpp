@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,12 +18,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
 
+#include "platform/foundation/NSUserDefaults.h"
 #include "tests/support/PrivateBus.h"
 #include "tests/support/ShellCommand.h"
 
@@ -244,6 +247,100 @@ TEST_F(DesktopSessionTest, EndingWaitsForNoHelper) {
             EXPECT_EQ(ended.status, 0) << ended.log;
         EXPECT_EQ(askedBefore, 0) << readFile(asked);
         EXPECT_EQ(questions(), 0) << readFile(asked) << ended.log;
+    }
+}
+
+// The desktop's files for kinds of links may be anything: a FIFO in a list's, the cache's or an
+// entry's place, folders of entries that loop, a list of a gigabyte. Each road that asks the
+// desktop (the options panel's Log, the social login, Tweet, the mail composer's Send, About's
+// Contact) goes on while they are read: the window takes the next touch and draws, the program
+// the other files name gets the link, and SIGTERM then ends the reader as it should (status 0).
+TEST_F(DesktopSessionTest, TheDesktopsFilesNeverHoldTheWindow) {
+    NSUserDefaults& settings = NSUserDefaults::standardUserDefaults();
+    for (const char* seen : {"TipsShown3.1", "Update3.1Shown", "DontNagMe"}) settings.setBool(true, seen);
+    settings.synchronize();
+    const fs::path opened = work / "opened.txt";
+    standIn("xdg-open", "printf '%s\\n' \"$1\" >> " + quoted(opened));
+    const auto write = [](const fs::path& path, const std::string& text) {
+        fs::create_directories(path.parent_path());
+        std::ofstream(path) << text;
+    };
+    const auto fifo = [](const fs::path& path) {
+        fs::create_directories(path.parent_path());
+        return mkfifo(path.c_str(), 0600) == 0;
+    };
+    struct Folders {
+        fs::path config, data, systemConfig;
+    };
+    const struct {
+        const char* name;
+        std::function<bool(const Folders&)> setUp;
+    } cases[] = {
+        {"fifos",
+         [&](const Folders& f) {
+             // In the user's list's place, a data folder's list's, the entries' cache's, and the
+             // place of the entry the system's list names.
+             write(f.systemConfig / "mimeapps.list", "[Default Applications]\nx-scheme-handler/mailto=held.desktop\n");
+             return fifo(f.config / "mimeapps.list") && fifo(f.data / "applications" / "mimeapps.list") &&
+                    fifo(f.data / "applications" / "mimeinfo.cache") && fifo(f.data / "applications" / "held.desktop");
+         }},
+        {"looping-folders",
+         [&](const Folders& f) {
+             fs::create_directories(f.data / "applications");
+             fs::create_directory_symlink("..", f.data / "applications" / "up");
+             fs::create_directory_symlink(".", f.data / "applications" / "self");
+             return true;
+         }},
+        {"huge-list",
+         [&](const Folders& f) {
+             write(f.config / "mimeapps.list", "");
+             fs::resize_file(f.config / "mimeapps.list", 1ull << 30);  // sparse: no disk taken
+             return true;
+         }},
+    };
+    // Log; Share > Facebook > Arabic Verse (the login); Share > Tweet > Arabic Verse; Email >
+    // Arabic Verse > Send; More > About > the designer > Contact. A shot after each: the window
+    // took the touches and drew.
+    const std::string script =
+        "wait 1\nhold 160 320 0.7\nwait 0.5\ntap 265 374\nwait 1\nshot log.png\n"
+        "tap 160 374\nwait 0.5\ntap 160 325\nwait 0.5\ntap 160 273\nwait 1\nshot login.png\n"
+        "hold 160 320 0.7\nwait 0.5\ntap 160 374\nwait 0.5\ntap 160 377\nwait 1\ntap 160 325\nwait 1\nshot tweet.png\n"
+        "hold 160 320 0.7\nwait 0.5\ntap 160 300\nwait 0.5\ntap 160 273\nwait 1\ntap 289 21\nwait 1\nshot send.png\n"
+        "tap 280 456\nwait 0.5\ntap 160 372\nwait 1\ntap 160 307\nwait 0.5\ntap 160 377\nwait 1\nshot contact.png\n"
+        "wait 600\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path desktop = work / (std::string(c.name) + "-desktop");
+        const Folders f{desktop / "config", desktop / "data", desktop / "system-config"};
+        fs::create_directories(f.config);
+        // The program for every kind of link the roads hand over, in the system's folder: found
+        // past whatever the user's folders hold.
+        write(desktop / "system-data" / "applications" / "links.desktop",
+              "[Desktop Entry]\nType=Application\nName=Links\nExec=true %u\nMimeType=x-scheme-handler/mailto;"
+              "x-scheme-handler/tallowmirlog;x-scheme-handler/twitter;x-scheme-handler/http;"
+              "x-scheme-handler/https;x-scheme-handler/fblumeno;\n");
+        ASSERT_TRUE(c.setUp(f));
+        fs::remove(opened);
+        const auto folder = [](const char* name, const fs::path& path) { return std::string("\"") + name + "=" + path.string() + "\""; };
+        const pid_t run = start(c.name, script,
+                                "-u XDG_CURRENT_DESKTOP " + folder("XDG_CONFIG_HOME", f.config) + " " +
+                                    folder("XDG_DATA_HOME", f.data) + " " +
+                                    folder("XDG_CONFIG_DIRS", f.systemConfig) + " " +
+                                    folder("XDG_DATA_DIRS", desktop / "system-data"),
+                                "LUMENO_TEST_MARK=" + std::to_string(getpid()) + "-" + c.name);
+        ASSERT_GT(run, 0);
+        const bool walked = appears(work / c.name / "contact.png");
+        pid_t reader = 0;
+        std::ifstream(work / "reader.pid") >> reader;
+        if (reader > 0) kill(reader, SIGTERM);
+        const Ended ended = waitFor(run, kHeld);
+        EXPECT_TRUE(walked) << "the window was held; see " << work / c.name << "\n" << ended.log;
+        ASSERT_TRUE(ended.ended) << ended.log;
+        if (!walked) continue;
+        EXPECT_EQ(ended.status, 0) << ended.log;
+        const std::string links = "\n" + readFile(opened);
+        for (const char* handed : {"tallowmirlog://1:", "http", "twitter://post?message=", "mailto:?", "mailto:lumeno@localhost"})
+            EXPECT_NE(links.find(std::string("\n") + handed), std::string::npos) << handed << " in:\n" << links << ended.log;
     }
 }
 

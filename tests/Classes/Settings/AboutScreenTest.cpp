@@ -8,9 +8,11 @@
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/StringUtils.h"
 #include "platform/services/DesktopCommand.h"
+#include "platform/services/DesktopQuestions.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/hosting/UINavigationController.h"
 #include "tests/platform/net/LoopbackHTTPServer.h"
+#include "tests/platform/services/ServicesTestSupport.h"
 #include "toolkit/controllers/TTWebController.h"
 
 namespace {
@@ -37,8 +39,28 @@ protected:
     }
     void TearDown() override {
         UIApplication::sharedApplication().setURLHandlers(nullptr, nullptr);
+        DesktopQuestions::resetForTesting();
         SettingsTest::TearDown();
     }
+    // Contact's mail link, as the desktop's opener got it (the desktop asked off the main thread).
+    std::vector<std::string> mailHandedOver() {
+        RunLoop::main().runUntil([&] { return desktop.count("xdg-open") > 0; }, 60);
+        std::vector<std::string> links;
+        for (const auto& call : desktop.calls)
+            if (call.argv.size() == 2 && call.argv[0] == "xdg-open") links.push_back(call.argv[1]);
+        desktop.calls.clear();
+        return links;
+    }
+    // The alert shown over the screens, if any.
+    UIAlertView* shownAlert() { return shownAlertIn(*window); }
+    static UIAlertView* shownAlertIn(UIView& view) {
+        for (const auto& v : view.subviews()) {
+            if (auto* alert = dynamic_cast<UIAlertView*>(v.get()); alert && alert->isVisible()) return alert;
+            if (auto* inner = shownAlertIn(*v)) return inner;
+        }
+        return nullptr;
+    }
+    FakeDesktop desktop;
     AboutViewController& openAbout() {
         launch();
         openMenuRow(7);
@@ -118,6 +140,7 @@ TEST_F(AboutTest, WebLinksOpenInTheWebPageScreenAndMailGoesToTheDesktop) {
     d.setString(server.url("/"), "AboutMakerSite");
     d.setString(server.url("/credit"), "AboutCreditSite");
     d.setString("credit@example.org", "AboutCreditMail");
+    ASSERT_TRUE(setDesktopHandler("mailto", "mail.desktop"));
     AboutViewController& about = openAbout();
 
     struct Case {
@@ -137,7 +160,9 @@ TEST_F(AboutTest, WebLinksOpenInTheWebPageScreenAndMailGoesToTheDesktop) {
         opened.clear();
         c.trigger();
         settle();
-        EXPECT_EQ(opened, c.handedOver ? std::vector<std::string>{c.handedOver} : std::vector<std::string>{});
+        EXPECT_TRUE(opened.empty());
+        if (c.handedOver) EXPECT_EQ(mailHandedOver(), std::vector<std::string>{c.handedOver});
+        else EXPECT_EQ(desktop.count("xdg-open"), 0u);
         TTWebController* web = webScreen(about);
         if (!c.path) {
             EXPECT_EQ(web, nullptr);
@@ -186,15 +211,64 @@ TEST_F(AboutTest, DefaultLinksAreOurOwnPagesAndNeverSilent) {
         web->dismissView();
         settle();
     }
-    opened.clear();
+    ASSERT_TRUE(setDesktopHandler("mailto", "mail.desktop"));
     creditChoice(about, 2);
-    EXPECT_EQ(opened, std::vector<std::string>{"mailto:lumeno@localhost"});
+    EXPECT_EQ(mailHandedOver(), std::vector<std::string>{"mailto:lumeno@localhost"});
 
     // A link whose address the user cleared opens nothing.
     NSUserDefaults::standardUserDefaults().setString("", "AboutMakerSite");
     tapView(*about.btnDeveloped);
     settle();
     EXPECT_EQ(webScreen(about), nullptr);
+}
+
+// Contact says what kept the mail program from opening, as Send does: no program for mail links,
+// a program (named by its own name) that ends failing, a desktop whose files did not answer in
+// time (asked again at the next Contact, never kept as a no).
+TEST_F(AboutTest, ContactSaysWhyTheMailProgramDidNotOpen) {
+    AboutViewController& about = openAbout();
+    struct Case {
+        const char* name;
+        std::function<void()> setUp;
+        const char* title;
+        const char* says;
+    } const cases[] = {
+        {"no program", [] {}, "Cannot Open Link", "No program on this computer opens \"mailto:\" links."},
+        {"the program fails",
+         [&] {
+             ASSERT_TRUE(setDesktopHandler("mailto", "mail.desktop"));
+             desktop.failing.push_back("xdg-open");
+         },
+         "Mail Not Sent", "did not open the mail to"},
+        {"the desktop does not tell in time",
+         [] {
+             DesktopQuestions::setDeadlineForTesting(0.01);
+             DesktopQuestions::setReaderForTesting([](const std::string&) {
+                 std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                 return std::optional<DesktopProgram>(DesktopProgram{"mail.desktop", "Mail"});
+             });
+         },
+         "Cannot Open Link", "The desktop did not tell in time which program takes mail."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.setUp();
+        creditChoice(about, 2);
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return shownAlert() != nullptr; }, 60)) << "Contact said nothing";
+        UIAlertView* alert = shownAlert();
+        EXPECT_EQ(alert->title(), c.title);
+        EXPECT_NE(alert->message().find(c.says), std::string::npos) << alert->message();
+        if (std::string(c.title) == "Mail Not Sent")
+            EXPECT_NE(alert->message().find("mail.desktop"), std::string::npos) << "the program is not named";
+        alert->dismissWithClickedButtonIndex(0, false);
+        settle();
+    }
+    // The answer that did not come in time is asked again: the program it names now gets the mail.
+    DesktopQuestions::setDeadlineForTesting(std::nullopt);
+    desktop.failing.clear();
+    desktop.calls.clear();
+    creditChoice(about, 2);
+    EXPECT_EQ(mailHandedOver(), std::vector<std::string>{"mailto:lumeno@localhost"});
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/foundation/NSFileManager.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/services/DesktopQuestions.h"
 #include "platform/services/MFMailComposeViewController.h"
 #include "platform/services/MFMessageComposeViewController.h"
 #include "platform/services/MailComposeScreen.h"
@@ -91,6 +92,18 @@ class MailComposeScreenTest : public UITest {
   void settleSend() {
     ASSERT_TRUE(RunLoop::main().runUntil([&] { return !mail->isSending(); }, 20)) << "the hand-over did not settle";
     backend.advance(500);
+  }
+
+  // A new composer with a short text, presented and sent; returns once the hand-over settled.
+  void sendAFreshMail() {
+    presenter->results.clear();
+    mail = std::make_shared<MFMailComposeViewController>();
+    mail->setMailComposeDelegate(presenter.get());
+    mail->setMessageBody("In the name of God", false);
+    presenter->presentModalViewController(mail, false);
+    backend.advance(100);
+    tapView(mail->navigationBar()->rightButton());
+    settleSend();
   }
 
   void tapView(UIView* v) {
@@ -423,6 +436,55 @@ TEST_F(MailComposeScreenTest, SendThatCannotKeepTheMessageKeepsTheComposerOpen) 
 
 // A mail program that cannot start or exits with a failure: the message stays in the Outbox
 // and the alert says so and where; one that exits cleanly took the message.
+// What kept the desktop's mail program from taking the message is said truly: the program by its
+// own name (never the opener's), the desktop where the program has no name, and a desktop whose
+// files did not answer in time as not known yet for this Send; the next Send asks again.
+TEST_F(MailComposeScreenTest, SendSaysTrulyWhatKeptTheMessageFromTheMailProgram) {
+  presenter->dismissModalViewControllerAnimated(false);
+  backend.advance(100);
+  struct Case {
+    const char* name;
+    std::optional<DesktopProgram> program;  // none: the desktop does not tell in time
+    bool opens;
+    const char* title;
+    const char* says;
+  } const cases[] = {
+      {"the program fails", DesktopProgram{"mail.desktop", "Mail Program"}, false, "Mail Not Sent",
+       "The mail program \u2066Mail Program\u2069 did not take the message."},
+      {"a program without a name fails", DesktopProgram{"mail.desktop", ""}, false, "Mail Not Sent",
+       "The desktop did not hand the message to a mail program."},
+      {"not known yet", std::nullopt, false, "Mail Kept in the Outbox",
+       "The desktop did not tell in time which program takes mail"},
+      {"asked again", DesktopProgram{"mail.desktop", "Mail Program"}, true, nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DesktopQuestions::setDeadlineForTesting(c.program ? std::nullopt : std::optional<double>(0.01));
+    DesktopQuestions::setReaderForTesting([program = c.program](const std::string&) {
+      if (!program) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      return std::optional<DesktopProgram>(program.value_or(DesktopProgram{"late.desktop", "Late"}));
+    });
+    desktop.failing = c.opens ? std::vector<std::string>{} : std::vector<std::string>{"xdg-open"};
+    sendAFreshMail();
+    EXPECT_EQ(presenter->modalViewController(), nullptr);
+    UIAlertView* alert = shownAlert(*window);
+    if (c.opens) {
+      EXPECT_EQ(presenter->results, std::vector<MFMailComposeResult>{MFMailComposeResultSent});
+      EXPECT_EQ(alert, nullptr);
+      continue;
+    }
+    EXPECT_EQ(presenter->results, std::vector<MFMailComposeResult>{MFMailComposeResultSaved});
+    ASSERT_NE(alert, nullptr) << "Send ended without a word";
+    EXPECT_EQ(alert->title(), c.title);
+    EXPECT_NE(alert->message().find(c.says), std::string::npos) << alert->message();
+    EXPECT_EQ(alert->message().find("xdg-open"), std::string::npos) << alert->message();
+    EXPECT_NE(alert->message().find(mail->writtenPath()), std::string::npos) << alert->message();
+    alert->dismissWithClickedButtonIndex(0, false);
+    backend.advance(500);
+  }
+  DesktopQuestions::resetForTesting();
+}
+
 TEST_F(MailComposeScreenTest, AMailProgramThatFailsSaysWhereTheMessageIs) {
   DesktopCommand::setRunnerForTesting(nullptr);  // real programs
   presenter->dismissModalViewControllerAnimated(false);
@@ -438,14 +500,7 @@ TEST_F(MailComposeScreenTest, AMailProgramThatFailsSaysWhereTheMessageIs) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
     setenv("LUMENO_MAIL_COMMAND", c.command, 1);
-    presenter->results.clear();
-    mail = std::make_shared<MFMailComposeViewController>();
-    mail->setMailComposeDelegate(presenter.get());
-    mail->setMessageBody("In the name of God", false);
-    presenter->presentModalViewController(mail, false);
-    backend.advance(100);
-    tapView(mail->navigationBar()->rightButton());
-    settleSend();
+    sendAFreshMail();
     ASSERT_EQ(presenter->results, std::vector<MFMailComposeResult>{c.result});
     EXPECT_EQ(presenter->modalViewController(), nullptr);
     EXPECT_TRUE(NSFileManager::defaultManager().fileExistsAtPath(mail->writtenPath()));

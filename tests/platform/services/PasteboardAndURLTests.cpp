@@ -165,7 +165,17 @@ TEST(DesktopAnswerTest, AgreesWithTheDesktopsOwnToolForTheSameFiles) {
   entry(data, "absent-program.desktop", "/nonexistent/program %u");
   entry(systemData, "system.desktop", "true %u");
   entry(systemData, "cached.desktop", "true %u", "x-scheme-handler/cached");
-  write(systemData / "applications" / "mimeinfo.cache", "[MIME Cache]\nx-scheme-handler/cached=cached.desktop;\n");
+  write(systemData / "applications" / "mimeinfo.cache",
+        "[MIME Cache]\nx-scheme-handler/cached=cached.desktop;\nx-scheme-handler/removedcache=removed.desktop;\n");
+  // A kind of link declared without the closing ';' is not declared to the desktop's tool.
+  write(data / "applications" / "unclosed.desktop",
+        "[Desktop Entry]\nType=Application\nName=Unclosed\nExec=true %u\nMimeType=x-scheme-handler/unclosed\n");
+  // Taken away on GNOME: its opener (gio) does not start what the list removes.
+  entry(data, "removed.desktop", "true %u", "x-scheme-handler/removed");
+  write(config / "gnome-mimeapps.list",
+        "[Default Applications]\nx-scheme-handler/desk=gnome.desktop\n"
+        "[Removed Associations]\nx-scheme-handler/removed=removed.desktop;\n"
+        "x-scheme-handler/removedcache=other.desktop;removed.desktop\n");
   write(config / "mimeapps.list",
         "[Added Associations]\nx-scheme-handler/plain=there.desktop;\n"
         "[Default Applications]\nx-scheme-handler/plain=plain.desktop\n"
@@ -175,23 +185,25 @@ TEST(DesktopAnswerTest, AgreesWithTheDesktopsOwnToolForTheSameFiles) {
         "x-scheme-handler/userfirst=user.desktop\n"
         "x-scheme-handler/absent=absent-program.desktop\n");
   write(config / "xfce-mimeapps.list", "[Default Applications]\nx-scheme-handler/desk=xfce.desktop\n");
-  write(config / "gnome-mimeapps.list", "[Default Applications]\nx-scheme-handler/desk=gnome.desktop\n");
   write(systemConfig / "mimeapps.list",
         "[Default Applications]\nx-scheme-handler/system=system.desktop\nx-scheme-handler/userfirst=system.desktop\n");
   // What the files say, as the desktop's opener finds it. Its own tool (xdg-utils 1.1.3) takes
   // only the first entry a default names ("gone" is none to it, and so to the hand-over): so does
   // the reader.
+  // On GNOME the hand-over is gio's, which honours the removals the tool passes over: there the
+  // reader follows gio and the tool is not asked.
   struct Case {
     const char* scheme;
     const char* program;  // "desk": on no named desktop
     bool everyDesktop;    // asked on XFCE and GNOME too
-    bool toolAgrees;
+    const char* onGnome = nullptr;  // where GNOME's answer differs from the tool's
   } const cases[] = {
-      {"plain", "plain.desktop", true, true},        {"gone", "", false, true},
-      {"onlygone", "", false, true},                 {"desk", "general.desktop", true, true},
-      {"system", "system.desktop", false, true},     {"userfirst", "user.desktop", false, true},
-      {"cached", "cached.desktop", false, true},     {"declared", "declaring.desktop", false, true},
-      {"absent", "", false, true},
+      {"plain", "plain.desktop", true},        {"gone", "", false},
+      {"onlygone", "", false},                 {"desk", "general.desktop", true},
+      {"system", "system.desktop", false},     {"userfirst", "user.desktop", false},
+      {"cached", "cached.desktop", false},     {"declared", "declaring.desktop", false},
+      {"absent", "", false},                   {"unclosed", "", true},
+      {"removed", "removed.desktop", true, ""}, {"removedcache", "removed.desktop", true, ""},
   };
 
   // Each asked in a process of its own with only these folders: the desktop is read once per
@@ -233,20 +245,23 @@ TEST(DesktopAnswerTest, AgreesWithTheDesktopsOwnToolForTheSameFiles) {
   for (const Desktop& d : desktops) {
     SCOPED_TRACE(d.name ? d.name : "no desktop named");
     std::vector<std::string> asked, toolAsked;
+    const bool gnome = d.name && std::string(d.name) == "GNOME";
     for (const Case& c : cases)
       if (!d.name || c.everyDesktop) {
         asked.push_back(c.scheme);
-        if (c.toolAgrees) toolAsked.push_back(c.scheme);
+        if (!(gnome && c.onGnome)) toolAsked.push_back(c.scheme);
       }
     auto ours = answers(d.name, {LUMENO_DESKTOP_HANDLER_PATH}, asked, absolute);
     auto theirs = answers(d.name, xdgMime, toolAsked, inRoot);
     for (const Case& c : cases) {
       if (d.name && !c.everyDesktop) continue;
       SCOPED_TRACE(c.scheme);
-      EXPECT_EQ(ours[c.scheme], std::string(c.scheme) == "desk" ? d.desk : c.program);
-      if (c.toolAgrees) {
-        EXPECT_EQ(ours[c.scheme], theirs[c.scheme]);
+      if (gnome && c.onGnome) {
+        EXPECT_EQ(ours[c.scheme], c.onGnome);
+        continue;
       }
+      EXPECT_EQ(ours[c.scheme], std::string(c.scheme) == "desk" ? d.desk : c.program);
+      EXPECT_EQ(ours[c.scheme], theirs[c.scheme]);
     }
   }
 }

@@ -3,7 +3,9 @@
 
 #include "tests/Classes/Reading/panel/PanelFixture.h"
 
+#include <atomic>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
@@ -13,9 +15,12 @@
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/StringUtils.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/services/DesktopQuestions.h"
 #include "platform/services/Outbox.h"
 #include "platform/services/UIPasteboard.h"
 #include "platform/ui/Compositor.h"
+#include "tests/platform/services/ServicesTestSupport.h"
 #include "tests/support/HeldDatabase.h"
 #include "tests/support/ScopedInterfaceLanguage.h"
 #include "tests/support/ScreenTouches.h"
@@ -524,6 +529,50 @@ TEST_F(PanelTest, OtherAppsOpenThroughTheirLinksOrReportNotInstalled) {
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].rfind("twitterrific://post?message=", 0), 0u);
     EXPECT_NE(opened[0].find("2%3A3"), std::string::npos) << opened[0];
+}
+
+// The desktop's files do not answer in time: Log and Tweet say so in their own words (not that
+// the app is missing), and the next press asks the desktop again.
+TEST_F(PanelTest, LogAndTweetSayWhenTheDesktopHasNotToldYetAndAskAgain) {
+    FakeDesktop desktop;
+    URLOpener::shared().serve(UIApplication::sharedApplication());
+    std::atomic<bool> slow{true};
+    DesktopQuestions::setDeadlineForTesting(0.01);
+    DesktopQuestions::setReaderForTesting([&slow](const std::string&) {
+        if (slow) std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        return std::optional<DesktopProgram>(DesktopProgram{"links.desktop", "Links"});
+    });
+    open(2, 1, 3);
+    pressVerse(3);
+    const struct {
+        const char* name;
+        std::function<void()> action;
+        const char* title;
+        const char* says;
+    } cases[] = {
+        {"Log", [&] { press(hud().btnHUDTallowmir); }, "Tallowmir", "whether the Tallowmir app is installed"},
+        {"Tweet",
+         [&] {
+             press(hud().btnHUDTweet);
+             answer(1);
+         },
+         "Tweet", "whether a Twitter app is installed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.action();
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return alert() && alert()->title() == c.title; }, 60));
+        EXPECT_NE(alert()->message().find(c.says), std::string::npos) << alert()->message();
+        hud().lastDialog()->dismissWithClickedButtonIndex(0, false);
+        backend.runUntilIdle();
+    }
+    slow = false;
+    DesktopQuestions::setDeadlineForTesting(std::nullopt);
+    press(hud().btnHUDTallowmir);
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return desktop.count("xdg-open") > 0; }, 60));
+    EXPECT_EQ(desktop.calls.back().argv, (std::vector<std::string>{"xdg-open", "tallowmirlog://2:3"}));
+    DesktopQuestions::resetForTesting();
+    UIApplication::sharedApplication().setURLHandlers(nullptr, nullptr);
 }
 
 TEST_F(PanelTest, UrlencodeEscapesItsEighteenCharacters) {
