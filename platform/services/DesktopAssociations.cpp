@@ -252,7 +252,9 @@ std::optional<std::string> DesktopAssociations::fromLists(const std::string& typ
     for (const auto& prefix : prefixes) {
       const auto text = read(dir + "/" + prefix + "mimeapps.list", kMaxListBytes);
       if (!text) continue;
-      for (auto& entry : listedRemoved(*text, type)) removed.push_back(std::move(entry));
+      // Only the lists of no one desktop may remove associations (GIO passes over the others').
+      if (prefix.empty())
+        for (auto& entry : listedRemoved(*text, type)) removed.push_back(std::move(entry));
       const auto entry = listedDefault(*text, type);
       if (entry && !entry->empty() && programInstalled(*entry)) return entry;
     }

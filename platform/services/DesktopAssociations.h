@@ -9,7 +9,7 @@
 //   3. else an entry that declares the type ("type;" in the entry), the highest
 //      InitialPreference first, the first found among equals.
 // On desktops whose opener honours [Removed Associations] (GIO's), an answer of steps 2 and 3
-// that a list names there is none: the opener would not start it.
+// that a mimeapps.list of no one desktop names there is none: the opener would not start it.
 //
 // These are outside files: a FIFO or a device in their place is never opened for reading, what is
 // read of a file is capped (a longer file is read up to the cap, whole lines only), the walk of

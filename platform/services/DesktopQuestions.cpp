@@ -21,9 +21,14 @@ struct Reading {
   std::optional<DesktopProgram> program;
 };
 
+// A question nobody waits on (a refresh of the last answer) reads again only this long after the
+// last reading of the kind ended: a screen asking for every link it lays out starts no storm.
+constexpr auto kRefreshAfter = std::chrono::seconds(1);
+
 struct State {
   std::mutex mutex;
   std::map<std::string, std::shared_ptr<Reading>> readings;
+  std::map<std::string, std::chrono::steady_clock::time_point> lastRead;
   std::map<std::string, bool> lastKnown;
   DesktopQuestions::Reader reader;
   std::optional<double> deadline;
@@ -51,6 +56,7 @@ void readAssociations(const std::shared_ptr<Reading>& reading, const std::string
   {
     std::lock_guard lock(state().mutex);
     state().lastKnown[type] = program.has_value();
+    state().lastRead[type] = std::chrono::steady_clock::now();
   }
   {
     std::lock_guard lock(reading->mutex);
@@ -79,6 +85,11 @@ void DesktopQuestions::ask(const std::string& type, std::function<void(const Des
     } else {
       start = true;
     }
+    if (!then) {
+      const auto last = s.lastRead.find(type);
+      if (!start || (last != s.lastRead.end() && std::chrono::steady_clock::now() - last->second < kRefreshAfter))
+        return;
+    }
     if (start) current = std::make_shared<Reading>();
     reading = current;
   }
@@ -86,6 +97,7 @@ void DesktopQuestions::ask(const std::string& type, std::function<void(const Des
                                                                 std::chrono::duration<double>(seconds));
   try {
     if (start) std::thread(readAssociations, reading, type, std::move(folders), std::move(reader)).detach();
+    if (!then) return;
     std::thread([reading, type, deadline, then = std::move(then)] {
       DesktopAnswer answer;
       {
@@ -103,7 +115,7 @@ void DesktopQuestions::ask(const std::string& type, std::function<void(const Des
     }).detach();
   } catch (const std::system_error& error) {
     NSLog("Desktop: cannot ask about %@: %s", type, error.what());
-    RunLoop::main().post([then] { then(DesktopAnswer{}); });
+    if (then) RunLoop::main().post([then] { then(DesktopAnswer{}); });
   }
 }
 
@@ -128,6 +140,7 @@ void DesktopQuestions::resetForTesting() {
   std::lock_guard lock(state().mutex);
   state().readings.clear();
   state().lastKnown.clear();
+  state().lastRead.clear();
   state().reader = nullptr;
   state().deadline.reset();
 }

@@ -22,7 +22,8 @@ class DesktopQuestions {
   static constexpr double kDeadlineSeconds = 2.0;
 
   // `then` runs later on the main run loop, never inside this call. The environment's folders are
-  // taken now, on the calling thread.
+  // taken now, on the calling thread. Without `then` the question only refreshes lastKnown (not
+  // more than once a second for a kind).
   static void ask(const std::string& type, std::function<void(const DesktopAnswer&)> then);
   // The last answer a question got for the type, by whatever thread; none before any.
   static std::optional<bool> lastKnown(const std::string& type);

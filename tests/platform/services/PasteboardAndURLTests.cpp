@@ -170,12 +170,9 @@ TEST(DesktopAnswerTest, AgreesWithTheDesktopsOwnToolForTheSameFiles) {
   // A kind of link declared without the closing ';' is not declared to the desktop's tool.
   write(data / "applications" / "unclosed.desktop",
         "[Desktop Entry]\nType=Application\nName=Unclosed\nExec=true %u\nMimeType=x-scheme-handler/unclosed\n");
-  // Taken away on GNOME: its opener (gio) does not start what the list removes.
+  // Taken away on GNOME: its opener (gio) does not start what the user's list removes.
   entry(data, "removed.desktop", "true %u", "x-scheme-handler/removed");
-  write(config / "gnome-mimeapps.list",
-        "[Default Applications]\nx-scheme-handler/desk=gnome.desktop\n"
-        "[Removed Associations]\nx-scheme-handler/removed=removed.desktop;\n"
-        "x-scheme-handler/removedcache=other.desktop;removed.desktop\n");
+  write(config / "gnome-mimeapps.list", "[Default Applications]\nx-scheme-handler/desk=gnome.desktop\n");
   write(config / "mimeapps.list",
         "[Added Associations]\nx-scheme-handler/plain=there.desktop;\n"
         "[Default Applications]\nx-scheme-handler/plain=plain.desktop\n"
@@ -183,7 +180,9 @@ TEST(DesktopAnswerTest, AgreesWithTheDesktopsOwnToolForTheSameFiles) {
         "x-scheme-handler/onlygone=missing.desktop\n"
         "x-scheme-handler/desk=general.desktop\n"
         "x-scheme-handler/userfirst=user.desktop\n"
-        "x-scheme-handler/absent=absent-program.desktop\n");
+        "x-scheme-handler/absent=absent-program.desktop\n"
+        "[Removed Associations]\nx-scheme-handler/removed=removed.desktop;\n"
+        "x-scheme-handler/removedcache=other.desktop;removed.desktop\n");
   write(config / "xfce-mimeapps.list", "[Default Applications]\nx-scheme-handler/desk=xfce.desktop\n");
   write(systemConfig / "mimeapps.list",
         "[Default Applications]\nx-scheme-handler/system=system.desktop\nx-scheme-handler/userfirst=system.desktop\n");
