@@ -3,9 +3,10 @@
 // and the body, with Cancel (delete or save the draft) and Send. Sending writes the message to
 // the Outbox (MIME, HTML body kept) and hands it to the user's mail program: the configured mail
 // client command gets the file; else the desktop's handler of mailto: links gets the recipients,
-// the subject and the body as text (whether the desktop has one is asked at Send). The hand-over
-// never waits on the main thread for the program: how it ended comes back on the run loop, and
-// one still running after kHandOverWait has taken the message. Without a
+// the subject and the body as text (whether the desktop has one is asked at Send, off the main
+// thread; an answer not in by its deadline keeps the message, saying the desktop did not tell).
+// The hand-over never waits on the main thread for the program: how it ended comes back on the
+// run loop, and one still running after kHandOverWait has taken the message. Without a
 // mail program, or when it fails, the message stays in the Outbox (the result is "saved") and an
 // alert says where. When the message cannot be kept at all the composer stays open with the
 // reason. The delegate hears the result; the presenter dismisses the composer.
