@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/services/DesktopQuestions.h"
 #include "platform/services/URLOpener.h"
 #include "platform/services/UIPasteboard.h"
 #include "tests/platform/services/ServicesTestSupport.h"
@@ -126,6 +127,19 @@ TEST_F(URLOpenerTest, ALoginOpensOnlyWhereTheAnswerComesBack) {
   ASSERT_EQ(desktop.count("xdg-open"), 1u);
   EXPECT_EQ(desktop.calls.back().argv, (std::vector<std::string>{"xdg-open", "https://example.test/login"}));
   EXPECT_FALSE(opener.openExpectingAnswer("file:///etc/passwd", "fbtest://authorize", nullptr));
+
+  // The desktop's files not answering in time: the login goes on without the browser (told as a
+  // failure), and nothing is opened.
+  DesktopQuestions::setDeadlineForTesting(0.01);
+  DesktopQuestions::setReaderForTesting([](const std::string&) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    return std::optional<DesktopProgram>(DesktopProgram{"lumeno.desktop", "Lumeno"});
+  });
+  desktop.calls.clear();
+  EXPECT_TRUE(opener.openExpectingAnswer("https://example.test/login", "fbtest://authorize", [&] { ++failures; }));
+  EXPECT_TRUE(RunLoop::main().runUntil([&] { return failures == 2; }, 60)) << "a login waits on the desktop's files";
+  EXPECT_EQ(desktop.count("xdg-open"), 0u);
+  DesktopQuestions::resetForTesting();
   RunLoop::main().resetForTesting();
 }
 
