@@ -184,12 +184,22 @@ bool TTWebController::webViewShouldStartLoadWithRequest(UIWebView*, const NSURLR
   const std::string url = request.URL();
   URLParts parts;
   if (URLParts::parse(url, parts) && !viewerShows(parts.scheme)) {
-    // Another program's link: hand it over, or say that nothing here opens it.
-    UIApplication& app = UIApplication::sharedApplication();
-    if (!app.canOpenURL(url) || !app.openURL(url))
-      showAlert(TTToolkitLocalizedString("Cannot Open Link"),
-                stringWithFormat(TTToolkitLocalizedString("No program on this computer opens \"%@:\" links.").c_str(),
-                                 parts.scheme));
+    // Another program's link: hand it over, or say that nothing here opens it (or that the
+    // desktop, asked off this thread, has not told yet).
+    UIApplication::sharedApplication().askCanOpenURL(
+        url, [weakSelf = weak_from_this(), url, scheme = parts.scheme](UIApplication::LinkAnswer answer) {
+          auto self = std::dynamic_pointer_cast<TTWebController>(weakSelf.lock());
+          if (!self) return;
+          if (answer == UIApplication::LinkAnswer::yes && UIApplication::sharedApplication().openURL(url)) return;
+          self->showAlert(
+              TTToolkitLocalizedString("Cannot Open Link"),
+              answer == UIApplication::LinkAnswer::notKnownYet
+                  ? stringWithFormat(TTToolkitLocalizedString("The desktop has not told yet which program opens "
+                                                              "\"%@:\" links. Please try again in a moment.").c_str(),
+                                     scheme)
+                  : stringWithFormat(TTToolkitLocalizedString("No program on this computer opens \"%@:\" links.").c_str(),
+                                     scheme));
+        });
     return false;
   }
   loadingURL_ = url;
