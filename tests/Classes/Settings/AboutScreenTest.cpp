@@ -44,11 +44,11 @@ protected:
     }
     // Contact's mail link, as the desktop's opener got it (the desktop asked off the main thread).
     std::vector<std::string> mailHandedOver() {
-        RunLoop::main().runUntil([&] { return desktop.count("xdg-open") > 0; }, 60);
+        RunLoop::main().runUntil([&] { return desktop().count("xdg-open") > 0; }, 60);
         std::vector<std::string> links;
-        for (const auto& call : desktop.calls)
+        for (const auto& call : desktop().calls)
             if (call.argv.size() == 2 && call.argv[0] == "xdg-open") links.push_back(call.argv[1]);
-        desktop.calls.clear();
+        desktop().calls.clear();
         return links;
     }
     // The alert shown over the screens, if any.
@@ -60,7 +60,13 @@ protected:
         }
         return nullptr;
     }
-    FakeDesktop desktop;
+    // The desktop's programs stand in once a test reaches for them (the version's line asks the
+    // real git).
+    FakeDesktop& desktop() {
+        if (!fakeDesktop) fakeDesktop = std::make_unique<FakeDesktop>();
+        return *fakeDesktop;
+    }
+    std::unique_ptr<FakeDesktop> fakeDesktop;
     AboutViewController& openAbout() {
         launch();
         openMenuRow(7);
@@ -141,6 +147,7 @@ TEST_F(AboutTest, WebLinksOpenInTheWebPageScreenAndMailGoesToTheDesktop) {
     d.setString(server.url("/credit"), "AboutCreditSite");
     d.setString("credit@example.org", "AboutCreditMail");
     ASSERT_TRUE(setDesktopHandler("mailto", "mail.desktop"));
+    desktop();
     AboutViewController& about = openAbout();
 
     struct Case {
@@ -162,7 +169,7 @@ TEST_F(AboutTest, WebLinksOpenInTheWebPageScreenAndMailGoesToTheDesktop) {
         settle();
         EXPECT_TRUE(opened.empty());
         if (c.handedOver) EXPECT_EQ(mailHandedOver(), std::vector<std::string>{c.handedOver});
-        else EXPECT_EQ(desktop.count("xdg-open"), 0u);
+        else EXPECT_EQ(desktop().count("xdg-open"), 0u);
         TTWebController* web = webScreen(about);
         if (!c.path) {
             EXPECT_EQ(web, nullptr);
@@ -212,6 +219,7 @@ TEST_F(AboutTest, DefaultLinksAreOurOwnPagesAndNeverSilent) {
         settle();
     }
     ASSERT_TRUE(setDesktopHandler("mailto", "mail.desktop"));
+    desktop();
     creditChoice(about, 2);
     EXPECT_EQ(mailHandedOver(), std::vector<std::string>{"mailto:lumeno@localhost"});
 
@@ -226,6 +234,7 @@ TEST_F(AboutTest, DefaultLinksAreOurOwnPagesAndNeverSilent) {
 // a program (named by its own name) that ends failing, a desktop whose files did not answer in
 // time (asked again at the next Contact, never kept as a no).
 TEST_F(AboutTest, ContactSaysWhyTheMailProgramDidNotOpen) {
+    desktop();
     AboutViewController& about = openAbout();
     struct Case {
         const char* name;
@@ -237,7 +246,7 @@ TEST_F(AboutTest, ContactSaysWhyTheMailProgramDidNotOpen) {
         {"the program fails",
          [&] {
              ASSERT_TRUE(setDesktopHandler("mailto", "mail.desktop"));
-             desktop.failing.push_back("xdg-open");
+             desktop().failing.push_back("xdg-open");
          },
          "Mail Not Sent", "did not open the mail to"},
         {"the desktop does not tell in time",
@@ -265,8 +274,8 @@ TEST_F(AboutTest, ContactSaysWhyTheMailProgramDidNotOpen) {
     }
     // The answer that did not come in time is asked again: the program it names now gets the mail.
     DesktopQuestions::setDeadlineForTesting(std::nullopt);
-    desktop.failing.clear();
-    desktop.calls.clear();
+    desktop().failing.clear();
+    desktop().calls.clear();
     creditChoice(about, 2);
     EXPECT_EQ(mailHandedOver(), std::vector<std::string>{"mailto:lumeno@localhost"});
 }
