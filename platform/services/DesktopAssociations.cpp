@@ -318,7 +318,8 @@ void DesktopAssociations::walk(const std::string& folder, int depth, Walk& w) {
 }
 
 std::optional<std::string> DesktopAssociations::fromDeclaringEntries(const std::string& type) {
-  Walk w{type};
+  Walk w;
+  w.type = type;
   for (const auto& applications : dataApplications()) walk(applications, 0, w);
   return w.best;
 }

@@ -267,8 +267,9 @@ TEST_F(AboutTest, ContactSaysWhyTheMailProgramDidNotOpen) {
         UIAlertView* alert = shownAlert();
         EXPECT_EQ(alert->title(), c.title);
         EXPECT_NE(alert->message().find(c.says), std::string::npos) << alert->message();
-        if (std::string(c.title) == "Mail Not Sent")
+        if (std::string(c.title) == "Mail Not Sent") {
             EXPECT_NE(alert->message().find("mail.desktop"), std::string::npos) << "the program is not named";
+        }
         alert->dismissWithClickedButtonIndex(0, false);
         settle();
     }
