@@ -20,6 +20,7 @@ using Layout = std::unique_ptr<PangoLayout, GObjectDeleter>;
 
 struct Line {
     PangoLayoutLine* line = nullptr;
+    PangoLayout* layout = nullptr;  // the layout holding the line (and its text)
     double left = 0;      // the line's logical left edge relative to its origin
     double width = 0;     // logical width
     double baseline = 0;  // from the top of the text
@@ -31,6 +32,7 @@ struct Line {
 
 struct Laid {
     Layout layout;
+    Layout cutLine;  // the last line shown, when the text is cut at its end: laid out alone
     std::vector<Line> lines;
     double width = 0;
     double height = 0;
@@ -105,6 +107,7 @@ void collectLines(Laid& laid, size_t maxLines) {
         if (laid.lines.size() >= maxLines) break;
         Line l;
         l.line = pango_layout_iter_get_line_readonly(iter);
+        l.layout = laid.layout.get();
         l.rightToLeft = l.line->resolved_dir == PANGO_DIRECTION_RTL;
         PangoRectangle ink, logical, lineLogical;
         pango_layout_iter_get_line_extents(iter, &ink, &logical);
@@ -183,6 +186,45 @@ void ruleLines(Laid& laid, double pitch, const UIFont& font) {
     laid.height = top;
 }
 
+// The last line kept of a text that goes on past it becomes the rest of the text on one line,
+// cut with "…" to the width. Pango left to itself chooses which line to cut by guessing line
+// heights from the first font's metrics, and with a taller face (Nastaliq) it cuts a line that is
+// then not shown, so the text appears whole where it is not.
+void cutLastLine(Laid& laid, size_t from, double width, UILineBreakMode mode) {
+    Line& last = laid.lines.back();
+    PangoLayout* whole = laid.layout.get();
+    const char* all = pango_layout_get_text(whole);
+    // The rest keeps the paragraph's direction: a mark of that direction leads it.
+    const std::string mark = last.rightToLeft ? "\u200F" : "\u200E";
+    const std::string rest = mark + prepareText(all + from, true);
+    laid.cutLine.reset(pango_layout_new(pango_layout_get_context(whole)));
+    PangoLayout* layout = laid.cutLine.get();
+    pango_layout_set_font_description(layout, pango_layout_get_font_description(whole));
+    pango_layout_set_text(layout, rest.c_str(), static_cast<int>(rest.size()));
+    if (PangoAttrList* attrs = pango_layout_get_attributes(whole)) {
+        PangoAttrList* shifted = pango_attr_list_copy(attrs);
+        pango_attr_list_update(shifted, 0, static_cast<int>(from), static_cast<int>(mark.size()));
+        pango_layout_set_attributes(layout, shifted);
+        pango_attr_list_unref(shifted);
+    }
+    pango_layout_set_width(layout, static_cast<int>(width * PANGO_SCALE));
+    pango_layout_set_ellipsize(layout, ellipsizeFor(mode));
+    Laid alone;
+    alone.layout.reset(layout);
+    collectLines(alone, 1);
+    alone.layout.release();
+    if (alone.lines.empty()) return;
+    // In the place of the line it replaces.
+    const Line& cut = alone.lines.front();
+    last.line = cut.line;
+    last.layout = layout;
+    last.left = cut.left;
+    last.width = cut.width;
+    last.ink = cut.ink;
+    laid.width = 0;
+    for (const Line& l : laid.lines) laid.width = std::max(laid.width, l.width);
+}
+
 // The one layout routine behind measuring and drawing. width <= 0: unbounded; height <= 0: unbounded.
 // singleLine: line ends become spaces and the text never wraps (truncated or clipped to width instead).
 // linePitch > 0: ruled lines (see drawInRect).
@@ -225,14 +267,10 @@ Laid layoutText(const std::string& text, const UIFont& font, double width, doubl
     }
     fit = std::max<size_t>(fit, 1);
     if (fit < laid.lines.size()) {
-        if (isTruncating(mode) && bounded) {
-            // Ellipsize the last line that fits; pango leaves out what follows.
-            const Line& last = laid.lines[fit - 1];
-            pango_layout_set_ellipsize(layout, ellipsizeFor(mode));
-            pango_layout_set_height(layout, static_cast<int>((last.top + last.height) * PANGO_SCALE) + 1);
-        }
+        const int cutFrom = laid.lines[fit - 1].line->start_index;
         collectLines(laid, fit);
         if (linePitch > 0) ruleLines(laid, linePitch, font);
+        if (isTruncating(mode) && bounded) cutLastLine(laid, static_cast<size_t>(cutFrom), width, mode);
     }
     return laid;
 }
@@ -420,9 +458,9 @@ std::vector<std::string> linesOfText(const std::string& text, const UIFont& font
                                      UILineBreakMode mode) {
     std::lock_guard<std::recursive_mutex> lock(TextSystem::shared().lock());
     Laid laid = layoutInBox(text, font, constrainedSize, mode);
-    const char* all = pango_layout_get_text(laid.layout.get());
     std::vector<std::string> out;
     for (const Line& l : laid.lines) {
+        const char* all = pango_layout_get_text(l.layout);
         std::vector<const PangoGlyphItem*> runs;
         for (GSList* r = l.line->runs; r; r = r->next) runs.push_back(static_cast<const PangoGlyphItem*>(r->data));
         std::sort(runs.begin(), runs.end(), [](auto* a, auto* b) { return a->item->offset < b->item->offset; });
@@ -431,6 +469,9 @@ std::vector<std::string> linesOfText(const std::string& text, const UIFont& font
             if (run->item->analysis.flags & PANGO_ANALYSIS_FLAG_IS_ELLIPSIS) s += "\u2026";
             else s.append(all + run->item->offset, static_cast<size_t>(run->item->length));
         }
+        // The direction mark that leads a cut line is not drawn either.
+        if (l.layout != laid.layout.get() && s.rfind("\u200E", 0) == 0) s.erase(0, std::strlen("\u200E"));
+        if (l.layout != laid.layout.get() && s.rfind("\u200F", 0) == 0) s.erase(0, std::strlen("\u200F"));
         // Trailing white space and the line end are not drawn.
         while (!s.empty() && (s.back() == ' ' || s.back() == '\n' || s.back() == '\r')) s.pop_back();
         out.push_back(s);

@@ -252,3 +252,27 @@ TEST(StringDrawing, MeasuredLineHoldsTheInkOfEveryScript) {
             }
         }
 }
+
+// A cut text ends in "…" on the last line that shows, whatever its script: Nastaliq's strokes
+// reach far below its line, and the lines kept are counted as they are drawn.
+TEST(StringDrawing, ACutLineEndsInTheEllipsisInEveryScript) {
+    const std::string ellipsis = "\u2026";
+    const std::string urdu = "تعریف اللہ ہی کے لیے ہے جو تمام کائنات کا رب ہے";
+    const std::string english = "[All] praise is [due] to Allah, Lord of the worlds";
+    for (const char* name : {"GeezaPro", "Helvetica"})
+        for (const std::string& text : {urdu, english, kArabic}) {
+            UIFontPtr font = UIFont::fontWithName(name, 16);
+            const double line = sizeWithFont(text, *font).height;
+            for (int lines : {1, 2})
+                for (double width = 60; width <= 200; width += 7) {
+                    SCOPED_TRACE(std::string(name) + " " + text + " in " + std::to_string(width) + " by " +
+                                 std::to_string(lines));
+                    const CGSize box = CGSizeMake(width, lines * line);
+                    const std::vector<std::string> shown = linesOfText(text, *font, box, UILineBreakModeTailTruncation);
+                    if (sizeWithFont(text, *font, CGSizeMake(width, 1e6)).height <= box.height) continue;
+                    ASSERT_FALSE(shown.empty());
+                    EXPECT_LE(shown.size(), static_cast<size_t>(lines));
+                    EXPECT_NE(shown.back().find(ellipsis), std::string::npos) << shown.back();
+                }
+        }
+}
