@@ -23,8 +23,6 @@ using screen_support::userDb;
 constexpr double kLongPressSeconds = 0.7;
 constexpr double kRightToLeftGap = 16;   // between the verse and a right-to-left translation
 constexpr double kLeftToRightGap = 8;    // between the verse and a translation from the left
-// A verse drawn whole may take up to this share of the texts' room; the translation keeps the rest.
-constexpr double kWholeVerseShare = 2.0 / 3;
 
 // The width a one-line label needs to draw its text whole.
 double widthToDrawWhole(const UILabel& label) {
@@ -259,15 +257,20 @@ void BookmarkCellView::placeRowTexts() {
         // and a rule keep them apart.
         const bool apart = ChapterInfo::isTranslationRTL(currentTranslation());
         const double gap = apart ? kRightToLeftGap : kLeftToRightGap;
-        // A verse that fits in what the translation can spare is drawn whole beside it; a longer
-        // one keeps its usual share and is cut at its end. The translation takes the rest.
-        const double verseNeeds = widthToDrawWhole(*lblArabicVerse);
-        const double spare = a - std::min(std::floor(a * (1 - kWholeVerseShare)), widthToDrawWhole(*lblTranslation) + gap);
-        const double verse = verseNeeds <= spare ? verseNeeds : a - b;
-        const double translation = a - verse - gap;
+        // Each text keeps its half of the room unless it needs less; what one does not need goes to
+        // the other. A translation without text leaves the verse the whole room.
+        const double verseHalf = a - b;
+        const bool noTranslation = lblTranslation->text().empty();
+        double verse = a;
+        if (!noTranslation) {
+            const double verseNeeds = widthToDrawWhole(*lblArabicVerse);
+            const double translationNeeds = widthToDrawWhole(*lblTranslation) + gap;
+            verse = verseNeeds <= verseHalf ? verseNeeds : translationNeeds < b ? a - translationNeeds : verseHalf;
+        }
+        const double translation = std::max(0.0, a - verse - gap);
         lblTranslation->setFrame(CGRectMake(50, 0, translation, h));
         lblArabicVerse->setFrame(CGRectMake(50 + a - verse, 0, verse, h));
-        viewTextDivider->setHidden(!apart);
+        viewTextDivider->setHidden(!apart || noTranslation);
         viewTextDivider->setFrame(CGRectMake(50 + a - verse - std::floor(gap / 2) - 1, 8, 1, h - 16));
     }
     // Their content modes keep the old drawing when only the size changes; truncation must

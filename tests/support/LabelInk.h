@@ -159,6 +159,47 @@ inline InkStart inkStart(HeadlessBackend& backend, UILabel& label, int slack) {
     return InkStart::middle;
 }
 
+// Whether the ink ends, on the side given, in "…": its last three marks on that side (the
+// separate pieces of ink) are dots alike in size on one line, each a few points across.
+inline bool endsInEllipsis(const InkMap& map, bool atLeft) {
+    const int width = static_cast<int>(map.width), rows = static_cast<int>(map.ink.size()) / width;
+    struct Mark {
+        int left, right, top, bottom;
+    };
+    std::vector<Mark> marks;
+    std::vector<bool> seen(map.ink.size());
+    for (int start = 0; start < width * rows; ++start) {
+        if (!map.ink[start] || seen[start]) continue;
+        Mark m{width, -1, rows, -1};
+        std::vector<int> todo{start};
+        seen[start] = true;
+        while (!todo.empty()) {
+            const int at = todo.back();
+            todo.pop_back();
+            const int x = at % width, y = at / width;
+            m = {std::min(m.left, x), std::max(m.right, x), std::min(m.top, y), std::max(m.bottom, y)};
+            for (int ny = std::max(0, y - 1); ny <= std::min(rows - 1, y + 1); ++ny)
+                for (int nx = std::max(0, x - 1); nx <= std::min(width - 1, x + 1); ++nx)
+                    if (const int n = ny * width + nx; map.ink[n] && !seen[n]) seen[n] = true, todo.push_back(n);
+        }
+        marks.push_back(m);
+    }
+    if (marks.size() < 4) return false;
+    // From the end side inwards.
+    std::sort(marks.begin(), marks.end(), [atLeft](const Mark& a, const Mark& b) {
+        return atLeft ? a.left < b.left : a.right > b.right;
+    });
+    const Mark* dots = marks.data();
+    for (int i = 0; i < 3; ++i) {
+        const int w = dots[i].right - dots[i].left + 1, h = dots[i].bottom - dots[i].top + 1;
+        if (w > 4 || h > 4 || std::abs(w - (dots[0].right - dots[0].left + 1)) > 1) return false;
+        if (std::abs(dots[i].bottom - dots[0].bottom) > 1) return false;
+        // Apart from each other, a few points at most.
+        if (i > 0 && (std::max(dots[i].left, dots[i - 1].left) - std::min(dots[i].right, dots[i - 1].right) > 6)) return false;
+    }
+    return true;
+}
+
 inline int firstInk(const std::vector<bool>& ink) {
     return static_cast<int>(std::find(ink.begin(), ink.end(), true) - ink.begin());
 }

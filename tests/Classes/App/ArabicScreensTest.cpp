@@ -401,47 +401,98 @@ void expectBookmarkRowKeepsTheTextsApart(InterfaceLanguageTest& t, HeadlessBacke
     EXPECT_TRUE(std::any_of(band.begin(), band.end(), [](const HeadlessBackend::Pixel& p) { return p.r < 235; }));
 }
 
+// The display columns a label's text inks, from its first to its last.
+struct InkSpan {
+    double left = 0, right = 0;
+    double width() const { return right - left; }
+};
+InkSpan inkSpanOf(HeadlessBackend& backend, UILabel& label) {
+    const std::vector<bool> ink = label_ink::inkColumns(backend, label);
+    const int first = label_ink::firstInk(ink), last = label_ink::lastInk(ink);
+    EXPECT_LT(first, static_cast<int>(ink.size())) << label.text() << " draws nothing";
+    const CGRect r = screen_touches::displayRect(label);
+    return {r.origin.x + first, r.origin.x + last + 1};
+}
+
+// A bookmark row shares the room of its texts by halves: each keeps its half unless it needs
+// less, and what one does not need goes to the other; a translation without text leaves the
+// verse the whole room. Where a text is cut, its ink ends in "…" at the cut, clear of the other
+// text. English, Urdu and a translation without text, beside short, middling and long verses.
+void expectBookmarkRowsShareTheirRoom(InterfaceLanguageTest& t, HeadlessBackend& backend, bool landscape) {
+    const std::vector<std::pair<int, int>> verses{{1, 1}, {1, 2}, {112, 1}, {2, 255}};
+    constexpr int kUrdu = 15;
+    // The cut's "…" stands at the room's edge, less than a letter from it.
+    constexpr double kSlack = 9;
+    bool bookmarked = false;
+    for (int translation : {3, kUrdu, 1}) {
+        SCOPED_TRACE("translation " + std::to_string(translation));
+        NSUserDefaults::standardUserDefaults().setInteger(translation, "CurrentTranslationv22");
+        NSNotificationCenter::defaultCenter().postNotificationName("TranslationDidChange");
+        BookmarksViewController* list =
+            bookmarkListOf(t, backend, landscape, bookmarked ? std::vector<std::pair<int, int>>{} : verses);
+        bookmarked = true;
+        ASSERT_NE(list, nullptr);
+        UITableView& table = *list->tblBookmarks;
+        std::set<std::pair<int, int>> seen;
+        for (int section = 0; section < table.numberOfSections(); ++section)
+            for (int r = 0; r < table.numberOfRowsInSection(section); ++r) {
+                table.scrollToRowAtIndexPath(NSIndexPath{section, r}, UITableViewScrollPositionNone, false);
+                t.settle();
+                auto* cell = dynamic_cast<BookmarkCell*>(table.cellForRowAtIndexPath(NSIndexPath{section, r}));
+                BookmarkCellView* row = cell ? cell->cellView() : nullptr;
+                if (!row || !row->ThisBookmark() || row->ThisBookmark()->IsSurahSection() || !row->lblArabicVerse) continue;
+                const int surah = row->ThisBookmark()->surah(), number = row->ThisBookmark()->verse();
+                SCOPED_TRACE(std::to_string(surah) + ":" + std::to_string(number));
+                seen.insert({surah, number});
+                UILabel &verse = *row->lblArabicVerse, &meaning = *row->lblTranslation;
+                const bool hasText =
+                    !ChapterInfo::getTranslationFor(screen_support::contentDb(), translation, surah, number).empty();
+                const bool meaningFromRight = translation == kUrdu;
+                // The texts' room: 50 points in from the row's content, 107 points narrower, in halves.
+                const CGRect content = screen_touches::displayRect(*row->contentView);
+                const double room = content.size.width - 107, meaningHalf = std::trunc(room / 2);
+                const double verseHalf = room - meaningHalf;
+                // A text alone across the whole room: as much of it as the row can show.
+                auto alone = [&](UILabel& label, UILabel& other) {
+                    other.setHidden(true);
+                    label.setFrame(CGRectMake(50, label.frame().origin.y, room, label.frame().size.height));
+                    const InkSpan whole = inkSpanOf(backend, label);
+                    other.setHidden(false);
+                    row->placeRowTexts();
+                    backend.frame();
+                    return whole.width();
+                };
+                const double verseWhole = alone(verse, meaning);
+                const double meaningWhole = hasText ? alone(meaning, verse) : 0;
+                const InkSpan verseShown = inkSpanOf(backend, verse);
+                // Its half, or more where the translation needs less (all of the room without text).
+                const double verseRoom = hasText ? std::max(verseHalf, room - meaningWhole - 16) : room;
+                EXPECT_GE(verseShown.width(), std::min(verseWhole, verseRoom - kSlack - 1))
+                    << "the verse shows " << verseShown.width() << " of " << verseWhole << " in a room of " << room;
+                if (verseShown.width() < verseWhole - 1)
+                    EXPECT_TRUE(label_ink::endsInEllipsis(label_ink::inkMap(backend, verse), true)) << "verse cut without …";
+                if (!hasText) continue;
+                const InkSpan meaningShown = inkSpanOf(backend, meaning);
+                const double gap = meaningFromRight ? 16 : 8;
+                const double meaningRoom = std::max(meaningHalf, room - verseWhole) - gap;
+                EXPECT_GE(meaningShown.width(), std::min(meaningWhole, meaningRoom - kSlack - 1))
+                    << "the translation shows " << meaningShown.width() << " of " << meaningWhole << " in a room of " << room;
+                if (meaningShown.width() < meaningWhole - 1)
+                    EXPECT_TRUE(label_ink::endsInEllipsis(label_ink::inkMap(backend, meaning), meaningFromRight))
+                        << "translation cut without …";
+                EXPECT_GE(verseShown.left - meaningShown.right, 6)
+                    << "translation ends at " << meaningShown.right << ", verse starts at " << verseShown.left;
+            }
+        EXPECT_EQ(seen, (std::set<std::pair<int, int>>(verses.begin(), verses.end())));
+    }
+}
+
 TEST_P(ArabicScreensTest, BookmarkRowsKeepAnUrduTranslationApartFromTheVerse) {
     expectBookmarkRowKeepsTheTextsApart(*this, *backend, GetParam().landscape);
 }
 
-// A bookmark row shares its room by what its texts need: a short verse is drawn whole beside the
-// translation (as it is with the row to itself), and where a text is cut its "…" keeps clear of
-// the other text's ink.
-TEST_P(ArabicScreensTest, BookmarkRowsDrawAShortVerseWholeAndKeepTheirCutsApart) {
-    BookmarksViewController* list = bookmarkListOf(*this, *backend, GetParam().landscape, {{1, 2}, {112, 1}, {2, 255}});
-    ASSERT_NE(list, nullptr);
-    UITableView& table = *list->tblBookmarks;
-    std::set<std::pair<int, int>> seen;
-    for (int section = 0; section < table.numberOfSections(); ++section)
-        for (int r = 0; r < table.numberOfRowsInSection(section); ++r) {
-            table.scrollToRowAtIndexPath(NSIndexPath{section, r}, UITableViewScrollPositionNone, false);
-            settle();
-            auto* cell = dynamic_cast<BookmarkCell*>(table.cellForRowAtIndexPath(NSIndexPath{section, r}));
-            BookmarkCellView* row = cell ? cell->cellView() : nullptr;
-            if (!row || !row->ThisBookmark() || row->ThisBookmark()->IsSurahSection() || !row->lblArabicVerse) continue;
-            const std::pair<int, int> verse{row->ThisBookmark()->surah(), row->ThisBookmark()->verse()};
-            SCOPED_TRACE(std::to_string(verse.first) + ":" + std::to_string(verse.second));
-            seen.insert(verse);
-            UILabel &arabic = *row->lblArabicVerse, &translation = *row->lblTranslation;
-            ASSERT_FALSE(translation.isHidden());
-            const Span arabicInk = inkOf(arabic), translationInk = inkOf(translation);
-            EXPECT_GE(arabicInk.left - translationInk.right, 6)
-                << "translation ends at " << translationInk.right << ", verse starts at " << arabicInk.left;
-            if (verse.first == 2) continue;   // 2:255 is longer than any row
-            // The same verse with the whole row to itself.
-            const CGRect placed = arabic.frame();
-            translation.setHidden(true);
-            arabic.setFrame(CGRectMake(translation.frame().origin.x, placed.origin.y,
-                                       CGRectGetMaxX(placed) - translation.frame().origin.x, placed.size.height));
-            const Span whole = inkOf(arabic);
-            translation.setHidden(false);
-            row->placeRowTexts();
-            EXPECT_NEAR(arabicInk.right, whole.right, 1);
-            EXPECT_NEAR(arabicInk.left, whole.left, 1) << "the verse is cut: its ink starts at " << arabicInk.left
-                                                       << " where the whole verse's starts at " << whole.left;
-        }
-    EXPECT_EQ(seen, (std::set<std::pair<int, int>>{{1, 2}, {112, 1}, {2, 255}}));
+TEST_P(ArabicScreensTest, BookmarkRowsShareTheirRoomByHalvesAndEndACutInAnEllipsis) {
+    expectBookmarkRowsShareTheirRoom(*this, *backend, GetParam().landscape);
 }
 
 // The backup alert names its folder as one left-to-right run on lines of its own: the ink of
@@ -563,6 +614,19 @@ protected:
 
 TEST_F(EnglishScreensTest, BookmarkRowsKeepAnUrduTranslationApartFromTheVerse) {
     expectBookmarkRowKeepsTheTextsApart(*this, *backend, false);
+}
+
+TEST_F(EnglishScreensTest, BookmarkRowsShareTheirRoomByHalvesAndEndACutInAnEllipsis) {
+    expectBookmarkRowsShareTheirRoom(*this, *backend, false);
+}
+
+class EnglishTabletScreensTest : public EnglishScreensTest {
+protected:
+    bool tablet() const override { return true; }
+};
+
+TEST_F(EnglishTabletScreensTest, BookmarkRowsShareTheirRoomByHalvesAndEndACutInAnEllipsis) {
+    expectBookmarkRowsShareTheirRoom(*this, *backend, true);
 }
 
 // The English meanings of chapter names as they are known, not as an old table spelled them.
