@@ -102,13 +102,13 @@ void MFMailComposeViewController::finish(MFMailComposeResult result, const NSErr
 
 namespace {
 std::string noMailProgramMessage(const std::string& path) {
-  return stringWithFormat(userLocalizedString("No mail program is set up on this computer. The message was saved as %@.").c_str(),
+  return stringWithFormat(userLocalizedString("No mail program is set up on this computer. The message was saved in this file:\n%@").c_str(),
                           str::leftToRightIsolate(path));
 }
 
 std::string recipientsTooLongMessage(const std::string& path) {
   return stringWithFormat(userLocalizedString("The recipients and the subject alone are longer than a mail program can "
-                                              "be handed, so the message was not handed over. It was saved as %@.")
+                                              "be handed, so the message was not handed over. It was saved in this file:\n%@")
                               .c_str(),
                           str::leftToRightIsolate(path));
 }
@@ -117,15 +117,15 @@ std::string recipientsTooLongMessage(const std::string& path) {
 std::string programFailedMessage(const std::string& program, const std::string& path) {
   if (program.empty())
     return stringWithFormat(
-        userLocalizedString("The desktop did not hand the message to a mail program. It was saved as %@.").c_str(),
+        userLocalizedString("The desktop did not hand the message to a mail program. It was saved in this file:\n%@").c_str(),
         str::leftToRightIsolate(path));
-  return stringWithFormat(userLocalizedString("The mail program %@ did not take the message. It was saved as %@.").c_str(),
+  return stringWithFormat(userLocalizedString("The mail program %@ did not take the message. It was saved in this file:\n%@").c_str(),
                           str::leftToRightIsolate(program), str::leftToRightIsolate(path));
 }
 
 std::string notKnownYetMessage(const std::string& path) {
   return stringWithFormat(userLocalizedString("The desktop did not tell in time which program takes mail, so the "
-                                              "message was not handed over. It was saved as %@; try again in a moment.")
+                                              "message was not handed over; try again in a moment. It was saved in this file:\n%@")
                               .c_str(),
                           str::leftToRightIsolate(path));
 }

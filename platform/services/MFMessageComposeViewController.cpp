@@ -61,7 +61,7 @@ void MFMessageComposeViewController::send() {
   finish(MessageComposeResultSent);
   showComposerAlert(presenter && presenter->isViewLoaded() ? presenter->view() : nullptr, "Message Kept in the Outbox",
                     stringWithFormat(userLocalizedString("Text messages cannot be sent from this computer. The message "
-                                                         "was saved as %@.").c_str(),
+                                                         "was saved in this file:\n%@").c_str(),
                                      str::leftToRightIsolate(writtenPath_)));
 }
 

@@ -38,6 +38,19 @@
 
 namespace {
 
+// The display columns a label's text inks, from its first to its last.
+struct InkSpan {
+    double left = 0, right = 0;
+    double width() const { return right - left; }
+};
+InkSpan inkSpanOf(HeadlessBackend& backend, UILabel& label) {
+    const std::vector<bool> ink = label_ink::inkColumns(backend, label);
+    const int first = label_ink::firstInk(ink), last = label_ink::lastInk(ink);
+    EXPECT_LT(first, static_cast<int>(ink.size())) << label.text() << " draws nothing";
+    const CGRect r = screen_touches::displayRect(label);
+    return {r.origin.x + first, r.origin.x + last + 1};
+}
+
 struct Device {
     const char* name;
     bool tablet;
@@ -54,16 +67,62 @@ protected:
         settle();
     }
 
-    // The display columns a label's text inks, from its first to its last.
-    struct Span {
-        double left = 0, right = 0;
-    };
-    Span inkOf(UILabel& label) {
-        const std::vector<bool> ink = label_ink::inkColumns(*backend, label);
-        const int first = label_ink::firstInk(ink), last = label_ink::lastInk(ink);
-        EXPECT_LT(first, static_cast<int>(ink.size())) << label.text() << " draws nothing";
-        const CGRect r = screen_touches::displayRect(label);
-        return {r.origin.x + first, r.origin.x + last + 1};
+    using Span = InkSpan;
+    Span inkOf(UILabel& label) { return inkSpanOf(*backend, label); }
+    // An alert's message shows a path as one left-to-right run on lines of its own: the ink of
+    // the path drawn alone in the message, moved down to where it stands in the message, is the
+    // message's ink there, with nothing of the sentence around it broken into it.
+    void expectShowsAsOneRun(UIAlertView& alert, const std::string& run) {
+        std::vector<UIView*> views;
+        collectViews(&alert, views);
+        UILabel* message = nullptr;
+        for (UIView* v : views)
+            if (auto* label = dynamic_cast<UILabel*>(v); label && label->text() == alert.message()) message = label;
+        ASSERT_NE(message, nullptr);
+        // What shows of the message in its scroll view, on whole points so that rows line up.
+        const CGRect shown = CGRectIntersection(screen_touches::displayRect(*message),
+                                                screen_touches::displayRect(*message->superview()));
+        const CGRect area = CGRectMake(std::ceil(shown.origin.x), std::ceil(shown.origin.y), std::floor(shown.size.width) - 1,
+                                       std::floor(shown.size.height) - 1);
+        const std::string text = message->text();
+        auto inkWith = [&](const std::string& drawn, const screen_pixels::Pixels& none) {
+            message->setText(drawn);
+            const screen_pixels::Pixels with = screen_pixels::grab(*backend, area);
+            std::vector<bool> ink(with.size());
+            for (size_t i = 0; i < with.size() && i < none.size(); ++i) ink[i] = screen_pixels::distance(with[i], none[i]) > 60;
+            return ink;
+        };
+        message->setText("");
+        const screen_pixels::Pixels none = screen_pixels::grab(*backend, area);
+        const std::vector<bool> whole = inkWith(text, none);
+        const std::vector<bool> path = inkWith("\u2066" + run + "\u2069", none);
+        message->setText(text);
+        const int width = static_cast<int>(area.size.width), rows = static_cast<int>(path.size()) / width;
+        ASSERT_EQ(whole.size(), path.size());
+        int first = rows, last = -1, inked = 0;
+        for (int i = 0; i < static_cast<int>(path.size()); ++i)
+            if (path[i]) first = std::min(first, i / width), last = std::max(last, i / width), ++inked;
+        ASSERT_GT(inked, 0);
+        // The best place for the path's ink in the message: the fewest inked pixels of either with no
+        // ink of the other within a pixel. The path's lines may sit a fraction of a pixel lower or
+        // further along in the message, which moves the edges of its ink but never a word.
+        auto inkNear = [&](const std::vector<bool>& ink, int y, int x) {
+            for (int ny = std::max(0, y - 1); ny <= std::min(rows - 1, y + 1); ++ny)
+                for (int nx = std::max(0, x - 1); nx <= std::min(width - 1, x + 1); ++nx)
+                    if (ink[ny * width + nx]) return true;
+            return false;
+        };
+        int fewest = inked;
+        for (int dy = -first; last + dy < rows; ++dy) {
+            int differing = 0;
+            for (int y = first; y <= last; ++y)
+                for (int x = 0; x < width; ++x) {
+                    if (path[y * width + x] && !inkNear(whole, y + dy, x)) ++differing;
+                    if (whole[(y + dy) * width + x] && !inkNear(path, y, x)) ++differing;
+                }
+            fewest = std::min(fewest, differing);
+        }
+        EXPECT_LE(fewest, inked / 50) << "of the path's " << inked << " inked pixels";
     }
     // The text stands nearer the area's right edge than its left one.
     void expectReadsFromTheRight(UILabel& label, const UIView& area) {
@@ -401,19 +460,6 @@ void expectBookmarkRowKeepsTheTextsApart(InterfaceLanguageTest& t, HeadlessBacke
     EXPECT_TRUE(std::any_of(band.begin(), band.end(), [](const HeadlessBackend::Pixel& p) { return p.r < 235; }));
 }
 
-// The display columns a label's text inks, from its first to its last.
-struct InkSpan {
-    double left = 0, right = 0;
-    double width() const { return right - left; }
-};
-InkSpan inkSpanOf(HeadlessBackend& backend, UILabel& label) {
-    const std::vector<bool> ink = label_ink::inkColumns(backend, label);
-    const int first = label_ink::firstInk(ink), last = label_ink::lastInk(ink);
-    EXPECT_LT(first, static_cast<int>(ink.size())) << label.text() << " draws nothing";
-    const CGRect r = screen_touches::displayRect(label);
-    return {r.origin.x + first, r.origin.x + last + 1};
-}
-
 // A bookmark row shares the room of its texts by halves: each keeps its half unless it needs
 // less, and what one does not need goes to the other; a translation without text leaves the
 // verse the whole room. Where a text is cut, its ink ends in "…" at the cut, clear of the other
@@ -495,9 +541,7 @@ TEST_P(ArabicScreensTest, BookmarkRowsShareTheirRoomByHalvesAndEndACutInAnEllips
     expectBookmarkRowsShareTheirRoom(*this, *backend, GetParam().landscape);
 }
 
-// The backup alert names its folder as one left-to-right run on lines of its own: the ink of
-// the path drawn alone in the alert's message, moved down to where it stands in the message, is
-// the message's ink there, with nothing of the sentence around it broken into it.
+// The backup alert names its folder as one left-to-right run on lines of its own.
 TEST_P(ArabicScreensTest, TheBackupAlertShowsItsFolderAsOneRun) {
     // Opened upright (the reading screen turned sideways hides the tab bar), then turned.
     backend->rotate(UIDeviceOrientationPortrait);
@@ -507,57 +551,34 @@ TEST_P(ArabicScreensTest, TheBackupAlertShowsItsFolderAsOneRun) {
     ASSERT_NE(page.shownAlert(), nullptr);
     if (GetParam().landscape) backend->rotate(UIDeviceOrientationLandscapeLeft);
     settle();
-    std::vector<UIView*> views;
-    collectViews(page.shownAlert(), views);
-    UILabel* message = nullptr;
-    for (UIView* v : views)
-        if (auto* label = dynamic_cast<UILabel*>(v); label && label->text() == page.shownAlert()->message()) message = label;
-    ASSERT_NE(message, nullptr);
-    // What shows of the message in its scroll view, on whole points so that rows line up.
-    const CGRect shown = CGRectIntersection(screen_touches::displayRect(*message),
-                                            screen_touches::displayRect(*message->superview()));
-    const CGRect area = CGRectMake(std::ceil(shown.origin.x), std::ceil(shown.origin.y), std::floor(shown.size.width) - 1,
-                                   std::floor(shown.size.height) - 1);
-    const std::string text = message->text();
-    auto inkWith = [&](const std::string& drawn, const screen_pixels::Pixels& none) {
-        message->setText(drawn);
-        const screen_pixels::Pixels with = screen_pixels::grab(*backend, area);
-        std::vector<bool> ink(with.size());
-        for (size_t i = 0; i < with.size() && i < none.size(); ++i) ink[i] = screen_pixels::distance(with[i], none[i]) > 60;
-        return ink;
-    };
-    message->setText("");
-    const screen_pixels::Pixels none = screen_pixels::grab(*backend, area);
-    const std::vector<bool> whole = inkWith(text, none);
-    const std::vector<bool> path = inkWith("\u2066" + Paths::documents() + "\u2069", none);
-    message->setText(text);
-    const int width = static_cast<int>(area.size.width), rows = static_cast<int>(path.size()) / width;
-    ASSERT_EQ(whole.size(), path.size());
-    int first = rows, last = -1, inked = 0;
-    for (int i = 0; i < static_cast<int>(path.size()); ++i)
-        if (path[i]) first = std::min(first, i / width), last = std::max(last, i / width), ++inked;
-    ASSERT_GT(inked, 0);
-    // The best place for the path's ink in the message: the fewest inked pixels of either with no
-    // ink of the other within a pixel. The path's lines may sit a fraction of a pixel lower or
-    // further along in the message, which moves the edges of its ink but never a word.
-    auto inkNear = [&](const std::vector<bool>& ink, int y, int x) {
-        for (int ny = std::max(0, y - 1); ny <= std::min(rows - 1, y + 1); ++ny)
-            for (int nx = std::max(0, x - 1); nx <= std::min(width - 1, x + 1); ++nx)
-                if (ink[ny * width + nx]) return true;
-        return false;
-    };
-    int fewest = inked;
-    for (int dy = -first; last + dy < rows; ++dy) {
-        int differing = 0;
-        for (int y = first; y <= last; ++y)
-            for (int x = 0; x < width; ++x) {
-                if (path[y * width + x] && !inkNear(whole, y + dy, x)) ++differing;
-                if (whole[(y + dy) * width + x] && !inkNear(path, y, x)) ++differing;
-            }
-        fewest = std::min(fewest, differing);
-    }
-    EXPECT_LE(fewest, inked / 50) << "of the path's " << inked << " inked pixels";
+    expectShowsAsOneRun(*page.shownAlert(), Paths::documents());
     page.shownAlert()->clickButtonAtIndex(0);
+    settle();
+}
+
+// Mail that no mail program takes is kept in the Outbox, and the alert names the file as one
+// left-to-right run on lines of its own, not broken into the Arabic sentence around it.
+TEST_P(ArabicScreensTest, TheOutboxAlertShowsItsFileAsOneRun) {
+    MFMailComposeViewController::setCanSendMailForTesting(true);
+    shell->tellAFriend();
+    settle();
+    auto* mail = dynamic_cast<MFMailComposeViewController*>(front());
+    ASSERT_NE(mail, nullptr);
+    // Held here: a Send that ends in the Outbox closes and releases the composer.
+    const auto keep = mail->shared_from_this();
+    UIView* send = mail->navigationBar()->rightButton();
+    ASSERT_NE(send, nullptr);
+    backend->tap(screen_touches::displayCentre(*send));
+    settle(100);
+    RunLoop::main().runUntil([&] { return !mail->isSending(); }, 20);
+    settle();
+    MFMailComposeViewController::setCanSendMailForTesting(std::nullopt);
+    const auto alerts = dialogs<UIAlertView>();
+    ASSERT_FALSE(alerts.empty());
+    UIAlertView& alert = *alerts.back();
+    EXPECT_EQ(alert.title(), userLocalizedString("Mail Kept in the Outbox"));
+    expectShowsAsOneRun(alert, mail->writtenPath());
+    alert.clickButtonAtIndex(0);
     settle();
 }
 
