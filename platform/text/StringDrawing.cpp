@@ -328,6 +328,14 @@ bool readsRightToLeft(const std::string& text, const UIFont& font) {
     return !laid.lines.empty() && laid.lines.front().rightToLeft;
 }
 
+UITextAlignment resolvedAlignment(UITextAlignment alignment, const std::string& text, const UIFont& font) {
+    if (alignment == UITextAlignmentNatural)
+        return (text.empty() ? platformRightToLeft() : readsRightToLeft(text, font)) ? UITextAlignmentRight
+                                                                                     : UITextAlignmentLeft;
+    if (alignment == UITextAlignmentLeading) return platformRightToLeft() ? UITextAlignmentRight : UITextAlignmentLeft;
+    return alignment;
+}
+
 CGSize sizeWithFont(const std::string& text, const UIFont& font, CGFloat width, UILineBreakMode mode) {
     std::lock_guard<std::recursive_mutex> lock(TextSystem::shared().lock());
     return layoutText(text, font, width, 0, mode, true).size();

@@ -59,6 +59,11 @@ CGSize sizeWithFont(const std::string& text, const UIFont& font, CGSize constrai
 // character, as UITextAlignmentNatural places it.
 bool readsRightToLeft(const std::string& text, const UIFont& font);
 
+// Left, right or centre for a text drawn with the alignment: natural follows the text's
+// direction, and an empty text's the interface's, as typing into it will start there; leading
+// follows the interface.
+UITextAlignment resolvedAlignment(UITextAlignment alignment, const std::string& text, const UIFont& font);
+
 // Draw into the current context (nothing without one); each returns the size drawn.
 CGSize drawAtPoint(const std::string& text, CGPoint point, const UIFont& font);
 CGSize drawAtPoint(const std::string& text, CGPoint point, CGFloat width, const UIFont& font, UILineBreakMode mode);

@@ -125,15 +125,6 @@ void UITextField::layoutSubviews() {
     }
 }
 
-UITextAlignment UITextField::resolvedAlignment(const std::string& shown) const {
-    const bool rightToLeft = alignment_ == UITextAlignmentNatural
-                                 ? (shown.empty() ? platformRightToLeft() : readsRightToLeft(shown, *font_))
-                                 : alignment_ == UITextAlignmentLeading && platformRightToLeft();
-    if (alignment_ == UITextAlignmentNatural || alignment_ == UITextAlignmentLeading)
-        return rightToLeft ? UITextAlignmentRight : UITextAlignmentLeft;
-    return alignment_;
-}
-
 std::string UITextField::displayText() const {
     if (!secure_) return text();
     std::string dots;
@@ -380,7 +371,8 @@ void UITextField::drawRect(CGRect) {
         drawInRect(*c, placeholder_, lineFor(placeholder_, sizeWithFont(placeholder_, *font_)), *font_,
                    UILineBreakModeTailTruncation, alignment_ == UITextAlignmentNatural ? UITextAlignmentLeading : alignment_);
         // Over the hint, the caret stands where typing starts: the side an empty text takes.
-        if (caretVisible()) drawCaret(placeInLine(resolvedAlignment(shown), 0, tr.size.width, 0, true).origin);
+        if (caretVisible())
+            drawCaret(placeInLine(resolvedAlignment(alignment_, shown, *font_), 0, tr.size.width, 0, true).origin);
     } else {
         const CGSize laid = sizeWithFont(shown, *font_);
         const double full = std::ceil(laid.width);
@@ -392,7 +384,8 @@ void UITextField::drawRect(CGRect) {
         };
         const double before = secure_ ? full : std::ceil(xOf(caret));
         // Where the text's left edge stands in the line.
-        const auto [origin, align] = placeInLine(resolvedAlignment(shown), full, tr.size.width, before, editing_);
+        const auto [origin, align] =
+            placeInLine(resolvedAlignment(alignment_, shown, *font_), full, tr.size.width, before, editing_);
         c->saveGState();
         c->clipToRect(tr);
         if (buffer_.hasSelection() && editing_) {

@@ -97,8 +97,6 @@ private:
     void textChanged();
     void restartBlink();
     std::string displayText() const;
-    // Left, right or centre for the text shown, Natural and Leading resolved.
-    UITextAlignment resolvedAlignment(const std::string& shown) const;
 
     TextEditBuffer buffer_;
     std::string placeholder_;

@@ -311,8 +311,11 @@ CGRect UITextView::caretRect() const {
     if (blocks_.empty()) return CGRectMake(textInset_.left, textInset_.top, 2, linePitch());
     const double width = textWidth();
     const Block& block = blocks_[blockHolding(buffer_.caret())];
-    const CGRect caret = caretRectInRect(blockText(block), buffer_.caret() - block.start, CGRectMake(0, 0, width, 0),
-                                         *font_, UILineBreakModeWordWrap, alignment_, lineHeight_);
+    const std::string piece = blockText(block);
+    // An empty line's caret stands where typing will start.
+    const UITextAlignment align = piece.empty() ? resolvedAlignment(alignment_, piece, *font_) : alignment_;
+    const CGRect caret = caretRectInRect(piece, buffer_.caret() - block.start, CGRectMake(0, 0, width, 0), *font_,
+                                         UILineBreakModeWordWrap, align, lineHeight_);
     const double x = std::clamp(std::floor(caret.origin.x), 0.0, std::max(0.0, width - 1));
     return CGRectMake(textInset_.left + x, textInset_.top + block.top + caret.origin.y, 2, caret.size.height);
 }

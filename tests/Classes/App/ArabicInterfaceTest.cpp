@@ -454,12 +454,7 @@ TEST_F(ArabicInterfaceTest, ChangesTheStoreRefusesAreToldInArabic) {
     }
     ASSERT_EQ(sqlite3_exec(shell->dbConnection(), "PRAGMA query_only = 1", nullptr, nullptr, nullptr), SQLITE_OK);
 
-    SurahOptionsHUD& hud = reading.optionsHUD();
-    reading.showDialControlForVerseCell(nullptr, nullptr, reading.tblVerses.get(), 3, 2);
-    settle();
-    hud.ayahHudButtonPressed(hud.btnHUDNote.get());
-    settle();
-    auto* editor = dynamic_cast<AddBookmarkNote*>(front());
+    AddBookmarkNote* editor = noteEditor(reading, 2, 3);
     ASSERT_NE(editor, nullptr);
     editor->txtView->textView()->insertText("صبر");
     editor->donePressed();

@@ -1,5 +1,9 @@
-// The ways to screens that several shell tests take: the search history and About's pages.
+// The ways to screens that several shell tests take: the search history, About's pages and a
+// verse's note.
 #include "ShellFixture.h"
+#include "Classes/Bookmarks/AddBookmarkNote.h"
+#include "Classes/Reading/SurahOptionsHUD.h"
+#include "Classes/Reading/SurahViewController.h"
 #include "Classes/Search/SavedSearchesViewController.h"
 #include "Classes/Search/SearchViewController.h"
 #include "Classes/Settings/AboutViewController.h"
@@ -45,4 +49,13 @@ TTWebController* ShellTest::makersPage(AboutViewController& about) {
     settle();
     auto* nav = dynamic_cast<UINavigationController*>(front());
     return nav ? dynamic_cast<TTWebController*>(nav->topViewController()) : nullptr;
+}
+
+AddBookmarkNote* ShellTest::noteEditor(SurahViewController& reading, int surah, int verse) {
+    SurahOptionsHUD& hud = reading.optionsHUD();
+    reading.showDialControlForVerseCell(nullptr, nullptr, reading.tblVerses.get(), verse, surah);
+    settle();
+    hud.ayahHudButtonPressed(hud.btnHUDNote.get());
+    settle();
+    return dynamic_cast<AddBookmarkNote*>(front());
 }

@@ -16,6 +16,8 @@
 #include "platform/ui/UIWindow.h"
 
 class AboutViewController;
+class AddBookmarkNote;
+class SurahViewController;
 class SavedSearchesViewController;
 class TTWebController;
 class UINavigationController;
@@ -50,6 +52,9 @@ protected:
     // More > About, and About's page of its makers in the web page screen; null where missing.
     AboutViewController* aboutFromMore();
     TTWebController* makersPage(AboutViewController& about);
+    // The note editor of a verse of the chapter shown, opened from the verse's options; null
+    // where it did not open.
+    AddBookmarkNote* noteEditor(SurahViewController& reading, int surah, int verse);
 
     std::unique_ptr<HeadlessBackend> backend;
     std::unique_ptr<LumenoAppShell> shell;
