@@ -159,8 +159,10 @@ inline InkStart inkStart(HeadlessBackend& backend, UILabel& label, int slack) {
     return InkStart::middle;
 }
 
-// Whether the ink ends, on the side given, in "…": its last three marks on that side (the
-// separate pieces of ink) are dots alike in size on one line, each a few points across.
+// Whether the ink ends, on the side given, in "…": its outermost mark on that side (a separate
+// piece of ink) is a dot, and the next one inwards, a few points on, stands on the same line as
+// high (the next dot, or the last two touching each other). A letter's own dot lies over or
+// under its letter, never beyond it on the same line.
 inline bool endsInEllipsis(const InkMap& map, bool atLeft) {
     const int width = static_cast<int>(map.width), rows = static_cast<int>(map.ink.size()) / width;
     struct Mark {
@@ -184,20 +186,16 @@ inline bool endsInEllipsis(const InkMap& map, bool atLeft) {
         }
         marks.push_back(m);
     }
-    if (marks.size() < 4) return false;
+    if (marks.size() < 3) return false;
     // From the end side inwards.
     std::sort(marks.begin(), marks.end(), [atLeft](const Mark& a, const Mark& b) {
         return atLeft ? a.left < b.left : a.right > b.right;
     });
-    const Mark* dots = marks.data();
-    for (int i = 0; i < 3; ++i) {
-        const int w = dots[i].right - dots[i].left + 1, h = dots[i].bottom - dots[i].top + 1;
-        if (w > 4 || h > 4 || std::abs(w - (dots[0].right - dots[0].left + 1)) > 1) return false;
-        if (std::abs(dots[i].bottom - dots[0].bottom) > 1) return false;
-        // Apart from each other, a few points at most.
-        if (i > 0 && (std::max(dots[i].left, dots[i - 1].left) - std::min(dots[i].right, dots[i - 1].right) > 6)) return false;
-    }
-    return true;
+    const Mark &outer = marks[0], &next = marks[1];
+    const bool dot = outer.right - outer.left < 5 && outer.bottom - outer.top < 5;
+    const bool sameLine = std::abs(next.top - outer.top) <= 1 && std::abs(next.bottom - outer.bottom) <= 1;
+    const int gap = atLeft ? next.left - outer.right - 1 : outer.left - next.right - 1;
+    return dot && sameLine && gap >= 0 && gap <= 3;
 }
 
 inline int firstInk(const std::vector<bool>& ink) {

@@ -6,6 +6,7 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/ViewBacking.h"
 #include "tests/platform/ui/UITestSupport.h"
+#include "tests/support/LabelInk.h"
 
 namespace {
 struct RGB {
@@ -348,6 +349,34 @@ TEST_F(RedrawTest, ALabelWithTwoLinesTruncatesTheSecond)
             if (backend.pixelAt(CGPointMake(x + 0.5, 10 + y + 0.5)).r != backend.pixelAt(CGPointMake(x + 0.5, 200 + y + 0.5)).r)
                 ++differ;
     EXPECT_GT(differ, 20);
+}
+
+// A one-line label too narrow for its text ends in "…" where it cuts, in Urdu (Nastaliq, whose
+// strokes reach far below the line) as in English and Arabic, read from the render.
+TEST_F(RedrawTest, ACutLabelEndsInAnEllipsisInEveryScript)
+{
+    const struct {
+        const char* text;
+        const char* font;
+        double size;
+        bool rightToLeft;
+    } cases[] = {{"تعریف اللہ ہی کے لیے ہے جو تمام کائنات کا رب ہے", "GeezaPro", 16, true},
+                 {"اللہ کے نام سے جو رحمان و رحیم ہے", "Helvetica", 13, true},
+                 {"الحمد لله رب العالمين", "GeezaPro", 16, true},
+                 {"[All] praise is [due] to Allah, Lord of the worlds", "Helvetica", 13, false}};
+    for (const auto& c : cases)
+        for (double width : {70.0, 95.0, 130.0}) {
+            SCOPED_TRACE(std::string(c.text) + " in " + std::to_string(width));
+            if (sizeWithFont(c.text, *UIFont::fontWithName(c.font, c.size)).width <= width) continue;
+            auto label = addView<UILabel>(*window, CGRectMake(20, 100, width, 44));
+            label->setText(c.text);
+            label->setFont(UIFont::fontWithName(c.font, c.size));
+            label->setTextAlignment(c.rightToLeft ? UITextAlignmentRight : UITextAlignmentLeft);
+            label->setLineBreakMode(UILineBreakModeTailTruncation);
+            backend.frame();
+            EXPECT_TRUE(label_ink::endsInEllipsis(label_ink::inkMap(backend, *label), c.rightToLeft));
+            label->removeFromSuperview();
+        }
 }
 
 TEST_F(RedrawTest, AnUnlimitedLabelAsHighAsItsTextDrawsEveryLine)
