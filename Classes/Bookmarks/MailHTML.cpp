@@ -30,18 +30,13 @@ std::string mailStoreLink() {
     return page.empty() ? words : "<a href='" + str::xmlEscape(page) + "'>" + words + "</a>";
 }
 
-namespace {
-
-bool standsInForText(int trans, const std::string& text) { return text.empty() && trans != 1000; }
-
-}  // namespace
-
 std::string mailTranslationText(int trans, const std::string& text) {
-    return mailHTMLText(standsInForText(trans, text) ? translation_notice::text() : text);
+    return mailHTMLText(translation_notice::textOr(trans, text));
 }
 
 bool mailTranslationReadsRightToLeft(int trans, const std::string& text) {
-    return standsInForText(trans, text) ? translation_notice::readsRightToLeft() : ChapterInfo::isTranslationRTL(trans);
+    return translation_notice::standsInFor(trans, text) ? translation_notice::readsRightToLeft()
+                                                        : ChapterInfo::isTranslationRTL(trans);
 }
 
 std::string mailTranslationBlock(sqlite3* content, int trans, int surah, int verse) {

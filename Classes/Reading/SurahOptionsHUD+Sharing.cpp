@@ -2,6 +2,7 @@
 
 #include "Classes/Bookmarks/ScreenSupport.h"
 #include "Classes/App/TabBarViewController.h"
+#include "Classes/App/TranslationNotice.h"
 #include "Classes/App/VerseHeading.h"
 #include "Classes/Bookmarks/AddBookmarkNote.h"
 #include "Classes/Bookmarks/MailHTML.h"
@@ -58,6 +59,11 @@ std::string SurahOptionsHUD::translationText(int surah, int verse) const {
     const int trans = screen_.iCurrentTranslation();
     if (trans == 1000) return ChapterInfo::getBookmarkNote(userDb(), surah, verse);
     return ChapterInfo::getTranslationFor(contentDb(), trans, surah, verse);
+}
+
+// A translation without text here is sent as the sentence its rows show, as the mails do.
+std::string SurahOptionsHUD::sentTranslationText(int surah, int verse) const {
+    return translation_notice::textOr(screen_.iCurrentTranslation(), translationText(surah, verse));
 }
 
 std::string SurahOptionsHUD::mailHeading(int surah, int verse) const {
@@ -264,8 +270,8 @@ void SurahOptionsHUD::actionSheetClickedButtonAtIndex(UIActionSheet* sheet, int 
         if (!hasTranslation && index >= 1) choice = index + 2;
         std::string text;
         if (choice == 0) text = arabicText(surah, verse);
-        else if (choice == 1) text = translationText(surah, verse);
-        else if (choice == 2) text = stringWithFormat("%@\n\n%@", arabicText(surah, verse), translationText(surah, verse));
+        else if (choice == 1) text = sentTranslationText(surah, verse);
+        else if (choice == 2) text = stringWithFormat("%@\n\n%@", arabicText(surah, verse), sentTranslationText(surah, verse));
         else if (choice == 3) text = hasTranslation ? stringWithFormat("lumeno://%i:%i:%i", surah, verse, trans)
                                                     : stringWithFormat("lumeno://%i:%i", surah, verse);
         else if (choice == 4 && !verseWebSite().empty())
@@ -312,10 +318,10 @@ void SurahOptionsHUD::actionSheetClickedButtonAtIndex(UIActionSheet* sheet, int 
         break;
     case kFacebookSheet:
         if (index == 0) facebookText(reference(arabicText(surah, verse)), surah, verse);
-        else if (index == 1) facebookText(reference(translationText(surah, verse)), surah, verse);
+        else if (index == 1) facebookText(reference(sentTranslationText(surah, verse)), surah, verse);
         else if (index == 2)
             facebookText(stringWithFormat("%@ [%i:%i]\n\n%@", arabicText(surah, verse), surah, verse,
-                                          translationText(surah, verse)),
+                                          sentTranslationText(surah, verse)),
                          surah, verse);
         else return;
         hideDialControl();
@@ -326,7 +332,7 @@ void SurahOptionsHUD::actionSheetClickedButtonAtIndex(UIActionSheet* sheet, int 
             if (str::utf16Length(arabic) > 139) arabic = searchText(surah, verse);
             tweetText(reference(arabic));
         } else if (index == 1) {
-            tweetText(reference(translationText(surah, verse)));
+            tweetText(reference(sentTranslationText(surah, verse)));
         } else {
             return;
         }
@@ -335,10 +341,10 @@ void SurahOptionsHUD::actionSheetClickedButtonAtIndex(UIActionSheet* sheet, int 
     }
     case kSMSSheet:
         if (index == 0) smsText(reference(arabicText(surah, verse)));
-        else if (index == 1) smsText(reference(translationText(surah, verse)));
+        else if (index == 1) smsText(reference(sentTranslationText(surah, verse)));
         else if (index == 2)
             smsText(stringWithFormat("%@:\n\n%@\n\n%@", verseHeading(surah, verse), arabicText(surah, verse),
-                                     translationText(surah, verse)));
+                                     sentTranslationText(surah, verse)));
         break;
     case kEmailSheet: {
         const std::string text = translationText(surah, verse);

@@ -153,6 +153,8 @@ private:
     std::string arabicText(int surah, int verse) const;
     std::string searchText(int surah, int verse) const;
     std::string translationText(int surah, int verse) const;
+    // What a copy, a text message or a post carries for the translation.
+    std::string sentTranslationText(int surah, int verse) const;
     std::string mailHeading(int surah, int verse) const;
     bool dialogStillApplies() const;
 

@@ -22,6 +22,7 @@
 #include "tests/Classes/Reading/panel/PanelFixture.h"
 #include "tests/support/DocsScreenshot.h"
 #include "tests/support/FakeSocialServer.h"
+#include "tests/support/MissingTranslations.h"
 #include "tests/support/ScreenPixels.h"
 #include "tests/support/ScreenTouches.h"
 #include "tests/support/TextPicture.h"
@@ -1002,6 +1003,34 @@ TEST_F(PostVerseTest, AMessageWrittenAgainAfterALongOneWasEmptiedIsDrawn) {
     const text_picture::Picture area(backend, message.convertRectToView(message.bounds(), nullptr));
     EXPECT_TRUE(text_picture::showsTypedWordAtTop(area, 30));
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Under a translation without text here, the post of its "Translation" (alone, or after the
+// Arabic) carries the sentence the reading screen's rows show in its place, as the mails do.
+TEST_F(PostVerseTest, APostedTranslationWithoutTextSaysItIsNotAvailable) {
+  logIn();
+  const std::string arabic = ChapterInfo::getArabicVerseFor(app->dbConnectionStatic(), 1, 4);
+  ASSERT_FALSE(arabic.empty());
+  inEachLanguageWithoutText(app->dbConnectionStatic(), [&](const std::string&, int translation) {
+    const std::string notice = Language::get("This translation is not available", "");
+    for (int choice : {1, 2}) {  // "Translation", "Both"
+      SCOPED_TRACE(choice);
+      open(1, 1, translation);
+      backend.advance(500);
+      backend.runUntilIdle();
+      shareVerse(4, choice);
+      ASSERT_TRUE(post());
+      EXPECT_EQ(post()->txtView()->text(), choice == 1 ? notice + " [1:4]" : arabic + " [1:4]\n\n" + notice);
+      post()->btnCancelPressed();
+      ASSERT_TRUE(waitFor([&] { return post() == nullptr; }));
+      hud().hideDialControl();
+      backend.runUntilIdle();
+    }
+  });
 }
 
 }  // namespace
