@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "Classes/App/TextKeptAtQuit.h"
+#include "Classes/App/TranslationNotice.h"
 #include "Classes/App/VerseHeading.h"
 #include "Classes/App/WillQuitNotification.h"
 #include "Classes/Bookmarks/MailHTML.h"
@@ -145,9 +146,17 @@ void AddBookmarkNote::resizeVerse() {
         if (trans == 1000) {
             lblArabicAyah->setTextAlignment(UITextAlignmentRight);
             lblArabicAyah->setText(ChapterInfo::getArabicVerseFor(contentDb(), surah_, verse_));
+        } else if (const std::string text = ChapterInfo::getTranslationFor(contentDb(), trans, surah_, verse_);
+                   translation_notice::standsInFor(trans, text)) {
+            // A translation without text here says so as the reading screen's rows do: in the
+            // interface's language, from its side.
+            lblArabicAyah->setFont(UIFont::fontWithName("Helvetica", 14));
+            lblArabicAyah->setTextAlignment(translation_notice::readsRightToLeft() ? UITextAlignmentRight
+                                                                                   : UITextAlignmentLeft);
+            lblArabicAyah->setText(translation_notice::text());
         } else {
             lblArabicAyah->setTextAlignment(UITextAlignmentLeft);
-            lblArabicAyah->setText(ChapterInfo::getTranslationFor(contentDb(), trans, surah_, verse_));
+            lblArabicAyah->setText(text);
         }
     }
     // The area holds the lines as they are laid out, whatever their spacing in the interface's

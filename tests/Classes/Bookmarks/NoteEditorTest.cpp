@@ -27,6 +27,7 @@
 #include "platform/ui/hosting/UIAlertView.h"
 #include "platform/ui/hosting/UIKeyboard.h"
 #include "tests/support/HeldDatabase.h"
+#include "tests/support/MissingTranslations.h"
 #include "tests/support/ScreenPixels.h"
 #include "tests/support/ScreenTouches.h"
 #include "tests/support/TabletWindow.h"
@@ -461,6 +462,27 @@ TEST_F(NoteEditorTest, TheMailSaysATranslationWithoutTextIsNotAvailable) {
         root->dismissModalViewControllerAnimated(false);
         settle();
     }
+}
+
+// Under a translation without text here the verse area says so, as the reading screen's rows do:
+// the sentence in the interface's language, starting from that language's side.
+TEST_F(NoteEditorTest, TheVerseAreaSaysATranslationWithoutTextIsNotAvailable) {
+    ASSERT_TRUE(ChapterInfo::insertBookmark(db(), 1, 4, false, 0, std::string("my note")));
+    inEachLanguageWithoutText(app->dbConnectionStatic(), [&](const std::string& language, int translation) {
+        openEditor(1, 4, translation);
+        EXPECT_EQ(editor->lblArabicAyah->text(), Language::get("This translation is not available", ""));
+        const CGRect area = screen_touches::displayRect(*editor->scrollAyahContainer);
+        const text_picture::Picture shown(backend, area);
+        const auto rows = shown.rowsWith(text_picture::darkInk);
+        ASSERT_FALSE(rows.empty()) << "the verse area is empty";
+        const auto ink = shown.columnsWith(text_picture::darkInk, rows.front(), rows.back() + 1);
+        ASSERT_TRUE(ink.has_value());
+        if (language == "ar") EXPECT_GT(ink->second, area.size.width - 16) << "the sentence does not start at the right";
+        else EXPECT_LT(ink->first, 16) << "the sentence does not start at the left";
+        editor->dismissModalViewControllerAnimated(false);
+        root->dismissModalViewControllerAnimated(false);
+        settle();
+    });
 }
 
 }  // namespace
