@@ -2,6 +2,7 @@
 #include "Classes/Search/SearchViewController.h"
 
 #include "Classes/App/TabBarViewController.h"
+#include "Classes/App/TranslationNotice.h"
 #include "Classes/App/VerseHeading.h"
 #include "Classes/Bookmarks/MailHTML.h"
 #include "Classes/Bookmarks/ScreenSupport.h"
@@ -51,7 +52,7 @@ std::string SearchViewController::textForVerse(int surah, int verse) {
     const int t = currentTranslation();
     if (t == 0) return stringWithFormat("%@:\n\n%@", verseHeading(surah, verse), arabic);
     return stringWithFormat("%@:\n\n%@\n\n%@", verseHeading(surah, verse), arabic,
-                            ChapterInfo::getTranslationFor(contentDb(), t, surah, verse));
+                            translation_notice::textOr(t, ChapterInfo::getTranslationFor(contentDb(), t, surah, verse)));
 }
 
 std::string SearchViewController::htmlForAllResults() const {

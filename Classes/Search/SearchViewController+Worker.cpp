@@ -2,6 +2,7 @@
 // complete outcome, so the screen's own state is touched on the main thread alone.
 #include "Classes/Search/SearchViewController.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Classes/Core/ArabicSpelling.h"
@@ -39,9 +40,14 @@ std::string searchFailureText(const DataStoreConnection::Failure& failure) {
 
 }  // namespace
 
-bool SearchViewController::isSearchableTranslation(int translation) {
-    // The notes (1000) are no translation text; like none (0), they give no second search.
-    return translation != 0 && translation != 1000;
+bool SearchViewController::isSearchableTranslation(sqlite3* content, int translation) {
+    // The notes (1000) are no translation text; like none (0), they give no second search, and
+    // neither does a listed translation whose text this content lacks. A number the list does not
+    // hold is asked of the store all the same, whose failure then says what is wrong.
+    if (translation == 0 || translation == 1000) return false;
+    const std::vector<int> listed = ChapterInfo::getAvailableTranslations(false);
+    return std::find(listed.begin(), listed.end(), translation) == listed.end() ||
+           ChapterInfo::hasTranslationText(content, translation);
 }
 
 SearchViewController::SearchOutcome SearchViewController::setupResultsInBG(const SearchRequest& request,
@@ -51,7 +57,7 @@ SearchViewController::SearchOutcome SearchViewController::setupResultsInBG(const
     DataStoreConnection::clearLastFailure();
     SearchResult::List hits =
         ChapterInfo::getSearchResults(request.contentDb, 0, ArabicSpelling::foldQuery(query), &out.limitReached);
-    if (hits.empty() && isSearchableTranslation(request.translation)) {
+    if (hits.empty() && isSearchableTranslation(request.contentDb, request.translation)) {
         hits = ChapterInfo::getSearchResults(request.contentDb, request.translation, query, &out.limitReached);
         out.foundInTrans = request.translation;
     }

@@ -362,7 +362,7 @@ void SearchViewController::updateSegmentSelector() {
     segmentSelector->setTitle(named == 0 ? ChapterInfo::getTranslationFullNameForNumber(0)
                                          : ChapterInfo::getTranslationNameForNumber(named),
                               1);
-    segmentSelector->setEnabled(isSearchableTranslation(current) || foundInTrans_ != 0, 1);
+    segmentSelector->setEnabled(isSearchableTranslation(searchDb(), current) || foundInTrans_ != 0, 1);
     segmentSelector->setSelectedSegmentIndex(foundInTrans_ ? 1 : 0);
     fitSegmentSelector();
 }

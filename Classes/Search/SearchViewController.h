@@ -87,8 +87,9 @@ public:
     // The whole search, off the main thread: Arabic first, then the translation; hits grouped
     // by chapter with their texts and snippets. The flag is polled before every hit.
     static SearchOutcome setupResultsInBG(const SearchRequest& request, const std::atomic<bool>& cancel);
-    // Whether the translation setting names a text the search reads: neither none nor the notes.
-    static bool isSearchableTranslation(int translation);
+    // Whether the translation setting names a text the search reads: neither none nor the notes,
+    // nor a listed translation whose text this content lacks.
+    static bool isSearchableTranslation(sqlite3* content, int translation);
 
     // ---- The shell's interface ----
     void filterWithSavedSearch(const std::shared_ptr<SavedSearch>& savedSearch) override;

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <fstream>
 #include <iterator>
+#include <tuple>
 
 #include "Classes/Core/ChapterInfo.h"
 #include "Classes/Core/Language.h"
@@ -779,9 +780,28 @@ TEST_F(SearchScreenTest, TheNotesSegmentIsDrawnDisabledAndATapOnItDoesNothing) {
 
 namespace {
 
+// The search screen with its second segment disabled.
+class DisabledSegmentTest : public SearchTest {
+protected:
+    // A tap on the second segment's title searches nothing and selects nothing.
+    void tapOnTheSecondSegmentSearchesNothing(SearchViewController& screen) {
+        UISegmentedControl& segments = *screen.segmentSelector;
+        const CGPoint inSecond = screen_touches::displayCentre(
+            segments, CGRectMake(segments.bounds().size.width * 0.7, 0, segments.bounds().size.width * 0.25,
+                                 segments.bounds().size.height));
+        ASSERT_EQ(segments.segmentAt(segments.convertPointFromView(inSecond, nullptr)), 1);
+        const int started = screen.searchesStarted();
+        backend.tap(inSecond);
+        settle();
+        waitForSearch(screen);
+        EXPECT_EQ(screen.searchesStarted(), started);
+        EXPECT_EQ(segments.selectedSegmentIndex(), 0);
+    }
+};
+
 // With "No Translation" the second segment names that choice, in the interface's language, drawn
 // whole and disabled: a tap on its ink searches nothing.
-class SearchNoTranslationSegmentTest : public SearchTest, public ::testing::WithParamInterface<const char*> {
+class SearchNoTranslationSegmentTest : public DisabledSegmentTest, public ::testing::WithParamInterface<const char*> {
 protected:
     const char* language() const override { return GetParam(); }
 };
@@ -816,21 +836,63 @@ TEST_P(SearchNoTranslationSegmentTest, TheSecondSegmentNamesNoTranslationAndIsDi
     EXPECT_LE(sizeWithFont(expected, *segments.titleFontForSegmentAtIndex(1)).width, segments.titleWidthForSegmentAtIndex(1))
         << "the title is cut";
 
-    // A tap on the second segment's title searches nothing and selects nothing.
-    const CGPoint inSecond = screen_touches::displayCentre(
-        segments, CGRectMake(segments.bounds().size.width * 0.7, 0, segments.bounds().size.width * 0.25,
-                             segments.bounds().size.height));
-    ASSERT_EQ(segments.segmentAt(segments.convertPointFromView(inSecond, nullptr)), 1);
-    const int started = screen.searchesStarted();
-    backend.tap(inSecond);
-    settle();
-    waitForSearch(screen);
-    EXPECT_EQ(screen.searchesStarted(), started);
-    EXPECT_EQ(segments.selectedSegmentIndex(), 0);
+    tapOnTheSecondSegmentSearchesNothing(screen);
     defaults().setInteger(3, "CurrentTranslationv22");
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, SearchNoTranslationSegmentTest, ::testing::Values("en", "ar"),
                          [](const auto& info) { return std::string(info.param) == "ar" ? "Arabic" : "English"; });
+
+}  // namespace
+
+namespace {
+
+// A translation without text here cannot be searched: the second segment names it, drawn disabled
+// as for the notes, and a word found nowhere in the Quran ends with the Quran segment chosen and
+// "No results found"; a tap on the second segment searches nothing.
+class SearchTranslationWithoutTextSegmentTest : public DisabledSegmentTest,
+                                                public ::testing::WithParamInterface<std::tuple<const char*, int>> {
+protected:
+    const char* language() const override { return std::get<0>(GetParam()); }
+};
+
+TEST_P(SearchTranslationWithoutTextSegmentTest, TheSecondSegmentIsDrawnDisabledAndATapOnItSearchesNothing) {
+    const int translation = std::get<1>(GetParam());
+    defaults().setInteger(translation, "CurrentTranslationv22");
+    SearchViewController& screen = launchIntoSearch();
+    ASSERT_FALSE(ChapterInfo::hasTranslationText(content(), translation));
+    search(screen, "Zechariah");
+    UISegmentedControl& segments = *screen.segmentSelector;
+    EXPECT_EQ(segments.titleForSegmentAtIndex(1), ChapterInfo::getTranslationNameForNumber(translation));
+    EXPECT_EQ(screen.lblResultsTitle->text(), Language::get("No results found", "No results found"));
+    const CGRect control = screen_touches::displayRect(segments);
+    // The control as drawn, against the same with the Quran chosen and the second segment
+    // disabled, and with it enabled.
+    const screen_pixels::Pixels shown = screen_pixels::grab(backend, control);
+    const int selected = segments.selectedSegmentIndex();
+    const bool enabled = segments.isEnabledForSegmentAtIndex(1);
+    auto drawn = [&](bool on) {
+        segments.setSelectedSegmentIndex(0);
+        segments.setEnabled(on, 1);
+        return screen_pixels::grab(backend, control);
+    };
+    const screen_pixels::Pixels asDisabled = drawn(false);
+    const screen_pixels::Pixels asEnabled = drawn(true);
+    segments.setSelectedSegmentIndex(selected);
+    segments.setEnabled(enabled, 1);
+    backend.frame();
+    ASSERT_GT(screen_pixels::differing(asDisabled, asEnabled), 0);
+    EXPECT_EQ(screen_pixels::differing(shown, asDisabled), 0) << "the translation's segment is chosen or drawn enabled";
+
+    tapOnTheSecondSegmentSearchesNothing(screen);
+    defaults().setInteger(3, "CurrentTranslationv22");
+}
+
+INSTANTIATE_TEST_SUITE_P(LanguagesAndDirections, SearchTranslationWithoutTextSegmentTest,
+                         ::testing::Combine(::testing::Values("en", "ar"), ::testing::Values(1, 16)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param)) == "ar" ? "Arabic" + std::to_string(std::get<1>(info.param))
+                                                                                 : "English" + std::to_string(std::get<1>(info.param));
+                         });
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "Classes/Core/ChapterInfo.h"
 #include "Classes/Search/SearchViewCell.h"
 #include "platform/foundation/NSUserDefaults.h"
+#include "platform/foundation/StringUtils.h"
 #include "platform/services/MFMailComposeViewController.h"
 #include "platform/services/MFMessageComposeViewController.h"
 
@@ -51,6 +52,10 @@ TEST_F(SearchSharingTest, AVerseMailCarriesTheTranslationInUseEscapedAndRightToL
     defaults().setInteger(1, "CurrentTranslationv22");
     EXPECT_NE(SearchViewController::htmlForVerse(19, 7).find("<b>Translation</b>:<br>This translation is not available<br><br>"),
               std::string::npos);
+    // And so does a held hit's text message, after the Arabic.
+    EXPECT_TRUE(str::hasSuffix(SearchViewController::textForVerse(19, 7),
+                               ChapterInfo::getArabicVerseFor(content(), 19, 7) + "\n\nThis translation is not available"))
+        << SearchViewController::textForVerse(19, 7);
     defaults().setInteger(3, "CurrentTranslationv22");
     EXPECT_NE(SearchViewController::htmlForVerse(19, 7).find("&quot;O Zechariah"), std::string::npos);
     const std::string sms = SearchViewController::textForVerse(19, 7);
