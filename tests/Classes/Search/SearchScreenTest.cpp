@@ -847,9 +847,10 @@ INSTANTIATE_TEST_SUITE_P(Languages, SearchNoTranslationSegmentTest, ::testing::V
 
 namespace {
 
-// A translation without text here cannot be searched: the second segment names it, drawn disabled
-// as for the notes, and a word found nowhere in the Quran ends with the Quran segment chosen and
-// "No results found"; a tap on the second segment searches nothing.
+// A translation without text here cannot be searched: chosen while the search screen is covered,
+// the second segment names it, drawn disabled as for the notes, and the word shown before, found
+// nowhere in the Quran, ends with the Quran segment chosen and "No results found"; a tap on the
+// second segment searches nothing.
 class SearchTranslationWithoutTextSegmentTest : public DisabledSegmentTest,
                                                 public ::testing::WithParamInterface<std::tuple<const char*, int>> {
 protected:
@@ -858,10 +859,17 @@ protected:
 
 TEST_P(SearchTranslationWithoutTextSegmentTest, TheSecondSegmentIsDrawnDisabledAndATapOnItSearchesNothing) {
     const int translation = std::get<1>(GetParam());
-    defaults().setInteger(translation, "CurrentTranslationv22");
-    SearchViewController& screen = launchIntoSearch();
     ASSERT_FALSE(ChapterInfo::hasTranslationText(content(), translation));
+    SearchViewController& screen = launchIntoSearch();
     search(screen, "Zechariah");
+    ASSERT_EQ(screen.foundInTrans(), 3);
+    // The reader picks the translation while the search screen is covered, and comes back.
+    screen.viewWillDisappear(false);
+    defaults().setInteger(translation, "CurrentTranslationv22");
+    NSNotificationCenter::defaultCenter().postNotificationName("TranslationDidChange");
+    screen.viewWillAppear(false);
+    screen.viewDidAppear(false);
+    waitForSearch(screen);
     UISegmentedControl& segments = *screen.segmentSelector;
     EXPECT_EQ(segments.titleForSegmentAtIndex(1), ChapterInfo::getTranslationNameForNumber(translation));
     EXPECT_EQ(screen.lblResultsTitle->text(), Language::get("No results found", "No results found"));
