@@ -515,17 +515,19 @@ void expectBookmarkRowsShareTheirRoom(InterfaceLanguageTest& t, HeadlessBackend&
                 const double verseRoom = hasText ? std::max(verseHalf, room - meaningWhole - 16) : room;
                 EXPECT_GE(verseShown.width(), std::min(verseWhole, verseRoom - kSlack - 1))
                     << "the verse shows " << verseShown.width() << " of " << verseWhole << " in a room of " << room;
-                if (verseShown.width() < verseWhole - 1)
+                if (verseShown.width() < verseWhole - 1) {
                     EXPECT_TRUE(label_ink::endsInEllipsis(label_ink::inkMap(backend, verse), true)) << "verse cut without …";
+                }
                 if (!hasText) continue;
                 const InkSpan meaningShown = inkSpanOf(backend, meaning);
                 const double gap = meaningFromRight ? 16 : 8;
                 const double meaningRoom = std::max(meaningHalf, room - verseWhole) - gap;
                 EXPECT_GE(meaningShown.width(), std::min(meaningWhole, meaningRoom - kSlack - 1))
                     << "the translation shows " << meaningShown.width() << " of " << meaningWhole << " in a room of " << room;
-                if (meaningShown.width() < meaningWhole - 1)
+                if (meaningShown.width() < meaningWhole - 1) {
                     EXPECT_TRUE(label_ink::endsInEllipsis(label_ink::inkMap(backend, meaning), meaningFromRight))
                         << "translation cut without …";
+                }
                 EXPECT_GE(verseShown.left - meaningShown.right, 6)
                     << "translation ends at " << meaningShown.right << ", verse starts at " << verseShown.left;
             }
