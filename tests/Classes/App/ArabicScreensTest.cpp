@@ -30,6 +30,7 @@
 #include "platform/services/MFMailComposeViewController.h"
 #include "platform/services/MFMessageComposeViewController.h"
 #include "platform/ui/UIProgressView.h"
+#include "platform/ui/hosting/UIScrollView.h"
 #include "platform/ui/hosting/UIKeyboard.h"
 #include "platform/ui/hosting/UISearchBar.h"
 #include "tests/Classes/App/InterfaceLanguageFixture.h"
@@ -85,6 +86,11 @@ protected:
         const CGRect area = CGRectMake(std::ceil(shown.origin.x), std::ceil(shown.origin.y), std::floor(shown.size.width) - 1,
                                        std::floor(shown.size.height) - 1);
         const std::string text = message->text();
+        // A long path (a deep folder) makes the message scroll: the path alone is drawn in a label
+        // no taller than what shows, and the message is read at each scroll that shows a part of it,
+        // so that the path stands whole in one of them.
+        auto* scroll = dynamic_cast<UIScrollView*>(message->superview());
+        const CGRect frame = message->frame();
         auto inkWith = [&](const std::string& drawn, const screen_pixels::Pixels& none) {
             message->setText(drawn);
             const screen_pixels::Pixels with = screen_pixels::grab(*backend, area);
@@ -92,13 +98,16 @@ protected:
             for (size_t i = 0; i < with.size() && i < none.size(); ++i) ink[i] = screen_pixels::distance(with[i], none[i]) > 60;
             return ink;
         };
+        auto scrollTo = [&](double y) {
+            if (scroll) scroll->setContentOffset(CGPointMake(scroll->contentOffset().x, y));
+        };
         message->setText("");
         const screen_pixels::Pixels none = screen_pixels::grab(*backend, area);
-        const std::vector<bool> whole = inkWith(text, none);
+        message->setFrame(CGRectMake(frame.origin.x, frame.origin.y, frame.size.width,
+                                     std::min(frame.size.height, shown.size.height)));
         const std::vector<bool> path = inkWith("\u2066" + run + "\u2069", none);
-        message->setText(text);
+        message->setFrame(frame);
         const int width = static_cast<int>(area.size.width), rows = static_cast<int>(path.size()) / width;
-        ASSERT_EQ(whole.size(), path.size());
         int first = rows, last = -1, inked = 0;
         for (int i = 0; i < static_cast<int>(path.size()); ++i)
             if (path[i]) first = std::min(first, i / width), last = std::max(last, i / width), ++inked;
@@ -112,16 +121,25 @@ protected:
                     if (ink[ny * width + nx]) return true;
             return false;
         };
+        const double end = scroll ? std::max(0.0, scroll->contentSize().height - scroll->bounds().size.height) : 0;
         int fewest = inked;
-        for (int dy = -first; last + dy < rows; ++dy) {
-            int differing = 0;
-            for (int y = first; y <= last; ++y)
-                for (int x = 0; x < width; ++x) {
-                    if (path[y * width + x] && !inkNear(whole, y + dy, x)) ++differing;
-                    if (whole[(y + dy) * width + x] && !inkNear(path, y, x)) ++differing;
-                }
-            fewest = std::min(fewest, differing);
+        for (double offset = 0;; offset = std::min(end, offset + 4)) {
+            scrollTo(offset);
+            const std::vector<bool> whole = inkWith(text, none);
+            ASSERT_EQ(whole.size(), path.size());
+            for (int dy = -first; last + dy < rows; ++dy) {
+                int differing = 0;
+                for (int y = first; y <= last; ++y)
+                    for (int x = 0; x < width; ++x) {
+                        if (path[y * width + x] && !inkNear(whole, y + dy, x)) ++differing;
+                        if (whole[(y + dy) * width + x] && !inkNear(path, y, x)) ++differing;
+                    }
+                fewest = std::min(fewest, differing);
+            }
+            if (offset >= end) break;
         }
+        scrollTo(0);
+        message->setText(text);
         EXPECT_LE(fewest, inked / 50) << "of the path's " << inked << " inked pixels";
     }
     // The text stands nearer the area's right edge than its left one.
