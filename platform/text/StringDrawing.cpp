@@ -53,13 +53,27 @@ PangoEllipsizeMode ellipsizeFor(UILineBreakMode m) {
     }
 }
 
-// A text with letters used by Urdu and not by Arabic or Persian (tteh, ddal, rreh, noon ghunna,
-// heh goal, yeh barree) is Urdu, set in its Nastaliq face; but a paragraph of it that is vowelled
-// Arabic without such letters (a Quranic verse beside its Urdu translation) keeps the Naskh face.
-void markUrduParagraphs(const std::string& s, PangoAttrList* attrs) {
+void markLanguage(const char* language, size_t start, size_t end, PangoAttrList* attrs) {
+    PangoAttribute* a = pango_attr_language_new(pango_language_from_string(language));
+    a->start_index = static_cast<guint>(start);
+    a->end_index = static_cast<guint>(end);
+    pango_attr_list_insert(attrs, a);
+}
+
+// The language each paragraph is laid out in, which chooses its face where a script serves several
+// languages; the desktop's languages never choose it. Text in a font that names its language is
+// all in that language. Otherwise a text with letters used by Urdu and not by Arabic or Persian
+// (tteh, ddal, rreh, noon ghunna, heh goal, yeh barree) is Urdu, set in its Nastaliq face; but a
+// paragraph of it that is vowelled Arabic without such letters (a Quranic verse beside its Urdu
+// translation) keeps the Naskh face, as does any other paragraph in the Arabic script.
+void markLanguages(const std::string& s, const UIFont& font, PangoAttrList* attrs) {
+    if (!font.language().empty()) {
+        markLanguage(font.language().c_str(), 0, s.size(), attrs);
+        return;
+    }
     struct Paragraph {
         size_t start, end;
-        bool urduLetters = false, vowelled = false;
+        bool urduLetters = false, vowelled = false, arabicScript = false;
     };
     std::vector<Paragraph> paragraphs{{0, s.size()}};
     bool anyUrdu = false;
@@ -69,19 +83,18 @@ void markUrduParagraphs(const std::string& s, PangoAttrList* attrs) {
         if (c == '\n' || c == 0x2029) {
             now.end = static_cast<size_t>(p - s.c_str());
             paragraphs.push_back({static_cast<size_t>(g_utf8_next_char(p) - s.c_str()), s.size()});
-        } else if (c == 0x0679 || c == 0x0688 || c == 0x0691 || c == 0x06BA || c == 0x06C1 || c == 0x06D2) {
+            continue;
+        }
+        if (g_unichar_get_script(c) == G_UNICODE_SCRIPT_ARABIC) now.arabicScript = true;
+        if (c == 0x0679 || c == 0x0688 || c == 0x0691 || c == 0x06BA || c == 0x06C1 || c == 0x06D2) {
             now.urduLetters = anyUrdu = true;
         } else if ((c >= 0x064B && c <= 0x0652) || c == 0x0670) {
             now.vowelled = true;
         }
     }
-    if (!anyUrdu) return;
     for (const Paragraph& para : paragraphs) {
-        if (para.vowelled && !para.urduLetters) continue;
-        PangoAttribute* a = pango_attr_language_new(pango_language_from_string("ur"));
-        a->start_index = static_cast<guint>(para.start);
-        a->end_index = static_cast<guint>(para.end);
-        pango_attr_list_insert(attrs, a);
+        if (anyUrdu && !(para.vowelled && !para.urduLetters)) markLanguage("ur", para.start, para.end, attrs);
+        else if (para.arabicScript) markLanguage("ar", para.start, para.end, attrs);
     }
 }
 
@@ -238,7 +251,7 @@ Laid layoutText(const std::string& text, const UIFont& font, double width, doubl
     pango_layout_set_font_description(layout, font.description());
     pango_layout_set_text(layout, s.c_str(), static_cast<int>(s.size()));
     PangoAttrList* attrs = pango_attr_list_new();
-    markUrduParagraphs(s, attrs);
+    markLanguages(s, font, attrs);
     if (linePitch > 0) scaleArabic(s, ruledArabicScale(linePitch, font), attrs);
     pango_layout_set_attributes(layout, attrs);
     pango_attr_list_unref(attrs);

@@ -23,8 +23,13 @@ constexpr std::array<Style, 5> kStyles{{{"-BoldOblique", true, true},
 
 }  // namespace
 
-UIFont::UIFont(std::string name, std::string family, bool bold, bool italic, double pointSize)
-    : name_(std::move(name)), family_(std::move(family)), bold_(bold), italic_(italic), size_(pointSize) {
+UIFont::UIFont(std::string name, std::string family, bool bold, bool italic, double pointSize, std::string language)
+    : name_(std::move(name)),
+      family_(std::move(family)),
+      bold_(bold),
+      italic_(italic),
+      size_(pointSize),
+      language_(std::move(language)) {
     desc_ = pango_font_description_new();
     pango_font_description_set_family(desc_, family_.c_str());
     pango_font_description_set_weight(desc_, bold_ ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
@@ -35,7 +40,9 @@ UIFont::UIFont(std::string name, std::string family, bool bold, bool italic, dou
 
 UIFont::~UIFont() { pango_font_description_free(desc_); }
 
-UIFontPtr UIFont::fontWithName(const std::string& name, double size) {
+UIFontPtr UIFont::fontWithName(const std::string& name, double size) { return fontWithName(name, size, ""); }
+
+UIFontPtr UIFont::fontWithName(const std::string& name, double size, const std::string& language) {
     if (name.empty() || !(size > 0)) return nullptr;
     std::string family = name;
     bool bold = false, italic = false;
@@ -48,7 +55,7 @@ UIFontPtr UIFont::fontWithName(const std::string& name, double size) {
             break;
         }
     }
-    return std::make_shared<UIFont>(name, family, bold, italic, size);
+    return std::make_shared<UIFont>(name, family, bold, italic, size, language);
 }
 
 UIFontPtr UIFont::systemFontOfSize(double size) { return fontWithName("Helvetica", size); }
@@ -57,7 +64,7 @@ UIFontPtr UIFont::italicSystemFontOfSize(double size) { return fontWithName("Hel
 
 UIFontPtr UIFont::fontWithSize(double size) const {
     if (!(size > 0)) return nullptr;
-    return std::make_shared<UIFont>(name_, family_, bold_, italic_, size);
+    return std::make_shared<UIFont>(name_, family_, bold_, italic_, size, language_);
 }
 
 void UIFont::loadMetrics() const {

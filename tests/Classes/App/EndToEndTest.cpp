@@ -144,10 +144,12 @@ protected:
     // Runs the program on the script, headless or (window) in the desktop window under a
     // virtual X display; its exit status. The window's display drivers are unloaded before the
     // program ends, so a leak check would only see their allocations without names.
-    int run(const std::string& name, const std::string& script, bool window = false) {
+    // `environment`: more of env's arguments ("-u NAME", "NAME=VALUE") for the program.
+    int run(const std::string& name, const std::string& script, bool window = false,
+            const std::string& environment = "") {
         const fs::path file = work / (name + ".script");
         std::ofstream(file) << script;
-        std::string command = std::string("env ") +
+        std::string command = std::string("env ") + (environment.empty() ? "" : environment + " ") +
                               (window ? "-u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 " : "") +
                               "LUMENO_CONFIG_DIR=" + quoted(work / "config") +
                               " LUMENO_CACHES_DIR=" + quoted(work / "caches") + " ";
@@ -514,6 +516,45 @@ TEST_F(EndToEndTest, AWindowTurnedUnderTheRulesPageShowsTheReadingScreenUpright)
             differing += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 90;
         }
     EXPECT_LT(differing, 320 * 480 / 500) << "the reading screen came back otherwise than turned in front";
+}
+
+// Urdu is drawn in its Nastaliq face whatever the desktop's languages (which choose the interface
+// at a first start), and the interface's Arabic in its Naskh face: 1:2 with Maududi shows the same
+// rows in English and in Arabic, and the Arabic screen is the same under a desktop that prefers Urdu.
+TEST_F(EndToEndTest, UrduAndArabicKeepTheirFacesWhateverTheDesktopsLanguages) {
+    const struct {
+        const char* name;
+        const char* languages;
+    } starts[] = {{"english", "LANG=en_US.UTF-8"},
+                  {"arabic", "LANG=ar_SA.UTF-8"},
+                  // Arabic messages on an English desktop whose first language for texts is Urdu.
+                  {"arabic-urdu-preferred", "LC_MESSAGES=ar_SA.UTF-8 LANG=en_US.UTF-8 LANGUAGE=ur"}};
+    for (const auto& start : starts) {
+        // A first start each, in fresh folders.
+        for (const char* dir : {"config", "caches"}) fs::remove_all(work / dir), fs::create_directories(work / dir);
+        fs::remove_all(documents);
+        fs::create_directories(documents);
+        {
+            NSUserDefaults seeded((work / "config" / "defaults.bin").string());
+            seeded.setBool(false, "AlKahfReminders");
+            for (const char* seen : {"TipsShown3.1", "Update3.1Shown"}) seeded.setBool(true, seen);
+            seeded.setInteger(15, "CurrentTranslationv22");  // Urdu: Maududi
+            seeded.setInteger(1, "CurrentlyShowingSurah");
+            seeded.setInteger(2, "CurrentlyShowingVerse");
+            ASSERT_TRUE(seeded.synchronize());
+        }
+        ASSERT_EQ(run(start.name, std::string("wait 3\nshot ") + start.name + ".png\nquit\n", false,
+                      std::string("-u LC_ALL -u LC_MESSAGES -u LC_CTYPE -u LANGUAGE -u PANGO_LANGUAGE -u FC_LANG ") +
+                          start.languages),
+                  0)
+            << "see " << (work / (std::string(start.name) + ".log"));
+    }
+    const Shot english = shot("english.png"), arabic = shot("arabic.png"), urduPreferred = shot("arabic-urdu-preferred.png");
+    ASSERT_TRUE(english.ok() && arabic.ok() && urduPreferred.ok());
+    // The interfaces differ in the header, the verse numbers and the bars; the rows' texts not.
+    EXPECT_GT(english.share(62, 95, 318, 390, goldOrBrown), 0.02) << "no translation drawn";
+    EXPECT_TRUE(samePixels(english, arabic, 62, 95, 318, 390)) << "the rows differ between the interfaces";
+    EXPECT_TRUE(samePixels(arabic, urduPreferred, 0, 0, 320, 480)) << "the Arabic screen differs under Urdu";
 }
 
 }  // namespace
