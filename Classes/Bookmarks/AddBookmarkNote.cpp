@@ -139,7 +139,7 @@ void AddBookmarkNote::resizeVerse() {
         lblArabicAyah->setText(ChapterInfo::getArabicVerseFor(contentDb(), surah_, verse_));
     } else {
         if (ChapterInfo::isTranslationRTL(trans)) {
-            lblArabicAyah->setFont(UIFont::fontWithName("GeezaPro", 16));
+            lblArabicAyah->setFont(ChapterInfo::translationFont("GeezaPro", 16, trans));
         } else {
             lblArabicAyah->setFont(UIFont::fontWithName("Helvetica", 14));
         }

@@ -221,14 +221,18 @@ void BookmarkCellView::layoutRow() {
 
     if (bookmark.HasExtraDetails()) {
         lblArabicVerse->setText(bookmark.ArabicVerse().value_or(""));
-        if (showTranslation) lblTranslation->setText(bookmark.Translation().value_or(""));
+        if (showTranslation) {
+            lblTranslation->setText(bookmark.Translation().value_or(""));
+            lblTranslation->setFont(ChapterInfo::translationFont("Helvetica", 13, t));
+        }
     } else {
         lblArabicVerse->setText(ChapterInfo::getArabicVerseFor(contentDb(), bookmark.surah(), bookmark.verse()));
         if (showTranslation) {
             lblTranslation->setText(ChapterInfo::getTranslationFor(contentDb(), t, bookmark.surah(), bookmark.verse()));
             const bool rtl = ChapterInfo::isTranslationRTL(t);
             lblTranslation->setTextAlignment(rtl ? UITextAlignmentRight : UITextAlignmentLeft);
-            lblTranslation->setFont(rtl ? UIFont::fontWithName("GeezaPro", 16) : UIFont::fontWithName("Helvetica", 13));
+            lblTranslation->setFont(rtl ? ChapterInfo::translationFont("GeezaPro", 16, t)
+                                        : ChapterInfo::translationFont("Helvetica", 13, t));
         }
     }
     // The room is shared by what the texts need, so they are placed once they are set.

@@ -99,6 +99,19 @@ bool ChapterInfo::isTranslationRTL(int trans) {
     return trans == 0 || trans == 15 || trans == 16 || trans == 27 || trans == 36 || trans == 38;
 }
 
+std::string ChapterInfo::translationLanguage(int trans) {
+    switch (trans) {
+    case 0: case 27: case 38: return "ar";
+    case 15: return "ur";
+    case 16: case 36: return "fa";
+    default: return "";
+    }
+}
+
+UIFontPtr ChapterInfo::translationFont(const std::string& name, double size, int trans) {
+    return UIFont::fontWithName(name, size, translationLanguage(trans));
+}
+
 std::vector<int> ChapterInfo::getAvailableTranslations(bool includeNotes) {
     std::vector<int> ids{0};
     if (includeNotes) ids.push_back(kNotes);

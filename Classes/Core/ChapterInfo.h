@@ -10,6 +10,7 @@
 #include "Classes/Core/DataStoreConnection.h"
 #include "Classes/Core/SavedSearch.h"
 #include "Classes/Core/SearchResult.h"
+#include "platform/text/UIFont.h"
 
 #include <sqlite3.h>
 
@@ -148,6 +149,12 @@ public:
 
     // ---- Translation and reciter catalogues ----
     static bool isTranslationRTL(int trans);
+    // The language a translation's text is written in where its script serves several and the
+    // language chooses the face (Arabic in Naskh, Urdu in Nastaliq, Persian); empty for the others
+    // and for the notes, whose script decides.
+    static std::string translationLanguage(int trans);
+    // The font named at `size` for translation `trans`'s text.
+    static UIFontPtr translationFont(const std::string& name, double size, int trans);
     static std::vector<int> getAvailableTranslations(bool includeNotes);
     static std::string getTranslationAbbrNameForNumber(int trans);
     static std::string getTranslationNameForNumber(int trans);

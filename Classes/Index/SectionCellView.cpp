@@ -43,7 +43,7 @@ SectionCellView::~SectionCellView() { NSNotificationCenter::defaultCenter().remo
 void SectionCellView::applyTextStyle() {
     if (ChapterInfo::isTranslationRTL(iCurrentTranslation)) {
         lblSurahLabel->setTextAlignment(UITextAlignmentRight);
-        lblSurahLabel->setFont(UIFont::fontWithName("GeezaPro", 16));
+        lblSurahLabel->setFont(ChapterInfo::translationFont("GeezaPro", 16, iCurrentTranslation));
     } else {
         lblSurahLabel->setTextAlignment(UITextAlignmentLeft);
         lblSurahLabel->setFont(UIFont::fontWithName("Helvetica", 13));

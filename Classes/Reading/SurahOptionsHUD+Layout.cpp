@@ -195,6 +195,8 @@ void SurahOptionsHUD::updateHUDTranslationLabel() {
     if (missing) text = translation_notice::text();
     const bool rtl = missing ? translation_notice::readsRightToLeft() : ChapterInfo::isTranslationRTL(trans);
     txtHUDTranslation->setTextAlignment(rtl ? UITextAlignmentRight : UITextAlignmentLeft);
+    txtHUDTranslation->setFont(missing ? UIFont::fontWithName("Helvetica", 15)
+                                        : ChapterInfo::translationFont("Helvetica", 15, trans));
     txtHUDTranslation->setText(text);
     const double width = scrollHUDTranslation->frame().size.width;
     const double h = txtHUDTranslation->font()

@@ -186,7 +186,8 @@ void SurahVerseView::refreshView() {
             if (TranslationMetaData_->ThisTranslator() == 10) {
                 lblTransliteration_->setHtml(TranslationMetaData_->Translation());
             } else {
-                lblTranslation_->setFont(UIFont::fontWithName("Helvetica", TranslationMetaData_->getFontSize()));
+                lblTranslation_->setFont(ChapterInfo::translationFont("Helvetica", TranslationMetaData_->getFontSize(),
+                                                                       TranslationMetaData_->ThisTranslator()));
                 lblTranslation_->setText(TranslationMetaData_->Translation());
             }
             shown->setFrame(CGRect{{65, 0}, {W - 80, H}});

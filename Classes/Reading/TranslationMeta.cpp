@@ -1,5 +1,6 @@
 #include "Classes/Reading/TranslationMeta.h"
 
+#include "Classes/Core/ChapterInfo.h"
 #include "Classes/Core/LumenoSDKAppDelegate.h"
 #include "platform/foundation/Format.h"
 #include "platform/text/StringDrawing.h"
@@ -69,7 +70,8 @@ bool TranslationMeta::textToMeasure(std::string& text) const {
 }
 
 std::string TranslationMeta::measureKey(const std::string& text, int width) const {
-    return std::to_string(getFontSize()) + ":" + std::to_string(width) + ":" + text;
+    return ChapterInfo::translationLanguage(ThisTranslator_) + ":" + std::to_string(getFontSize()) + ":" +
+           std::to_string(width) + ":" + text;
 }
 
 int TranslationMeta::EstimatedHeight(bool landscape) {
@@ -105,7 +107,7 @@ int TranslationMeta::measure(int& slot, int width) {
         if (std::optional<int> known = measuredHeights().find(key)) {
             height = *known;
         } else {
-            UIFontPtr font = UIFont::fontWithName("Helvetica", size);
+            UIFontPtr font = ChapterInfo::translationFont("Helvetica", size, ThisTranslator_);
             height = static_cast<int>(
                 sizeWithFont(text, *font, CGSize{static_cast<double>(width), 100000}, UILineBreakModeWordWrap).height);
             measuredHeights().store(key, height);

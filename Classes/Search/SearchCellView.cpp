@@ -198,6 +198,7 @@ void SearchCellView::layoutRow() {
         lblTranslationHighlighted->setHidden(rtl);
         if (rtl) {
             lblTranslation->setText(hit.VerseText());
+            lblTranslation->setFont(ChapterInfo::translationFont("Helvetica", 13, hit.translator()));
         } else {
             showSelectionLook(thisCell_ && (thisCell_->isSelected() || thisCell_->isHighlighted()));
         }

@@ -99,7 +99,8 @@ SearchViewController::SearchOutcome SearchViewController::setupResultsInBG(const
             const std::string text =
                 ChapterInfo::getTranslationFor(request.contentDb, hit->translator(), hit->surah(), hit->verse());
             hit->setVerseText(NSString::getPartialStringForSearchKeyword(
-                text, query, *font, maxWidth, !ChapterInfo::isTranslationRTL(hit->translator()), searchWordEnd,
+                text, query, *ChapterInfo::translationFont("Helvetica", 13, hit->translator()), maxWidth,
+                !ChapterInfo::isTranslationRTL(hit->translator()), searchWordEnd,
                 firstToken, ellipsisWidth));
         }
         section->AllResults().push_back(hit);

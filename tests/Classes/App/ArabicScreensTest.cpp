@@ -561,6 +561,45 @@ TEST_P(ArabicScreensTest, BookmarkRowsShareTheirRoomByHalvesAndEndACutInAnEllips
     expectBookmarkRowsShareTheirRoom(*this, *backend, GetParam().landscape);
 }
 
+// A translation is drawn in its language's face whatever letters a verse's text holds: Maududi's
+// 2:1 ("alif lam mim", none of the letters only Urdu uses) inks the columns of the same label in
+// the Nastaliq face, on the reading screen and in the bookmark list.
+void expectUrduDrawnInNastaliq(InterfaceLanguageTest& t, HeadlessBackend& backend, bool landscape) {
+    NSUserDefaults::standardUserDefaults().setInteger(15, "CurrentTranslationv22");   // Urdu: Maududi
+    NSNotificationCenter::defaultCenter().postNotificationName("TranslationDidChange");
+    const std::string urdu = ChapterInfo::getTranslationFor(screen_support::contentDb(), 15, 2, 1);
+    auto expectNastaliq = [&](UIView* shown, const char* screen) {
+        SCOPED_TRACE(screen);
+        std::vector<UIView*> views;
+        collectViews(shown, views);
+        UILabel* label = nullptr;
+        for (UIView* v : views)
+            if (auto* l = dynamic_cast<UILabel*>(v); l && !l->isHidden() && l->text() == urdu) label = l;
+        ASSERT_NE(label, nullptr);
+        const std::vector<bool> drawn = label_ink::inkColumns(backend, *label);
+        const UIFontPtr font = label->font();
+        label->setFont(UIFont::fontWithName("Noto Nastaliq Urdu", font->pointSize(), "ur"));
+        const std::vector<bool> nastaliq = label_ink::inkColumns(backend, *label);
+        label->setFont(font);
+        ASSERT_EQ(drawn.size(), nastaliq.size());
+        ASSERT_LT(label_ink::firstInk(nastaliq), static_cast<int>(nastaliq.size())) << "nothing drawn";
+        int differing = 0;
+        for (size_t x = 0; x < drawn.size(); ++x) differing += drawn[x] != nastaliq[x];
+        EXPECT_EQ(differing, 0) << "drawn from column " << label_ink::firstInk(drawn) << " to "
+                                << label_ink::lastInk(drawn) << ", in Nastaliq from " << label_ink::firstInk(nastaliq)
+                                << " to " << label_ink::lastInk(nastaliq);
+    };
+    t.reading();
+    expectNastaliq(UIApplication::sharedApplication().keyWindow(), "reading screen");
+    BookmarksViewController* list = bookmarkListOf(t, backend, landscape, {{2, 1}});
+    ASSERT_NE(list, nullptr);
+    expectNastaliq(list->tblBookmarks.get(), "bookmark list");
+}
+
+TEST_P(ArabicScreensTest, AnUrduTranslationIsDrawnInNastaliqWhateverItsLetters) {
+    expectUrduDrawnInNastaliq(*this, *backend, GetParam().landscape);
+}
+
 // The backup alert names its folder as one left-to-right run on lines of its own.
 TEST_P(ArabicScreensTest, TheBackupAlertShowsItsFolderAsOneRun) {
     // Opened upright (the reading screen turned sideways hides the tab bar), then turned.
@@ -668,6 +707,10 @@ protected:
 
 TEST_F(EnglishTabletScreensTest, BookmarkRowsShareTheirRoomByHalvesAndEndACutInAnEllipsis) {
     expectBookmarkRowsShareTheirRoom(*this, *backend, true);
+}
+
+TEST_F(EnglishScreensTest, AnUrduTranslationIsDrawnInNastaliqWhateverItsLetters) {
+    expectUrduDrawnInNastaliq(*this, *backend, false);
 }
 
 // The English meanings of chapter names as they are known, not as an old table spelled them.
