@@ -345,6 +345,22 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "lumeno: %s: %s\n", scriptName.c_str(), error.c_str());
         return 1;
     };
+    // The program's end, once its loop is over (or its display gone): what is lost is said first.
+    auto end = [&](int status) {
+        TerminationSignals::quitTaken();
+        delegate.quitBegins();
+        instance.stop();
+        MPRISPlayer::shared().stop();
+        app.terminate();
+        AudioOutput::setShared(nullptr);
+        LocalNotificationScheduler::shared().setDeliveryHandler(nullptr);
+        opener.unregisterSchemeHandler("lumeno");
+        opener.unregisterSchemeHandler(callbackScheme);
+        Facebook::setBrowserHandOff(nullptr);
+        app.setDelegate(nullptr);
+        if (!delegate.startupFailureFile().empty() && status == 0) status = 1;
+        return status;
+    };
     int status = 0;
     // SIGTERM, SIGINT and SIGHUP end the program's loop as closing the window does; a main thread too
     // busy to take the quit is cut short. The loss of changes held in memory is said as the quit
@@ -377,6 +393,12 @@ int main(int argc, char** argv) {
         auto sound = SDLAudioOutput::create();
         sound->prepare();
         AudioOutput::setShared(std::move(sound));
+        // A connection to the display cut by another program (xkill) cannot be gone back to: the
+        // end is run from there, without the window.
+        backend.setEndWithoutDisplay([&] {
+            running = nullptr;
+            return end(0);
+        });
         app.launch(launch);
         if (!options->shotsDir.empty() && program.script.empty()) {
             // The picture once nothing loads, draws or moves.
@@ -389,18 +411,6 @@ int main(int argc, char** argv) {
         }
         running = nullptr;
     }
-    // Ending on its own now, a signal's quit taken or not; what is lost is said first.
-    TerminationSignals::quitTaken();
-    delegate.quitBegins();
-    instance.stop();
-    MPRISPlayer::shared().stop();
-    app.terminate();
-    AudioOutput::setShared(nullptr);
-    LocalNotificationScheduler::shared().setDeliveryHandler(nullptr);
-    opener.unregisterSchemeHandler("lumeno");
-    opener.unregisterSchemeHandler(callbackScheme);
-    Facebook::setBrowserHandOff(nullptr);
-    app.setDelegate(nullptr);
-    if (!delegate.startupFailureFile().empty() && status == 0) status = 1;
-    return status;
+    // Ending on its own now, a signal's quit taken or not.
+    return end(status);
 }

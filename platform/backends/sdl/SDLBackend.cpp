@@ -35,6 +35,7 @@ SDLBackend::~SDLBackend()
     renderer_.reset();
     window_.reset();
     if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    windowLoss_.reset();
 }
 
 bool SDLBackend::open(std::string* error)
@@ -47,6 +48,7 @@ bool SDLBackend::open(std::string* error)
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     // The click that brings the window to the front acts, as in any desktop program.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    windowLoss_ = std::make_unique<X11WindowLoss>();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         if (error) *error = std::string("cannot start the display: ") + SDL_GetError();
         return false;
@@ -81,6 +83,8 @@ bool SDLBackend::open(std::string* error)
         if (error) *error = std::string("cannot draw in the window: ") + SDL_GetError();
         return false;
     }
+    // Watched once the renderer has made it again.
+    windowLoss_->watch(window_.get());
     showWindow();
     translator_.setPixelsPerPoint(k);
     wakeEvent_ = SDL_RegisterEvents(1);
@@ -113,9 +117,14 @@ void SDLBackend::quit()
     }
 }
 
+void SDLBackend::setEndWithoutDisplay(std::function<int()> end)
+{
+    if (windowLoss_) windowLoss_->setEndWithoutDisplay(std::move(end));
+}
+
 void SDLBackend::setScreenSaverInhibited(bool inhibited)
 {
-    if (!videoStarted_) return;
+    if (!videoStarted_ || X11WindowLoss::displayLost()) return;
     if (inhibited)
         SDL_DisableScreenSaver();
     else
@@ -129,7 +138,7 @@ void SDLBackend::setNeedsFrame()
 
 void SDLBackend::bringToFront(const std::string& startupId)
 {
-    if (!window_) return;
+    if (!window_ || X11WindowLoss::windowLost() || X11WindowLoss::displayLost()) return;
     NSLog("window: brought to the front for a second start");
     // Elsewhere than X11, what SDL offers.
     if (!X11Activation::activate(window_.get(), startupId)) {
@@ -142,6 +151,10 @@ void SDLBackend::bringToFront(const std::string& startupId)
 void SDLBackend::handle(const SDL_Event& event)
 {
     if (event.type == wakeEvent_) return;  // only wakes the loop
+    if (event.type == SDL_SYSWMEVENT) {
+        if (windowLoss_) windowLoss_->take(event);
+        return;
+    }
     for (const InputAction& a : translator_.translate(event)) {
         SDLEventTranslator::apply(a);
         if (a.kind == InputAction::Quit) quit_ = true;
@@ -161,6 +174,7 @@ void SDLBackend::fitWindowToDisplay()
 
 bool SDLBackend::present(const std::string* shot, bool* shotWritten)
 {
+    if (X11WindowLoss::windowLost()) return false;
     auto& compositor = UIApplication::sharedApplication().compositor();
     bool drew = compositor.renderIfNeeded();
     // After a rotation the status bar orientation may change without a view change.
@@ -226,7 +240,15 @@ bool SDLBackend::step(int maxWaitMs)
         handle(e);
         while (!quit_ && SDL_PollEvent(&e)) handle(e);
     }
+    endIfWindowLost();
     return drew;
+}
+
+void SDLBackend::endIfWindowLost()
+{
+    if (quit_ || !X11WindowLoss::windowLost()) return;
+    NSLog("window: destroyed by another program; the reader ends as when it is closed");
+    quit_ = true;
 }
 
 int SDLBackend::run()

@@ -8,11 +8,13 @@
 // As a ScriptDriver it plays a script's actions as SDL events pushed into SDL's queue, so
 // they pass through SDLEventTranslator like a user's, and lets real time pass.
 
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "platform/backends/ScriptDriver.h"
 #include "platform/backends/sdl/SDLEventTranslator.h"
+#include "platform/backends/sdl/X11WindowLoss.h"
 #include "platform/ui/Backend.h"
 #include "platform/ui/BackendOptions.h"
 
@@ -35,6 +37,11 @@ public:
     void setScreenSaverInhibited(bool inhibited) override;
     void setNeedsFrame() override;
     void bringToFront(const std::string& startupId) override;
+    // The program's end when the connection to the display is lost (xkill, the display's end):
+    // run on the main thread from inside the X library, which exits as soon as it returns, so it
+    // must not touch the window system; it returns the exit status. Without one, the program
+    // ends at once as the X library ends it.
+    void setEndWithoutDisplay(std::function<int()> end);
 
     // --- ScriptDriver: pushed SDL events, real time ---
     void fingerDown(CGPoint displayPoint) override;
@@ -74,12 +81,15 @@ private:
     void pushKey(int sym, uint16_t mod);
     void fitWindowToDisplay();
     void showWindow();
+    // Destroyed by another program: the loop ends as when the window is closed.
+    void endIfWindowLost();
     bool writeWindowPNG(const std::string& path);
 
     BackendOptions options_;
     // Window pixels per screen pixel: the chosen --zoom, or what fits the desktop.
     double zoom_ = 1.0;
     std::unique_ptr<SDL_Window, WindowDeleter> window_;
+    std::unique_ptr<X11WindowLoss> windowLoss_;
     std::unique_ptr<SDL_Renderer, RendererDeleter> renderer_;
     std::unique_ptr<SDL_Texture, TextureDeleter> texture_;
     int textureW_ = 0, textureH_ = 0;

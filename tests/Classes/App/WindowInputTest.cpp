@@ -112,7 +112,8 @@ protected:
             waitUntil([&] { return !readFile(dir / "display").empty(); });
             std::string number = readFile(dir / "display");
             ASSERT_FALSE(number.empty()) << "Xvfb did not start";
-            display = ":" + number.substr(0, number.find_first_of("\n"));
+            display = ":";
+            display += number.substr(0, number.find_first_of("\n"));
             ASSERT_EQ(run(env() + "openbox >" + shellQuoted((dir / "openbox.log").string()) + " 2>&1 & echo $! >" +
                           shellQuoted((dir / "openbox.pid").string())),
                       0);
@@ -154,14 +155,18 @@ protected:
     std::string env() const {
         return "env -u WAYLAND_DISPLAY DISPLAY=" + display + " SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 ";
     }
-    // Starts the reader (with the arguments) and waits until its window is mapped and drawn.
+    // Starts the reader (with the arguments) and waits until its window is mapped and drawn. Its
+    // exit status is written to reader.status when it ends.
     void startReader(const std::string& arguments) {
-        ASSERT_EQ(run(env() + shellQuoted(LUMENO_PROGRAM) + " --scale 1 --zoom 1 --documents " + shellQuoted((dir / "docs").string()) + " " +
-                      arguments + " >" + shellQuoted((dir / "reader.log").string()) + " 2>&1 & echo $! >" +
-                      shellQuoted((dir / "reader.pid").string())),
+        for (const char* file : {"reader.pid", "reader.status"}) fs::remove(dir / file);
+        const std::string reader = env() + shellQuoted(LUMENO_PROGRAM) + " --scale 1 --zoom 1 --documents " +
+                                   shellQuoted((dir / "docs").string()) + " " + arguments + " >" +
+                                   shellQuoted((dir / "reader.log").string()) + " 2>&1";
+        ASSERT_EQ(run("(" + reader + " & echo $! >" + shellQuoted((dir / "reader.pid").string()) + "; wait $!; echo $? >" +
+                      shellQuoted((dir / "reader.status").string()) + ") &"),
                   0);
-        std::string pid = readFile(dir / "reader.pid");
-        pid = pid.substr(0, pid.find('\n'));
+        ASSERT_TRUE(waitUntil([&] { return !pidIn("reader.pid").empty(); }, 30)) << "the reader did not start";
+        const std::string pid = pidIn("reader.pid");
         ASSERT_TRUE(waitUntil([&] { return !windowId().empty() || run("kill -0 " + pid + " 2>/dev/null") != 0; }))
             << "no window; see " << (dir / "reader.log");
         ASSERT_FALSE(windowId().empty()) << "the reader ended; see " << (dir / "reader.log");
@@ -216,10 +221,11 @@ protected:
         return shown;
     }
 
-    // What ends the reader: its window closed (the window manager's Alt+F4), or a signal.
+    // What ends the reader: a signal, or something done to its window by another program.
     struct End {
         const char* name;
-        int signal;  // 0: the window is closed
+        int signal;           // sent to the reader, or 0:
+        const char* xdotool;  // what xdotool does to the window ("{}" stands for its id)
     };
     // Starts the reader on 2:1 with fresh Documents, plays the steps (typing something), then ends
     // it as `end` says and waits until it has ended.
@@ -237,12 +243,21 @@ protected:
         if (end.signal) {
             run("kill -" + std::to_string(end.signal) + " " + pid);
         } else {
-            run(env() + "xdotool windowactivate --sync " + windowId() + " key --clearmodifiers alt+F4");
+            std::string action = end.xdotool;
+            action.replace(action.find("{}"), 2, windowId());
+            run(env() + "xdotool " + action);
         }
-        ASSERT_TRUE(waitUntil([&] { return run("kill -0 " + pid + " 2>/dev/null") != 0; }))
+        ASSERT_TRUE(waitUntil([&] { return !readFile(dir / "reader.status").empty(); }))
             << "the reader did not end; see " << dir / "reader.log";
+        EXPECT_EQ(readFile(dir / "reader.status"), "0\n") << "see " << dir / "reader.log";
     }
-    static constexpr End kEnds[] = {{"window closed", 0}, {"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}};
+    static constexpr End kEnds[] = {
+        {"window closed (the window manager's Alt+F4)", 0, "windowactivate --sync {} key --clearmodifiers alt+F4"},
+        {"SIGTERM", SIGTERM, nullptr},
+        {"SIGINT", SIGINT, nullptr},
+        {"window destroyed by another program", 0, "windowclose {}"},
+        {"connection to the display cut by another program (as xkill does)", 0, "windowkill {}"},
+    };
 
     fs::path dir;
     Picture shown;  // the window as last seen settled
@@ -449,8 +464,9 @@ TEST_F(WindowInputTest, TheHistorysEditKeepsTheScreenWhole) {
 }
 
 // A note typed and not yet Done when the reader is ended: by its window closed (the window
-// manager's Alt+F4), by SIGTERM (a logout) or by Ctrl+C in its terminal (SIGINT). The user
-// database then holds it with the verse's bookmark, as Done would have stored them.
+// manager's Alt+F4), by SIGTERM (a logout), by Ctrl+C in its terminal (SIGINT), by another program
+// destroying its window, or cutting its connection to the display. The user database then holds
+// the note with the verse's bookmark, as Done would have stored them, and the reader exits with 0.
 TEST_F(WindowInputTest, ANoteBeingTypedIsKeptWhateverEndsTheReader) {
     for (const End& end : kEnds) {
         SCOPED_TRACE(end.name);
