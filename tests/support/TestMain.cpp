@@ -48,8 +48,9 @@ class FreshSandboxPerCase : public testing::EmptyTestEventListener {
     int started_ = 0;
 };
 
-// The reader asks the desktop in-process (GLib) which program takes a kind of link; this
-// machine's own answers (a mail program installed here) must not reach a test. GLib reads the
+// The reader reads the desktop's association files in the system folders GLib names, to learn
+// which program takes a kind of link; this machine's own answers (a mail program installed here)
+// must not reach a test. GLib reads the
 // system folders' variables once: they name private, empty folders for that read and are given
 // back, so the programs a test starts (a window manager needs its themes) keep the machine's.
 void keepTheMachinesAssociationsOut()
