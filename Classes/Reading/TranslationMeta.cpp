@@ -9,8 +9,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <mutex>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 
@@ -138,10 +140,19 @@ int TranslationMeta::getFontSize() const {
 
 std::string TranslationMeta::getSimpleTransliteration() const {
     if (ThisTranslator_ != 10) return Translation_;
-    std::string text = Translation_;
-    for (const char* tag : {"<b>", "<i>", "<u>", "</b>", "</u>", "</i>"}) {
-        const std::string t = tag;
-        for (size_t at = text.find(t); at != std::string::npos; at = text.find(t, at + 1)) text.replace(at, t.size(), "W");
+    static const std::string_view kTags[] = {"<b>", "<i>", "<u>", "</b>", "</u>", "</i>"};
+    const std::string_view source = Translation_;
+    std::string text;
+    text.reserve(source.size());
+    for (size_t i = 0; i < source.size();) {
+        const auto tag = std::find_if(std::begin(kTags), std::end(kTags),
+                                      [&](std::string_view t) { return source.substr(i, t.size()) == t; });
+        if (tag != std::end(kTags)) {
+            text += 'W';
+            i += tag->size();
+        } else {
+            text += source[i++];
+        }
     }
     return text;
 }
