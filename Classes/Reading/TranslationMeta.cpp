@@ -85,17 +85,34 @@ int TranslationMeta::EstimatedHeight(bool landscape) {
     if (std::optional<int> known = measuredHeights().find(measureKey(text, width)))
         return *known >= 1 ? *known + kTextPadding : *known;
     // Average advances as shares of the font size: Latin-like letters about half, wide
-    // (CJK) characters a whole em; lines a little over the size apart.
+    // (CJK) characters a whole em. A guess that falls short leaves End short of the chapter's
+    // end, so the lines are as far apart as the translation's own face sets them (Nastaliq
+    // nearly twice the size), never closer than a little over the size.
     const double size = getFontSize();
     double advance = 0;
+    size_t firstLine = 0;  // the bytes of about one line, for the face's line height
     for (size_t i = 0; i < text.size();) {
         const auto lead = static_cast<unsigned char>(text[i]);
         const size_t n = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
         advance += lead >= 0xE3 && lead <= 0xED ? size : size * 0.5;
         i += n;
+        if (advance <= width) firstLine = std::min(i, text.size());
     }
     const int lines = std::max(1, static_cast<int>(std::ceil(advance * 1.08 / width)));
-    return static_cast<int>(lines * size * 1.2) + kTextPadding;
+    const double spacing = std::max(size * 1.2, lineHeight(text.substr(0, firstLine)));
+    return static_cast<int>(std::ceil(lines * spacing)) + kTextPadding;
+}
+
+double TranslationMeta::lineHeight(const std::string& sample) const {
+    if (sample.empty()) return 0;
+    const std::string key = "line:" + ChapterInfo::translationLanguage(ThisTranslator_) + ":" +
+                            std::to_string(getFontSize());
+    if (std::optional<int> known = measuredHeights().find(key)) return *known;
+    UIFontPtr font = ChapterInfo::translationFont("Helvetica", getFontSize(), ThisTranslator_);
+    const int height = static_cast<int>(
+        std::ceil(sizeWithFont(sample, *font, CGSize{100000, 100000}, UILineBreakModeWordWrap).height));
+    measuredHeights().store(key, height);
+    return height;
 }
 
 int TranslationMeta::measure(int& slot, int width) {

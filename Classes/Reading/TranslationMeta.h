@@ -45,6 +45,9 @@ private:
     // fixed without a text (an empty note or a chapter-0 record).
     bool textToMeasure(std::string& text) const;
     std::string measureKey(const std::string& text, int width) const;
+    // One line's height in the translation's face at its size, laid out from `sample` (a line of
+    // its text); kept per language and size.
+    double lineHeight(const std::string& sample) const;
 
     int ThisSurah_;
     int ThisVerse_;

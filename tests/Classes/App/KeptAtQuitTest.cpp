@@ -382,18 +382,22 @@ TEST_F(KeptAtQuitTest, HomeKeepsTheInvocationRowAsThePlace) {
 
 // End leaves the chapter's end on screen, the last verse's rows at the foot of the verse area:
 // the end stays the place at the next start, when the verses are laid out anew (another
-// translation, another Arabic size) and after a turn, on either device and either way up.
+// translation, another Arabic size) and after a turn, on either device and either way up. A
+// translation set in a tall face (Urdu's Nastaliq) is reached to its last line as well.
 enum class EndRoad { NewStart, Translation, FontSize, Turn };
 
 struct EndCase {
     const char* name;
     EndRoad road;
     bool tablet, landscape;
+    int surah = 36, translation = 3;
+    const char* language = "en";
 };
 
 class ChapterEndKeptTest : public KeptAtQuitTest, public testing::WithParamInterface<EndCase> {
 protected:
     bool tablet() const override { return GetParam().tablet; }
+    std::string language() const override { return GetParam().language; }
     void TearDown() override {
         backend->rotate(UIDeviceOrientationPortrait);  // the next case starts upright
         settle();
@@ -405,14 +409,17 @@ protected:
     }
     // The verse area as drawn, once the scroll indicator has faded; above the Tajweed legend
     // where it lies over the verses' foot.
-    screen_pixels::Pixels versesShown(SurahViewController& screen) {
-        settle(3000);
+    CGRect versesArea(SurahViewController& screen) {
         CGRect shown = displayRect(*screen.viewSurahDisplay);
         if (screen.viewTajweedBar && !screen.viewTajweedBar->isHidden() && screen.viewTajweedBar->alpha() > 0) {
             const double legend = displayRect(*screen.viewTajweedBar).origin.y;
             if (legend > shown.origin.y && legend < CGRectGetMaxY(shown)) shown.size.height = legend - shown.origin.y;
         }
-        return screen_pixels::grab(*backend, shown);
+        return shown;
+    }
+    screen_pixels::Pixels versesShown(SurahViewController& screen) {
+        settle(3000);
+        return screen_pixels::grab(*backend, versesArea(screen));
     }
     // The header's translation button and a row of the picker; the tablet's picker is a popover,
     // closed by a key.
@@ -441,16 +448,48 @@ protected:
         tapTab(0);
         settle(1500);
     }
+    // At the chapter's end the last verse's translation is drawn whole above the verse area's
+    // foot, paper below its last line; a wheel further down and End again move nothing.
+    void expectTheEndWhollyShown(SurahViewController& screen, const screen_pixels::Pixels& left) {
+        const NSIndexPath lastRow = NSIndexPath::indexPathForRow(screen.numberOfVerseRows() - 1, 0);
+        UITableViewCell* last = screen.tblVerses->cellForRowAtIndexPath(lastRow);
+        ASSERT_NE(last, nullptr) << "the last row is not on screen";
+        const CGRect area = versesArea(screen);
+        const CGRect row = displayRect(*last);
+        EXPECT_LE(CGRectGetMaxY(row), CGRectGetMaxY(area) + 1) << "the last row runs below the verse area";
+        // The foot of the verse area within the row's text column, as drawn: no ink there.
+        const int width = static_cast<int>(area.size.width), foot = 4;
+        const screen_pixels::Pixels bottom = screen_pixels::grab(
+            *backend, CGRectMake(area.origin.x, CGRectGetMaxY(area) - foot, area.size.width, foot));
+        int ink = 0;
+        for (int y = 0; y < foot; ++y) {
+            const HeadlessBackend::Pixel paper = bottom[static_cast<size_t>(y * width + width - 4)];
+            for (int x = 65; x < width - 15; ++x)
+                ink += screen_pixels::distance(bottom[static_cast<size_t>(y * width + x)], paper) > 200;
+        }
+        EXPECT_EQ(ink, 0) << "the last translation is cut at the foot of the verse area";
+        const CGPoint middle{CGRectGetMidX(area), CGRectGetMidY(area)};
+        for (int i = 0; i < 3; ++i) {
+            backend->wheel(middle, CGPoint{0, 40});
+            settle(100);
+        }
+        EXPECT_LT(screen_pixels::differing(versesShown(screen), left), 0.002) << "the wheel scrolled past End";
+        backend->pressKey(UIResponder::KeyEnd);
+        EXPECT_LT(screen_pixels::differing(versesShown(screen), left), 0.002) << "End again moved the verses";
+    }
 };
 
 TEST_P(ChapterEndKeptTest, TheChaptersEndComesBackAsItWasLeft) {
     const EndCase& c = GetParam();
     turn(c.landscape);
-    SurahViewController& screen = openAt(36, 1);
+    NSUserDefaults::standardUserDefaults().setInteger(c.translation, "CurrentTranslationv22");
+    SurahViewController& screen = openAt(c.surah, 1);
     ASSERT_EQ(screen.IsInLandscape(), c.landscape);
+    ASSERT_EQ(screen.iCurrentTranslation(), c.translation);
     backend->pressKey(UIResponder::KeyEnd);
     const screen_pixels::Pixels left = versesShown(screen);
     ASSERT_GT(reading_shown::topVerse(screen), 60) << "End did not reach the chapter's end";
+    ASSERT_NO_FATAL_FAILURE(expectTheEndWhollyShown(screen, left));
 
     switch (c.road) {
         case EndRoad::NewStart: restart(); break;
@@ -466,8 +505,10 @@ TEST_P(ChapterEndKeptTest, TheChaptersEndComesBackAsItWasLeft) {
     }
     // Laid out anew, the end is where End takes the verses now.
     backend->pressKey(UIResponder::KeyEnd);
-    EXPECT_LT(screen_pixels::differing(versesShown(shown), back), 0.002)
+    const screen_pixels::Pixels end = versesShown(shown);
+    EXPECT_LT(screen_pixels::differing(end, back), 0.002)
         << "not at the chapter's end: verse " << reading_shown::topVerse(shown) << " was at the top";
+    expectTheEndWhollyShown(shown, end);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -481,7 +522,14 @@ INSTANTIATE_TEST_SUITE_P(
                     EndCase{"FontSizePhone", EndRoad::FontSize, false, false},
                     EndCase{"FontSizeTablet", EndRoad::FontSize, true, false},
                     EndCase{"TurnPhone", EndRoad::Turn, false, false},
-                    EndCase{"TurnTabletLandscape", EndRoad::Turn, true, true}),
+                    EndCase{"TurnTabletLandscape", EndRoad::Turn, true, true},
+                    EndCase{"UrduNewStartPhone", EndRoad::NewStart, false, false, 9, 15},
+                    EndCase{"UrduNewStartPhoneLandscape", EndRoad::NewStart, false, true, 9, 15},
+                    EndCase{"UrduNewStartTablet", EndRoad::NewStart, true, false, 2, 15},
+                    EndCase{"UrduNewStartTabletLandscape", EndRoad::NewStart, true, true, 2, 15},
+                    EndCase{"UrduArabicNewStartPhone", EndRoad::NewStart, false, false, 9, 15, "ar"},
+                    EndCase{"UrduArabicNewStartTabletLandscape", EndRoad::NewStart, true, true, 2, 15, "ar"},
+                    EndCase{"UrduTurnPhone", EndRoad::Turn, false, false, 9, 15}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

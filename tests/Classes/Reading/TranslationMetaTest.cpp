@@ -76,7 +76,12 @@ TEST_F(TranslationMetaTest, EstimatesComeNearTheMeasureAndGiveWayToIt) {
     struct Case {
         std::string text;
         bool landscape;
+        int translator = 3;
     };
+    // 9:129 in Urdu, set in Nastaliq: its lines stand nearly twice the size apart.
+    const std::string urdu =
+        "اب اگر یہ لوگ تم سے منہ پھیرتے ہیں تو اے نبیؐ، ان سے کہدو کہ \"میرے لیے اللہ بس کرتا ہے، کوئی معبود نہیں "
+        "مگر وہ، اُسی پر میں نے بھروسہ کیا اور وہ مالک ہے عرش عظیم کا";
     const std::string verse =
         "Those messengers - some of them We caused to exceed others. Among them were those to whom Allah spoke, "
         "and He raised some of them in degree. And We gave Jesus, the son of Mary, clear proofs and supported him "
@@ -84,14 +89,17 @@ TEST_F(TranslationMetaTest, EstimatesComeNearTheMeasureAndGiveWayToIt) {
     for (const Case& c : {Case{verse, false}, Case{verse, true}, Case{"Alif, Lam, Meem.", false},
                           Case{"\xe5\xa5\xb9\xe4\xbb\xac\xe6\x98\xaf\xe9\x81\xb5\xe5\xbe\xaa\xe4\xbb\x96\xe4\xbb\xac\xe7\x9a\x84"
                                "\xe4\xb8\xbb\xe7\x9a\x84\xe6\x8c\x87\xe5\xaf\xbc\xe7\x9a\x84\xe4\xba\xba\xe3\x80\x82",
-                               false}}) {
-        TranslationMeta unmeasured(c.text, 3, 2, 253, false);
+                               false},
+                          Case{urdu, false, 15}, Case{urdu, true, 15}}) {
+        TranslationMeta unmeasured(c.text, c.translator, 2, 253, false);
         const int estimate = unmeasured.EstimatedHeight(c.landscape);
         const int exact = c.landscape ? unmeasured.LandscapeHeight() : unmeasured.Height();
         EXPECT_NEAR(estimate, exact, exact * 0.4) << c.text;
+        // A guess short of the text would leave End short of the chapter's end until the rows are laid out.
+        EXPECT_GE(estimate, exact) << c.text;
         // Once measured (by this record or another of the same text), the estimate is the measure.
         EXPECT_EQ(unmeasured.EstimatedHeight(c.landscape), exact);
-        EXPECT_EQ(TranslationMeta(c.text, 3, 2, 253, false).EstimatedHeight(c.landscape), exact);
+        EXPECT_EQ(TranslationMeta(c.text, c.translator, 2, 253, false).EstimatedHeight(c.landscape), exact);
     }
     EXPECT_EQ(TranslationMeta("", 1000, 1, 1, false).EstimatedHeight(false), -1);
     EXPECT_EQ(TranslationMeta("", 3, 1, 1, false).EstimatedHeight(false), 0);
