@@ -105,8 +105,14 @@ int TranslationMeta::EstimatedHeight(bool landscape) {
 
 double TranslationMeta::lineHeight(const std::string& sample) const {
     if (sample.empty()) return 0;
+    // Where no language chooses the face, the letters do: the first letter past ASCII, less its
+    // last byte, names its block of the script.
+    const auto beyondAscii = [](char c) { return static_cast<unsigned char>(c) >= 0x80; };
+    const auto letter = static_cast<size_t>(std::find_if(sample.begin(), sample.end(), beyondAscii) - sample.begin());
+    size_t end = letter;
+    while (end + 1 < sample.size() && (static_cast<unsigned char>(sample[end + 1]) & 0xC0) == 0x80) ++end;
     const std::string key = "line:" + ChapterInfo::translationLanguage(ThisTranslator_) + ":" +
-                            std::to_string(getFontSize());
+                            std::to_string(getFontSize()) + ":" + sample.substr(letter, end - letter);
     if (std::optional<int> known = measuredHeights().find(key)) return *known;
     UIFontPtr font = ChapterInfo::translationFont("Helvetica", getFontSize(), ThisTranslator_);
     const int height = static_cast<int>(

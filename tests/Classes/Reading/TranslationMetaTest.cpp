@@ -82,6 +82,10 @@ TEST_F(TranslationMetaTest, EstimatesComeNearTheMeasureAndGiveWayToIt) {
     const std::string urdu =
         "اب اگر یہ لوگ تم سے منہ پھیرتے ہیں تو اے نبیؐ، ان سے کہدو کہ \"میرے لیے اللہ بس کرتا ہے، کوئی معبود نہیں "
         "مگر وہ، اُسی پر میں نے بھروسہ کیا اور وہ مالک ہے عرش عظیم کا";
+    // 9:129 in Bengali: its face is chosen by its letters, not by a language.
+    const std::string bengali =
+        "এ সত্ত্বেও যদি তারা বিমুখ হয়ে থাকে, তবে বলে দাও, আল্লাহই আমার জন্য যথেষ্ট, তিনি ব্যতীত আর কারো বন্দেগী নেই। "
+        "আমি তাঁরই ভরসা করি এবং তিনিই মহান আরশের অধিপতি।";
     const std::string verse =
         "Those messengers - some of them We caused to exceed others. Among them were those to whom Allah spoke, "
         "and He raised some of them in degree. And We gave Jesus, the son of Mary, clear proofs and supported him "
@@ -90,7 +94,7 @@ TEST_F(TranslationMetaTest, EstimatesComeNearTheMeasureAndGiveWayToIt) {
                           Case{"\xe5\xa5\xb9\xe4\xbb\xac\xe6\x98\xaf\xe9\x81\xb5\xe5\xbe\xaa\xe4\xbb\x96\xe4\xbb\xac\xe7\x9a\x84"
                                "\xe4\xb8\xbb\xe7\x9a\x84\xe6\x8c\x87\xe5\xaf\xbc\xe7\x9a\x84\xe4\xba\xba\xe3\x80\x82",
                                false},
-                          Case{urdu, false, 15}, Case{urdu, true, 15}}) {
+                          Case{urdu, false, 15}, Case{urdu, true, 15}, Case{bengali, false, 22}}) {
         TranslationMeta unmeasured(c.text, c.translator, 2, 253, false);
         const int estimate = unmeasured.EstimatedHeight(c.landscape);
         const int exact = c.landscape ? unmeasured.LandscapeHeight() : unmeasured.Height();
