@@ -156,6 +156,7 @@ void SearchViewController::setupResults() {
 
 void SearchViewController::startWorker(std::string query) {
     cancelPreviousSearch_ = std::make_shared<std::atomic<bool>>(false);
+    translationChangedSinceSearch_ = false;
     loadingResults_ = true;
     ++searchesStarted_;
     SearchRequest request;
@@ -199,7 +200,8 @@ void SearchViewController::doneLoadingResults(SearchOutcome outcome) {
     // The query's start names it: a long one is not written out whole.
     if (!searchFailure_.empty())
         NSLog("[SearchViewController] %@ (query \"%@\")", searchFailure_, previewOfText(outcome.query, kLoggedQueryCharacters));
-    lastTranslationSearched_ = foundInTrans_;
+    // A search begun before the translation changed does not bring the one left behind back.
+    if (!translationChangedSinceSearch_) lastTranslationSearched_ = foundInTrans_;
     updateSegmentSelector();
 
     for (const auto& header : arrSectionViews_) header->setViewController(nullptr);
@@ -339,6 +341,7 @@ void SearchViewController::translationDidChange() {
     needsRefresh_ = true;
     strLastSearchedWord_.reset();
     lastTranslationSearched_ = 0;
+    translationChangedSinceSearch_ = true;
     updateSegmentSelector();
 }
 
@@ -356,14 +359,16 @@ void SearchViewController::updateSegmentSelector() {
     if (!segmentSelector) return;
     const int current = static_cast<int>(defaults().integerForKey("CurrentTranslationv22"));
     segmentSelector->setTitle(tr("Quran"), 0);
-    const int named = foundInTrans_ ? foundInTrans_ : current;
+    // Hits found in a translation name it; once the reader has chosen another, the one in use.
+    const int found = translationChangedSinceSearch_ ? 0 : foundInTrans_;
+    const int named = found ? found : current;
     // With no translation chosen there is nothing but the Quran to search: the disabled second
     // segment names the reader's choice, as the translation picker does, not a second "Arabic".
     segmentSelector->setTitle(named == 0 ? ChapterInfo::getTranslationFullNameForNumber(0)
                                          : ChapterInfo::getTranslationNameForNumber(named),
                               1);
-    segmentSelector->setEnabled(isSearchableTranslation(searchDb(), current) || foundInTrans_ != 0, 1);
-    segmentSelector->setSelectedSegmentIndex(foundInTrans_ ? 1 : 0);
+    segmentSelector->setEnabled(isSearchableTranslation(searchDb(), current) || found != 0, 1);
+    segmentSelector->setSelectedSegmentIndex(found ? 1 : 0);
     fitSegmentSelector();
 }
 

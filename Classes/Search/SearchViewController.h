@@ -211,6 +211,9 @@ private:
     int limitReached_ = 0;
     std::string searchFailure_;  // the last search's failure, shown instead of "No results found"
     int lastTranslationSearched_ = 0;
+    // The reader changed the translation after the shown search started: its hits and
+    // foundInTrans_ speak of the one left behind until the screen searches again.
+    bool translationChangedSinceSearch_ = false;
     std::optional<std::string> strLastSearchedWord_;
     // The running worker's cancel flag; a new search gets a new one.
     std::shared_ptr<std::atomic<bool>> cancelPreviousSearch_ = std::make_shared<std::atomic<bool>>(false);

@@ -3,6 +3,7 @@
 // opening a hit, cancelling, and the history it records.
 
 #include "tests/Classes/Search/SearchFixture.h"
+#include "tests/Classes/Search/SearchSwitchDrawn.h"
 
 #include <atomic>
 #include <fstream>
@@ -786,9 +787,7 @@ protected:
     // A tap on the second segment's title searches nothing and selects nothing.
     void tapOnTheSecondSegmentSearchesNothing(SearchViewController& screen) {
         UISegmentedControl& segments = *screen.segmentSelector;
-        const CGPoint inSecond = screen_touches::displayCentre(
-            segments, CGRectMake(segments.bounds().size.width * 0.7, 0, segments.bounds().size.width * 0.25,
-                                 segments.bounds().size.height));
+        const CGPoint inSecond = search_switch::inSecondSegment(segments);
         ASSERT_EQ(segments.segmentAt(segments.convertPointFromView(inSecond, nullptr)), 1);
         const int started = screen.searchesStarted();
         backend.tap(inSecond);
@@ -873,24 +872,9 @@ TEST_P(SearchTranslationWithoutTextSegmentTest, TheSecondSegmentIsDrawnDisabledA
     UISegmentedControl& segments = *screen.segmentSelector;
     EXPECT_EQ(segments.titleForSegmentAtIndex(1), ChapterInfo::getTranslationNameForNumber(translation));
     EXPECT_EQ(screen.lblResultsTitle->text(), Language::get("No results found", "No results found"));
-    const CGRect control = screen_touches::displayRect(segments);
     // The control as drawn, against the same with the Quran chosen and the second segment
-    // disabled, and with it enabled.
-    const screen_pixels::Pixels shown = screen_pixels::grab(backend, control);
-    const int selected = segments.selectedSegmentIndex();
-    const bool enabled = segments.isEnabledForSegmentAtIndex(1);
-    auto drawn = [&](bool on) {
-        segments.setSelectedSegmentIndex(0);
-        segments.setEnabled(on, 1);
-        return screen_pixels::grab(backend, control);
-    };
-    const screen_pixels::Pixels asDisabled = drawn(false);
-    const screen_pixels::Pixels asEnabled = drawn(true);
-    segments.setSelectedSegmentIndex(selected);
-    segments.setEnabled(enabled, 1);
-    backend.frame();
-    ASSERT_GT(screen_pixels::differing(asDisabled, asEnabled), 0);
-    EXPECT_EQ(screen_pixels::differing(shown, asDisabled), 0) << "the translation's segment is chosen or drawn enabled";
+    // disabled.
+    EXPECT_TRUE(search_switch::drawnAs(backend, segments, ChapterInfo::getTranslationNameForNumber(translation), false, 0));
 
     tapOnTheSecondSegmentSearchesNothing(screen);
     defaults().setInteger(3, "CurrentTranslationv22");
