@@ -100,7 +100,7 @@ int TranslationMeta::EstimatedHeight(bool landscape) {
     }
     const int lines = std::max(1, static_cast<int>(std::ceil(advance * 1.08 / width)));
     const double spacing = std::max(size * 1.2, lineHeight(text.substr(0, firstLine)));
-    return static_cast<int>(std::ceil(lines * spacing)) + kTextPadding;
+    return static_cast<int>(lines * spacing) + kTextPadding;
 }
 
 double TranslationMeta::lineHeight(const std::string& sample) const {
