@@ -19,6 +19,7 @@ struct Reading {
   std::condition_variable finished;
   bool done = false;
   std::optional<DesktopProgram> program;
+  unsigned generation = 0;  // of the state that started it
 };
 
 // A question nobody waits on (a refresh of the last answer) reads again only this long after the
@@ -32,6 +33,8 @@ struct State {
   std::map<std::string, bool> lastKnown;
   DesktopQuestions::Reader reader;
   std::optional<double> deadline;
+  // Raised by a reset: a reading started before it ends without touching what is known since.
+  unsigned generation = 0;
 };
 
 // Never destroyed: a reading held by a slow disk may still end while the process exits.
@@ -55,8 +58,10 @@ void readAssociations(const std::shared_ptr<Reading>& reading, const std::string
   }
   {
     std::lock_guard lock(state().mutex);
-    state().lastKnown[type] = program.has_value();
-    state().lastRead[type] = std::chrono::steady_clock::now();
+    if (reading->generation == state().generation) {
+      state().lastKnown[type] = program.has_value();
+      state().lastRead[type] = std::chrono::steady_clock::now();
+    }
   }
   {
     std::lock_guard lock(reading->mutex);
@@ -90,7 +95,10 @@ void DesktopQuestions::ask(const std::string& type, std::function<void(const Des
       if (!start || (last != s.lastRead.end() && std::chrono::steady_clock::now() - last->second < kRefreshAfter))
         return;
     }
-    if (start) current = std::make_shared<Reading>();
+    if (start) {
+      current = std::make_shared<Reading>();
+      current->generation = s.generation;
+    }
     reading = current;
   }
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
@@ -143,4 +151,5 @@ void DesktopQuestions::resetForTesting() {
   state().lastRead.clear();
   state().reader = nullptr;
   state().deadline.reset();
+  ++state().generation;
 }

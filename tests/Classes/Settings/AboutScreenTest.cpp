@@ -13,6 +13,7 @@
 #include "platform/ui/hosting/UINavigationController.h"
 #include "tests/platform/net/LoopbackHTTPServer.h"
 #include "tests/platform/services/ServicesTestSupport.h"
+#include "tests/support/HeldDesktopReader.h"
 #include "toolkit/controllers/TTWebController.h"
 
 namespace {
@@ -188,6 +189,7 @@ TEST_F(AboutTest, WebLinksOpenInTheWebPageScreenAndMailGoesToTheDesktop) {
 
 TEST_F(AboutTest, DefaultLinksAreOurOwnPagesAndNeverSilent) {
     AboutViewController& about = openAbout();
+    std::optional<HeldDesktopReader> held;
     struct Case {
         std::function<void()> trigger;
         const char* title;
@@ -236,6 +238,7 @@ TEST_F(AboutTest, DefaultLinksAreOurOwnPagesAndNeverSilent) {
 TEST_F(AboutTest, ContactSaysWhyTheMailProgramDidNotOpen) {
     desktop();
     AboutViewController& about = openAbout();
+    std::optional<HeldDesktopReader> held;
     struct Case {
         const char* name;
         std::function<void()> setUp;
@@ -250,12 +253,9 @@ TEST_F(AboutTest, ContactSaysWhyTheMailProgramDidNotOpen) {
          },
          "Mail Not Sent", "did not open the mail to"},
         {"the desktop does not tell in time",
-         [] {
+         [&] {
              DesktopQuestions::setDeadlineForTesting(0.01);
-             DesktopQuestions::setReaderForTesting([](const std::string&) {
-                 std::this_thread::sleep_for(std::chrono::milliseconds(500));
-                 return std::optional<DesktopProgram>(DesktopProgram{"mail.desktop", "Mail"});
-             });
+             held.emplace(DesktopProgram{"mail.desktop", "Mail"});
          },
          "Cannot Open Link", "The desktop did not tell in time which program takes mail."},
     };
@@ -274,6 +274,7 @@ TEST_F(AboutTest, ContactSaysWhyTheMailProgramDidNotOpen) {
         settle();
     }
     // The answer that did not come in time is asked again: the program it names now gets the mail.
+    held->release();
     DesktopQuestions::setDeadlineForTesting(std::nullopt);
     desktop().failing.clear();
     desktop().calls.clear();

@@ -29,6 +29,7 @@
 #include "tests/platform/services/ServicesTestSupport.h"
 #include "tests/platform/ui/UITestSupport.h"
 #include "tests/support/FullDisk.h"
+#include "tests/support/HeldDesktopReader.h"
 #include "tests/support/ReadOnlyFolder.h"
 #include "tests/support/ScreenTouches.h"
 #include "tests/support/TextPicture.h"
@@ -460,10 +461,11 @@ TEST_F(MailComposeScreenTest, SendSaysTrulyWhatKeptTheMessageFromTheMailProgram)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     DesktopQuestions::setDeadlineForTesting(c.program ? std::nullopt : std::optional<double>(0.01));
-    DesktopQuestions::setReaderForTesting([program = c.program](const std::string&) {
-      if (!program) std::this_thread::sleep_for(std::chrono::milliseconds(300));
-      return std::optional<DesktopProgram>(program.value_or(DesktopProgram{"late.desktop", "Late"}));
-    });
+    std::optional<HeldDesktopReader> held;
+    if (c.program)
+      DesktopQuestions::setReaderForTesting([program = *c.program](const std::string&) { return std::optional(program); });
+    else
+      held.emplace(DesktopProgram{"late.desktop", "Late"});
     desktop.failing = c.opens ? std::vector<std::string>{} : std::vector<std::string>{"xdg-open"};
     sendAFreshMail();
     EXPECT_EQ(presenter->modalViewController(), nullptr);

@@ -16,6 +16,7 @@
 #include "platform/services/URLOpener.h"
 #include "platform/services/UIPasteboard.h"
 #include "tests/platform/services/ServicesTestSupport.h"
+#include "tests/support/HeldDesktopReader.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ class URLOpenerTest : public ::testing::Test {
   std::vector<std::string> opened;
   void SetUp() override {
     opener.resetForTesting();
+    DesktopQuestions::resetForTesting();  // nothing known from an earlier test's desktop
     opener.registerSchemeHandler("lumeno", [this](const std::string& url) {
       opened.push_back(url);
       return url.size() > 9;
@@ -131,10 +133,7 @@ TEST_F(URLOpenerTest, ALoginOpensOnlyWhereTheAnswerComesBack) {
   // The desktop's files not answering in time: the login goes on without the browser (told as a
   // failure), and nothing is opened.
   DesktopQuestions::setDeadlineForTesting(0.01);
-  DesktopQuestions::setReaderForTesting([](const std::string&) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    return std::optional<DesktopProgram>(DesktopProgram{"lumeno.desktop", "Lumeno"});
-  });
+  HeldDesktopReader held(DesktopProgram{"lumeno.desktop", "Lumeno"});
   desktop.calls.clear();
   EXPECT_TRUE(opener.openExpectingAnswer("https://example.test/login", "fbtest://authorize", [&] { ++failures; }));
   EXPECT_TRUE(RunLoop::main().runUntil([&] { return failures == 2; }, 60)) << "a login waits on the desktop's files";

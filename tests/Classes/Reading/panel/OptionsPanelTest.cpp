@@ -3,7 +3,6 @@
 
 #include "tests/Classes/Reading/panel/PanelFixture.h"
 
-#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -22,6 +21,7 @@
 #include "platform/ui/Compositor.h"
 #include "tests/platform/services/ServicesTestSupport.h"
 #include "tests/support/HeldDatabase.h"
+#include "tests/support/HeldDesktopReader.h"
 #include "tests/support/ScopedInterfaceLanguage.h"
 #include "tests/support/ScreenTouches.h"
 
@@ -536,12 +536,8 @@ TEST_F(PanelTest, OtherAppsOpenThroughTheirLinksOrReportNotInstalled) {
 TEST_F(PanelTest, LogAndTweetSayWhenTheDesktopHasNotToldYetAndAskAgain) {
     FakeDesktop desktop;
     URLOpener::shared().serve(UIApplication::sharedApplication());
-    std::atomic<bool> slow{true};
+    HeldDesktopReader held(DesktopProgram{"links.desktop", "Links"});
     DesktopQuestions::setDeadlineForTesting(0.01);
-    DesktopQuestions::setReaderForTesting([&slow](const std::string&) {
-        if (slow) std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        return std::optional<DesktopProgram>(DesktopProgram{"links.desktop", "Links"});
-    });
     open(2, 1, 3);
     pressVerse(3);
     const struct {
@@ -566,7 +562,7 @@ TEST_F(PanelTest, LogAndTweetSayWhenTheDesktopHasNotToldYetAndAskAgain) {
         hud().lastDialog()->dismissWithClickedButtonIndex(0, false);
         backend.runUntilIdle();
     }
-    slow = false;
+    held.release();
     DesktopQuestions::setDeadlineForTesting(std::nullopt);
     press(hud().btnHUDTallowmir);
     ASSERT_TRUE(RunLoop::main().runUntil([&] { return desktop.count("xdg-open") > 0; }, 60));
