@@ -3,7 +3,7 @@
 
 #include "Classes/App/LumenoAppShell.h"
 
-#include "Classes/App/DesktopNotice.h"
+#include "platform/services/DesktopNotice.h"
 
 #include "Classes/Core/Language.h"
 #include "Classes/Core/PendingUserWrites.h"

@@ -10,7 +10,8 @@
 #include <functional>
 
 #include "Classes/App/AppToolkit.h"
-#include "Classes/App/DesktopNotice.h"
+#include "Classes/App/SettingsAtQuit.h"
+#include "platform/services/DesktopNotice.h"
 #include "Classes/App/MainWindow.h"
 #include "Classes/App/ShellScreens.h"
 #include "Classes/App/TabBarViewController.h"
@@ -103,6 +104,12 @@ StartupErrorTexts startupErrorTexts(const StartupFailure& failure) {
         return {tr("This database file could not be updated:"),
                 tr("Nothing was changed. Make sure the disk has free space and the file can be written, then start "
                    "Lumeno again.")};
+    case Cause::NoteFolderInTheWay:
+        return {tr("A folder lies where Lumeno notes which database its log belongs to:"),
+                tr("Nothing was changed. Lumeno sets such a folder aside beside it, under its name with \".folder\" "
+                   "to \".folder-999\" added, but all those names are taken. Move that folder, or the folders set "
+                   "aside beside it, out of this folder (or remove the ones you do not need), then start Lumeno "
+                   "again.")};
     case Cause::StoreBusy:
         return {tr("Another program is using this database file:"),
                 tr("Lumeno starts as soon as the other program lets go of the file. Close that program, or quit "
@@ -383,12 +390,19 @@ void LumenoAppShell::applicationWillTerminate(UIApplication&) {
 }
 
 // Another program holding the settings' lock is waited for a little; past that, the changes are
-// lost, and said.
+// lost, and said. The screens that put what the user typed in the settings hear whether it was
+// saved, and keep it elsewhere where not.
 void LumenoAppShell::saveSettingsAtQuit() {
     constexpr std::chrono::seconds kLockWait(2);
+    using Outcome = NSUserDefaults::SaveOutcome;
+    std::string why;
     // The program ends: no later save will come, so the store's "kept and saved later" is not said.
-    if (defaults().save(kLockWait, NSUserDefaults::WhileLockHeld::CallerSays) != NSUserDefaults::SaveOutcome::LockHeld)
-        return;
+    const Outcome outcome = defaults().save(kLockWait, NSUserDefaults::WhileLockHeld::CallerSays, &why);
+    if (outcome == Outcome::LockHeld)
+        why = stringWithFormat(tr("another program held the lock of the settings (%@)").c_str(),
+                               str::deletingLastPathComponent(defaults().filePath()));
+    settingsSavedAtQuit(outcome == Outcome::Saved ? std::string() : why);
+    if (outcome != Outcome::LockHeld) return;
     tellTheDesktop(stringWithFormat(tr("Lumeno quit while another program held the lock of its settings (%@): the "
                                        "settings you changed since it started could not be saved. They are lost.")
                                         .c_str(),

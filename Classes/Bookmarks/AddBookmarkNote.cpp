@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Classes/App/TextKeptAtQuit.h"
+#include "platform/services/TextKeptAtQuit.h"
 #include "Classes/App/TranslationNotice.h"
 #include "Classes/App/VerseHeading.h"
 #include "Classes/App/WillQuitNotification.h"

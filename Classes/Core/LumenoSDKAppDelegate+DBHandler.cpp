@@ -285,6 +285,11 @@ bool LumenoSDKAppDelegate::initializeDatabase() {
         if (DataStoreConnection::isBusy(why.code)) return heldElsewhere();
         closeConnection(dbConnection_);
         reportOpenFailure(why.message);
+        // The note of the log's owner, refused by a folder in its place, refuses every change.
+        if (const std::optional<std::string> folder = folderInLogNotePlace()) {
+            failStartup(StartupFailure::Cause::NoteFolderInTheWay, *folder, why.message);
+            return false;
+        }
         const StartupFailure::Cause cause = causeOfOpenFailure(why);
         if (isFolderFault(cause)) failStartup(cause, Paths::documents(), why.message);
         else failStartup(StartupFailure::Cause::SchemaStepFailed, path, why.message);

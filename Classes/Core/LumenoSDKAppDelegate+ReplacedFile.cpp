@@ -114,9 +114,10 @@ std::string logNotePath(const std::string& databasePath) { return logPath(databa
 
 // A name beside `path` ending in `suffix` (then -2, -3...) that nothing takes yet; empty when
 // none is free.
+constexpr int kAsideNames = 999;
 std::string freeNameBeside(const std::string& path, const std::string& suffix) {
     struct stat st {};
-    for (int n = 1; n < 1000; ++n) {
+    for (int n = 1; n <= kAsideNames; ++n) {
         const std::string name = path + suffix + (n > 1 ? '-' + std::to_string(n) : std::string());
         if (::lstat(name.c_str(), &st) != 0) return name;
     }
@@ -140,7 +141,10 @@ void clearFolderInNotePlace(const std::string& note) {
         return;
     }
     NSLog("Error: the folder %@ in place of the note beside the user database's log could not be moved aside: %@",
-          note, aside.empty() ? std::string("no free name beside it") : std::string(std::strerror(errno)));
+          note,
+          aside.empty() ? "every name it is set aside under (" + note + ".folder through .folder-" +
+                              std::to_string(kAsideNames) + ") is taken"
+                        : std::string(std::strerror(errno)));
 }
 
 bool isFolder(const std::string& path) {
@@ -329,6 +333,12 @@ LumenoSDKAppDelegate::ReplacedLog emptyLogOfReplacedFile(const std::string& data
 }
 
 }  // namespace
+
+std::optional<std::string> LumenoSDKAppDelegate::folderInLogNotePlace() {
+    const std::string note = logNotePath(userDatabasePath());
+    if (!isFolder(note)) return std::nullopt;
+    return note;
+}
 
 bool LumenoSDKAppDelegate::setStaleLogAside(std::string* error, int* systemError) {
     const std::string path = userDatabasePath();

@@ -60,6 +60,7 @@ struct StartupFailure {
         StoreBusy,           // another program holds the user database's lock (retrying helps)
         LinkTargetMissing,   // the user database is a link to a file that does not exist
         NoRoomToRebuild,     // the user database is damaged; a copy was kept, but the disk is full
+        NoteFolderInTheWay,  // a folder lies where the log's owner is noted, every name to set it aside taken
     };
     Cause cause = Cause::None;
     std::string file;    // the file or folder concerned
@@ -438,6 +439,9 @@ private:
     // note left for an earlier log is removed. False, with the reason and the system's error,
     // when the log could not be set aside: the file must not be opened then.
     [[nodiscard]] bool setStaleLogAside(std::string* error, int* systemError);
+    // A folder in the place of the note beside the log that could not be set aside, every name
+    // for it being taken: its path (every change is refused while it lies there), or none.
+    static std::optional<std::string> folderInLogNotePlace();
     // Held platform task identifiers by kind.
     std::map<int, std::uint64_t> backgroundTasks_;
 };

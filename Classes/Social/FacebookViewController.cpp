@@ -1,7 +1,10 @@
 #include "Classes/Social/FacebookViewController.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
+#include "Classes/App/SettingsAtQuit.h"
 #include "Classes/App/UprightScreen.h"
 #include "Classes/App/WillQuitNotification.h"
 #include "Classes/Core/LumenoSDKAppDelegate.h"
@@ -17,6 +20,7 @@
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/net/NSURLConnection.h"
+#include "platform/services/TextKeptAtQuit.h"
 #include "platform/text/UIFont.h"
 #include "platform/ui/UIActivityIndicatorView.h"
 #include "platform/ui/UIApplication.h"
@@ -107,10 +111,12 @@ FacebookViewController::FacebookViewController(Facebook* session, const std::str
   if (auto kept = defaults().dictionaryForKey(kKeptPostsKey))
     if (auto it = kept->find(verseKey_); it != kept->end() && it->second.string()) initMessage_ = *it->second.string();
   NSNotificationCenter::defaultCenter().addObserver(this, kWillQuitNotification, [this] { keepAtQuit(); });
+  NSNotificationCenter::defaultCenter().addObserver(this, kSettingsSavedAtQuitNotification, [this] { keptAtQuit(); });
 }
 
 FacebookViewController::~FacebookViewController() {
   NSNotificationCenter::defaultCenter().removeObserver(this, kWillQuitNotification);
+  NSNotificationCenter::defaultCenter().removeObserver(this, kSettingsSavedAtQuitNotification);
   if (txtView_) txtView_->setDelegate(nullptr);
   dropCurrentRequest();
   showNetworkActivity(false);
@@ -251,7 +257,29 @@ void FacebookViewController::keepAtQuit() {
   if (worthKeeping) kept[verseKey_] = text;
   else if (!kept.erase(verseKey_)) return;
   defaults().setObject(kept.empty() ? Value() : Value(std::move(kept)), kKeptPostsKey);
-  if (worthKeeping) NSLog("The post for %@ being written at the quit was kept for the next opening.", verseKey_);
+  if (worthKeeping) keptInSettings_ = text;
+}
+
+// The settings saved or not: where not, the post is kept in a file a desktop notice names, and
+// taken out of the settings, so a save the ending program still makes offers it nowhere twice.
+void FacebookViewController::keptAtQuit() {
+  if (keptInSettings_.empty()) return;
+  const std::string text = std::exchange(keptInSettings_, std::string());
+  const std::string& unsaved = settingsUnsavedAtQuit();
+  if (unsaved.empty()) {
+    NSLog("The post for %@ being written at the quit was kept for the next opening.", verseKey_);
+    return;
+  }
+  NSLog("Error: the post for %@ being written at the quit could not be kept in the settings: %@", verseKey_, unsaved);
+  if (auto kept = defaults().dictionaryForKey(kKeptPostsKey); kept && kept->erase(verseKey_))
+    defaults().setObject(kept->empty() ? Value() : Value(std::move(*kept)), kKeptPostsKey);
+  std::string fileName = "Post " + verseKey_ + ".txt";
+  std::replace(fileName.begin(), fileName.end(), ':', '-');
+  keepTextAtQuit(stringWithFormat(tr("Lumeno quit while your post on verse %@ was being written, and the settings "
+                                     "that keep it for the next opening could not be saved: %@")
+                                      .c_str(),
+                                  verseKey_, unsaved),
+                 fileName, text);
 }
 
 // Posted or cancelled: nothing of it is offered again, nor kept by a later quit.

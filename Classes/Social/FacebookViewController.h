@@ -105,6 +105,7 @@ class FacebookViewController : public UIViewController,
   void setSending(bool sending);
   // The text on screen is kept for its verse as the program ends; Cancel and a post drop it.
   void keepAtQuit();
+  void keptAtQuit();
   void dropKeptPost();
   // The profile was refused or did not come as one: a login is asked for once, then it is said.
   void profileNotLoaded(const FBError& error);
@@ -131,6 +132,7 @@ class FacebookViewController : public UIViewController,
   std::string initMessage_;
   std::string verseMessage_;  // the verse's message as composed; a text kept at a quit differs from it
   std::string verseKey_;      // "2:255"; empty for no verse
+  std::string keptInSettings_;  // put in the settings by the quit, which has yet to save them
   bool messageShown_ = false;  // the text view holds the message (it is put there as the screen shows)
   std::shared_ptr<FBRequest> currentRequest_;
   std::shared_ptr<UIActivityIndicatorView> loadingIndicator_;

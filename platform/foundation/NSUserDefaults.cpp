@@ -407,7 +407,8 @@ void NSUserDefaults::removeObjectForKey(const std::string& key) { setObject(Valu
 
 bool NSUserDefaults::synchronize() { return save(std::chrono::milliseconds(0)) == SaveOutcome::Saved; }
 
-NSUserDefaults::SaveOutcome NSUserDefaults::save(std::chrono::milliseconds lockWait, WhileLockHeld whileHeld)
+NSUserDefaults::SaveOutcome NSUserDefaults::save(std::chrono::milliseconds lockWait, WhileLockHeld whileHeld,
+                                                 std::string* why)
 {
     std::lock_guard<std::mutex> lock(mutex_);
     loadLocked();
@@ -415,9 +416,12 @@ NSUserDefaults::SaveOutcome NSUserDefaults::save(std::chrono::milliseconds lockW
         return SaveOutcome::Saved;
     if (unreadable_) {
         // Said once: screens save at every change.
+        const std::string unread = path_ + " cannot be read, so it is not replaced";
         if (!unsavedSaid_)
-            NSLog("Settings not saved: %@ cannot be read, so it is not replaced", path_);
+            NSLog("Settings not saved: %@", unread);
         unsavedSaid_ = true;
+        if (why)
+            *why = unread;
         return SaveOutcome::Failed;
     }
     NSFileManager& fm = NSFileManager::defaultManager();
@@ -458,6 +462,8 @@ NSUserDefaults::SaveOutcome NSUserDefaults::save(std::chrono::milliseconds lockW
         if (!unsavedSaid_)
             NSLog("Settings not saved: %@", error);
         unsavedSaid_ = true;
+        if (why)
+            *why = error;
         return SaveOutcome::Failed;
     }
     if (lockHeldSaid_)

@@ -86,8 +86,10 @@ public:
     };
     // Writes the stored layer when it changed, waiting at most `lockWait` for another program
     // that holds the settings' lock. Where the lock stays held, a save that keeps its changes is
-    // tried again on the main run loop every kRetrySeconds until it goes through.
-    SaveOutcome save(std::chrono::milliseconds lockWait, WhileLockHeld whileHeld = WhileLockHeld::KeepAndRetry);
+    // tried again on the main run loop every kRetrySeconds until it goes through. A save that
+    // Failed says why in `why` when given.
+    SaveOutcome save(std::chrono::milliseconds lockWait, WhileLockHeld whileHeld = WhileLockHeld::KeepAndRetry,
+                     std::string* why = nullptr);
     // save() without waiting: true when saved.
     bool synchronize();
     static constexpr double kRetrySeconds = 1.0;

@@ -110,6 +110,8 @@ std::string Paths::config()
     return ensure(overridden("LUMENO_CONFIG_DIR", xdg("XDG_CONFIG_HOME", ".config") + "/lumeno"));
 }
 
+std::string Paths::state() { return ensure(xdg("XDG_STATE_HOME", ".local/state") + "/lumeno"); }
+
 std::string Paths::bundleResource(const std::string& name) { return str::appendPathComponent(bundle(), name); }
 
 std::optional<std::string> Paths::pathForResource(const std::string& name, const std::string& type,

@@ -5,7 +5,9 @@
 //   caches     LUMENO_CACHES_DIR    $XDG_CACHE_HOME/lumeno (~/.cache/lumeno)
 //   temp       LUMENO_TEMP_DIR      $TMPDIR/lumeno-<uid> (/tmp/...)
 //   config     LUMENO_CONFIG_DIR    $XDG_CONFIG_HOME/lumeno (~/.config/lumeno)
-// Documents, caches, temp and config are created on first use (the bundle is read only).
+//   state      $XDG_STATE_HOME/lumeno (~/.local/state/lumeno): what the program keeps for the
+//              user where Documents cannot take it
+// Documents, caches, temp, config and state are created on first use (the bundle is read only).
 
 #include <optional>
 #include <string>
@@ -17,6 +19,7 @@ public:
     static std::string caches();
     static std::string temp();
     static std::string config();
+    static std::string state();
     // <bundle>/<name>, whether or not it exists.
     static std::string bundleResource(const std::string& name);
     // <bundle>[/<folder>]/<name>[.<type>] when that file exists.

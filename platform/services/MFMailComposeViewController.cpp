@@ -14,6 +14,7 @@
 #include "platform/services/DesktopCommand.h"
 #include "platform/services/MailComposeScreen.h"
 #include "platform/services/ServiceSwitch.h"
+#include "platform/services/TextKeptAtQuit.h"
 #include "platform/services/Outbox.h"
 #include "platform/services/URLOpener.h"
 #include "platform/ui/UIApplication.h"
@@ -262,7 +263,8 @@ void MFMailComposeViewController::saveDraft() {
 }
 
 // The program ends with the composer open, whatever ends it: the message goes where Save Draft
-// puts it. Nothing is shown (the window is going); the log says where it is.
+// puts it; the log says where it is. Where no draft can be written, it is kept as text in a file
+// a desktop notice names (the window is going).
 void MFMailComposeViewController::keepAtQuit() {
   if (finished_ || handOver_) return;
   takeFields();
@@ -272,7 +274,15 @@ void MFMailComposeViewController::keepAtQuit() {
     finished_ = true;
     NSLog("Mail: the message being written at the quit was kept as a draft in %@", writtenPath_);
   } else {
-    NSLog("Mail: Error: the message being written at the quit could not be kept: %@", why);
+    NSLog("Mail: Error: the message being written at the quit could not be kept as a draft: %@", why);
+    keepTextAtQuit(stringWithFormat(platformLocalizedString("Lumeno quit while a mail was being written, and its draft "
+                                                            "could not be kept in the Outbox: %@").c_str(),
+                                    why),
+                   "Mail.txt",
+                   messageAsText({{"To:", str::join(message_.toRecipients, ", ")},
+                                  {"Cc:", str::join(message_.ccRecipients, ", ")},
+                                  {"Subject:", message_.subject}},
+                                 message_.isHTML ? MailMessage::plainTextFromHTML(message_.body) : message_.body));
   }
 }
 

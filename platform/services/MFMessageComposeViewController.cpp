@@ -3,11 +3,14 @@
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/StringUtils.h"
 #include "platform/services/ComposerAlert.h"
 #include "platform/services/MessageComposeScreen.h"
 #include "platform/services/Outbox.h"
 #include "platform/services/ServiceSwitch.h"
+#include "platform/services/TextKeptAtQuit.h"
+#include "platform/ui/UIApplication.h"
 
 namespace {
 ServiceSwitch gText("LUMENO_CAN_SEND_TEXT");
@@ -20,9 +23,11 @@ MFMessageComposeViewController::MFMessageComposeViewController()
     : UINavigationController(std::make_shared<MessageComposeScreen>()) {
   screen_ = std::static_pointer_cast<MessageComposeScreen>(viewControllers().front());
   screen_->setOwner(this);
+  NSNotificationCenter::defaultCenter().addObserver(this, UIApplicationWillTerminateNotification, [this] { keepAtQuit(); });
 }
 
 MFMessageComposeViewController::~MFMessageComposeViewController() {
+  NSNotificationCenter::defaultCenter().removeObserver(this, UIApplicationWillTerminateNotification);
   if (screen_) screen_->setOwner(nullptr);
 }
 
@@ -41,13 +46,16 @@ void MFMessageComposeViewController::finish(MessageComposeResult result) {
   if (delegate_) delegate_->messageComposeViewController(*this, result);
 }
 
+void MFMessageComposeViewController::takeRecipients() {
+  if (!screen_->isViewLoaded()) return;
+  recipients_.clear();
+  for (const auto& part : str::split(screen_->toText(), ","))
+    if (auto t = str::trim(part); !t.empty()) recipients_.push_back(t);
+}
+
 void MFMessageComposeViewController::send() {
   if (finished_) return;
-  if (screen_->isViewLoaded()) {
-    recipients_.clear();
-    for (const auto& part : str::split(screen_->toText(), ","))
-      if (auto t = str::trim(part); !t.empty()) recipients_.push_back(t);
-  }
+  takeRecipients();
   std::string why;
   auto path = Outbox::writeTextMessage(recipients_, body_, &why);
   if (!path) {
@@ -68,4 +76,16 @@ void MFMessageComposeViewController::send() {
 void MFMessageComposeViewController::cancel() {
   if (finished_) return;
   finish(MessageComposeResultCancelled);
+}
+
+// The program ends with the composer open, whatever ends it: nothing is sent, so the message is
+// kept in a file a desktop notice names (the window is going).
+void MFMessageComposeViewController::keepAtQuit() {
+  if (finished_) return;
+  takeRecipients();
+  finished_ = true;
+  const std::string path =
+      keepTextAtQuit(platformLocalizedString("Lumeno quit while a text message was being written; it was not sent."),
+                     "Text message.txt", messageAsText({{"To:", str::join(recipients_, ", ")}}, body_));
+  if (!path.empty()) NSLog("Message: the message being written at the quit is kept in %@", path);
 }

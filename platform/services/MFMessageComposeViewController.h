@@ -50,6 +50,9 @@ class MFMessageComposeViewController : public UINavigationController {
 
  private:
   void finish(MessageComposeResult result);
+  // The To field's text as the recipients.
+  void takeRecipients();
+  void keepAtQuit();
   std::shared_ptr<MessageComposeScreen> screen_;
   std::string body_;
   std::vector<std::string> recipients_;

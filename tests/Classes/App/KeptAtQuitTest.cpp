@@ -18,7 +18,10 @@
 #include <tuple>
 #include <utility>
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include "Classes/Bookmarks/AddBookmarkNote.h"
 #include "Classes/Core/ChapterInfo.h"
@@ -27,8 +30,15 @@
 #include "Classes/Reading/SurahOptionsHUD.h"
 #include "Classes/Settings/SettingsSubView.h"
 #include "Classes/Social/FacebookViewController.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/Paths.h"
+#include "platform/services/MFMailComposeViewController.h"
+#include "platform/services/MFMessageComposeViewController.h"
+#include "platform/services/MailComposeScreen.h"
+#include "platform/services/MessageComposeScreen.h"
+#include "platform/services/Outbox.h"
+#include "platform/ui/hosting/UITextField.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIResponder.h"
 #include "platform/ui/hosting/UIActionSheet.h"
@@ -86,6 +96,83 @@ protected:
         UITableView& table = *bookmarkList().tblBookmarks;
         settle(3000);
         return screen_pixels::grab(*backend, displayRect(table));
+    }
+    // The post screens talk to `social`.
+    void useSocialServer(FakeSocialServer& social) {
+        NSUserDefaults& settings = NSUserDefaults::standardUserDefaults();
+        const FBEndpoints endpoints = social.endpoints();
+        settings.setString(endpoints.dialogBase, FBEndpoints::kDialogBaseKey);
+        settings.setString(endpoints.restBase, FBEndpoints::kRestBaseKey);
+        settings.setString(endpoints.graphBase, FBEndpoints::kGraphBaseKey);
+        settings.setString(endpoints.loginCookieURL, FBEndpoints::kLoginCookieKey);
+        ASSERT_TRUE(settings.synchronize());
+    }
+    // Logged in (a session lasts one run), the verse held, Share, Facebook, Translation.
+    FacebookViewController* openPost(int verse) {
+        if (!shell->facebook()->isSessionValid() &&
+            !shell->facebook()->handleOpenURL(std::string("fblumeno://authorize#access_token=") + FakeSocialService::kToken))
+            return nullptr;
+        SurahViewController& screen = openAt(2, verse);
+        SurahOptionsHUD& hud = screen.optionsHUD();
+        screen.showDialControlForVerseCell(nullptr, nullptr, screen.tblVerses.get(), verse, 2);
+        settle();
+        hud.ayahHudButtonPressed(hud.btnHUDTweet.get());
+        for (int choice : {0, 1}) {
+            settle();
+            auto* sheet = dynamic_cast<UIActionSheet*>(hud.lastDialog());
+            if (!sheet) return nullptr;
+            sheet->clickButtonAtIndex(choice);
+        }
+        settle(1500);
+        return dynamic_cast<FacebookViewController*>(front());
+    }
+    // A new start after a quit a case has checked.
+    void startAgain() {
+        ASSERT_TRUE(launch());
+        settle(3500);
+        dismissDialogs();
+        settle();
+    }
+
+    // Where the quit kept what was typed: a file in Documents, or in the reader's state folder
+    // (Documents refusing it), each named in the notice; or the notice alone.
+    enum class KeptIn { Documents, State, Notice };
+    static std::string fileText(const std::string& path) {
+        std::ifstream in(path);
+        std::stringstream kept;
+        kept << in.rdbuf();
+        return kept.str();
+    }
+    // The notice says where the text is, and the file there holds it whole (`typed` within the
+    // file's text, as the message's fields come before it); where no file is, the notice holds it.
+    static void expectKept(const std::string& notice, KeptIn where, const std::string& fileName,
+                           const std::string& typed, const std::string& whole) {
+        const std::string inDocuments = Paths::documents() + "/" + fileName;
+        const std::string inState = xdgState() + "/lumeno/" + fileName;
+        switch (where) {
+        case KeptIn::Documents:
+            EXPECT_NE(notice.find("Its text is kept in:\n" + inDocuments), std::string::npos) << notice;
+            EXPECT_EQ(fileText(inDocuments), whole) << "the file does not hold the text";
+            break;
+        case KeptIn::State:
+            EXPECT_NE(notice.find("It could not be kept in Documents ("), std::string::npos) << notice;
+            EXPECT_NE(notice.find("its text is kept in:\n" + inState), std::string::npos) << notice;
+            EXPECT_EQ(fileText(inState), whole) << "the file does not hold the text";
+            EXPECT_FALSE(std::filesystem::exists(inDocuments));
+            break;
+        case KeptIn::Notice:
+            EXPECT_NE(notice.find("could not be kept in a file either"), std::string::npos) << notice;
+            EXPECT_FALSE(std::filesystem::exists(inDocuments));
+            EXPECT_FALSE(std::filesystem::exists(inState));
+            break;
+        }
+        if (where != KeptIn::Documents) {
+            EXPECT_NE(notice.find(typed), std::string::npos) << "the notice does not carry the text: " << notice;
+        }
+    }
+    static std::string xdgState() {
+        const char* state = std::getenv("XDG_STATE_HOME");
+        return state ? state : "";
     }
 };
 
@@ -159,32 +246,32 @@ TEST_F(KeptAtQuitTest, ANoteTheDatabaseRefusesAtTheQuitIsKeptWhereTheNoticeSays)
         std::function<std::shared_ptr<void>(int verse)> refuse;  // after typing; lives through the quit
         bool bySignal;
         const char* why;
-        bool inAFile;  // else in the notice
+        KeptIn where;
         bool doneFirst = false;
         size_t notices = 1;  // with the quit's notice of the changes it loses
     } ways[] = {
         {"Documents full, the window closed", 10,
-         [](int) { return std::make_shared<FullDisk>(Paths::documents()); }, false, "The disk is full.", false},
+         [](int) { return std::make_shared<FullDisk>(Paths::documents()); }, false, "The disk is full.", KeptIn::State},
         {"Documents full, SIGTERM", 11, [](int) { return std::make_shared<FullDisk>(Paths::documents()); }, true,
-         "The disk is full.", false},
+         "The disk is full.", KeptIn::State},
         {"a backup copied over the database in place", 12,
          [&](int) {
              EXPECT_EQ(std::system(("cp " + shellQuoted(copy) + " " + shellQuoted(path)).c_str()), 0);
              return std::shared_ptr<void>();
          },
-         false, "Another program replaced the database file", true},
+         false, "Another program replaced the database file", KeptIn::Documents},
         {"the bookmark removed by another program", 13,
          [&](int verse) {
              inAnotherProgram("DELETE FROM bookmarks WHERE surah = 2 AND verse = " + std::to_string(verse));
              return std::shared_ptr<void>();
          },
-         false, "Another program removed the verse's bookmark meanwhile.", true},
+         false, "Another program removed the verse's bookmark meanwhile.", KeptIn::Documents},
         {"the database held, no room for the journal", 14, heldWithNoRoom, false,
-         "there is no room to keep the note until it is free", false, false, 2},
+         "there is no room to keep the note until it is free", KeptIn::State, false, 2},
         {"the database held, the journal's lock held", 15, heldWithJournalLocked, false,
-         "another holds the file that keeps waiting changes", true, false, 2},
+         "another holds the file that keeps waiting changes", KeptIn::Documents, false, 2},
         {"Done pressed while the database is held, no room for the journal", 16, heldWithNoRoom, false,
-         "there is no room to keep the note until it is free", false, true, 2},
+         "there is no room to keep the note until it is free", KeptIn::State, true, 2},
     };
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
@@ -216,54 +303,150 @@ TEST_F(KeptAtQuitTest, ANoteTheDatabaseRefusesAtTheQuitIsKeptWhereTheNoticeSays)
         ASSERT_FALSE(notice.empty()) << "no desktop notice";
         EXPECT_NE(notice.find("your note on verse 2:" + std::to_string(way.verse)), std::string::npos) << notice;
         EXPECT_NE(notice.find(way.why), std::string::npos) << notice;
-        const std::string file = Paths::documents() + "/Note 2-" + std::to_string(way.verse) + ".txt";
-        if (way.inAFile) {
-            EXPECT_NE(notice.find("Its text is kept in:\n" + file), std::string::npos) << notice;
-            std::ifstream in(file);
-            std::stringstream kept;
-            kept << in.rdbuf();
-            EXPECT_EQ(kept.str(), typed) << "the file does not hold the text";
-        } else {
-            EXPECT_NE(notice.find("could not be kept in a file either"), std::string::npos) << notice;
-            EXPECT_NE(notice.find(typed), std::string::npos) << "the notice does not carry the text: " << notice;
-            EXPECT_FALSE(std::filesystem::exists(file));
-        }
-        ASSERT_TRUE(launch());
-        settle(3500);
-        dismissDialogs();
-        settle();
+        expectKept(notice, way.where, "Note 2-" + std::to_string(way.verse) + ".txt", typed, typed);
+        ASSERT_NO_FATAL_FAILURE(startAgain());
     }
+}
+
+// A note too long for a notice, refused at the quit where Documents is full: the whole of it is
+// kept in the reader's state folder, the notice naming the file and showing its start with how
+// much is left out; where no file can be made there either, the notice says how much is lost.
+TEST_F(KeptAtQuitTest, ANoteTooLongForANoticeIsKeptWholeOrSaysWhatIsCut) {
+    // 130 KB: a line of 64 characters, 2,080 times, then its own end.
+    std::string typed;
+    for (int line = 0; line < 2080; ++line) typed += "A long note kept whole, line " + std::to_string(line) + std::string(30, '.') + "\n";
+    typed.resize(130 * 1024 - 7);
+    typed += "THE END";
+    const std::string total = std::to_string(typed.size());  // one character a byte
+    for (const bool stateRefused : {false, true}) {
+        SCOPED_TRACE(stateRefused ? "the state folder cannot be made" : "the state folder takes it");
+        const int verse = stateRefused ? 21 : 20;
+        const std::string stateFolder = xdgState() + "/lumeno";
+        if (stateRefused) {
+            std::filesystem::remove_all(stateFolder);
+            std::ofstream(stateFolder) << "in the way";
+        }
+        ASSERT_TRUE(ChapterInfo::insertBookmark(db(), 2, verse, false, 0, std::string("an old note")));
+        openAt(2, verse).showNotesViewForVerse(verse);
+        settle();
+        auto* editor = dynamic_cast<AddBookmarkNote*>(front());
+        ASSERT_NE(editor, nullptr);
+        backend->pressKey(UIResponder::KeySelectAll);
+        backend->deleteBackward();
+        backend->typeText(typed);
+        settle();
+        ASSERT_EQ(editor->txtView->textView()->text().size(), typed.size());
+
+        RecordingNotifier notifier;
+        {
+            FullDisk full(Paths::documents());
+            terminate();
+        }
+        const std::string notice = notifier.arguments();
+        ASSERT_FALSE(notice.empty()) << "no desktop notice";
+        EXPECT_EQ(notice.find("THE END"), std::string::npos) << "the whole text fits in a notice";
+        const std::string fileName = "Note 2-" + std::to_string(verse) + ".txt";
+        const std::string start = typed.substr(0, 1000);
+        expectKept(notice, stateRefused ? KeptIn::Notice : KeptIn::State, fileName, start, typed);
+        const std::string cut = stateRefused ? "the rest could not be kept anywhere" : "the whole text is in the file named above";
+        EXPECT_NE(notice.find(" of " + total + " characters are shown here; " + cut), std::string::npos) << notice.substr(notice.size() - 400);
+        if (stateRefused) std::filesystem::remove(stateFolder);
+        ASSERT_NO_FATAL_FAILURE(startAgain());
+    }
+}
+
+// A mail or a text message being written at the quit, where it cannot be kept as a draft (the
+// Outbox or its Drafts folder a regular file, Documents full) or is never sent (a text message):
+// its fields and text are kept in a file a desktop notice names, in the reader's state folder
+// where Documents is full.
+TEST_F(KeptAtQuitTest, AMailOrATextMessageTheQuitCannotKeepIsKeptWhereTheNoticeSays) {
+    MFMailComposeViewController::setCanSendMailForTesting(true);
+    const auto inTheWay = [](const std::string& path) {
+        return [path]() -> std::shared_ptr<void> {
+            std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+            std::ofstream(path) << "in the way";
+            return nullptr;
+        };
+    };
+    const auto documentsFull = []() -> std::shared_ptr<void> { return std::make_shared<FullDisk>(Paths::documents()); };
+    const std::string mailLost = "Lumeno quit while a mail was being written, and its draft could not be kept in the Outbox: ";
+    const std::string messageLost = "Lumeno quit while a text message was being written; it was not sent.";
+    const struct Case {
+        const char* name;
+        bool mail;
+        std::function<std::shared_ptr<void>()> refuse;  // lives through the quit
+        std::string lost;
+        KeptIn where;
+    } cases[] = {
+        {"a mail, the Outbox a file", true, inTheWay(Outbox::folder()), mailLost, KeptIn::Documents},
+        {"a mail, its Drafts a file", true, inTheWay(Outbox::draftsFolder()), mailLost, KeptIn::Documents},
+        {"a mail, Documents full", true, documentsFull, mailLost, KeptIn::State},
+        {"a text message", false, [] { return nullptr; }, messageLost, KeptIn::Documents},
+        {"a text message, Documents full", false, documentsFull, messageLost, KeptIn::State},
+    };
+    const std::string translation = ChapterInfo::getTranslationFor(
+        LumenoSDKAppDelegate::GetInstance()->dbConnectionStatic(), 3, 2, 3).substr(0, 20);
+    ASSERT_EQ(translation.size(), 20u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A verse held, its Email or SMS, Translation.
+        SurahViewController& screen = openAt(2, 3);
+        SurahOptionsHUD& hud = screen.optionsHUD();
+        screen.showDialControlForVerseCell(nullptr, nullptr, screen.tblVerses.get(), 3, 2);
+        settle();
+        hud.ayahHudButtonPressed(c.mail ? hud.btnHUDEmail.get() : hud.btnHUDSMS.get());
+        settle();
+        auto* sheet = dynamic_cast<UIActionSheet*>(hud.lastDialog());
+        ASSERT_NE(sheet, nullptr);
+        sheet->clickButtonAtIndex(1);
+        settle(1500);
+        // The Subject field, or the To field, typed into.
+        UITextField* field = nullptr;
+        if (c.mail) {
+            auto* mail = dynamic_cast<MFMailComposeViewController*>(front());
+            ASSERT_NE(mail, nullptr);
+            field = dynamic_cast<MailComposeScreen&>(*mail->topViewController()).subjectField();
+        } else {
+            auto* message = dynamic_cast<MFMessageComposeViewController*>(front());
+            ASSERT_NE(message, nullptr);
+            field = dynamic_cast<MessageComposeScreen&>(*message->topViewController()).toField();
+        }
+        ASSERT_NE(field, nullptr);
+        const CGRect shown = displayRect(*field);
+        backend->tap(CGPointMake(CGRectGetMidX(shown), CGRectGetMidY(shown)));
+        settle();
+        const std::string typed = c.mail ? "Kept at the quit" : "0123 456";
+        backend->typeText(typed);
+        settle();
+        ASSERT_EQ(field->text(), typed);
+
+        RecordingNotifier notifier;
+        {
+            const std::shared_ptr<void> refusing = c.refuse();
+            terminate();
+        }
+        const std::string notice = notifier.arguments();
+        ASSERT_FALSE(notice.empty()) << "no desktop notice";
+        EXPECT_NE(notice.find("Lumeno\n" + c.lost), std::string::npos) << notice;
+        const std::string fileName = c.mail ? "Mail.txt" : "Text message.txt";
+        const std::string folder = c.where == KeptIn::State ? xdgState() + "/lumeno" : Paths::documents();
+        const std::string kept = fileText(folder + "/" + fileName);
+        const std::string head = c.mail ? "Subject: " + typed + "\n\n" : "To: " + typed + "\n\n";
+        EXPECT_EQ(kept.rfind(head, 0), 0u) << kept;
+        EXPECT_NE(kept.find(translation), std::string::npos) << "the verse is not in the kept text: " << kept;
+        expectKept(notice, c.where, fileName, c.where == KeptIn::Documents ? "" : typed, kept);
+        std::filesystem::remove(folder + "/" + fileName);
+        std::filesystem::remove_all(Outbox::folder());
+        ASSERT_NO_FATAL_FAILURE(startAgain());
+    }
+    MFMailComposeViewController::setCanSendMailForTesting(std::nullopt);
 }
 
 // A post typed over the verse's own message, then the quit: the next start offers it as the
 // message when the post screen opens for that verse again, and only there. Cancel lets it go.
 TEST_F(KeptAtQuitTest, APostBeingTypedIsOfferedAgainForItsVerse) {
     FakeSocialServer social;
-    NSUserDefaults& settings = NSUserDefaults::standardUserDefaults();
-    const FBEndpoints endpoints = social.endpoints();
-    settings.setString(endpoints.dialogBase, FBEndpoints::kDialogBaseKey);
-    settings.setString(endpoints.restBase, FBEndpoints::kRestBaseKey);
-    settings.setString(endpoints.graphBase, FBEndpoints::kGraphBaseKey);
-    settings.setString(endpoints.loginCookieURL, FBEndpoints::kLoginCookieKey);
-    // Logged in (a session lasts one run), the verse held, Share, Facebook, Translation.
-    const auto openPost = [&](int verse) -> FacebookViewController* {
-        if (!shell->facebook()->isSessionValid() &&
-            !shell->facebook()->handleOpenURL(std::string("fblumeno://authorize#access_token=") + FakeSocialService::kToken))
-            return nullptr;
-        SurahViewController& screen = openAt(2, verse);
-        SurahOptionsHUD& hud = screen.optionsHUD();
-        screen.showDialControlForVerseCell(nullptr, nullptr, screen.tblVerses.get(), verse, 2);
-        settle();
-        hud.ayahHudButtonPressed(hud.btnHUDTweet.get());
-        for (int choice : {0, 1}) {
-            settle();
-            auto* sheet = dynamic_cast<UIActionSheet*>(hud.lastDialog());
-            if (!sheet) return nullptr;
-            sheet->clickButtonAtIndex(choice);
-        }
-        settle(1500);
-        return dynamic_cast<FacebookViewController*>(front());
-    };
+    useSocialServer(social);
     const auto cancel = [&](FacebookViewController& post) {
         tapAtInk(*post.btnCancel());
         ASSERT_EQ(dynamic_cast<FacebookViewController*>(front()), nullptr);
@@ -314,6 +497,72 @@ TEST_F(KeptAtQuitTest, APostBeingTypedIsOfferedAgainForItsVerse) {
         ASSERT_NE(post, nullptr);
         EXPECT_EQ(post->txtView()->text(), ownMessage);
         cancel(*post);
+    }
+}
+
+// A post being typed at a quit whose settings cannot be saved (another program holds their
+// lock; their folder full): it is kept in a file a desktop notice names, and the log never says
+// it was kept for the next opening; the next opening of the verse's post offers its own message.
+TEST_F(KeptAtQuitTest, APostTheSettingsCannotKeepAtTheQuitIsKeptWhereTheNoticeSays) {
+    FakeSocialServer social;
+    useSocialServer(social);
+    const std::string settingsFolder = std::filesystem::path(NSUserDefaults::standardUserDefaults().filePath()).parent_path();
+    const struct Case {
+        const char* name;
+        int verse;
+        std::function<std::shared_ptr<void>()> refuse;  // lives through the quit
+        const char* why;
+        size_t notices;  // with the quit's own notice of the settings lost
+    } cases[] = {
+        {"the settings' lock held", 254,
+         [&]() -> std::shared_ptr<void> {
+             auto held = std::shared_ptr<int>(new int(::open(settingsFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)),
+                                              [](int* fd) {
+                                                  if (*fd >= 0) ::close(*fd);
+                                                  delete fd;
+                                              });
+             EXPECT_EQ(::flock(*held, LOCK_EX), 0);
+             return held;
+         },
+         "another program held the lock of the settings (", 2},
+        {"the settings folder full", 255, [&] { return std::make_shared<FullDisk>(settingsFolder); },
+         "No space left on device", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FacebookViewController* post = openPost(c.verse);
+        ASSERT_NE(post, nullptr);
+        const std::string ownMessage = post->txtView()->text();
+        const std::string typed = "My own words on verse 2:" + std::to_string(c.verse);
+        backend->pressKey(UIResponder::KeySelectAll);
+        backend->deleteBackward();
+        backend->typeText(typed);
+        settle();
+        ASSERT_EQ(post->txtView()->text(), typed);
+
+        RecordingNotifier notifier;
+        LogCapture log;
+        {
+            const std::shared_ptr<void> refusing = c.refuse();
+            terminate();
+        }
+        EXPECT_FALSE(log.contains("was kept for the next opening")) << "the log says a post was kept";
+        const std::string said = "Lumeno quit while your post on verse 2:" + std::to_string(c.verse) +
+                                 " was being written, and the settings that keep it for the next opening could not "
+                                 "be saved: ";
+        const std::string notices = notifier.arguments(c.notices);
+        const size_t at = notices.find(said);
+        ASSERT_NE(at, std::string::npos) << "no notice of the post: " << notices;
+        const std::string notice = notices.substr(at);
+        EXPECT_NE(notice.find(c.why), std::string::npos) << notice;
+        expectKept(notice, KeptIn::Documents, "Post 2-" + std::to_string(c.verse) + ".txt", typed, typed);
+
+        NSUserDefaults::standardUserDefaults().forgetStoredValues();
+        ASSERT_NO_FATAL_FAILURE(startAgain());
+        post = openPost(c.verse);
+        ASSERT_NE(post, nullptr);
+        EXPECT_EQ(post->txtView()->text(), ownMessage);
+        tapAtInk(*post->btnCancel());
     }
 }
 

@@ -454,6 +454,36 @@ TEST_F(ShellTest, AStartOnADamagedDatabaseSaysWhatCameOverAndWhereTheDamagedCopy
     Language::setLanguage("en");
 }
 
+// A folder where the note of the database log's owner goes, when every name to set it aside
+// under is taken: the error screen names that folder and the cause, not the disk's free space;
+// with one name freed, the next start sets the folder aside with what it holds and runs.
+TEST_F(ShellTest, AFolderInTheLogNotesPlaceWithEveryAsideNameTakenIsNamedOnTheErrorScreen) {
+    ASSERT_TRUE(launch());
+    dismissDialogs();
+    terminate();
+    const std::string note = userDbPath() + "-wal.of";
+    const auto aside = [&](int n) { return note + ".folder" + (n > 1 ? "-" + std::to_string(n) : std::string()); };
+    ASSERT_TRUE(std::filesystem::create_directory(note));
+    std::ofstream(note + "/kept.txt") << "what the folder holds";
+    for (int n = 1; n <= 999; ++n) ASSERT_TRUE(std::filesystem::create_directory(aside(n)));
+    EXPECT_FALSE(launch());
+    EXPECT_EQ(shell->startupFailureFile(), note);
+    const std::vector<std::string> texts = errorScreenTexts(*shell);
+    EXPECT_TRUE(contains(texts, "A folder lies where Lumeno notes which database its log belongs to:"));
+    EXPECT_TRUE(contains(texts, note));
+    EXPECT_TRUE(contains(texts, "Nothing was changed. Lumeno sets such a folder aside beside it, under its name with "
+                                "\".folder\" to \".folder-999\" added, but all those names are taken. Move that "
+                                "folder, or the folders set aside beside it, out of this folder (or remove the ones "
+                                "you do not need), then start Lumeno again."));
+    for (const std::string& text : texts) EXPECT_EQ(text.find("free space"), std::string::npos) << text;
+    terminate();
+    std::filesystem::remove(aside(500));
+    ASSERT_TRUE(launch());
+    dismissDialogs();
+    EXPECT_TRUE(ChapterInfo::insertBookmark(shell->dbConnection(), 2, 255, false, 0, std::nullopt));
+    EXPECT_EQ(readFile(aside(500) + "/kept.txt"), "what the folder holds");
+}
+
 TEST_F(ShellTest, AUserDatabaseLinkedToAMissingFileIsNamedOnTheErrorScreenAndKept) {
     const std::string target = str::appendPathComponent(Paths::temp(), "unmounted/lumenodyn.db");
     ASSERT_TRUE(NSFileManager::defaultManager().createDirectoryAtPath(Paths::documents(), true));

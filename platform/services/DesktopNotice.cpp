@@ -1,4 +1,4 @@
-#include "Classes/App/DesktopNotice.h"
+#include "platform/services/DesktopNotice.h"
 
 #include "platform/foundation/Log.h"
 #include "platform/services/DesktopCommand.h"
