@@ -144,6 +144,7 @@ void LumenoAppShell::tellAFriend() {
     mailComposer_->setMailComposeDelegate(this);
     mailComposer_->setSubject(tr("Check out this app"));
     mailComposer_->setMessageBody(body, true);
+    mailComposer_->setDraftTopic("tell a friend");
     UIViewController* presenter = dynamic_cast<UIViewController*>(getIndexViewController());
     if (!presenter) presenter = tabBarController_.get();
     if (presenter) presenter->presentModalViewController(mailComposer_, true);

@@ -400,6 +400,7 @@ void AddBookmarkNote::mailPressed() {
     auto composer = std::make_shared<MFMailComposeViewController>();
     composer->setMailComposeDelegate(this);
     composer->setMessageBody(mailBody(), true);
+    composer->setDraftTopic("note " + mailTopicOfVerse(surah_, verse_));
     presentModalViewController(composer, true);
 }
 

@@ -106,6 +106,7 @@ void BookmarksViewController::batchEditButtonPressed(UIButton* sender) {
         // Each bookmark ends at a rule: a cut link counts the bookmarks it leaves out.
         composer->setSectionsLeftOutFormat(tr("%i of %i bookmarks are left out here; the whole message is in %@"));
         composer->setMailComposeDelegate(this);
+        composer->setDraftTopic("bookmarks");
         presentModalViewController(composer, true);
     }
 }

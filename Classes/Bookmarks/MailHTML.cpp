@@ -24,6 +24,8 @@ std::string mailHTMLText(const std::string& text) {
     return out;
 }
 
+std::string mailTopicOfVerse(int surah, int verse) { return "verse " + std::to_string(surah) + ":" + std::to_string(verse); }
+
 std::string mailStoreLink() {
     const std::string words = mailHTMLText(Language::get("via Lumeno", "via Lumeno"));
     const std::string page = LumenoAppShell::reviewPageAddress();

@@ -5,6 +5,9 @@
 
 struct sqlite3;
 
+// What a mail about a verse is about, for the composer to offer again what was typed in one kept
+// at the last quit ("verse 2:255").
+std::string mailTopicOfVerse(int surah, int verse);
 // Text for an HTML body: & < > " ' as entities and line breaks as <br>.
 std::string mailHTMLText(const std::string& text);
 // The closing "via Lumeno", a link to the program's page when one is set (the user default

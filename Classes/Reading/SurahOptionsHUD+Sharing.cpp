@@ -189,7 +189,8 @@ void SurahOptionsHUD::ayahHudButtonPressed(UIButton* button) {
         });
     } else if (button == btnHUDEmail.get()) {
         if (hasTranslation) showSheet(kEmailSheet, tr("Email"), {tr("Arabic Verse"), tr("Translation"), tr("Both")});
-        else emailText(mailHeading(surah, verse) + "<div dir='rtl'>" + mailHTMLText(arabicText(surah, verse)) + "</div>");
+        else emailText(mailHeading(surah, verse) + "<div dir='rtl'>" + mailHTMLText(arabicText(surah, verse)) + "</div>",
+                       surah, verse);
     } else if (button == btnHUDSMS.get()) {
         if (hasTranslation) showSheet(kSMSSheet, tr("SMS"), {tr("Arabic Verse"), tr("Translation"), tr("Both")});
         else smsText(arabicText(surah, verse));
@@ -352,11 +353,12 @@ void SurahOptionsHUD::actionSheetClickedButtonAtIndex(UIActionSheet* sheet, int 
         const std::string open = rtl ? "<div dir='rtl'>" : "", close = rtl ? "</div>" : "";
         const std::string arabic = "<div dir='rtl'>" + mailHTMLText(arabicText(surah, verse)) + "</div>";
         const std::string translation = open + mailTranslationText(trans, text) + close;
-        if (index == 0) emailText(mailHeading(surah, verse) + arabic);
-        else if (index == 1) emailText(mailHeading(surah, verse) + translation);
+        if (index == 0) emailText(mailHeading(surah, verse) + arabic, surah, verse);
+        else if (index == 1) emailText(mailHeading(surah, verse) + translation, surah, verse);
         else if (index == 2)
             emailText(mailHeading(surah, verse) + arabic + "<br><br><b>" + mailHTMLText(tr("Translation")) + "</b>:<br>" +
-                      translation);
+                          translation,
+                      surah, verse);
         break;
     }
     default:
@@ -366,7 +368,7 @@ void SurahOptionsHUD::actionSheetClickedButtonAtIndex(UIActionSheet* sheet, int 
 
 // ---- Senders ----
 
-void SurahOptionsHUD::emailText(const std::string& html) {
+void SurahOptionsHUD::emailText(const std::string& html, int surah, int verse) {
     if (!MFMailComposeViewController::canSendMail()) {
         showAlert(tr("Email Not Setup"), tr("Set up a mail program on this computer before using this feature."), 0,
                   false, tr("OK"));
@@ -375,6 +377,7 @@ void SurahOptionsHUD::emailText(const std::string& html) {
     auto composer = std::make_shared<MFMailComposeViewController>();
     composer->setMailComposeDelegate(this);
     composer->setMessageBody(html + "<br><br><br>" + mailStoreLink() + "<br><br>", true);
+    composer->setDraftTopic(mailTopicOfVerse(surah, verse));
     screen_.presentModalViewController(composer, true);
 }
 

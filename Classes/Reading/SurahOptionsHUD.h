@@ -93,7 +93,8 @@ public:
     // ---- Dialog answers and senders ----
     void alertViewClickedButtonAtIndex(UIAlertView* alert, int index) override;
     void actionSheetClickedButtonAtIndex(UIActionSheet* sheet, int index) override;
-    void emailText(const std::string& text);
+    // A mail about the verse: what was typed in one about it kept at the last quit comes back.
+    void emailText(const std::string& html, int surah, int verse);
     void smsText(const std::string& text);
     // Opens the post screen with the verse's text; without a valid session it logs in first.
     void facebookText(const std::string& text, int surah, int verse);

@@ -104,14 +104,15 @@ void SearchViewController::actionSheetClickedButtonAtIndex(UIActionSheet* sheet,
     if (sheet->tag() == kHitSheetTag) {
         auto* cell = selectedCell_ && tblSearchResults ? tblSearchResults->cellForRowAtIndexPath(*selectedCell_) : nullptr;
         auto hit = cell ? resultAt(*selectedCell_) : nullptr;
-        if (hit && buttonIndex == 0) emailText(htmlForVerse(hit->surah(), hit->verse()));
+        if (hit && buttonIndex == 0) emailText(htmlForVerse(hit->surah(), hit->verse()), mailTopicOfVerse(hit->surah(), hit->verse()));
         else if (hit && buttonIndex == 1) smsText(textForVerse(hit->surah(), hit->verse()));
         removeCurrentSelection();
         return;
     }
     if (sheet->tag() != kMoreSheetTag) return;
     if (buttonIndex == 0) {
-        emailText(htmlForAllResults());
+        const auto search = getCurrentSavedSearch();
+        emailText(htmlForAllResults(), "search " + (search ? SavedSearchStore::queryFor(*search) : std::string()));
     } else if (buttonIndex == 1) {
         if (!toggleMarkingOfCurrentSearch()) NSLog("[SearchViewController] The shown search's hits were not (un)marked.");
     }
@@ -126,7 +127,7 @@ bool SearchViewController::toggleMarkingOfCurrentSearch() {
     return true;
 }
 
-void SearchViewController::emailText(const std::string& html) {
+void SearchViewController::emailText(const std::string& html, const std::string& topic) {
     if (!MFMailComposeViewController::canSendMail()) {
         showAlert(tr("Email Not Setup"), tr("Set up a mail program on this computer before using this feature."));
         return;
@@ -134,6 +135,7 @@ void SearchViewController::emailText(const std::string& html) {
     auto composer = std::make_shared<MFMailComposeViewController>();
     composer->setMailComposeDelegate(this);
     composer->setMessageBody(html + "<br><br><br>" + mailStoreLink() + "<br><br>", true);
+    composer->setDraftTopic(topic);
     presentModalViewController(composer, true);
 }
 

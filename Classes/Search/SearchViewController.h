@@ -126,7 +126,8 @@ public:
     void btnMorePressed();
     void actionSheetClickedButtonAtIndex(UIActionSheet* sheet, int buttonIndex) override;
     // Composes a mail of the HTML followed by the store link.
-    void emailText(const std::string& html);
+    // `topic`: what the mail is about, for what was typed in one kept at the last quit.
+    void emailText(const std::string& html, const std::string& topic);
     void smsText(const std::string& text);
     void mailComposeController(MFMailComposeViewController& controller, MFMailComposeResult result,
                                const NSError* error) override;

@@ -9,6 +9,7 @@
 #include "Classes/App/WillQuitNotification.h"
 #include "Classes/Core/LumenoSDKAppDelegate.h"
 #include "platform/foundation/Format.h"
+#include "platform/foundation/KeptAtQuit.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NSFileManager.h"
@@ -49,6 +50,8 @@ void setTitleInEveryState(UIButton& button, const std::string& title) {
 std::string tr(const std::string& english) { return userLocalizedString(english); }
 
 NSUserDefaults& defaults() { return NSUserDefaults::standardUserDefaults(); }
+
+KeptAtQuit keptPosts() { return KeptAtQuit(FacebookViewController::kKeptPostsKey); }
 
 // The service's reason inside a sentence of ours: its own closing stop left out (the sentence goes
 // on), and kept as one left-to-right run in an Arabic sentence.
@@ -108,8 +111,7 @@ FacebookViewController::FacebookViewController(Facebook* session, const std::str
   if (surah <= 0 || verse <= 0) return;
   verseKey_ = stringWithFormat("%i:%i", surah, verse);
   // What was being typed for this verse when the program last ended comes back in its place.
-  if (auto kept = defaults().dictionaryForKey(kKeptPostsKey))
-    if (auto it = kept->find(verseKey_); it != kept->end() && it->second.string()) initMessage_ = *it->second.string();
+  if (auto kept = keptPosts().find(verseKey_); kept && kept->string()) initMessage_ = *kept->string();
   NSNotificationCenter::defaultCenter().addObserver(this, kWillQuitNotification, [this] { keepAtQuit(); });
   NSNotificationCenter::defaultCenter().addObserver(this, kSettingsSavedAtQuitNotification, [this] { keptAtQuit(); });
 }
@@ -253,11 +255,12 @@ void FacebookViewController::textViewDidChange(UITextView*) { checkCharacterCoun
 void FacebookViewController::keepAtQuit() {
   const std::string text = messageShown_ ? txtView_->text() : initMessage_;
   const bool worthKeeping = !str::trim(text).empty() && text != verseMessage_;
-  Value::Map kept = defaults().dictionaryForKey(kKeptPostsKey).value_or(Value::Map{});
-  if (worthKeeping) kept[verseKey_] = text;
-  else if (!kept.erase(verseKey_)) return;
-  defaults().setObject(kept.empty() ? Value() : Value(std::move(kept)), kKeptPostsKey);
-  if (worthKeeping) keptInSettings_ = text;
+  if (!worthKeeping) {
+    keptPosts().drop(verseKey_);
+    return;
+  }
+  keptPosts().keep(verseKey_, text);
+  keptInSettings_ = text;
 }
 
 // The settings saved or not: where not, the post is kept in a file a desktop notice names, and
@@ -271,8 +274,7 @@ void FacebookViewController::keptAtQuit() {
     return;
   }
   NSLog("Error: the post for %@ being written at the quit could not be kept in the settings: %@", verseKey_, unsaved);
-  if (auto kept = defaults().dictionaryForKey(kKeptPostsKey); kept && kept->erase(verseKey_))
-    defaults().setObject(kept->empty() ? Value() : Value(std::move(*kept)), kKeptPostsKey);
+  keptPosts().drop(verseKey_);
   std::string fileName = "Post " + verseKey_ + ".txt";
   std::replace(fileName.begin(), fileName.end(), ':', '-');
   keepTextAtQuit(stringWithFormat(tr("Lumeno quit while your post on verse %@ was being written, and the settings "
@@ -286,10 +288,7 @@ void FacebookViewController::keptAtQuit() {
 void FacebookViewController::dropKeptPost() {
   if (verseKey_.empty()) return;
   NSNotificationCenter::defaultCenter().removeObserver(this, kWillQuitNotification);
-  auto kept = defaults().dictionaryForKey(kKeptPostsKey);
-  if (!kept || !kept->erase(verseKey_)) return;
-  defaults().setObject(kept->empty() ? Value() : Value(std::move(*kept)), kKeptPostsKey);
-  defaults().synchronize();
+  if (keptPosts().drop(verseKey_)) keptPosts().save();
 }
 
 bool FacebookViewController::textViewShouldEndEditing(UITextView*) {

@@ -2,8 +2,11 @@
 
 #include <cstdlib>
 #include <sstream>
+#include <utility>
 
 #include "platform/foundation/Format.h"
+#include "platform/foundation/KeptAtQuit.h"
+#include "platform/foundation/NSFileManager.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NSNotificationCenter.h"
@@ -21,6 +24,15 @@
 
 namespace {
 ServiceSwitch gMail("LUMENO_CAN_SEND_MAIL");
+
+KeptAtQuit keptMails() { return KeptAtQuit(MFMailComposeViewController::kKeptMailsKey); }
+
+std::vector<std::string> recipientList(const std::string& text) {
+  std::vector<std::string> out;
+  for (const auto& part : str::split(text, ","))
+    if (auto t = str::trim(part); !t.empty()) out.push_back(t);
+  return out;
+}
 }  // namespace
 
 // What the hand-over's answers share with the composer, which may be gone when they come.
@@ -51,6 +63,7 @@ MFMailComposeViewController::~MFMailComposeViewController() {
 
 void MFMailComposeViewController::setSubject(const std::string& subject) {
   message_.subject = subject;
+  givenSubject_ = subject;
   screen_->refresh();
 }
 
@@ -70,17 +83,29 @@ void MFMailComposeViewController::setMessageBody(const std::string& body, bool i
   screen_->refresh();
 }
 
+void MFMailComposeViewController::setDraftTopic(const std::string& topic) {
+  draftTopic_ = topic;
+  const std::optional<Value> kept = keptMails().find(topic);
+  if (!kept || !kept->map()) return;
+  auto text = [&](const char* key) {
+    const std::string* s = (*kept)[key].string();
+    return s ? *s : std::string();
+  };
+  message_.toRecipients = recipientList(text("to"));
+  message_.ccRecipients = recipientList(text("cc"));
+  message_.subject = text("subject");
+  message_.words = text("words");
+  offeredDraft_ = text("file");
+  screen_->refresh();
+  NSLog("Mail: the mail about %@ kept at the last quit (%@) is offered again", topic, offeredDraft_);
+}
+
 void MFMailComposeViewController::takeFields() {
   if (!screen_->isViewLoaded()) return;
-  auto recipients = [](const std::string& text) {
-    std::vector<std::string> out;
-    for (const auto& part : str::split(text, ","))
-      if (auto t = str::trim(part); !t.empty()) out.push_back(t);
-    return out;
-  };
-  message_.toRecipients = recipients(screen_->toText());
-  message_.ccRecipients = recipients(screen_->ccText());
+  message_.toRecipients = recipientList(screen_->toText());
+  message_.ccRecipients = recipientList(screen_->ccText());
   message_.subject = screen_->subjectText();
+  message_.words = screen_->wordsText();
 }
 
 bool MFMailComposeViewController::canSendMail() { return gMail.isOn(); }
@@ -98,6 +123,8 @@ std::vector<std::string> MFMailComposeViewController::mailClientCommand() {
 
 void MFMailComposeViewController::finish(MFMailComposeResult result, const NSError* error) {
   finished_ = true;
+  if (!draftTopic_.empty() && keptMails().drop(draftTopic_)) keptMails().save();
+  dropOfferedDraft();
   if (delegate_) delegate_->mailComposeController(*this, result, error);
 }
 
@@ -249,9 +276,14 @@ void MFMailComposeViewController::keptInOutbox(const std::string& title, const s
   RunLoop::main().cancelTimer(handOver_->deadline);
   handOver_.reset();
   NSLog("Mail: not handed over; the message is kept in %@", writtenPath_);
+  finishSaying(MFMailComposeResultSaved, title, message);
+}
+
+void MFMailComposeViewController::finishSaying(MFMailComposeResult result, const std::string& title,
+                                               const std::string& message) {
   // Shown over the presenter: the composer is dismissed with the result.
   UIViewController* presenter = parentViewController();
-  finish(MFMailComposeResultSaved, nullptr);
+  finish(result, nullptr);
   showComposerAlert(presenter && presenter->isViewLoaded() ? presenter->view() : nullptr, title, message);
 }
 
@@ -259,7 +291,19 @@ void MFMailComposeViewController::saveDraft() {
   if (finished_ || handOver_) return;
   takeFields();
   if (!keep(true)) return;
-  finish(MFMailComposeResultSaved, nullptr);
+  NSLog("Mail: the draft was saved in %@", writtenPath_);
+  finishSaying(MFMailComposeResultSaved, "Draft Saved",
+               stringWithFormat(userLocalizedString("The draft was saved in this file:\n%@").c_str(),
+                                str::leftToRightIsolate(writtenPath_)));
+}
+
+// Only a file of the Drafts folder is removed, whatever the settings say.
+void MFMailComposeViewController::dropOfferedDraft() {
+  const std::string file = std::exchange(offeredDraft_, std::string());
+  if (file.rfind(Outbox::draftsFolder() + "/", 0) != 0 || file.find("/..") != std::string::npos) return;
+  std::string why;
+  if (NSFileManager::defaultManager().fileExistsAtPath(file) && !NSFileManager::defaultManager().removeItemAtPath(file, &why))
+    NSLog("Mail: the draft kept at the last quit (%@) could not be removed: %@", file, why);
 }
 
 // The program ends with the composer open, whatever ends it: the message goes where Save Draft
@@ -273,6 +317,20 @@ void MFMailComposeViewController::keepAtQuit() {
     writtenPath_ = *path;
     finished_ = true;
     NSLog("Mail: the message being written at the quit was kept as a draft in %@", writtenPath_);
+    dropOfferedDraft();
+    if (draftTopic_.empty()) return;
+    // Offered again only when it holds something typed.
+    const MailMessage& m = message_;
+    if (!m.words.empty() || !m.toRecipients.empty() || !m.ccRecipients.empty() || m.subject != givenSubject_)
+      keptMails().keep(draftTopic_, Value::Map{{"file", writtenPath_},
+                                               {"to", str::join(m.toRecipients, ", ")},
+                                               {"cc", str::join(m.ccRecipients, ", ")},
+                                               {"subject", m.subject},
+                                               {"words", m.words}});
+    else
+      keptMails().drop(draftTopic_);
+    // The settings were saved before the application's last notice.
+    keptMails().save();
   } else {
     NSLog("Mail: Error: the message being written at the quit could not be kept as a draft: %@", why);
     keepTextAtQuit(stringWithFormat(platformLocalizedString("Lumeno quit while a mail was being written, and its draft "
@@ -282,7 +340,8 @@ void MFMailComposeViewController::keepAtQuit() {
                    messageAsText({{"To:", str::join(message_.toRecipients, ", ")},
                                   {"Cc:", str::join(message_.ccRecipients, ", ")},
                                   {"Subject:", message_.subject}},
-                                 message_.isHTML ? MailMessage::plainTextFromHTML(message_.body) : message_.body));
+                                 (message_.words.empty() ? "" : message_.words + "\n\n") +
+                                     (message_.isHTML ? MailMessage::plainTextFromHTML(message_.body) : message_.body)));
   }
 }
 

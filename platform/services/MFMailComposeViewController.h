@@ -11,6 +11,11 @@
 // alert says where. When the message cannot be kept at all the composer stays open with the
 // reason. The delegate hears the result; the presenter dismisses the composer.
 //
+// What the user typed (recipients, subject, and their own words above the body) goes into the
+// message. A mail still being written as the program ends is kept in "Outbox/Drafts" as Save Draft
+// keeps it; given what it is about (setDraftTopic), it is offered again, once, by the next
+// composer about the same thing, and its draft file then goes with that composition's end.
+//
 // The mail client command comes from the environment variable LUMENO_MAIL_COMMAND or the user
 // default "MailClientCommand": words separated by spaces, "%f" standing for the message file
 // (appended when absent), e.g. "thunderbird -compose message=%f" or "xdg-open".
@@ -64,6 +69,11 @@ class MFMailComposeViewController : public UINavigationController {
     message_.attachments.push_back({std::move(data), mimeType, fileName});
   }
   const MailMessage& message() const { return message_; }
+  // What the mail is about (e.g. "verse 2:255"), set after the rest of the message: the recipients,
+  // subject and words of a mail about it kept at the last quit come back into this one.
+  void setDraftTopic(const std::string& topic);
+  // Settings key: the mails kept at a quit, by topic: their file and what was typed in them.
+  static constexpr const char* kKeptMailsKey = "MailsKeptAtQuit";
   // A mailto: link too long for the mail program ends with a note of how much it leaves out:
   // characters, or, given this format (the number left out, of how many, the Outbox file),
   // the sections that end at a rule, e.g. "%i of %i bookmarks are left out here; ... %@".
@@ -94,8 +104,10 @@ class MFMailComposeViewController : public UINavigationController {
   struct HandOver;
   void finish(MFMailComposeResult result, const NSError* error);
   // As the program ends (the application's termination) an open composition is kept as Save
-  // Draft keeps it, without a word on screen.
+  // Draft keeps it, without a word on screen, and noted for its topic.
   void keepAtQuit();
+  // The draft kept at a quit that this composer offered again, now held elsewhere or deleted.
+  void dropOfferedDraft();
   void takeFields();
   // Writes the message; on failure says why over the composer, which stays open.
   bool keep(bool draft);
@@ -105,6 +117,7 @@ class MFMailComposeViewController : public UINavigationController {
   void handedOver();
   // Ends as "saved" and says where the message is.
   void keptInOutbox(const std::string& title, const std::string& reason);
+  void finishSaying(MFMailComposeResult result, const std::string& title, const std::string& message);
 
   std::shared_ptr<MailComposeScreen> screen_;
   std::shared_ptr<HandOver> handOver_;
@@ -113,4 +126,8 @@ class MFMailComposeViewController : public UINavigationController {
   MFMailComposeViewControllerDelegate* delegate_ = nullptr;
   bool finished_ = false;
   std::string writtenPath_;
+  std::string draftTopic_;
+  // The subject the mail was given: a quit keeps a note of the mail only when something was typed.
+  std::string givenSubject_;
+  std::string offeredDraft_;
 };

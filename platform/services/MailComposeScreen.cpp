@@ -1,6 +1,9 @@
 #include "platform/services/MailComposeScreen.h"
 
+#include <functional>
+
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/StringUtils.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/services/MFMailComposeViewController.h"
 #include "platform/text/UIFont.h"
@@ -12,12 +15,22 @@
 namespace {
 constexpr double kRowHeight = 40;
 constexpr double kCaptionWidth = 70;
+// Four lines of the words; more scroll inside.
+constexpr double kWordsHeight = 88;
 
-std::string joined(const std::vector<std::string>& list) {
-  std::string out;
-  for (const auto& s : list) out += (out.empty() ? "" : ", ") + s;
-  return out;
-}
+// The body the program composed: read only; a click in it is a click for the words above.
+class ComposedBody : public UITextView {
+ public:
+  ComposedBody(CGRect frame, std::function<void()> clicked) : UITextView(frame), clicked_(std::move(clicked)) {
+    setEditable(false);
+  }
+
+ protected:
+  void tapEnded(CGPoint, UITouch*, UIEvent*) override { clicked_(); }
+
+ private:
+  std::function<void()> clicked_;
+};
 
 enum { kDeleteDraft = 0, kSaveDraft = 1 };
 }  // namespace
@@ -63,11 +76,36 @@ void MailComposeScreen::viewDidLoad() {
   subjectField_ = addField("Subject:", 2 * kRowHeight);
   CGRect b = view()->bounds();
   double top = 3 * kRowHeight;
+  // The words start where the interface reads from, and each paragraph runs as its letters do.
+  wordsView_ = std::make_shared<UITextView>(CGRectMake(0, top, b.size.width, kWordsHeight));
+  wordsView_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
+  wordsView_->setFont(UIFont::systemFontOfSize(15));
+  wordsView_->setTextAlignment(UITextAlignmentNatural);
+  wordsView_->setDelegate(this);
+  view()->addSubview(wordsView_);
+  const UIEdgeInsets inset = wordsView_->textContainerInset();
+  wordsHint_ = std::make_shared<UILabel>(
+      CGRectMake(inset.left, inset.top, b.size.width - inset.left - inset.right, 20));
+  wordsHint_->setText(platformLocalizedString("Add your own words"));
+  wordsHint_->setFont(UIFont::systemFontOfSize(15));
+  wordsHint_->setTextColor(UIColor::lightGrayColor());
+  wordsHint_->setTextAlignment(UITextAlignmentLeading);
+  wordsHint_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
+  wordsHint_->setUserInteractionEnabled(false);
+  // The caret shows through it.
+  wordsHint_->setBackgroundColor(UIColor::clearColor());
+  wordsHint_->setOpaque(false);
+  wordsView_->addSubview(wordsHint_);
+  auto rule = std::make_shared<UIView>(CGRectMake(0, top + kWordsHeight - 1, b.size.width, 1));
+  rule->setBackgroundColor(UIColor::lightGrayColor());
+  rule->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
+  view()->addSubview(rule);
+  top += kWordsHeight;
   // A text view, not a label: a long body (a note of a book's length) is laid out as it comes
   // into view and in slices between frames, never whole in one frame.
-  bodyView_ = std::make_shared<UITextView>(CGRectMake(0, top, b.size.width, b.size.height - top));
+  bodyView_ = std::make_shared<ComposedBody>(CGRectMake(0, top, b.size.width, b.size.height - top),
+                                             [this] { wordsView_->becomeFirstResponder(); });
   bodyView_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
-  bodyView_->setEditable(false);
   bodyView_->setFont(UIFont::systemFontOfSize(15));
   // An Arabic paragraph (a verse) runs from the right as the mail's dir='rtl' asks.
   bodyView_->setTextAlignment(UITextAlignmentNatural);
@@ -75,25 +113,28 @@ void MailComposeScreen::viewDidLoad() {
   refresh();
 }
 
-// The body is laid out for the width the screen has when it shows and after each turn.
-void MailComposeScreen::viewWillAppear(bool) { refresh(); }
-void MailComposeScreen::didRotateFromInterfaceOrientation(UIInterfaceOrientation) { refresh(); }
-
 void MailComposeScreen::refresh() {
   if (!owner_) return;
   const MailMessage& m = owner_->message();
   setTitle(m.subject.empty() ? platformLocalizedString("New Message") : m.subject);
   if (!isViewLoaded()) return;
-  toField_->setText(joined(m.toRecipients));
-  ccField_->setText(joined(m.ccRecipients));
+  toField_->setText(str::join(m.toRecipients, ", "));
+  ccField_->setText(str::join(m.ccRecipients, ", "));
   subjectField_->setText(m.subject);
+  if (m.words != wordsView_->text()) wordsView_->setText(m.words);
+  textViewDidChange(wordsView_.get());
   std::string text = m.isHTML ? MailMessage::plainTextFromHTML(m.body) : m.body;
   if (text != bodyView_->text()) bodyView_->setText(text);
+}
+
+void MailComposeScreen::textViewDidChange(UITextView* view) {
+  if (view == wordsView_.get()) wordsHint_->setHidden(!view->text().empty());
 }
 
 std::string MailComposeScreen::toText() const { return toField_ ? toField_->text() : std::string(); }
 std::string MailComposeScreen::ccText() const { return ccField_ ? ccField_->text() : std::string(); }
 std::string MailComposeScreen::subjectText() const { return subjectField_ ? subjectField_->text() : std::string(); }
+std::string MailComposeScreen::wordsText() const { return wordsView_ ? wordsView_->text() : std::string(); }
 
 void MailComposeScreen::cancelPressed() {
   if (!owner_ || owner_->isFinished()) return;

@@ -1,44 +1,48 @@
 #pragma once
-// The composer's screen: To, Cc and Subject fields over the body (an HTML body is shown as its
-// text), Cancel and Send in the navigation bar. Cancel asks whether to delete or save the draft.
+// The composer's screen: To, Cc and Subject fields, then the sender's own words, typed above the
+// body the program composed (shown as its text, an HTML body too, and read only), Cancel and Send
+// in the navigation bar. A click anywhere in the body gives the caret to the words. Cancel asks
+// whether to delete or save the draft.
 
 #include <memory>
 #include <string>
 
 #include "platform/ui/hosting/UIActionSheet.h"
+#include "platform/ui/hosting/UITextView.h"
 #include "platform/ui/hosting/UIViewController.h"
 
 class MFMailComposeViewController;
+class UILabel;
 class UITextField;
-class UITextView;
 
-class MailComposeScreen : public UIViewController, public UIActionSheetDelegate {
+class MailComposeScreen : public UIViewController, public UIActionSheetDelegate, public UITextViewDelegate {
  public:
   MailComposeScreen();
   // The composer that owns this screen (unretained).
   void setOwner(MFMailComposeViewController* owner) { owner_ = owner; }
 
   void viewDidLoad() override;
-  void viewWillAppear(bool animated) override;
-  void didRotateFromInterfaceOrientation(UIInterfaceOrientation fromOrientation) override;
   // The composer turns with the device, as the platform's does (upside down aside).
   bool shouldAutorotateToInterfaceOrientation(UIInterfaceOrientation o) override {
     return o != UIInterfaceOrientationPortraitUpsideDown;
   }
-  // Shows the composer's current message.
+  // Shows the composer's current message (what the composer was given, in place of what was typed).
   void refresh();
 
   // The fields as typed ("," separates recipients).
   std::string toText() const;
   std::string ccText() const;
   std::string subjectText() const;
+  std::string wordsText() const;
 
   UITextField* toField() const { return toField_.get(); }
   UITextField* subjectField() const { return subjectField_.get(); }
+  UITextView* wordsView() const { return wordsView_.get(); }
   UITextView* bodyView() const { return bodyView_.get(); }
   UIActionSheet* cancelSheet() const { return cancelSheet_.get(); }
 
   void actionSheetClickedButtonAtIndex(UIActionSheet* sheet, int buttonIndex) override;
+  void textViewDidChange(UITextView* view) override;
 
  private:
   void cancelPressed();
@@ -46,6 +50,7 @@ class MailComposeScreen : public UIViewController, public UIActionSheetDelegate 
 
   MFMailComposeViewController* owner_ = nullptr;
   std::shared_ptr<UITextField> toField_, ccField_, subjectField_;
-  std::shared_ptr<UITextView> bodyView_;
+  std::shared_ptr<UITextView> wordsView_, bodyView_;
+  std::shared_ptr<UILabel> wordsHint_;
   std::shared_ptr<UIActionSheet> cancelSheet_;
 };

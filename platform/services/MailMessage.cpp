@@ -193,6 +193,13 @@ std::string MailMessage::plainTextFromHTML(const std::string& html, std::vector<
   return out;
 }
 
+// In HTML the words are a paragraph of their own, right to left when they are Arabic.
+std::string MailMessage::bodyWithWords() const {
+  if (str::trim(words).empty()) return body;
+  if (!isHTML) return words + "\n\n" + body;
+  return "<div dir=\"auto\">" + str::replaceAll(str::xmlEscape(words), "\n", "<br>") + "</div><br>" + body;
+}
+
 std::string MailMessage::serialize(double date, const std::string& tokenIn) const {
   std::string token = safeToken(tokenIn) ? tokenIn : "lumeno";
   std::string m;
@@ -213,15 +220,16 @@ std::string MailMessage::serialize(double date, const std::string& tokenIn) cons
     return "Content-Type: " + type + "; charset=UTF-8\r\nContent-Transfer-Encoding: quoted-printable\r\n\r\n" +
            quotedPrintable(text) + kCRLF;
   };
+  const std::string withWords = bodyWithWords();
   std::string bodyEntity;
   if (isHTML) {
     std::string alt = "=_alt_" + token;
     bodyEntity = "Content-Type: multipart/alternative; boundary=\"" + alt + "\"\r\n\r\n";
-    bodyEntity += "--" + alt + kCRLF + textPart("text/plain", plainTextFromHTML(body));
-    bodyEntity += "--" + alt + kCRLF + textPart("text/html", body);
+    bodyEntity += "--" + alt + kCRLF + textPart("text/plain", plainTextFromHTML(withWords));
+    bodyEntity += "--" + alt + kCRLF + textPart("text/html", withWords);
     bodyEntity += "--" + alt + "--" + kCRLF;
   } else {
-    bodyEntity = textPart("text/plain", body);
+    bodyEntity = textPart("text/plain", withWords);
   }
   if (attachments.empty()) {
     m += bodyEntity;
@@ -311,7 +319,7 @@ std::optional<std::string> MailMessage::mailtoURL(size_t maxLength, const CutNot
   add("bcc", mailtoAddresses(bccRecipients));
   add("subject", str::percentEscapeComponent(subject));
   std::vector<size_t> rules;
-  const std::string source = str::sanitizeUtf8(body);
+  const std::string source = str::sanitizeUtf8(bodyWithWords());
   const std::string text = withCRLF(isHTML ? plainTextFromHTML(source, &rules) : source, rules);
   std::string escaped = str::percentEscapeComponent(text);
   const size_t overhead = url.size() + 6;  // "&body="

@@ -23,8 +23,12 @@ class MailMessage {
   std::string subject;
   std::string body;
   bool isHTML = false;
+  // The sender's own words (plain text), put above the body.
+  std::string words;
   std::vector<MailAttachment> attachments;
 
+  // The body with the sender's words above it, in the body's kind (HTML or text).
+  std::string bodyWithWords() const;
   // The message; `date` in seconds since 1970, `token` (letters and digits) makes the
   // boundaries and the Message-ID unique.
   std::string serialize(double date, const std::string& token) const;

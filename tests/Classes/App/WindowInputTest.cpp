@@ -23,6 +23,7 @@
 #include <thread>
 
 #include "platform/foundation/NSUserDefaults.h"
+#include "platform/foundation/Value.h"
 #include "tests/support/ShellCommand.h"
 
 namespace fs = std::filesystem;
@@ -479,27 +480,71 @@ TEST_F(WindowInputTest, ANoteBeingTypedIsKeptWhateverEndsTheReader) {
     }
 }
 
-// A mail being written (a verse's Email, a subject typed) when the reader is ended, each way:
-// it is kept as the composer's Save Draft keeps it, one draft in the Outbox's Drafts folder.
-TEST_F(WindowInputTest, AMailBeingWrittenIsKeptAsADraftWhateverEndsTheReader) {
+// A mail being written (a verse's Email, a subject typed, a click in the body and words of the
+// reader's own) when the reader is ended, each way: it is kept as the composer's Save Draft keeps
+// it, one draft in the Outbox's Drafts folder. The next start's Email for the same verse offers it
+// again, drawn in the composer, and Send hands the mail program the subject and the words (and
+// leaves no second copy in Drafts).
+TEST_F(WindowInputTest, AMailBeingWrittenIsKeptAsADraftWhateverEndsTheReaderAndOfferedAgain) {
+    // The mail program: a stand-in of the test's own that keeps what it is handed.
+    const fs::path bin = dir / "bin", handed = dir / "handed.eml";
+    fs::create_directories(bin);
+    std::ofstream(bin / "stand-in-mail") << "#!/bin/sh\ncp \"$1\" " << shellQuoted(handed.string()) << "\n";
+    fs::permissions(bin / "stand-in-mail", fs::perms::owner_all);
+    const std::string oldPath = std::getenv("PATH");
+    setenv("PATH", (bin.string() + ":" + oldPath).c_str(), 1);
+    setenv("LUMENO_MAIL_COMMAND", "stand-in-mail %f", 1);
+    // A verse held, the panel's Email, Translation.
+    const std::string email = "hold 160 320 0.7\nwait 1\ntap 160 300\nwait 1\ntap 160 325\nwait 2\n";
+    auto drafts = [&] {
+        std::vector<fs::path> found;
+        if (fs::is_directory(dir / "docs/Outbox/Drafts"))
+            for (const auto& entry : fs::directory_iterator(dir / "docs/Outbox/Drafts")) found.push_back(entry.path());
+        return found;
+    };
     for (const End& end : kEnds) {
         SCOPED_TRACE(end.name);
-        // A verse held, the panel's Email, Translation, the Subject field, a subject typed.
-        ASSERT_NO_FATAL_FAILURE(typeThenEnd("hold 160 320 0.7\nwait 1\ntap 160 300\nwait 1\ntap 160 325\nwait 1\n"
-                                            "tap 200 144\nwait 1\ntype Kept at the quit\n",
+        NSUserDefaults& settings = NSUserDefaults::standardUserDefaults();
+        settings.reload();
+        settings.setObject(Value(), "MailsKeptAtQuit");
+        settings.synchronize();
+        fs::remove(handed);
+        // The Subject field, a subject typed; a click in the body under it, words typed.
+        ASSERT_NO_FATAL_FAILURE(typeThenEnd(email + "tap 200 144\nwait 1\ntype Kept at the quit\n"
+                                                    "tap 160 208\nwait 1\ntype My own words\n",
                                             end));
-        std::vector<fs::path> drafts;
-        if (fs::is_directory(dir / "docs/Outbox/Drafts"))
-            for (const auto& entry : fs::directory_iterator(dir / "docs/Outbox/Drafts")) drafts.push_back(entry.path());
-        ASSERT_EQ(drafts.size(), 1u) << "see " << dir / "reader.log";
-        EXPECT_EQ(drafts[0].extension(), ".eml");
-        const std::string draft = readFile(drafts[0]);
+        ASSERT_EQ(drafts().size(), 1u) << "see " << dir / "reader.log";
+        EXPECT_EQ(drafts()[0].extension(), ".eml");
+        const std::string draft = readFile(drafts()[0]);
         EXPECT_NE(draft.find("\nSubject: Kept at the quit\r\n"), std::string::npos) << draft.substr(0, 400);
         EXPECT_NE(draft.find("\nX-Unsent: 1\r\n"), std::string::npos) << draft.substr(0, 400);
+        EXPECT_NE(draft.find("My own words\r\n"), std::string::npos) << "the words are not in the draft: " << draft;
         EXPECT_FALSE(fs::exists(dir / "docs/Outbox") && std::any_of(fs::directory_iterator(dir / "docs/Outbox"),
                                                                     fs::directory_iterator(), [](const auto& e) {
                                                                         return e.path().extension() == ".eml";
                                                                     }))
             << "a message was written as sent";
+
+        // The next start: Email for the same verse, then Send.
+        const fs::path shots = dir / "shots", script = dir / "again.script";
+        std::ofstream(script) << "wait 2\n" << email << "shot offered.png\ntap 290 22\nwait 600\n";
+        ASSERT_NO_FATAL_FAILURE(startReader("--window --script " + shellQuoted(script.string()) + " --shots " +
+                                            shellQuoted(shots.string()) + " lumeno://2:1"));
+        ASSERT_TRUE(waitUntil([&] { return fs::exists(handed); })) << "nothing handed over; see " << dir / "reader.log";
+        const Picture offered = readPng(shots / "offered.png");
+        // The words' part, under the subject, holds the words typed before the end.
+        int ink = 0;
+        for (int y = 164; y < 200 && y < offered.height; ++y)
+            for (int x = 0; x < 160 && x < offered.width; ++x) ink += (offered.at(x, y) & 0xff) < 100 ? 1 : 0;
+        EXPECT_GT(ink, 30) << "no words offered again; see " << shots;
+        EXPECT_TRUE(waitUntil([&] { return !readFile(handed).empty(); }, 30));
+        const std::string sent = readFile(handed);
+        EXPECT_NE(sent.find("\nSubject: Kept at the quit\r\n"), std::string::npos) << sent.substr(0, 400);
+        EXPECT_NE(sent.find("My own words\r\n"), std::string::npos) << sent;
+        // Once the mail program has ended with the mail taken.
+        EXPECT_TRUE(waitUntil([&] { return drafts().empty(); }, 30)) << "the draft stays beside the mail sent";
+        endProcesses({"reader.pid"});
     }
+    unsetenv("LUMENO_MAIL_COMMAND");
+    setenv("PATH", oldPath.c_str(), 1);
 }

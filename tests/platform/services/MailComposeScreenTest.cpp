@@ -4,12 +4,14 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <cctype>
 #include <functional>
 #include <fstream>
 #include <iterator>
 
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NSFileManager.h"
+#include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/DesktopQuestions.h"
@@ -258,7 +260,7 @@ TEST_F(MailComposeScreenTest, ALongTextMessageIsLaidOutAsItShows) {
   EXPECT_LE(CGRectGetMaxY(bubble), window->bounds().size.height);
 }
 
-TEST_F(MailComposeScreenTest, CancelAsksThenSavesOrDeletesTheDraft) {
+TEST_F(MailComposeScreenTest, CancelAsksThenSavesTheDraftSayingWhereOrDeletesIt) {
   tapView(mail->navigationBar()->leftButton());
   UIActionSheet* sheet = screen->cancelSheet();
   ASSERT_NE(sheet, nullptr);
@@ -267,6 +269,13 @@ TEST_F(MailComposeScreenTest, CancelAsksThenSavesOrDeletesTheDraft) {
   tapView(sheet->buttonAtIndex(1));
   ASSERT_EQ(presenter->results, (std::vector<MFMailComposeResult>{MFMailComposeResultSaved}));
   EXPECT_EQ(mail->writtenPath().rfind(Outbox::draftsFolder(), 0), 0u);
+  // Save Draft says where the draft went.
+  UIAlertView* alert = shownAlert(*window);
+  ASSERT_NE(alert, nullptr) << "Save Draft ended without a word";
+  EXPECT_EQ(alert->title(), "Draft Saved");
+  EXPECT_NE(alert->message().find(mail->writtenPath()), std::string::npos) << alert->message();
+  tapView(alert->buttonAtIndex(0));
+  EXPECT_EQ(shownAlert(*window), nullptr);
 
   auto second = std::make_shared<MFMailComposeViewController>();
   second->setMailComposeDelegate(presenter.get());
@@ -699,6 +708,221 @@ TEST_F(MailComposeScreenTest, AShortBodyAfterALongOneReadToItsEndIsDrawn) {
     ASSERT_EQ(bands.size(), 1u) << "the short body is not drawn";
     EXPECT_LT(bands.front().first, 30);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A mail program of the test's own, found on PATH: it keeps a copy of the message file it is
+// handed ($HOME/handed.eml) and takes it.
+class StandInMailProgram {
+ public:
+  StandInMailProgram() : bin_(std::string(std::getenv("HOME")) + "/stand-in-bin"), oldPath_(std::getenv("PATH")) {
+    std::filesystem::create_directories(bin_);
+    std::ofstream(bin_ + "/stand-in-mail") << "#!/bin/sh\ncp \"$1\" \"$HOME/handed.eml\"\n";
+    std::filesystem::permissions(bin_ + "/stand-in-mail", std::filesystem::perms::owner_all);
+    setenv("PATH", (bin_ + ":" + oldPath_).c_str(), 1);
+    setenv("LUMENO_MAIL_COMMAND", "stand-in-mail %f", 1);
+    DesktopCommand::setRunnerForTesting(nullptr);
+  }
+  ~StandInMailProgram() {
+    unsetenv("LUMENO_MAIL_COMMAND");
+    setenv("PATH", oldPath_.c_str(), 1);
+  }
+  StandInMailProgram(const StandInMailProgram&) = delete;
+  StandInMailProgram& operator=(const StandInMailProgram&) = delete;
+
+  // What it was last handed, its quoted-printable parts decoded (each part once as sent, once
+  // decoded); empty when nothing.
+  static std::string handed() {
+    const std::string path = std::string(std::getenv("HOME")) + "/handed.eml";
+    std::ifstream in(path, std::ios::binary);
+    const std::string raw{std::istreambuf_iterator<char>(in), {}};
+    std::string decoded;
+    for (size_t i = 0; i < raw.size(); ++i) {
+      if (raw[i] == '=' && i + 2 < raw.size() && raw[i + 1] == '\r' && raw[i + 2] == '\n') {
+        i += 2;
+      } else if (raw[i] == '=' && i + 2 < raw.size() && std::isxdigit(static_cast<unsigned char>(raw[i + 1])) &&
+                 std::isxdigit(static_cast<unsigned char>(raw[i + 2]))) {
+        decoded += static_cast<char>(std::stoi(raw.substr(i + 1, 2), nullptr, 16));
+        i += 2;
+      } else {
+        decoded += raw[i];
+      }
+    }
+    std::filesystem::remove(path);
+    return raw.empty() ? std::string() : raw + "\n" + decoded;
+  }
+
+ private:
+  std::string bin_, oldPath_;
+};
+
+// A point on the drawn text of a view: the middle of its first line's ink.
+CGPoint firstLineInk(HeadlessBackend& backend, UIView& view) {
+  const CGRect frame = screen_touches::displayRect(view);
+  text_picture::Picture p(backend, frame);
+  const auto bands = p.inkBands(2);
+  if (bands.empty()) return CGPointMake(CGRectGetMidX(frame), CGRectGetMidY(frame));
+  const auto ink = p.columnsWith(text_picture::darkInk, bands.front().first, bands.front().second);
+  return CGPointMake(frame.origin.x + (ink->first + ink->second) / 2.0,
+                     frame.origin.y + (bands.front().first + bands.front().second) / 2.0);
+}
+
+// The dark ink drawn in the words' part, if any: its leftmost and rightmost columns.
+std::optional<std::pair<int, int>> wordsInk(HeadlessBackend& backend, MailComposeScreen& screen) {
+  text_picture::Picture p(backend, screen_touches::displayRect(*screen.wordsView()));
+  return p.columnsWith(text_picture::darkInk, 0, p.height());
+}
+
+void useArabicInterface(bool arabic) {
+  if (!arabic) {
+    setPlatformStringLookup(nullptr);
+    setPlatformRightToLeftLookup(nullptr);
+    return;
+  }
+  setPlatformStringLookup([](const std::string& key, const std::string& fallback) { return localizedString(key, "ar", fallback); });
+  setPlatformRightToLeftLookup([] { return true; });
+}
+
+// A click in the body gives the caret to the reader's own words above the mail the program wrote:
+// after a subject is typed ("SUBJ", a click in the body, "BODY" leaves the subject "SUBJ"), and
+// with no field chosen, clicked on the verse's own text. The words show where they are typed (an
+// Arabic interface starts them at the right), and reach the mail program with the mail.
+TEST_F(MailComposeScreenTest, AClickInTheBodyTakesTheReadersOwnWordsToTheMailProgram) {
+  presenter->dismissModalViewControllerAnimated(false);
+  backend.advance(500);
+  StandInMailProgram mailProgram;
+  struct Case {
+    bool arabic;
+    bool subjectFirst;  // else no field chosen, and the click is on the verse
+    const char* words;
+    bool rightToLeft;
+  } const cases[] = {
+      {false, true, "BODY", false},
+      {false, false, "My own words", false},
+      {true, true, "BODY", false},
+      {true, false, "كلمات من عندي", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.arabic ? "ar" : "en") + (c.subjectFirst ? ", subject first" : ", on the verse"));
+    useArabicInterface(c.arabic);
+    presenter->results.clear();
+    mail = std::make_shared<MFMailComposeViewController>();
+    mail->setMailComposeDelegate(presenter.get());
+    mail->setMessageBody("<b>Surah 2. Al-Baqara, Verse 255</b>:<br><br><div dir='rtl'>" + kVerse + "</div>", true);
+    presenter->presentModalViewController(mail, false);
+    backend.advance(500);
+    auto* shown = static_cast<MailComposeScreen*>(mail->topViewController());
+    EXPECT_FALSE(wordsInk(backend, *shown).has_value()) << "words before any were typed";
+    if (c.subjectFirst) {
+      backend.tap(screen_touches::displayCentre(*shown->subjectField()));
+      backend.advance(300);
+      backend.typeText("SUBJ");
+      backend.advance(300);
+      backend.tap(screen_touches::displayCentre(*shown->wordsView()));
+    } else {
+      backend.tap(firstLineInk(backend, *shown->bodyView()));
+    }
+    backend.advance(300);
+    {
+      // The caret waits where the interface reads from.
+      const text_picture::Picture empty(backend, screen_touches::displayRect(*shown->wordsView()));
+      const auto caret = empty.columnsWith(text_picture::caretBlue, 0, empty.height());
+      ASSERT_TRUE(caret.has_value()) << "a click in the body gives no caret";
+      if (c.arabic) EXPECT_GT(caret->first, empty.width() - 20);
+      else EXPECT_LT(caret->second, 20);
+    }
+    backend.typeText(c.words);
+    backend.advance(300);
+    const text_picture::Picture words(backend, screen_touches::displayRect(*shown->wordsView()));
+    const auto ink = words.columnsWith(text_picture::darkInk, 0, words.height());
+    ASSERT_TRUE(ink.has_value()) << "the words typed are not drawn where they were typed";
+    // Arabic words run from the right, Latin ones from the left, in either interface.
+    if (c.rightToLeft) EXPECT_GT(ink->second, words.width() - 20) << "the words do not start at the right";
+    else EXPECT_LT(ink->first, 20) << "the words do not start at the left";
+
+    tapView(mail->navigationBar()->rightButton());
+    settleSend();
+    ASSERT_EQ(presenter->results, std::vector<MFMailComposeResult>{MFMailComposeResultSent});
+    const std::string handed = StandInMailProgram::handed();
+    ASSERT_FALSE(handed.empty()) << "the mail program was handed nothing";
+    if (c.subjectFirst) EXPECT_NE(handed.find("\r\nSubject: SUBJ\r\n"), std::string::npos) << handed.substr(0, 300);
+    else EXPECT_EQ(handed.find("\r\nSubject:"), std::string::npos) << handed.substr(0, 300);
+    EXPECT_NE(handed.find(std::string(c.words) + "\r\n\r\nSurah 2. Al-Baqara"), std::string::npos)
+        << "the words are not above the text; " << handed;
+    EXPECT_NE(handed.find(std::string("<div dir=\"auto\">") + c.words + "</div>"), std::string::npos) << handed;
+  }
+  useArabicInterface(false);
+}
+
+// A mail about a verse being written when the program ends, turned once: kept in Drafts with what
+// was typed, and offered again (recipients and words, as drawn) by the next mail about that verse,
+// once; a mail about another verse starts empty. Sent, it leaves no second copy in Drafts.
+TEST_F(MailComposeScreenTest, AMailKeptAtTheQuitIsOfferedAgainOnceForItsVerse) {
+  presenter->dismissModalViewControllerAnimated(false);
+  backend.advance(500);
+  StandInMailProgram mailProgram;
+  auto open = [&](const std::string& topic) {
+    presenter->dismissModalViewControllerAnimated(false);
+    backend.advance(500);
+    mail = std::make_shared<MFMailComposeViewController>();
+    mail->setMailComposeDelegate(presenter.get());
+    mail->setMessageBody("<b>Surah 2. Al-Baqara, Verse 255</b>:<br><br>Allah - there is no deity except Him", true);
+    mail->setDraftTopic(topic);
+    presenter->presentModalViewController(mail, false);
+    backend.advance(500);
+    return static_cast<MailComposeScreen*>(mail->topViewController());
+  };
+  auto drafts = [] {
+    std::vector<std::string> files;
+    if (std::filesystem::is_directory(Outbox::draftsFolder()))
+      for (const auto& e : std::filesystem::directory_iterator(Outbox::draftsFolder())) files.push_back(e.path());
+    return files;
+  };
+  MailComposeScreen* shown = open("verse 2:255");
+  backend.tap(screen_touches::displayCentre(*shown->toField()));
+  backend.advance(300);
+  backend.typeText("friend@localhost");
+  backend.tap(firstLineInk(backend, *shown->bodyView()));
+  backend.advance(300);
+  backend.typeText("Read this one tonight");
+  backend.advance(300);
+  for (auto o : {UIDeviceOrientationLandscapeLeft, UIDeviceOrientationPortrait}) {
+    backend.rotate(o);
+    backend.advance(500);
+  }
+  UIApplication::sharedApplication().terminate();
+  ASSERT_EQ(drafts().size(), 1u);
+  {
+    std::ifstream in(drafts()[0], std::ios::binary);
+    const std::string raw{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_NE(raw.find("\r\nTo: friend@localhost\r\n"), std::string::npos) << raw.substr(0, 300);
+    EXPECT_NE(raw.find("Read this one tonight"), std::string::npos) << raw;
+  }
+  // The note of it outlives the program: the settings are read again from their file.
+  NSUserDefaults::standardUserDefaults().reload();
+
+  shown = open("verse 2:256");
+  EXPECT_FALSE(wordsInk(backend, *shown).has_value()) << "another verse's mail got the kept words";
+  tapView(mail->navigationBar()->leftButton());
+  tapView(shown->cancelSheet()->buttonAtIndex(0));  // Delete Draft
+  EXPECT_EQ(drafts().size(), 1u) << "another verse's mail took the kept draft";
+
+  shown = open("verse 2:255");
+  EXPECT_TRUE(wordsInk(backend, *shown).has_value()) << "the kept words are not offered again";
+  text_picture::Picture to(backend, screen_touches::displayRect(*shown->toField()));
+  EXPECT_TRUE(to.columnsWith(text_picture::darkInk, 0, to.height()).has_value()) << "the kept recipient is not offered again";
+  tapView(mail->navigationBar()->rightButton());
+  settleSend();
+  const std::string handed = StandInMailProgram::handed();
+  EXPECT_NE(handed.find("\r\nTo: friend@localhost\r\n"), std::string::npos) << handed.substr(0, 300);
+  EXPECT_NE(handed.find("Read this one tonight"), std::string::npos) << handed;
+  EXPECT_TRUE(drafts().empty()) << "the kept draft stays beside the mail sent";
+
+  shown = open("verse 2:255");
+  EXPECT_FALSE(wordsInk(backend, *shown).has_value()) << "offered a second time";
 }
 
 }  // namespace
