@@ -10,6 +10,11 @@
 #include "Classes/Core/ChapterInfo.h"
 #include "tests/support/ScopedInterfaceLanguage.h"
 
+// What stands in place of a translation without text, in the interface language's own words.
+inline std::string translationNotAvailableIn(const std::string& language) {
+    return language == "ar" ? "هذه الترجمة غير متوفرة" : "This translation is not available";
+}
+
 inline void inEachLanguageWithoutText(sqlite3* content,
                                       const std::function<void(const std::string& language, int translation)>& check) {
     ScopedInterfaceLanguage language;

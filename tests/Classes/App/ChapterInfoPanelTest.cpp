@@ -101,10 +101,9 @@ TEST_P(ChapterInfoPanelTest, EveryRowShowsAboveTheHintAndTheNameClosesThePanel) 
     }
 }
 
-// Where the panel has the height (upright, and the tablet turned), every chapter's rows show
-// whole as it opens, the origin's remark with them: none waits under the hint for a drag.
+// Every chapter's rows show whole as the panel opens, the origin's remark with them, the turned
+// phone's shorter panel included: none waits under the hint for a drag.
 TEST_P(ChapterInfoPanelTest, EveryChapterShowsAllItsRowsWithoutADrag) {
-    if (landscape() && !tablet()) GTEST_SKIP() << "the turned phone's panel is shorter than seven rows";
     SurahViewController& screen = reading();
     if (landscape()) {
         backend->rotate(UIDeviceOrientationLandscapeLeft);

@@ -114,10 +114,10 @@ TEST_F(ManageSurahAudioTest, DeletingAChapterRemovesItsRowAndAudioAndCompactsThe
     NSNotificationCenter::defaultCenter().addObserver(this, "ReciterDidChange", [&] { ++reciterChanges; });
 
     ManageSurahAudioController& screen = openManager();
-    EXPECT_EQ(screen.title(), ChapterInfo::getReciterFullNameFromNumber(kReciter));
+    EXPECT_EQ(screen.title(), "Abdul Rahman Al-Sudais & Saud Al-Shuraim");  // reciter 2
     ASSERT_EQ(screen.myTableView->numberOfRowsInSection(0), 2);
-    EXPECT_EQ(rowText(0), "112 " + ChapterInfo::getNameFromNumber(112));
-    EXPECT_EQ(rowText(1), "113 " + ChapterInfo::getNameFromNumber(113));
+    EXPECT_EQ(rowText(0), "112 Al-Ikhlas");
+    EXPECT_EQ(rowText(1), "113 Al-Falaq");
     EXPECT_EQ(screen.lblTopLabel->text(), "Note: Deleting audio files can take several minutes");
 
     // The worker waits on the connection's lock while the test looks at the screen.
@@ -144,7 +144,7 @@ TEST_F(ManageSurahAudioTest, DeletingAChapterRemovesItsRowAndAudioAndCompactsThe
     EXPECT_FALSE(shell->isTaskAlreadyInBackground(2));
     EXPECT_EQ(reciterChanges, 1);
     ASSERT_EQ(screen.myTableView->numberOfRowsInSection(0), 1);
-    EXPECT_EQ(rowText(0), "113 " + ChapterInfo::getNameFromNumber(113));
+    EXPECT_EQ(rowText(0), "113 Al-Falaq");
     EXPECT_FALSE(ChapterInfo::isSurahAudioInstalled(shell->dbConnection(), 112, kReciter));
     EXPECT_FALSE(ChapterInfo::isSurahAudioContinuous(shell->dbConnection(), 112, kReciter));
     EXPECT_TRUE(ChapterInfo::isSurahAudioInstalled(shell->dbConnection(), 113, kReciter));
@@ -170,7 +170,7 @@ TEST_F(ManageSurahAudioTest, DeletingTheLastChapterGoesBackAndArabicRowsUseArabi
     NSUserDefaults::standardUserDefaults().setArray(Value::Array{Value("ar"), Value("en")}, "AppleLanguages");
     LumenoSDKAppDelegate::ResetArabicCheck();
     screen.myTableView->reloadData();
-    EXPECT_EQ(rowText(0), "\u0661\u0661\u0664 " + ChapterInfo::getNameFromNumber(114));
+    EXPECT_EQ(rowText(0), "\u0661\u0661\u0664 An-Nas");
     NSUserDefaults::standardUserDefaults().setArray(Value::Array{Value("en")}, "AppleLanguages");
     LumenoSDKAppDelegate::ResetArabicCheck();
     deleteRow(0);
@@ -184,6 +184,8 @@ struct InterfaceLanguage {
     const char* code;
     bool rightToLeft;
     const char* more;  // the More tab's name in its string table
+    const char* header;
+    const char* rows[2];  // chapters 1 and 114, number first
 };
 
 class ManageSurahAudioLanguageTest : public ManageSurahAudioTest, public testing::WithParamInterface<InterfaceLanguage> {
@@ -223,20 +225,17 @@ TEST_P(ManageSurahAudioLanguageTest, RowsAndHeaderStartAtTheSideTheLanguageReads
         ASSERT_FALSE(header->subviews().empty());
         auto* title = dynamic_cast<UILabel*>(header->subviews().front().get());
         ASSERT_NE(title, nullptr);
-        EXPECT_EQ(title->text(), Language::get("Installed Chapters", "Installed Chapters"));
+        EXPECT_EQ(title->text(), GetParam().header);
         const std::vector<bool> titleInk = inkColumns(*backend, *title);
         ASSERT_LT(firstInk(titleInk), static_cast<int>(titleInk.size()));
         EXPECT_LE(indent(*title, titleInk), 3);
 
-        const int chapters[] = {1, 114};
         for (int row = 0; row < 2; ++row) {
             SCOPED_TRACE(row);
             UITableViewCell* cell = table.cellForRowAtIndexPath({0, row});
             ASSERT_NE(cell, nullptr);
             UILabel& label = *cell->textLabel();
-            const std::string number = std::to_string(chapters[row]);
-            EXPECT_EQ(label.text(), (rtl ? ChapterInfo::getArabicNumbersFrom(number) : number) + " " +
-                                        ChapterInfo::getNameFromNumber(chapters[row]));
+            EXPECT_EQ(label.text(), GetParam().rows[row]);
             const std::vector<bool> rowInk = inkColumns(*backend, label);
             ASSERT_LT(firstInk(rowInk), static_cast<int>(rowInk.size()));
             EXPECT_LE(indent(label, rowInk), 3);
@@ -284,7 +283,8 @@ TEST_P(ManageSurahAudioLanguageTest, TheBackButtonReadsMoreAndGoesBackToTheSetti
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ManageSurahAudioLanguageTest,
-                         testing::Values(InterfaceLanguage{"en", false, "More"}, InterfaceLanguage{"ar", true, "المزيد"}),
+                         testing::Values(InterfaceLanguage{"en", false, "More", "Installed Chapters", {"1 Al-Fatiha", "114 An-Nas"}},
+                                         InterfaceLanguage{"ar", true, "المزيد", "السور المثبّتة", {"١ الفاتحة", "١١٤ الناس"}}),
                          [](const testing::TestParamInfo<InterfaceLanguage>& info) { return std::string(info.param.code); });
 
 }  // namespace

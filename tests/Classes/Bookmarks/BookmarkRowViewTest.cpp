@@ -99,7 +99,7 @@ TEST_F(BookmarkRowViewTest, HeaderArrangementFollowsNameImagesAndInterfaceLangua
     auto header = std::make_shared<BookmarkCellView>(CGRectMake(0, 0, 320, 44));
     header->setThisBookmark(section);
     EXPECT_FALSE(header->lblEngSurahLabel->isHidden());
-    EXPECT_EQ(header->lblEngSurahLabel->text(), ChapterInfo::getNameFromNumber(1));
+    EXPECT_EQ(header->lblEngSurahLabel->text(), "Al-Fatiha");
     EXPECT_EQ(header->btnVerseCounter->frame(), CGRectMake(231, 1, 35, 43));
     EXPECT_EQ(header->lblSurahNumLabel->frame(), CGRectMake(55, 0, 40, 44));
     EXPECT_EQ(header->lblSurahNumLabel->text(), "1");
@@ -108,8 +108,8 @@ TEST_F(BookmarkRowViewTest, HeaderArrangementFollowsNameImagesAndInterfaceLangua
     header->refresh();
     EXPECT_TRUE(header->lblEngSurahLabel->isHidden());
     EXPECT_FALSE(header->imgSurahLabel->isHidden());
-    const double offset = ChapterInfo::getSurahNameOffsetForAlignment(1);
-    EXPECT_EQ(header->imgSurahLabel->frame(), CGRectMake(135 + offset, 4, 94, 36));
+    // The name images centre every name in one 94-point box, which stands 13 points in.
+    EXPECT_EQ(header->imgSurahLabel->frame(), CGRectMake(135 + 13, 4, 94, 36));
     EXPECT_EQ(header->btnVerseCounter->frame(), CGRectMake(45, 1, 35, 43));
     EXPECT_EQ(header->lblSurahNumLabel->frame(), CGRectMake(221, 0, 40, 44));
     NSUserDefaults::standardUserDefaults().setBool(false, "IndexInArabic");

@@ -470,7 +470,7 @@ TEST_F(NoteEditorTest, TheVerseAreaSaysATranslationWithoutTextIsNotAvailable) {
     ASSERT_TRUE(ChapterInfo::insertBookmark(db(), 1, 4, false, 0, std::string("my note")));
     inEachLanguageWithoutText(app->dbConnectionStatic(), [&](const std::string& language, int translation) {
         openEditor(1, 4, translation);
-        EXPECT_EQ(editor->lblArabicAyah->text(), Language::get("This translation is not available", ""));
+        EXPECT_EQ(editor->lblArabicAyah->text(), translationNotAvailableIn(language));
         const CGRect area = screen_touches::displayRect(*editor->scrollAyahContainer);
         const text_picture::Picture shown(backend, area);
         const auto rows = shown.rowsWith(text_picture::darkInk);

@@ -3,7 +3,6 @@
 
 #include <vector>
 
-#include "Classes/GlyphEngine/ArabicCodeTables.h"
 #include "Classes/GlyphEngine/ArabicFont.h"
 
 namespace {
@@ -25,13 +24,12 @@ protected:
 };
 
 TEST_F(GlyphChoiceTest, ChoosesFormsFromNeighbours) {
-    using namespace glyphcodes;
-    const int medial178 = formJoinedFromPrevious(formJoinedToNext(178));
+    // Ba (178) in the glyph set: initial 177, medial 159, final 158.
     const std::vector<ChoiceCase> cases = {
-        {"medial between joining letters", {178, 178, 178}, 1, false, medial178},
-        {"medial with marks between", {178, 244, 178, 248, 178}, 2, false, medial178},
-        {"initial before a joining letter", {178, 178}, 0, false, formJoinedToNext(178)},
-        {"final after a joining letter", {178, 178}, 1, false, formJoinedFromPrevious(178)},
+        {"medial between joining letters", {178, 178, 178}, 1, false, 159},
+        {"medial with marks between", {178, 244, 178, 248, 178}, 2, false, 159},
+        {"initial before a joining letter", {178, 178}, 0, false, 177},
+        {"final after a joining letter", {178, 178}, 1, false, 158},
         {"isolated after a non-joining letter", {175, 178}, 1, false, 178},
         {"lam before alef, nothing before", {220, 175}, 0, false, 238},
         {"alef after lam, lam not connected", {220, 175}, 1, false, 237},

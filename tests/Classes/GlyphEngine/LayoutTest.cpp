@@ -35,16 +35,17 @@ void expectContiguous(const ArabicFont& font, int endBytes, const char* what) {
 class LayoutTest : public ::testing::Test {
 protected:
     ArabicFont font{0, TajweedSwitches::none(), nullptr};
-    int baseHeight() const {
-        return font.TOP_TASHKIL_LETTER_PADDING() + font.TASHKIL_HEIGHT() + font.CHAR_HEIGHT() + ArabicFont::TASHKIL_GAP +
-               font.markOffsetBelow(249) + font.EXTRA_TOP_MARGIN() + 2;
-    }
+    // Font size 0 on a plain screen: top padding 3, mark height 9, letter height 26, gap 2, the
+    // depth under the lowest mark (249) 6, no extra top margin, 2 points below; each further line
+    // adds the same.
+    static constexpr int kBaseHeight = 3 + 9 + 26 + 2 + 6 + 0 + 2;
+    static constexpr int kLinePitch = 26 + 9 + 3 + 2 + 6 + 2;
 };
 
 TEST_F(LayoutTest, OneLineVerseHasTheBaseHeightUnlessAStackedMarkRises) {
-    EXPECT_EQ(layOut(font, {178, 244, 178, 248, 178}, 300), baseHeight());
+    EXPECT_EQ(layOut(font, {178, 244, 178, 248, 178}, 300), kBaseHeight);
     EXPECT_EQ(font.currVerseMetaData()->lineCount(), 1);
-    EXPECT_GT(layOut(font, {178, 250, 244, 178, 250, 244}, 300), baseHeight());
+    EXPECT_GT(layOut(font, {178, 250, 244, 178, 250, 244}, 300), kBaseHeight);
 }
 
 TEST_F(LayoutTest, NarrowerWidthsGiveMoreLinesNeverWiderThanTheWidth) {
@@ -67,7 +68,7 @@ TEST_F(LayoutTest, NarrowerWidthsGiveMoreLinesNeverWiderThanTheWidth) {
             const int inked = lines[n].actualWidth - (endsAtSpace ? font.SPACE_CHAR_WIDTH() : 0);
             EXPECT_LE(inked, width) << "width " << width << " line " << n;
             if (n > 0) {
-                EXPECT_EQ(lines[n].startY - lines[n - 1].startY, font.linePitch());
+                EXPECT_EQ(lines[n].startY - lines[n - 1].startY, kLinePitch);
             }
         }
         EXPECT_EQ(h, layOut(font, verse, width, false)) << "height without recording, width " << width;
@@ -139,7 +140,7 @@ TEST_F(LayoutTest, HostileInputsStayBoundedAndContiguous) {
     }
     // An end index past the bytes is clamped.
     const std::vector<uint8_t> b = {178, 178};
-    EXPECT_EQ(font.getHeightOfVerseImage(1, false, b, 0, 50, 300, false), baseHeight());
+    EXPECT_EQ(font.getHeightOfVerseImage(1, false, b, 0, 50, 300, false), kBaseHeight);
 }
 
 TEST_F(LayoutTest, ResolutionsUseTheirOwnConstants) {

@@ -219,7 +219,7 @@ TEST_F(ReadingTest, TheNoticeOfAMissingTranslationStartsFromTheInterfaceLanguage
         open(2, 3, translation);
         ASSERT_NE(translationRow(3), nullptr);
         UILabel& text = *translationRow(3)->lblTranslation();
-        EXPECT_EQ(text.text(), Language::get("This translation is not available", ""));
+        EXPECT_EQ(text.text(), translationNotAvailableIn(language));
         backend.frame();
         EXPECT_EQ(label_ink::inkStart(backend, text, 5), language == "ar" ? label_ink::InkStart::right : label_ink::InkStart::left);
     });
@@ -240,7 +240,7 @@ TEST_F(ReadingTest, TheNoticeFollowsALanguageChangeMadeWhileTheScreenIsCovered) 
     backend.runUntilIdle();
     ASSERT_NE(translationRow(3), nullptr);
     UILabel& text = *translationRow(3)->lblTranslation();
-    EXPECT_EQ(text.text(), Language::get("This translation is not available", ""));
+    EXPECT_EQ(text.text(), translationNotAvailableIn("ar"));
     EXPECT_EQ(label_ink::inkStart(backend, text, 5), label_ink::InkStart::right);
 }
 

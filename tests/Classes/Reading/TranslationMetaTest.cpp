@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "Classes/Core/LumenoSDKAppDelegate.h"
 #include "Classes/Reading/TranslationMeta.h"
 #include "platform/foundation/NSUserDefaults.h"
-#include "platform/text/StringDrawing.h"
-#include "platform/text/UIFont.h"
 
 namespace {
 
@@ -38,22 +38,21 @@ protected:
         LumenoSDKAppDelegate::resetCachedFactsForTesting();
         NSUserDefaults::standardUserDefaults().setInteger(1, "TranslationFontSize");
     }
-    static int measured(const std::string& text, int size, double width) {
-        return static_cast<int>(
-            sizeWithFont(text, *UIFont::fontWithName("Helvetica", size), CGSize{width, 100000}, UILineBreakModeWordWrap).height);
-    }
 };
 
+// Translation 3 at the second font size is set in Helvetica (Liberation Sans here) at 14 points,
+// whose lines stand (1854 + 434) / 2048 of the size apart. The beginning of 2:255 takes four lines
+// in the 240 points of an upright row ("Allah - there is no deity except Him," / "the Ever-Living,
+// the Sustainer of" / "existence. Neither drowsiness" / "overtakes Him nor sleep.") and three in
+// the 400 of a turned one. Text measures in whole points, rounded up; the row adds 15.
 TEST_F(TranslationMetaTest, HeightIsTheMeasuredTextPlusPaddingPerOrientation) {
     const std::string text =
         "Allah - there is no deity except Him, the Ever-Living, the Sustainer of existence. Neither drowsiness "
         "overtakes Him nor sleep.";
     TranslationMeta meta(text, 3, 2, 255, false);
-    const int portrait = measured(text, 14, 240);
-    const int landscape = measured(text, 14, 400);
-    ASSERT_GT(portrait, landscape);  // the narrower label wraps into more lines
-    EXPECT_EQ(meta.Height(), portrait + 15);
-    EXPECT_EQ(meta.LandscapeHeight(), landscape + 15);
+    const double line = (1854.0 + 434.0) / 2048.0 * 14;
+    EXPECT_EQ(meta.Height(), static_cast<int>(std::ceil(4 * line)) + 15);
+    EXPECT_EQ(meta.LandscapeHeight(), static_cast<int>(std::ceil(3 * line)) + 15);
 }
 
 TEST_F(TranslationMetaTest, HeightsAreKeptUntilReset) {

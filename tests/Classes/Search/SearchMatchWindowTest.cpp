@@ -102,11 +102,21 @@ TEST_F(SearchMatchWindowTest, EachRowShowsTheVerseAroundItsMatchInBothDirections
             if (from > 0 && trail) {
                 EXPECT_EQ(left, right) << shown;
             }
-            // Grown until it reached the row's width less two ellipses, and by no more than one pass.
-            const UIFontPtr font = UIFont::fontWithName("Helvetica", 13);
+            // Grown until it reached the row's width less two ellipses (Helvetica 13's), and by no
+            // more than one pass: measured in the face the row draws it in, Urdu in Nastaliq.
+            const UIFontPtr helvetica = UIFont::fontWithName("Liberation Sans", 13);
+            const UIFontPtr face = rtl ? UIFont::fontWithName("Noto Nastaliq Urdu", 13, "ur") : helvetica;
             const double limit = std::floor(screen.view()->bounds().size.width - 78) -
-                                 2 * std::floor(sizeWithFont(kEllipsis, *font).width);
-            EXPECT_GE(std::floor(sizeWithFont(window, *font).width), limit) << shown;
+                                 2 * std::floor(sizeWithFont(kEllipsis, *helvetica).width);
+            EXPECT_GE(std::floor(sizeWithFont(window, *face).width), limit) << shown;
+            if ((lead || trail) && std::max(left, right) > 0) {  // one pass less: a character fewer on each side that had one to give
+                const std::u16string chars = str::toUtf16(verse);
+                const size_t start = str::utf16Length(verse.substr(0, at)), length = str::utf16Length(token);
+                const size_t passes = std::max(left, right) - 1;
+                const size_t fewerLeft = std::min(passes, start), fewerRight = std::min(passes, chars.size() - start - length);
+                const std::string smaller = str::fromUtf16(chars.substr(start - fewerLeft, fewerLeft + length + fewerRight));
+                EXPECT_LT(std::floor(sizeWithFont(smaller, *face).width), limit) << "grown past the width: " << shown;
+            }
 
             // Drawn: a right-to-left row shows its window plainly on one line from the right edge; a
             // left-to-right one draws the match's white box.

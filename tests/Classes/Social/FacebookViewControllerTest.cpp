@@ -1015,8 +1015,8 @@ TEST_F(PostVerseTest, APostedTranslationWithoutTextSaysItIsNotAvailable) {
   logIn();
   const std::string arabic = ChapterInfo::getArabicVerseFor(app->dbConnectionStatic(), 1, 4);
   ASSERT_FALSE(arabic.empty());
-  inEachLanguageWithoutText(app->dbConnectionStatic(), [&](const std::string&, int translation) {
-    const std::string notice = Language::get("This translation is not available", "");
+  inEachLanguageWithoutText(app->dbConnectionStatic(), [&](const std::string& language, int translation) {
+    const std::string notice = translationNotAvailableIn(language);
     for (int choice : {1, 2}) {  // "Translation", "Both"
       SCOPED_TRACE(choice);
       open(1, 1, translation);

@@ -22,6 +22,7 @@
 #include "tests/platform/services/ServicesTestSupport.h"
 #include "tests/support/HeldDatabase.h"
 #include "tests/support/HeldDesktopReader.h"
+#include "tests/support/MissingTranslations.h"
 #include "tests/support/ScopedInterfaceLanguage.h"
 #include "tests/support/ScreenTouches.h"
 
@@ -459,7 +460,7 @@ TEST_F(PanelTest, TheMailedNoticeOfAMissingTranslationReadsAsTheInterfaceLanguag
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.language) + " " + std::to_string(c.translation));
         language.use(c.language);
-        const std::string notice = Language::get("This translation is not available", "");
+        const std::string notice = translationNotAvailableIn(c.language);
         open(1, 1, c.translation);
         pressVerse(4);
         press(hud().btnHUDEmail);

@@ -218,7 +218,7 @@ TEST_F(PanelLayoutTest, TheTranslationPageOfATranslationWithoutTextSaysItIsNotAv
         tap(*hud().btnHUDTranslation);
         ASSERT_EQ(hud().currentHUDPage(), 1);
         UILabel& text = *hud().txtHUDTranslation;
-        EXPECT_EQ(text.text(), Language::get("This translation is not available", ""));
+        EXPECT_EQ(text.text(), translationNotAvailableIn(language));
         EXPECT_EQ(label_ink::inkStart(backend, text, 20), language == "ar" ? label_ink::InkStart::right : label_ink::InkStart::left);
         tap(*hud().btnHUDCancel1);
         ASSERT_FALSE(hud().showingDialControl());

@@ -4,8 +4,6 @@
 
 #include "tests/Classes/Reading/panel/PanelFixture.h"
 
-#include "Classes/App/VerseHeading.h"
-#include "Classes/Core/Language.h"
 #include "platform/foundation/StringUtils.h"
 #include "platform/services/UIPasteboard.h"
 #include "tests/support/MissingTranslations.h"
@@ -20,9 +18,9 @@ TEST_F(PanelTest, SharedTranslationSaysATranslationWithoutTextIsNotAvailable) {
     sqlite3* content = app->dbConnectionStatic();
     const std::string arabic = ChapterInfo::getArabicVerseFor(content, 1, 4);
     ASSERT_FALSE(arabic.empty());
-    inEachLanguageWithoutText(content, [&](const std::string&, int translation) {
-        const std::string notice = Language::get("This translation is not available", "");
-        ASSERT_FALSE(notice.empty());
+    inEachLanguageWithoutText(content, [&](const std::string& language, int translation) {
+        const std::string notice = translationNotAvailableIn(language);
+        const std::string heading = language == "ar" ? "سورة ١، آية ٤" : "Surah 1, Verse 4";
 
         // Copy: "Translation", then "Arabic & Translation".
         for (const auto& [choice, expected] : {std::pair{1, notice}, std::pair{2, arabic + "\n\n" + notice}}) {
@@ -45,7 +43,7 @@ TEST_F(PanelTest, SharedTranslationSaysATranslationWithoutTextIsNotAvailable) {
             auto* message = dynamic_cast<MFMessageComposeViewController*>(screen->modalViewController());
             ASSERT_NE(message, nullptr);
             EXPECT_EQ(message->body(), choice == 1 ? notice + " [1:4]"
-                                                   : verseHeading(1, 4) + ":\n\n" + arabic + "\n\n" + notice);
+                                                   : heading + ":\n\n" + arabic + "\n\n" + notice);
             screen->dismissModalViewControllerAnimated(false);
             backend.runUntilIdle();
         }
