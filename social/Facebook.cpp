@@ -51,28 +51,44 @@ void Facebook::authorizeWithFBAppAuth(bool tryFBAppAuth, bool trySafariAuth) {
   const std::string loginURL = endpoints_.dialogBase + "oauth";
   // The dialog completes the login itself, from its own redirect.
   const FBParams dialogParams = params;
-  bool didOpenOtherApp = false;
-  UIApplication& application = UIApplication::sharedApplication();
   handOff_.reset();
-  if (UIDevice::currentDevice().isMultitaskingSupported()) {
-    if (tryFBAppAuth) didOpenOtherApp = application.openURL(FBRequest::serializeURL(kFBAppAuthURL, params));
-    if (trySafariAuth && !didOpenOtherApp && !endpoints_.dialogBase.empty()) {
-      params.set("redirect_uri", callbackURL());
-      // The browser takes the login only where its answer can come back to the program; one
-      // that then fails to start leaves it to the dialog. A login asked for while a token is
-      // held (one the service refused) goes on there too: only an answer to this hand-off, or
-      // a newer login, ends it.
-      handOff_ = std::make_shared<int>(0);
-      didOpenOtherApp = browserHandOff() && browserHandOff()(
-          FBRequest::serializeURL(loginURL, params), callbackURL(),
-          [this, handOff = std::weak_ptr<int>(handOff_), loginURL, dialogParams] {
-            if (handOff.expired()) return;
-            NSLog("Facebook: the browser did not take the login; it goes on here");
-            showLoginDialog(loginURL, dialogParams);
-          });
-    }
+  const bool inBrowser = trySafariAuth && !endpoints_.dialogBase.empty() && browserHandOff();
+  if (!UIDevice::currentDevice().isMultitaskingSupported() || !(tryFBAppAuth || inBrowser)) {
+    showLoginDialog(loginURL, dialogParams);
+    return;
   }
-  if (!didOpenOtherApp) showLoginDialog(loginURL, dialogParams);
+  // Held while the login is with another program, which may yet fail to take it: only an answer
+  // to this hand-off, or a newer login, ends it. A login asked for while a token is held (one the
+  // service refused) goes on the same way.
+  handOff_ = std::make_shared<int>(0);
+  const std::weak_ptr<int> handOff = handOff_;
+  const auto goOnHere = [this, handOff, loginURL, dialogParams](const char* why) {
+    if (handOff.expired()) return;
+    NSLog("Facebook: %s; the login goes on here", why);
+    showLoginDialog(loginURL, dialogParams);
+  };
+  // The browser takes the login only where its answer can come back to the program; one that
+  // then fails to start leaves it to the dialog.
+  const auto tryBrowser = [this, handOff, inBrowser, loginURL, params, goOnHere] {
+    if (handOff.expired()) return;
+    if (!inBrowser) return goOnHere("the network's app did not take the login");
+    FBParams browserParams = params;
+    browserParams.set("redirect_uri", callbackURL());
+    if (!browserHandOff()(FBRequest::serializeURL(loginURL, browserParams), callbackURL(),
+                          [goOnHere] { goOnHere("the browser did not take the login"); }))
+      goOnHere("the browser cannot be handed the login");
+  };
+  if (!tryFBAppAuth) return tryBrowser();
+  // The network's app, where the desktop has one for its links now (asked afresh, off the thread
+  // that draws); one that fails to take the login leaves it to the browser.
+  const std::string appURL = FBRequest::serializeURL(kFBAppAuthURL, params);
+  UIApplication::sharedApplication().askCanOpenURL(appURL, [handOff, appURL, tryBrowser](UIApplication::LinkAnswer answer) {
+    if (handOff.expired()) return;
+    if (answer != UIApplication::LinkAnswer::yes) return tryBrowser();
+    UIApplication::sharedApplication().openURL(appURL, [handOff, tryBrowser](const UIApplication::LinkOpening& opening) {
+      if (!opening.opened() && !handOff.expired()) tryBrowser();
+    });
+  });
 }
 
 Facebook::BrowserHandOff& Facebook::browserHandOff() {

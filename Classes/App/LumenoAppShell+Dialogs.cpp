@@ -7,6 +7,7 @@
 #include <charconv>
 #include <optional>
 
+#include "Classes/App/OfferedPage.h"
 #include "Classes/App/ShellScreens.h"
 #include "Classes/App/TabBarViewController.h"
 #include "Classes/Core/ChapterInfo.h"
@@ -241,10 +242,15 @@ void LumenoAppShell::actionSheetClickedButtonAtIndex(UIActionSheet* sheet, int b
         // A sheet without "Review Now" starts at "Tell a Friend".
         switch (sheet->numberOfButtons() == 4 ? buttonIndex : buttonIndex + 1) {
         case 0: {
-            defaults().setBool(true, "DontNagMe");
-            defaults().synchronize();
+            // The prompt ends for good once the page was handed over; where nothing took it, an
+            // alert says so and the prompt comes back another day.
+            const auto stopNagging = [] {
+                defaults().setBool(true, "DontNagMe");
+                defaults().synchronize();
+            };
             const std::string page = reviewPageAddress();
-            if (!page.empty()) UIApplication::sharedApplication().openURL(page);
+            if (page.empty()) stopNagging();
+            else openOfferedPage(page, tabBarController_ ? tabBarController_->view() : nullptr, stopNagging);
             break;
         }
         case 1: tellAFriend(); break;

@@ -1,5 +1,8 @@
 // The option buttons and the dialogs they raise: bookmarks, notes, copy and sharing.
 
+#include <algorithm>
+#include <vector>
+
 #include "Classes/Bookmarks/ScreenSupport.h"
 #include "Classes/App/TabBarViewController.h"
 #include "Classes/App/TranslationNotice.h"
@@ -175,17 +178,20 @@ void SurahOptionsHUD::ayahHudButtonPressed(UIButton* button) {
     } else if (button == btnHUDTallowmir.get()) {
         const std::string url = stringWithFormat("tallowmirlog://%i:%i", surah, verse);
         whenTallowmirKnown([this, url](UIApplication::LinkAnswer answer) {
-            if (answer == UIApplication::LinkAnswer::yes && UIApplication::sharedApplication().openURL(url)) return;
-            if (answer == UIApplication::LinkAnswer::notKnownYet)
+            if (answer == UIApplication::LinkAnswer::yes) {
+                // A program the desktop names may still be gone: only its failure is said.
+                UIApplication::sharedApplication().openURL(
+                    url, [this, alive = std::weak_ptr<int>(alive_)](const UIApplication::LinkOpening& opening) {
+                        if (!opening.opened() && !alive.expired()) showTallowmirNotInstalled();
+                    });
+            } else if (answer == UIApplication::LinkAnswer::notKnownYet) {
                 showAlert(tr("Tallowmir"),
                           tr("The desktop has not told yet whether the Tallowmir app is installed. Please try again in a "
                              "moment."),
                           0, false, tr("OK"));
-            else
-                showAlert(tr("Tallowmir Not Installed"),
-                          tr("Please install the Tallowmir app from the App Store to be able to track your Quran Reading "
-                             "progress."),
-                          0, false, tr("OK"));
+            } else {
+                showTallowmirNotInstalled();
+            }
         });
     } else if (button == btnHUDEmail.get()) {
         if (hasTranslation) showSheet(kEmailSheet, tr("Email"), {tr("Arabic Verse"), tr("Translation"), tr("Both")});
@@ -286,17 +292,14 @@ void SurahOptionsHUD::actionSheetClickedButtonAtIndex(UIActionSheet* sheet, int 
     }
     case kShareSheet:
         if (index == 1) {
-            whenTwitterKnown([this, surah, verse, hasTranslation](UIApplication::LinkAnswer answer) {
+            whenTwitterKnown([this, surah, verse, hasTranslation](UIApplication::LinkAnswer answer, size_t) {
                 if (answer == UIApplication::LinkAnswer::notKnownYet) {
                     showAlert(tr("Tweet"),
                               tr("The desktop has not told yet whether a Twitter app is installed. Please try again in a "
                                  "moment."),
                               0, false, tr("OK"));
                 } else if (answer == UIApplication::LinkAnswer::no) {
-                    showAlert(tr("Twitter Not Installed"),
-                              tr("Please install the Twitter app from the App Store to use this feature. You can also use "
-                                 "the Copy feature to paste text into other twitter apps"),
-                              0, false, tr("OK"));
+                    showTwitterNotInstalled();
                 } else if (!hasTranslation) {
                     hideDialControl();
                     tweetText(stringWithFormat("%@ [%i:%i]", searchText(surah, verse), surah, verse));
@@ -438,31 +441,49 @@ void SurahOptionsHUD::facebookViewCancelled() {
 }
 
 void SurahOptionsHUD::tweetText(const std::string& text) {
-    UIApplication& application = UIApplication::sharedApplication();
-    for (const auto& client : kTweetClients) {
-        if (!application.canOpenURL(client[0])) continue;
-        if (!application.openURL(stringWithFormat(client[1], NSString::escapeAllForMail(text))))
-            NSLog("[SurahOptionsHUD] Error: the tweet client did not open.");
-        return;
-    }
+    whenTwitterKnown([this, text](UIApplication::LinkAnswer answer, size_t client) {
+        if (answer != UIApplication::LinkAnswer::yes) return showTwitterNotInstalled();
+        UIApplication::sharedApplication().openURL(
+            stringWithFormat(kTweetClients[client][1], NSString::escapeAllForMail(text)),
+            [this, alive = std::weak_ptr<int>(alive_)](const UIApplication::LinkOpening& opening) {
+                if (opening.opened() || alive.expired()) return;
+                NSLog("[SurahOptionsHUD] Error: the tweet client did not open.");
+                showTwitterNotInstalled();
+            });
+    });
 }
 
-// Asked of every client at once; yes when any has a program, else not known yet when any of them
-// is, else no.
-void SurahOptionsHUD::whenTwitterKnown(std::function<void(UIApplication::LinkAnswer)> then) {
+void SurahOptionsHUD::showTwitterNotInstalled() {
+    showAlert(tr("Twitter Not Installed"),
+              tr("Please install the Twitter app from the App Store to use this feature. You can also use the Copy "
+                 "feature to paste text into other twitter apps"),
+              0, false, tr("OK"));
+}
+
+void SurahOptionsHUD::showTallowmirNotInstalled() {
+    showAlert(tr("Tallowmir Not Installed"),
+              tr("Please install the Tallowmir app from the App Store to be able to track your Quran Reading progress."), 0,
+              false, tr("OK"));
+}
+
+// Asked of every client at once; yes with the first client in the list's order that has a
+// program, else not known yet when any of them is, else no.
+void SurahOptionsHUD::whenTwitterKnown(std::function<void(UIApplication::LinkAnswer, size_t)> then) {
     using Answer = UIApplication::LinkAnswer;
     struct Asked {
         size_t left = std::size(kTweetClients);
-        bool yes = false, notKnownYet = false;
+        std::vector<Answer> answers = std::vector<Answer>(std::size(kTweetClients), Answer::no);
     };
     auto asked = std::make_shared<Asked>();
-    for (const auto& client : kTweetClients)
+    for (size_t i = 0; i < std::size(kTweetClients); ++i)
         UIApplication::sharedApplication().askCanOpenURL(
-            client[0], [asked, then, alive = std::weak_ptr<int>(alive_)](Answer answer) {
-                asked->yes |= answer == Answer::yes;
-                asked->notKnownYet |= answer == Answer::notKnownYet;
-                if (--asked->left == 0 && !alive.expired())
-                    then(asked->yes ? Answer::yes : asked->notKnownYet ? Answer::notKnownYet : Answer::no);
+            kTweetClients[i][0], [asked, then, i, alive = std::weak_ptr<int>(alive_)](Answer answer) {
+                asked->answers[i] = answer;
+                if (--asked->left != 0 || alive.expired()) return;
+                const auto& all = asked->answers;
+                const auto yes = std::find(all.begin(), all.end(), Answer::yes);
+                if (yes != all.end()) return then(Answer::yes, static_cast<size_t>(yes - all.begin()));
+                then(std::find(all.begin(), all.end(), Answer::notKnownYet) != all.end() ? Answer::notKnownYet : Answer::no, 0);
             });
 }
 

@@ -103,10 +103,13 @@ public:
     void fbDidLogin() override;
     void fbDidNotLogin(bool cancelled) override;
     FacebookViewController* facebookScreen() const { return facebookScreen_.get(); }
+    // Hands the text to the first tweet program installed; where none takes it, the "not
+    // installed" alert says so.
     void tweetText(const std::string& text);
     // Whether a tweet program or the reading log is installed, told later on the main run loop
-    // (the desktop is asked where the window is not held).
-    void whenTwitterKnown(std::function<void(UIApplication::LinkAnswer)> then);
+    // (the desktop is asked where the window is not held); for a tweet, also which of the
+    // programs, the first in the clients' order.
+    void whenTwitterKnown(std::function<void(UIApplication::LinkAnswer, size_t client)> then);
     void whenTallowmirKnown(std::function<void(UIApplication::LinkAnswer)> then);
     void mailComposeController(MFMailComposeViewController& controller, MFMailComposeResult result,
                                const NSError* error) override;
@@ -148,6 +151,8 @@ private:
     void showSheet(int tag, const std::string& title, const std::vector<std::string>& choices);
     // The panel's button a sheet of choices answers (null when it is not on screen).
     UIView* sheetAnchor(int tag) const;
+    void showTwitterNotInstalled();
+    void showTallowmirNotInstalled();
     void showAlert(const std::string& title, const std::string& message, int tag = 0, bool withDelegate = false,
                    const std::string& cancel = "OK", const std::vector<std::string>& others = {});
     // Texts of the verse a dialog acts on.

@@ -1,13 +1,9 @@
 #include "Classes/Reference/UpdateViewController.h"
 
+#include "Classes/App/OfferedPage.h"
 #include "Classes/Core/LumenoSDKAppDelegate.h"
 #include "Classes/Core/WebAddressSetting.h"
-#include "Classes/Core/Language.h"
-#include "platform/foundation/Format.h"
-#include "platform/foundation/StringUtils.h"
 #include "platform/text/UIFont.h"
-#include "platform/ui/UIApplication.h"
-#include "platform/ui/hosting/UIAlertView.h"
 
 UpdateViewController::UpdateViewController(const std::string& nibName) : NoticePager(nibName) { registerInterface(); }
 
@@ -29,12 +25,7 @@ bool UpdateViewController::offersTabletEdition() {
 
 void UpdateViewController::openTabletEdition(UIView* in) {
     const std::string page = tabletEditionAddress();
-    if (page.empty() || UIApplication::sharedApplication().openURL(page)) return;
-    auto alert = std::make_shared<UIAlertView>(
-        Language::bundleString("Cannot Open Link"),
-        stringWithFormat(Language::bundleString("The page %@ could not be opened.").c_str(), str::leftToRightIsolate(page)), nullptr,
-        Language::bundleString("OK"), std::vector<std::string>{});
-    alert->showInView(in);
+    if (!page.empty()) openOfferedPage(page, in);
 }
 
 void UpdateViewController::viewDidLoad() {

@@ -16,7 +16,7 @@ public:
     static std::string tabletEditionAddress();
     // The tablet's notice offers to open that page once it closes.
     static bool offersTabletEdition();
-    // Opens that page; where the desktop cannot, an alert over `in` gives its address.
+    // Hands that page to the desktop; where nothing takes it, an alert over `in` gives its address.
     static void openTabletEdition(UIView* in);
 
     void viewDidLoad() override;

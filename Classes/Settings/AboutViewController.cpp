@@ -7,13 +7,10 @@
 #include "Classes/Core/Language.h"
 #include "Classes/Reference/SitePages.h"
 #include "platform/foundation/Format.h"
-#include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NSUserDefaults.h"
-#include "platform/foundation/StringUtils.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/services/ComposerAlert.h"
-#include "platform/services/URLOpener.h"
 #include "platform/text/UIFont.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIDevice.h"
@@ -201,31 +198,11 @@ void AboutViewController::actionSheetClickedButtonAtIndex(UIActionSheet* sheet, 
     }
 }
 
-// The desktop's mail program gets the address; what keeps it from opening is said, as Send says
-// it: no program, a desktop that did not tell in time, a program (or the desktop) that refused.
+// The desktop's mail program gets the address; where nothing took it, that is said as Send says it.
 void AboutViewController::contactByMail(const std::string& mail) {
-    URLOpener::shared().openThroughDesktop("mailto:" + mail, [weakSelf = weak_from_this(), mail](const URLOpener::Opening& opening) {
-        using Outcome = URLOpener::Opening::Outcome;
-        if (opening.outcome == Outcome::opened) return;
+    UIApplication::sharedApplication().openURL("mailto:" + mail, [weakSelf = weak_from_this(), mail](const UIApplication::LinkOpening& opening) {
         auto self = weakSelf.lock();
-        UIView* in = self && self->isViewLoaded() ? self->view() : nullptr;
-        if (opening.outcome == Outcome::noProgram || opening.outcome == Outcome::refused)
-            showComposerAlert(in, "Cannot Open Link",
-                              stringWithFormat(userLocalizedString("No program on this computer opens \"%@:\" links.").c_str(),
-                                               "mailto"));
-        else if (opening.outcome == Outcome::notKnownYet)
-            showComposerAlert(in, "Cannot Open Link",
-                              userLocalizedString("The desktop did not tell in time which program takes mail. Please try "
-                                                  "again in a moment."));
-        else if (opening.program.name.empty())
-            showComposerAlert(in, "Mail Not Sent",
-                              stringWithFormat(userLocalizedString("The desktop did not hand the mail to %@ to a mail "
-                                                                   "program.").c_str(),
-                                               str::leftToRightIsolate(mail)));
-        else
-            showComposerAlert(in, "Mail Not Sent",
-                              stringWithFormat(userLocalizedString("The mail program %@ did not open the mail to %@.").c_str(),
-                                               str::leftToRightIsolate(opening.program.name), str::leftToRightIsolate(mail)));
+        showMailLinkNotOpened(self && self->isViewLoaded() ? self->view() : nullptr, opening, mail);
     });
 }
 

@@ -19,22 +19,13 @@ struct Reading {
   std::condition_variable finished;
   bool done = false;
   std::optional<DesktopProgram> program;
-  unsigned generation = 0;  // of the state that started it
 };
-
-// A question nobody waits on (a refresh of the last answer) reads again only this long after the
-// last reading of the kind ended: a screen asking for every link it lays out starts no storm.
-constexpr auto kRefreshAfter = std::chrono::seconds(1);
 
 struct State {
   std::mutex mutex;
   std::map<std::string, std::shared_ptr<Reading>> readings;
-  std::map<std::string, std::chrono::steady_clock::time_point> lastRead;
-  std::map<std::string, bool> lastKnown;
   DesktopQuestions::Reader reader;
   std::optional<double> deadline;
-  // Raised by a reset: a reading started before it ends without touching what is known since.
-  unsigned generation = 0;
 };
 
 // Never destroyed: a reading held by a slow disk may still end while the process exits.
@@ -55,13 +46,6 @@ void readAssociations(const std::shared_ptr<Reading>& reading, const std::string
       RunLoop::main().post([notes = associations.notes()] {
         for (const auto& note : notes) NSLog("Desktop: %@", note);
       });
-  }
-  {
-    std::lock_guard lock(state().mutex);
-    if (reading->generation == state().generation) {
-      state().lastKnown[type] = program.has_value();
-      state().lastRead[type] = std::chrono::steady_clock::now();
-    }
   }
   {
     std::lock_guard lock(reading->mutex);
@@ -90,22 +74,13 @@ void DesktopQuestions::ask(const std::string& type, std::function<void(const Des
     } else {
       start = true;
     }
-    if (!then) {
-      const auto last = s.lastRead.find(type);
-      if (!start || (last != s.lastRead.end() && std::chrono::steady_clock::now() - last->second < kRefreshAfter))
-        return;
-    }
-    if (start) {
-      current = std::make_shared<Reading>();
-      current->generation = s.generation;
-    }
+    if (start) current = std::make_shared<Reading>();
     reading = current;
   }
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                                                 std::chrono::duration<double>(seconds));
   try {
     if (start) std::thread(readAssociations, reading, type, std::move(folders), std::move(reader)).detach();
-    if (!then) return;
     std::thread([reading, type, deadline, then = std::move(then)] {
       DesktopAnswer answer;
       {
@@ -118,20 +93,13 @@ void DesktopQuestions::ask(const std::string& type, std::function<void(const Des
       RunLoop::main().post([type, answer, then] {
         if (answer.kind == DesktopAnswer::Kind::notKnownYet)
           NSLog("Desktop: its files did not tell in time which program takes %@; not known yet", type);
-        if (then) then(answer);
+        then(answer);
       });
     }).detach();
   } catch (const std::system_error& error) {
     NSLog("Desktop: cannot ask about %@: %s", type, error.what());
-    if (then) RunLoop::main().post([then] { then(DesktopAnswer{}); });
+    RunLoop::main().post([then] { then(DesktopAnswer{}); });
   }
-}
-
-std::optional<bool> DesktopQuestions::lastKnown(const std::string& type) {
-  std::lock_guard lock(state().mutex);
-  auto it = state().lastKnown.find(type);
-  if (it == state().lastKnown.end()) return std::nullopt;
-  return it->second;
 }
 
 void DesktopQuestions::setReaderForTesting(Reader reader) {
@@ -147,9 +115,6 @@ void DesktopQuestions::setDeadlineForTesting(std::optional<double> seconds) {
 void DesktopQuestions::resetForTesting() {
   std::lock_guard lock(state().mutex);
   state().readings.clear();
-  state().lastKnown.clear();
-  state().lastRead.clear();
   state().reader = nullptr;
   state().deadline.reset();
-  ++state().generation;
 }

@@ -22,14 +22,11 @@ class DesktopQuestions {
   static constexpr double kDeadlineSeconds = 2.0;
 
   // `then` runs later on the main run loop, never inside this call. The environment's folders are
-  // taken now, on the calling thread. Without `then` the question only refreshes lastKnown (not
-  // more than once a second for a kind).
+  // taken now, on the calling thread.
   static void ask(const std::string& type, std::function<void(const DesktopAnswer&)> then);
-  // The last answer a question got for the type, by whatever thread; none before any.
-  static std::optional<bool> lastKnown(const std::string& type);
 
   // Tests: a reader standing in for the desktop's files (it may be held to show a stuck
-  // question), the deadline, and forgetting what was known.
+  // question), the deadline, and forgetting the readings under way.
   using Reader = std::function<std::optional<DesktopProgram>(const std::string& type)>;
   static void setReaderForTesting(Reader reader);
   static void setDeadlineForTesting(std::optional<double> seconds);

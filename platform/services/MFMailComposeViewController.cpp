@@ -151,12 +151,6 @@ std::string programFailedMessage(const std::string& program, const std::string& 
                           str::leftToRightIsolate(program), str::leftToRightIsolate(path));
 }
 
-std::string notKnownYetMessage(const std::string& path) {
-  return stringWithFormat(userLocalizedString("The desktop did not tell in time which program takes mail, so the "
-                                              "message was not handed over; try again in a moment. It was saved in this file:\n%@")
-                              .c_str(),
-                          str::leftToRightIsolate(path));
-}
 }  // namespace
 
 
@@ -222,7 +216,7 @@ void MFMailComposeViewController::handToDesktop() {
     keptInOutbox("Mail Kept in the Outbox", recipientsTooLongMessage(writtenPath_));
     return;
   }
-  // The desktop is asked at each Send: an answer it did not give in time is for this Send only.
+  // Only the opener's failure keeps the message back; the desktop's files name the program.
   URLOpener::shared().openThroughDesktop(
       *link,
       [h = handOver_](const URLOpener::Opening& opening) {
@@ -233,9 +227,7 @@ void MFMailComposeViewController::handToDesktop() {
           return;
         }
         std::string title = "Mail Kept in the Outbox", message;
-        if (opening.outcome == Outcome::notKnownYet) {
-          message = notKnownYetMessage(h->path);
-        } else if (opening.outcome == Outcome::failed) {
+        if (opening.outcome == Outcome::failed) {
           title = "Mail Not Sent";
           message = programFailedMessage(opening.program.name, h->path);
         } else {

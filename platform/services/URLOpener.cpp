@@ -71,28 +71,22 @@ void URLOpener::askDesktop(const std::string& name, std::function<void(const Des
   DesktopQuestions::ask(typeOf(scheme), std::move(then));
 }
 
+URLOpener::Handler URLOpener::handlerFor(const std::string& scheme) {
+  std::lock_guard lock(mutex_);
+  auto it = handlers_.find(scheme);
+  return it == handlers_.end() ? Handler() : it->second;
+}
+
 bool URLOpener::canOpenURL(const std::string& url) {
   std::string scheme;
-  if (!schemeOf(url, scheme) || refusedScheme(scheme)) return false;
-  {
-    std::lock_guard lock(mutex_);
-    if (handlers_.count(scheme)) return true;
-  }
-  // Answered now from what the desktop said last; its answer to this question is for the next.
-  const std::optional<bool> known = DesktopQuestions::lastKnown(typeOf(scheme));
-  DesktopQuestions::ask(typeOf(scheme), nullptr);
-  return known.value_or(false);
+  return schemeOf(url, scheme) && !refusedScheme(scheme);
 }
 
 void URLOpener::askCanOpenURL(const std::string& url, std::function<void(DesktopAnswer::Kind)> then) {
   std::string scheme;
   std::optional<DesktopAnswer::Kind> known;
-  if (!schemeOf(url, scheme) || refusedScheme(scheme)) {
-    known = DesktopAnswer::Kind::none;
-  } else {
-    std::lock_guard lock(mutex_);
-    if (handlers_.count(scheme)) known = DesktopAnswer::Kind::program;
-  }
+  if (!schemeOf(url, scheme) || refusedScheme(scheme)) known = DesktopAnswer::Kind::none;
+  else if (handlerFor(scheme)) known = DesktopAnswer::Kind::program;
   if (known) {
     RunLoop::main().post([then, kind = *known] { then(kind); });
     return;
@@ -106,66 +100,77 @@ bool URLOpener::openURL(const std::string& url) {
     NSLog("openURL: refusing %@", url.substr(0, 200));
     return false;
   }
-  Handler handler;
-  {
-    std::lock_guard lock(mutex_);
-    auto it = handlers_.find(scheme);
-    if (it != handlers_.end()) handler = it->second;
-  }
-  if (handler) return handler(url);
-  const std::optional<bool> known = DesktopQuestions::lastKnown(typeOf(scheme));
-  if (known != true) {
-    NSLog(known ? "openURL: no application handles %@ links" : "openURL: not known yet which program takes %@ links",
-          scheme);
-    DesktopQuestions::ask(typeOf(scheme), nullptr);
-    return false;
-  }
+  if (Handler handler = handlerFor(scheme)) return handler(url);
   openThroughDesktop(url, [](const Opening& opening) {
     if (opening.outcome != Opening::Outcome::opened) NSLog("openURL: the %@ link was not opened", opening.scheme);
   });
   return true;
 }
 
-void URLOpener::openThroughDesktop(const std::string& url, std::function<void(const Opening&)> done,
-                                   double runningCounts) {
+void URLOpener::open(const std::string& url, std::function<void(const Opening&)> done) {
   Opening opening;
-  if (!schemeOf(url, opening.scheme) || refusedScheme(opening.scheme)) {
-    RunLoop::main().post([done, opening] { done(opening); });
-    return;
-  }
-  DesktopQuestions::ask(typeOf(opening.scheme), [url, done, opening, runningCounts](const DesktopAnswer& answer) mutable {
-    using Outcome = Opening::Outcome;
-    if (answer.kind != DesktopAnswer::Kind::program) {
-      opening.outcome = answer.kind == DesktopAnswer::Kind::none ? Outcome::noProgram : Outcome::notKnownYet;
-      if (opening.outcome == Outcome::noProgram) NSLog("openURL: no application handles %@ links", opening.scheme);
-      return done(opening);
-    }
-    opening.program = answer.program;
-    // Told once when the program ends or is still running at the deadline; a failure after the
-    // deadline is told as well.
-    struct Told {
-      bool opened = false, failed = false;
-      RunLoop::TimerId timer = 0;
-    };
-    auto told = std::make_shared<Told>();
-    told->timer = RunLoop::main().addTimer(runningCounts, [told, done, opening]() mutable {
-      told->opened = true;
+  Handler handler;
+  if (schemeOf(url, opening.scheme) && !refusedScheme(opening.scheme)) handler = handlerFor(opening.scheme);
+  if (!handler) return openThroughDesktop(url, std::move(done));
+  opening.outcome = handler(url) ? Opening::Outcome::opened : Opening::Outcome::failed;
+  RunLoop::main().post([done = std::move(done), opening] { done(opening); });
+}
+
+namespace {
+// One link handed to the opener: told once the opener has answered (and, for a failure, once the
+// desktop's files have said which program it was, or that they did not tell in time).
+struct HandOver {
+  enum class Opener { running, opened, failed };
+  URLOpener::Opening opening;
+  std::function<void(const URLOpener::Opening&)> done;
+  Opener opener = Opener::running;
+  std::optional<DesktopAnswer> answer;
+  bool toldOpened = false, toldFailed = false;
+  RunLoop::TimerId timer = 0;
+
+  void settle() {
+    using Outcome = URLOpener::Opening::Outcome;
+    if (opener == Opener::opened && !toldOpened && !toldFailed) {
+      toldOpened = true;
       opening.outcome = Outcome::opened;
       done(opening);
-    });
-    DesktopCommand::launchWatched({"xdg-open", url}, [told, done, opening](std::optional<int> status) mutable {
-      RunLoop::main().cancelTimer(told->timer);
-      if (status == 0) {
-        if (told->opened) return;
-        told->opened = true;
-        opening.outcome = Outcome::opened;
-        return done(opening);
-      }
-      NSLog("openURL: the desktop's opener ended with %i for %@ (%@)", status.value_or(-1), opening.scheme,
-            opening.program.entry);
-      opening.outcome = Outcome::failed;
+    } else if (opener == Opener::failed && answer && !toldFailed) {
+      toldFailed = true;
+      opening.outcome = answer->kind == DesktopAnswer::Kind::none ? Outcome::noProgram : Outcome::failed;
+      if (opening.outcome == Outcome::noProgram) NSLog("openURL: no application handles %@ links", opening.scheme);
       done(opening);
-    });
+    }
+  }
+};
+}  // namespace
+
+void URLOpener::openThroughDesktop(const std::string& url, std::function<void(const Opening&)> done,
+                                   double runningCounts) {
+  auto handOver = std::make_shared<HandOver>();
+  handOver->done = std::move(done);
+  if (!schemeOf(url, handOver->opening.scheme) || refusedScheme(handOver->opening.scheme)) {
+    RunLoop::main().post([handOver] { handOver->done(handOver->opening); });
+    return;
+  }
+  // The files are read beside the opener, for the program's name only.
+  DesktopQuestions::ask(typeOf(handOver->opening.scheme), [handOver](const DesktopAnswer& answer) {
+    handOver->answer = answer;
+    if (answer.kind == DesktopAnswer::Kind::program) handOver->opening.program = answer.program;
+    handOver->settle();
+  });
+  handOver->timer = RunLoop::main().addTimer(runningCounts, [handOver] {
+    if (handOver->opener == HandOver::Opener::running) handOver->opener = HandOver::Opener::opened;
+    handOver->settle();
+  });
+  DesktopCommand::launchWatched({"xdg-open", url}, [handOver](std::optional<int> status) {
+    RunLoop::main().cancelTimer(handOver->timer);
+    if (status == 0) {
+      if (handOver->opener == HandOver::Opener::running) handOver->opener = HandOver::Opener::opened;
+    } else {
+      NSLog("openURL: the desktop's opener ended with %i for %@", status.value_or(-1), handOver->opening.scheme);
+      handOver->opener = HandOver::Opener::failed;
+    }
+    handOver->settle();
   });
 }
 
@@ -193,6 +198,15 @@ bool URLOpener::openExpectingAnswer(const std::string& url, const std::string& a
 void URLOpener::serve(UIApplication& application) {
   application.setURLHandlers([this](const std::string& url) { return openURL(url); },
                              [this](const std::string& url) { return canOpenURL(url); });
+  application.setURLOpening([this](const std::string& url, std::function<void(const UIApplication::LinkOpening&)> then) {
+    open(url, [then](const Opening& opening) {
+      using Outcome = UIApplication::LinkOpening::Outcome;
+      then(UIApplication::LinkOpening{opening.outcome == Opening::Outcome::opened      ? Outcome::opened
+                                      : opening.outcome == Opening::Outcome::noProgram ? Outcome::noProgram
+                                                                                       : Outcome::failed,
+                                      opening.program.name});
+    });
+  });
   application.setURLQuestionHandler([this](const std::string& url, std::function<void(UIApplication::LinkAnswer)> then) {
     askCanOpenURL(url, [then](DesktopAnswer::Kind kind) {
       using Answer = UIApplication::LinkAnswer;

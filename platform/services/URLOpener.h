@@ -1,13 +1,14 @@
 #pragma once
 // Opening links: the program's own schemes are handled in-process by registered handlers;
-// other links go to the desktop's opener (`xdg-open`) when the desktop has a program for the
-// scheme. Local files, data and script links are never opened.
+// other links go to the desktop's opener (`xdg-open`), which decides what takes them. Local
+// files, data and script links are never opened.
 //
-// The desktop is asked at each link that needs its answer, off the thread that draws
-// (DesktopQuestions): its association files are read afresh, so a program set up while the
-// reader runs is found at the next link, and files that are slow or stand-ins for something else
-// (a FIFO, a loop of links, a huge list) hold no window. An answer not in by the deadline is "not
-// known yet" for that one action.
+// Every link for the desktop is handed to its opener at once, the first time as well as the next:
+// the opener's exit status (reaped off the thread that draws) tells whether anything took it.
+// The desktop's association files are read beside it (DesktopQuestions, never on the thread that
+// draws), and only to name the program in what is said when the opener fails: a desktop whose
+// opener follows settings of its own (Xfce's preferred applications, GNOME's) may open what its
+// files do not name.
 
 #include <cstddef>
 #include <functional>
@@ -31,31 +32,33 @@ class URLOpener {
   void registerSchemeHandler(const std::string& scheme, Handler handler);
   void unregisterSchemeHandler(const std::string& scheme);
 
-  // The handler's answer for an own scheme. A link for the desktop is opened when the last answer
-  // about its scheme was a program (the desktop is asked again first); false, and asked, when
-  // none is known.
+  // The handler's answer for an own scheme. Another link is handed to the desktop's opener: true
+  // once it is (what becomes of it is logged), false for a link that is never opened.
   bool openURL(const std::string& url);
-  // True for an own scheme; for the desktop's, its last answer (asked again in the background),
-  // false before any.
+  // True for an own scheme and for every link the desktop's opener is handed.
   bool canOpenURL(const std::string& url);
 
-  // Whether the link can be opened, told later on the main run loop (never inside this call):
-  // program for an own scheme, the desktop's answer (asked now, off this thread) for others.
+  // Whether a program takes the link, told later on the main run loop (never inside this call):
+  // program for an own scheme, the desktop's files' answer (read now, off this thread) for others.
+  // For the questions whether another program is installed; a link to hand over goes to open().
   void askCanOpenURL(const std::string& url, std::function<void(DesktopAnswer::Kind)> then);
 
-  // How a link handed to the desktop ended: opened by `program`, no program for its scheme, not
-  // known yet (the desktop's files did not answer in time), or the program failed.
+  // How a link handed over ended: opened; or not, with no program for its scheme in the desktop's
+  // files, or with the program they name (`program`; none where they did not tell in time)
+  // failing; or refused (a link never opened).
   struct Opening {
-    enum class Outcome { opened, noProgram, notKnownYet, failed, refused };
+    enum class Outcome { opened, noProgram, failed, refused };
     Outcome outcome = Outcome::refused;
     DesktopProgram program;
     std::string scheme;
   };
-  // Asks the desktop about the link's scheme and opens it with its program; `done` runs later on
-  // the main run loop (never inside this call) once the program started and ended or is still
-  // running after `runningCounts` seconds (then: opened).
+  // Hands the link to the desktop's opener; `done` runs later on the main run loop (never inside
+  // this call) once the opener ended or is still running after `runningCounts` seconds (then:
+  // opened). A failure after that is told as well, in a second call.
   void openThroughDesktop(const std::string& url, std::function<void(const Opening&)> done,
                           double runningCounts = 2.0);
+  // The same for any link: an own scheme's handler answers (opened, or failed), told the same way.
+  void open(const std::string& url, std::function<void(const Opening&)> done);
   // Opens the link through the desktop only where the desktop hands links of `answerURL`'s
   // scheme to a program (so an answer can come back); `failed` runs later on the main run loop
   // when it does not (or does not tell in time), or when the desktop's opener cannot start or
@@ -69,7 +72,7 @@ class URLOpener {
   // The same asked off the calling thread: `then` runs later on the main run loop.
   static void askDesktop(const std::string& scheme, std::function<void(const DesktopAnswer&)> then);
 
-  // Makes this the application's opener of links: openURL, canOpenURL and askCanOpenURL.
+  // Makes this the application's opener of links: openURL (both forms), canOpenURL and askCanOpenURL.
   void serve(UIApplication& application);
 
   // Forgets the registered handlers (tests).
@@ -79,6 +82,7 @@ class URLOpener {
   URLOpener() = default;
   static bool schemeOf(const std::string& url, std::string& scheme);
   static bool desktopScheme(const std::string& name, std::string& scheme);
+  Handler handlerFor(const std::string& scheme);
 
   std::mutex mutex_;
   std::map<std::string, Handler> handlers_;

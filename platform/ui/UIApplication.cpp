@@ -482,6 +482,14 @@ bool UIApplication::canOpenURL(const std::string& url) const
     return canOpenURLHandler_ ? canOpenURLHandler_(url) : false;
 }
 
+void UIApplication::openURL(const std::string& url, std::function<void(const LinkOpening&)> done)
+{
+    if (urlOpening_) return urlOpening_(url, std::move(done));
+    LinkOpening opening;
+    if (openURL(url)) opening.outcome = LinkOpening::Outcome::opened;
+    RunLoop::main().post([done = std::move(done), opening] { done(opening); });
+}
+
 void UIApplication::askCanOpenURL(const std::string& url, std::function<void(LinkAnswer)> then)
 {
     if (urlQuestion_) return urlQuestion_(url, std::move(then));
@@ -494,7 +502,9 @@ void UIApplication::setURLHandlers(std::function<bool(const std::string&)> open,
 {
     openURLHandler_ = std::move(open);
     canOpenURLHandler_ = std::move(canOpen);
-    urlQuestion_ = nullptr;  // until one is set for these handlers, canOpen answers the questions
+    // Until they are set for these handlers, canOpen answers the questions and open the hand-overs.
+    urlQuestion_ = nullptr;
+    urlOpening_ = nullptr;
 }
 
 // --- Display ---

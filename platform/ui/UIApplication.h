@@ -160,6 +160,20 @@ public:
     bool openURL(const std::string& url);
     bool canOpenURL(const std::string& url) const;
     void setURLHandlers(std::function<bool(const std::string&)> open, std::function<bool(const std::string&)> canOpen);
+    // How a link handed over ended: opened; or not, with no program for its kind, or with the
+    // program (its name, empty where none is known) failing.
+    struct LinkOpening {
+        enum class Outcome { opened, noProgram, failed };
+        Outcome outcome = Outcome::failed;
+        std::string program;
+        bool opened() const { return outcome == Outcome::opened; }
+    };
+    // Hands the link over and tells later on the main run loop (never inside the call) what became
+    // of it, so that a road that says when nothing took the link never holds the window. Without
+    // an opening handler, openURL's answer is told.
+    using URLOpening = std::function<void(const std::string& url, std::function<void(const LinkOpening&)> done)>;
+    void openURL(const std::string& url, std::function<void(const LinkOpening&)> done);
+    void setURLOpening(URLOpening opening) { urlOpening_ = std::move(opening); }
     // Whether a link can be opened, told later on the main run loop (never inside the call), so
     // that whoever answers (the desktop) never holds the window; "not known yet" when the answer
     // did not come in time. Without a question handler, canOpenURL's answer is told.
@@ -226,6 +240,7 @@ private:
     std::function<bool(const std::string&)> openURLHandler_;
     std::function<bool(const std::string&)> canOpenURLHandler_;
     URLQuestion urlQuestion_;
+    URLOpening urlOpening_;
     Backend* backend_ = nullptr;
     std::unique_ptr<Compositor> compositor_;
 };

@@ -16,6 +16,7 @@
 #include "social/FBLoginDialog.h"
 #include "tests/platform/ui/UITestSupport.h"
 #include "tests/support/FakeSocialServer.h"
+#include "tests/support/StandInDesktopProgram.h"
 
 namespace fs = std::filesystem;
 
@@ -129,6 +130,30 @@ TEST_F(BrowserLoginTest, ABrowserThatTakesTheLoginAnswersThroughTheCallback) {
   EXPECT_TRUE(session->handleOpenURL("fblumeno://authorize#access_token=T1&expires_in=3600"));
   EXPECT_EQ(recorder.logins, 1);
   EXPECT_TRUE(session->isSessionValid());
+}
+
+// The network's app, the desktop's program for its links, takes the login the first time in a
+// fresh run; once it is removed, the next login (asked afresh, not taken from the earlier yes)
+// opens in the dialog here, never nothing.
+TEST_F(BrowserLoginTest, ALoginAfterTheNetworksAppIsRemovedOpensTheDialog) {
+  if (!StandInDesktopProgram::available()) GTEST_SKIP() << "the desktop's opener (xdg-utils) is not installed";
+  FakeSocialServer server;
+  StandInDesktopProgram app("stand-in-network-app", {"fbauth"});
+  URLOpener::shared().serve(UIApplication::sharedApplication());
+  auto session = server.makeSession();
+  LoginRecorder recorder;
+  session->authorize({"publish_stream"}, &recorder);
+  const auto link = app.receivedLink();
+  ASSERT_TRUE(link) << "the network's app was not started";
+  EXPECT_EQ(link->rfind("fbauth://authorize?", 0), 0u) << *link;
+  RunLoop::main().runUntil([] { return false; }, 3);  // the opener's answer is in
+  EXPECT_EQ(session->loginDialog(), nullptr);
+
+  app.remove();
+  session->authorize({"publish_stream"}, &recorder);
+  EXPECT_TRUE(RunLoop::main().runUntil([&] { return session->loginDialog() != nullptr; }, 60))
+      << "the login was dropped: no dialog, no program";
+  UIApplication::sharedApplication().setURLHandlers(nullptr, nullptr);
 }
 
 }  // namespace

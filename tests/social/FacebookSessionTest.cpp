@@ -31,8 +31,9 @@ class FacebookSessionTest : public UITest {
   // Starts a login: with no other app or browser to take it, the dialog shows the login page.
   FBLoginDialog* loginThroughDialog(Facebook& session) {
     session.authorize({"publish_stream"}, &recorder);
+    // Told later: whether the network's app is installed is asked off the thread that draws.
+    if (!RunLoop::main().runUntil([&] { return session.loginDialog() != nullptr; }, 10)) return nullptr;
     FBLoginDialog* dialog = session.loginDialog();
-    if (!dialog) return nullptr;
     const bool loaded = RunLoop::main().runUntil(
         [&] { return !dialog->webView()->isLoading() && !dialog->webView()->document().blocks.empty(); }, 10);
     return loaded ? dialog : nullptr;

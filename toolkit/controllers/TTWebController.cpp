@@ -2,6 +2,8 @@
 
 #include "platform/foundation/Format.h"
 #include "platform/net/URLParts.h"
+#include "platform/services/ComposerAlert.h"
+#include "platform/foundation/StringUtils.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/hosting/UIScrollView.h"
 #include "toolkit/controllers/TTGlobalStyle.h"
@@ -142,9 +144,12 @@ void TTWebController::shareAction() {
 void TTWebController::actionSheetClickedButtonAtIndex(UIActionSheet* sheet, int buttonIndex) {
   if (buttonIndex != 0) return;
   const std::string url = URL();
-  if (!UIApplication::sharedApplication().openURL(url))
-    showAlert(TTToolkitLocalizedString("Sorry, there was an error."),
-              stringWithFormat(TTToolkitLocalizedString("The browser could not be started for %@.").c_str(), url));
+  UIApplication::sharedApplication().openURL(url, [weakSelf = weak_from_this(), url](const UIApplication::LinkOpening& opening) {
+    auto self = std::dynamic_pointer_cast<TTWebController>(weakSelf.lock());
+    if (self && !opening.opened())
+      self->showAlert(TTToolkitLocalizedString("Sorry, there was an error."),
+                      stringWithFormat(TTToolkitLocalizedString("The browser could not be started for %@.").c_str(), url));
+  });
 }
 
 void TTWebController::showAlert(const std::string& title, const std::string& message) {
@@ -184,21 +189,24 @@ bool TTWebController::webViewShouldStartLoadWithRequest(UIWebView*, const NSURLR
   const std::string url = request.URL();
   URLParts parts;
   if (URLParts::parse(url, parts) && !viewerShows(parts.scheme)) {
-    // Another program's link: hand it over, or say that nothing here opens it (or that the
-    // desktop, asked off this thread, has not told yet).
-    UIApplication::sharedApplication().askCanOpenURL(
-        url, [weakSelf = weak_from_this(), url, scheme = parts.scheme](UIApplication::LinkAnswer answer) {
+    // Another program's link goes to the desktop; only where nothing took it is that said.
+    UIApplication::sharedApplication().openURL(
+        url, [weakSelf = weak_from_this(), scheme = parts.scheme, address = str::percentUnescape(parts.path).value_or(parts.path)](
+                 const UIApplication::LinkOpening& opening) {
           auto self = std::dynamic_pointer_cast<TTWebController>(weakSelf.lock());
+          if (opening.opened()) return;
+          if (scheme == "mailto") {
+            showMailLinkNotOpened(self && self->isViewLoaded() ? self->view() : nullptr, opening, address);
+            return;
+          }
           if (!self) return;
-          if (answer == UIApplication::LinkAnswer::yes && UIApplication::sharedApplication().openURL(url)) return;
           self->showAlert(
               TTToolkitLocalizedString("Cannot Open Link"),
-              answer == UIApplication::LinkAnswer::notKnownYet
-                  ? stringWithFormat(TTToolkitLocalizedString("The desktop has not told yet which program opens "
-                                                              "\"%@:\" links. Please try again in a moment.").c_str(),
+              opening.program.empty()
+                  ? stringWithFormat(TTToolkitLocalizedString("No program on this computer opens \"%@:\" links.").c_str(),
                                      scheme)
-                  : stringWithFormat(TTToolkitLocalizedString("No program on this computer opens \"%@:\" links.").c_str(),
-                                     scheme));
+                  : stringWithFormat(TTToolkitLocalizedString("%@ did not open the link.").c_str(),
+                                     str::leftToRightIsolate(opening.program)));
         });
     return false;
   }

@@ -7,11 +7,13 @@
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/MFMailComposeViewController.h"
+#include "platform/services/URLOpener.h"
 #include "platform/services/UILocalNotification.h"
 #include "platform/ui/hosting/UIActionSheet.h"
 #include "platform/ui/hosting/UIAlertView.h"
 #include "platform/ui/hosting/UINavigationController.h"
 #include "tests/support/ScreenTouches.h"
+#include "tests/support/StandInDesktopProgram.h"
 
 namespace {
 
@@ -21,6 +23,25 @@ protected:
         ShellTest::SetUp();
         ASSERT_TRUE(launch());
         dismissDialogs();
+    }
+    // The review prompt, fallen due two days after the install was noted; null where none shows.
+    UIActionSheet* reviewPrompt() {
+        NSUserDefaults::standardUserDefaults().setDate(NSDate::dateWithTimeIntervalSinceNow(-3 * 86400), "AppInstallDate");
+        UIApplication& app = UIApplication::sharedApplication();
+        app.enterBackground();
+        app.enterForeground();
+        advanceSeconds(2.5);
+        auto sheets = dialogs<UIActionSheet>();
+        return sheets.size() == 1 && sheets[0]->tag() == -10 ? sheets[0] : nullptr;
+    }
+    void tapButton(UIActionSheet& sheet, const std::string& title) {
+        for (int i = 0; i < sheet.numberOfButtons(); ++i)
+            if (sheet.buttonAtIndex(i)->titleForState(UIControlStateNormal) == title) {
+                backend->tap(screen_touches::inkCentre(*backend, *sheet.buttonAtIndex(i)));
+                settle(1000);
+                return;
+            }
+        ADD_FAILURE() << "no button " << title;
     }
 };
 
@@ -156,36 +177,18 @@ TEST_F(NavigationTest, ReviewPromptLeavesReviewNowOutWithoutAReviewPage) {
         ~MailSetUp() { MFMailComposeViewController::setCanSendMailForTesting(std::nullopt); }
     } mailSetUp;
     advanceSeconds(2.5);
-    UIApplication& app = UIApplication::sharedApplication();
-    auto prompt = [&]() -> UIActionSheet* {
-        NSUserDefaults::standardUserDefaults().setDate(NSDate::dateWithTimeIntervalSinceNow(-3 * 86400), "AppInstallDate");
-        app.enterBackground();
-        app.enterForeground();
-        advanceSeconds(2.5);
-        auto sheets = dialogs<UIActionSheet>();
-        return sheets.size() == 1 && sheets[0]->tag() == -10 ? sheets[0] : nullptr;
-    };
     auto titles = [](UIActionSheet& sheet) {
         std::vector<std::string> out;
         for (int i = 0; i < sheet.numberOfButtons(); ++i) out.push_back(sheet.buttonAtIndex(i)->titleForState(UIControlStateNormal));
         return out;
     };
-    auto tap = [&](UIActionSheet& sheet, const std::string& title) {
-        for (int i = 0; i < sheet.numberOfButtons(); ++i)
-            if (sheet.buttonAtIndex(i)->titleForState(UIControlStateNormal) == title) {
-                backend->tap(screen_touches::inkCentre(*backend, *sheet.buttonAtIndex(i)));
-                settle(1000);
-                return;
-            }
-        ADD_FAILURE() << "no button " << title;
-    };
     for (const char* page : {"", "javascript:alert(1)", "file:///etc/passwd", "data:text/html,x", "http://"}) {
         SCOPED_TRACE(page);
         NSUserDefaults::standardUserDefaults().setString(page, "ReviewPageURL");
-        UIActionSheet* sheet = prompt();
+        UIActionSheet* sheet = reviewPrompt();
         ASSERT_NE(sheet, nullptr) << "no review prompt";
         EXPECT_EQ(titles(*sheet), (std::vector<std::string>{"Tell a Friend", "Later", "No, Thanks"}));
-        tap(*sheet, "Tell a Friend");
+        tapButton(*sheet, "Tell a Friend");
         auto* mail = dynamic_cast<MFMailComposeViewController*>(front());
         ASSERT_NE(mail, nullptr) << "\"Tell a Friend\" wrote no mail";
         EXPECT_EQ(mail->message().subject, "Check out this app");
@@ -198,12 +201,50 @@ TEST_F(NavigationTest, ReviewPromptLeavesReviewNowOutWithoutAReviewPage) {
         settle();
     }
     NSUserDefaults::standardUserDefaults().setString("https://127.0.0.1:9/review", "ReviewPageURL");
-    UIActionSheet* sheet = prompt();
+    UIActionSheet* sheet = reviewPrompt();
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(titles(*sheet), (std::vector<std::string>{"Review Now", "Tell a Friend", "Later", "No, Thanks"}));
-    tap(*sheet, "No, Thanks");
+    tapButton(*sheet, "No, Thanks");
     EXPECT_TRUE(NSUserDefaults::standardUserDefaults().boolForKey("DontNagMe"));
-    EXPECT_EQ(prompt(), nullptr);
+    EXPECT_EQ(reviewPrompt(), nullptr);
+}
+
+// In a fresh run, with nothing asked of the desktop yet, "Review Now" reaches the browser the
+// desktop's own opener starts and ends the prompt for good. Where that browser fails, an alert
+// gives the page's address and the prompt comes back another day.
+TEST_F(NavigationTest, ReviewNowReachesTheDesktopsBrowserTheFirstTime) {
+    if (!StandInDesktopProgram::available()) GTEST_SKIP() << "the desktop's opener (xdg-utils) is not installed";
+    const std::string page = "https://127.0.0.1:9/review";
+    NSUserDefaults& defaults = NSUserDefaults::standardUserDefaults();
+    defaults.setString(page, "ReviewPageURL");
+    advanceSeconds(2.5);
+    for (const auto behaviour : {StandInDesktopProgram::Behaviour::fails, StandInDesktopProgram::Behaviour::keepsTheLink}) {
+        const bool takes = behaviour == StandInDesktopProgram::Behaviour::keepsTheLink;
+        SCOPED_TRACE(takes ? "a browser that takes the page" : "a browser that fails");
+        StandInDesktopProgram browser("stand-in-browser", {"http", "https"}, behaviour);
+        URLOpener::shared().serve(UIApplication::sharedApplication());
+        UIActionSheet* sheet = reviewPrompt();
+        ASSERT_NE(sheet, nullptr) << "no review prompt";
+        tapButton(*sheet, "Review Now");
+        if (takes) {
+            EXPECT_EQ(browser.receivedLink(), page) << "the browser was not started";
+            ASSERT_TRUE(RunLoop::main().runUntil([&] { return defaults.boolForKey("DontNagMe"); }, 60))
+                << "the prompt was not ended by a page handed over";
+            settle(3000);
+            EXPECT_TRUE(dialogs<UIAlertView>().empty()) << "an opened page is said to have failed";
+            EXPECT_EQ(reviewPrompt(), nullptr);
+        } else {
+            ASSERT_TRUE(RunLoop::main().runUntil([&] { return !dialogs<UIAlertView>().empty(); }, 60))
+                << "Review Now failed without a word";
+            UIAlertView* alert = dialogs<UIAlertView>().back();
+            EXPECT_EQ(alert->title(), "Cannot Open Link");
+            EXPECT_NE(alert->message().find(page), std::string::npos) << alert->message();
+            EXPECT_FALSE(defaults.boolForKey("DontNagMe"));
+            backend->tap(screen_touches::inkCentre(*backend, *alert->buttonAtIndex(0)));
+            settle(1000);
+        }
+        UIApplication::sharedApplication().setURLHandlers(nullptr, nullptr);
+    }
 }
 
 TEST_F(NavigationTest, LocalNotificationOpensChapter18) {

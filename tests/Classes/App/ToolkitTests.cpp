@@ -6,10 +6,12 @@
 #include <cstdlib>
 
 #include "Classes/Core/Language.h"
+#include "platform/services/URLOpener.h"
 #include "platform/ui/hosting/UIActionSheet.h"
 #include "platform/ui/hosting/UINavigationController.h"
 #include "platform/ui/hosting/UITableView.h"
 #include "tests/platform/net/LoopbackHTTPServer.h"
+#include "tests/support/StandInDesktopProgram.h"
 #include "toolkit/controllers/TTWebController.h"
 #include "toolkit/foundation/NSString+TTCategory.h"
 #include "toolkit/foundation/TTNavigatorHooks.h"
@@ -168,6 +170,33 @@ TEST_F(ToolkitTest, ALinkTheProgramCannotShowGoesToTheDesktop) {
     backend->tap(CGPointMake(300, 130));
     backend->advance(500);
     EXPECT_EQ(rows->selections, 1);
+}
+
+// In a fresh run, with nothing asked of the desktop yet, a link in styled text that leaves the
+// program reaches the program the desktop's own opener starts, the first time: a store page goes
+// to the browser, a mail link to the mail program.
+TEST_F(ToolkitTest, ALinkThatLeavesTheProgramReachesTheDesktopsProgramTheFirstTime) {
+    if (!StandInDesktopProgram::available()) GTEST_SKIP() << "the desktop's opener (xdg-utils) is not installed";
+    ASSERT_TRUE(launch());
+    dismissDialogs();
+    const struct {
+        std::vector<std::string> schemes;
+        std::string link;
+    } cases[] = {
+        {{"http", "https"}, "https://apps.apple.com/app/id1"},
+        {{"mailto"}, "mailto:reader@example.org"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.link);
+        StandInDesktopProgram program("stand-in-program", c.schemes);
+        URLOpener::shared().serve(UIApplication::sharedApplication());
+        if (table) table->removeFromSuperview();
+        showRow("Read <a href=\"" + c.link + "\">the page</a> about it");
+        backend->tap(linkPoint());
+        backend->advance(1000);
+        EXPECT_EQ(program.receivedLink(), c.link) << "the desktop's program was not started";
+        EXPECT_EQ(shownWebPage(), nullptr);
+    }
 }
 
 TEST_F(ToolkitTest, DraggingTheTableDropsAHeldLink) {

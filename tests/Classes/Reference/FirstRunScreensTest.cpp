@@ -9,7 +9,9 @@
 #include "Classes/Reference/TipsViewController.h"
 #include "Classes/Reference/UpdateViewController.h"
 #include "platform/foundation/NSUserDefaults.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Value.h"
+#include "platform/services/URLOpener.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/Compositor.h"
 #include "platform/ui/UIScreen.h"
@@ -17,6 +19,7 @@
 #include "tests/support/ScreenPixels.h"
 #include "tests/support/ScreenTouches.h"
 #include "tests/support/ShownDialogs.h"
+#include "tests/support/StandInDesktopProgram.h"
 #include "tests/support/TextPicture.h"
 
 namespace {
@@ -153,6 +156,45 @@ TEST_F(ReadingTest, TheTabletNoticeSaysWhenItsPageCannotBeOpened) {
     UIApplication::sharedApplication().setURLHandlers(nullptr, nullptr);
     Language::setLanguage("en");
     LumenoSDKAppDelegate::ResetArabicCheck();
+}
+
+// In a fresh run, with nothing asked of the desktop yet, the notice's Open reaches the browser
+// the desktop's own opener starts, the first time, and says nothing more; where that browser
+// fails, the alert gives the page's address.
+TEST_F(ReadingTest, TheTabletNoticesOpenReachesTheDesktopsBrowserTheFirstTime) {
+    if (!StandInDesktopProgram::available()) GTEST_SKIP() << "the desktop's opener (xdg-utils) is not installed";
+    useTablet();
+    const std::string page = "https://127.0.0.1:9/tablet";
+    NSUserDefaults& defaults = NSUserDefaults::standardUserDefaults();
+    defaults.setString(page, "TabletEditionURL");
+    int surah = 1;
+    for (const auto behaviour : {StandInDesktopProgram::Behaviour::keepsTheLink, StandInDesktopProgram::Behaviour::fails}) {
+        const bool takes = behaviour == StandInDesktopProgram::Behaviour::keepsTheLink;
+        SCOPED_TRACE(takes ? "a browser that takes the page" : "a browser that fails");
+        StandInDesktopProgram browser("stand-in-browser", {"http", "https"}, behaviour);
+        URLOpener::shared().serve(UIApplication::sharedApplication());
+        defaults.setObject(Value(), "Update3.1Shown");
+        open(++surah, 1, 3);
+        backend.advance(500);
+        backend.runUntilIdle();
+        auto* notice = dynamic_cast<UpdateViewController*>(screen->modalViewController());
+        ASSERT_NE(notice, nullptr);
+        backend.tap(screen_touches::inkCentre(backend, *notice->btnBack));
+        backend.advance(1000);
+        if (takes) {
+            EXPECT_EQ(browser.receivedLink(), page) << "the browser was not started";
+            backend.advance(3000);
+            EXPECT_TRUE(shownDialogs<UIAlertView>().empty()) << "an opened page is said to have failed";
+        } else {
+            ASSERT_TRUE(RunLoop::main().runUntil([] { return !shownDialogs<UIAlertView>().empty(); }, 60))
+                << "Open failed without a word";
+            const auto alerts = shownDialogs<UIAlertView>();
+            EXPECT_NE(alerts.back()->message().find(page), std::string::npos) << alerts.back()->message();
+            backend.tap(screen_touches::inkCentre(backend, *alerts.back()->buttonAtIndex(0)));
+            backend.advance(1000);
+        }
+        UIApplication::sharedApplication().setURLHandlers(nullptr, nullptr);
+    }
 }
 
 // The first-run screens on the tablet stand in a sheet centred over the dimmed reading screen,

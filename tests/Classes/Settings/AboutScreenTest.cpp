@@ -3,17 +3,22 @@
 
 #include "tests/Classes/Settings/SettingsFixture.h"
 
+#include <algorithm>
+
 #include "Classes/Settings/AboutViewController.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/StringUtils.h"
 #include "platform/services/DesktopCommand.h"
 #include "platform/services/DesktopQuestions.h"
+#include "platform/services/URLOpener.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/hosting/UINavigationController.h"
+#include "platform/ui/hosting/UIScrollView.h"
 #include "tests/platform/net/LoopbackHTTPServer.h"
 #include "tests/platform/services/ServicesTestSupport.h"
 #include "tests/support/HeldDesktopReader.h"
+#include "tests/support/StandInDesktopProgram.h"
 #include "toolkit/controllers/TTWebController.h"
 
 namespace {
@@ -149,6 +154,7 @@ TEST_F(AboutTest, WebLinksOpenInTheWebPageScreenAndMailGoesToTheDesktop) {
     d.setString("credit@example.org", "AboutCreditMail");
     ASSERT_TRUE(setDesktopHandler("mailto", "mail.desktop"));
     desktop();
+    URLOpener::shared().serve(UIApplication::sharedApplication());
     AboutViewController& about = openAbout();
 
     struct Case {
@@ -222,6 +228,7 @@ TEST_F(AboutTest, DefaultLinksAreOurOwnPagesAndNeverSilent) {
     }
     ASSERT_TRUE(setDesktopHandler("mailto", "mail.desktop"));
     desktop();
+    URLOpener::shared().serve(UIApplication::sharedApplication());
     creditChoice(about, 2);
     EXPECT_EQ(mailHandedOver(), std::vector<std::string>{"mailto:lumeno@localhost"});
 
@@ -232,11 +239,14 @@ TEST_F(AboutTest, DefaultLinksAreOurOwnPagesAndNeverSilent) {
     EXPECT_EQ(webScreen(about), nullptr);
 }
 
-// Contact says what kept the mail program from opening, as Send does: no program for mail links,
-// a program (named by its own name) that ends failing, a desktop whose files did not answer in
-// time (asked again at the next Contact, never kept as a no).
+// Contact hands the address to the desktop's opener, whatever the desktop's files say, and says
+// what kept the mail program from opening only where the opener failed, as Send does: no program
+// for mail links in those files, a program (named by its own name) that ends failing, or, where
+// the files did not answer in time, that the desktop handed the mail to no program (asked again
+// at the next Contact, never kept as a no).
 TEST_F(AboutTest, ContactSaysWhyTheMailProgramDidNotOpen) {
-    desktop();
+    desktop().failing.push_back("xdg-open");
+    URLOpener::shared().serve(UIApplication::sharedApplication());
     AboutViewController& about = openAbout();
     std::optional<HeldDesktopReader> held;
     struct Case {
@@ -246,18 +256,14 @@ TEST_F(AboutTest, ContactSaysWhyTheMailProgramDidNotOpen) {
         const char* says;
     } const cases[] = {
         {"no program", [] {}, "Cannot Open Link", "No program on this computer opens \"mailto:\" links."},
-        {"the program fails",
-         [&] {
-             ASSERT_TRUE(setDesktopHandler("mailto", "mail.desktop"));
-             desktop().failing.push_back("xdg-open");
-         },
-         "Mail Not Sent", "did not open the mail to"},
+        {"the program fails", [&] { ASSERT_TRUE(setDesktopHandler("mailto", "mail.desktop")); }, "Mail Not Sent",
+         "did not open the mail to"},
         {"the desktop does not tell in time",
          [&] {
              DesktopQuestions::setDeadlineForTesting(0.01);
              held.emplace(DesktopProgram{"mail.desktop", "Mail"});
          },
-         "Cannot Open Link", "The desktop did not tell in time which program takes mail."},
+         "Mail Not Sent", "The desktop did not hand the mail to"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -267,19 +273,76 @@ TEST_F(AboutTest, ContactSaysWhyTheMailProgramDidNotOpen) {
         UIAlertView* alert = shownAlert();
         EXPECT_EQ(alert->title(), c.title);
         EXPECT_NE(alert->message().find(c.says), std::string::npos) << alert->message();
-        if (std::string(c.title) == "Mail Not Sent") {
+        if (std::string(c.name) == "the program fails") {
             EXPECT_NE(alert->message().find("mail.desktop"), std::string::npos) << "the program is not named";
         }
+        EXPECT_EQ(mailHandedOver(), std::vector<std::string>{"mailto:lumeno@localhost"});
         alert->dismissWithClickedButtonIndex(0, false);
         settle();
     }
-    // The answer that did not come in time is asked again: the program it names now gets the mail.
+    // An opener that takes the mail says nothing more.
     held->release();
     DesktopQuestions::setDeadlineForTesting(std::nullopt);
     desktop().failing.clear();
-    desktop().calls.clear();
     creditChoice(about, 2);
     EXPECT_EQ(mailHandedOver(), std::vector<std::string>{"mailto:lumeno@localhost"});
+    settle(3000);
+    EXPECT_EQ(shownAlert(), nullptr);
+}
+
+// About > Questions and Answers: its "Write to us" mail link reaches the desktop's mail program,
+// the first time in a fresh run; where that program fails, "Mail Not Sent" names it, as Send and
+// Contact do.
+TEST_F(AboutTest, WriteToUsReachesTheMailProgramOrSaysItsFailure) {
+    if (!StandInDesktopProgram::available()) GTEST_SKIP() << "the desktop's opener (xdg-utils) is not installed";
+    AboutViewController& about = openAbout();
+    for (const auto behaviour : {StandInDesktopProgram::Behaviour::keepsTheLink, StandInDesktopProgram::Behaviour::fails}) {
+        const bool takes = behaviour == StandInDesktopProgram::Behaviour::keepsTheLink;
+        SCOPED_TRACE(takes ? "a mail program that takes the mail" : "a mail program that fails");
+        StandInDesktopProgram mail("stand-in-mail", {"mailto"}, behaviour);
+        URLOpener::shared().serve(UIApplication::sharedApplication());
+        tapView(*about.btnMakers);
+        settle();
+        TTWebController* web = webScreen(about);
+        ASSERT_NE(web, nullptr);
+        ASSERT_TRUE(waitForPage(*web));
+        const auto& blocks = web->webView()->document().blocks;
+        const auto link = std::find_if(blocks.begin(), blocks.end(), [](const HTMLBlock& b) {
+            return b.kind == HTMLBlock::Kind::Link && b.text == "Write to us";
+        });
+        ASSERT_NE(link, blocks.end()) << "no \"Write to us\" link";
+        UIView* block = web->webView()->viewForBlock(static_cast<size_t>(link - blocks.begin()));
+        ASSERT_NE(block, nullptr);
+        // Scrolled into view, as a reader scrolls down to it.
+        UIScrollView* scroll = web->webView()->scrollView();
+        const double bottom = std::max(0.0, scroll->contentSize().height - scroll->bounds().size.height);
+        scroll->setContentOffset(CGPointMake(0, std::min(bottom, std::max(0.0, block->frame().origin.y - 100))));
+        settle();
+        const CGRect r = block->convertRectToView(block->bounds(), nullptr);
+        ASSERT_TRUE(CGRectContainsPoint(web->webView()->convertRectToView(web->webView()->bounds(), nullptr),
+                                        CGPointMake(CGRectGetMinX(r) + 10, CGRectGetMidY(r))))
+            << "the link is not in view";
+        backend.tap(CGPointMake(CGRectGetMinX(r) + 10, CGRectGetMidY(r)));  // on the link's words
+        settle();
+        if (takes) {
+            const auto received = mail.receivedLink();
+            ASSERT_TRUE(received) << "the mail program was not started";
+            EXPECT_EQ(received->rfind("mailto:lumeno@localhost", 0), 0u) << *received;
+            settle(3000);
+            EXPECT_EQ(shownAlert(), nullptr);
+        } else {
+            ASSERT_TRUE(RunLoop::main().runUntil([&] { return shownAlert() != nullptr; }, 60)) << "the failure said nothing";
+            UIAlertView* alert = shownAlert();
+            EXPECT_EQ(alert->title(), "Mail Not Sent");
+            EXPECT_NE(alert->message().find("stand-in-mail.desktop"), std::string::npos) << "the program is not named: "
+                                                                                           << alert->message();
+            EXPECT_NE(alert->message().find("lumeno@localhost"), std::string::npos) << alert->message();
+            alert->dismissWithClickedButtonIndex(0, false);
+        }
+        web->dismissView();
+        settle();
+        UIApplication::sharedApplication().setURLHandlers(nullptr, nullptr);
+    }
 }
 
 }  // namespace

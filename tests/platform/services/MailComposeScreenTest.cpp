@@ -130,11 +130,11 @@ TEST_F(MailComposeScreenTest, ShowsTheMessageAndKeepsWhatWasTypedInTheOutboxSayi
   }
 
   screen->toField()->setText("friend@localhost, other@localhost");
+  desktop.failing = {"xdg-open"};  // nothing on this desktop takes mail
   tapView(mail->navigationBar()->rightButton());
   settleSend();
   ASSERT_EQ(presenter->results, (std::vector<MFMailComposeResult>{MFMailComposeResultSaved}));
   EXPECT_EQ(presenter->modalViewController(), nullptr);
-  EXPECT_EQ(desktop.count("xdg-open"), 0u);
   UIAlertView* alert = shownAlert(*window);
   ASSERT_NE(alert, nullptr) << "Send ended without a word";
   EXPECT_EQ(alert->title(), "Mail Kept in the Outbox");
@@ -440,41 +440,49 @@ TEST_F(MailComposeScreenTest, SendThatCannotKeepTheMessageKeepsTheComposerOpen) 
   (void)NSFileManager::defaultManager().removeItemAtPath(outbox, &ignored);
   tapView(mail->navigationBar()->rightButton());
   settleSend();
-  EXPECT_EQ(presenter->results, (std::vector<MFMailComposeResult>{MFMailComposeResultSaved}));
+  EXPECT_EQ(presenter->results, (std::vector<MFMailComposeResult>{MFMailComposeResultSent}));
   EXPECT_TRUE(NSFileManager::defaultManager().fileExistsAtPath(mail->writtenPath()));
 }
 
 // A mail program that cannot start or exits with a failure: the message stays in the Outbox
 // and the alert says so and where; one that exits cleanly took the message.
-// What kept the desktop's mail program from taking the message is said truly: the program by its
-// own name (never the opener's), the desktop where the program has no name, and a desktop whose
-// files did not answer in time as not known yet for this Send; the next Send asks again.
+// The message goes to the desktop's opener whatever the desktop's files say (an opener may follow
+// settings of its own, as Xfce's preferred applications), and what kept the mail program from
+// taking it is said truly, only where the opener failed: the program by its own name (never the
+// opener's), the desktop where the program has no name or the files did not answer in time, and
+// no mail program where the files name none; the next Send asks again.
 TEST_F(MailComposeScreenTest, SendSaysTrulyWhatKeptTheMessageFromTheMailProgram) {
   presenter->dismissModalViewControllerAnimated(false);
   backend.advance(100);
+  enum class Files { name, nameNone, late };
   struct Case {
     const char* name;
-    std::optional<DesktopProgram> program;  // none: the desktop does not tell in time
+    Files files;
+    DesktopProgram program;
     bool opens;
     const char* title;
     const char* says;
   } const cases[] = {
-      {"the program fails", DesktopProgram{"mail.desktop", "Mail Program"}, false, "Mail Not Sent",
+      {"the program fails", Files::name, {"mail.desktop", "Mail Program"}, false, "Mail Not Sent",
        "The mail program \u2066Mail Program\u2069 did not take the message."},
-      {"a program without a name fails", DesktopProgram{"mail.desktop", ""}, false, "Mail Not Sent",
+      {"a program without a name fails", Files::name, {"mail.desktop", ""}, false, "Mail Not Sent",
        "The desktop did not hand the message to a mail program."},
-      {"not known yet", std::nullopt, false, "Mail Kept in the Outbox",
-       "The desktop did not tell in time which program takes mail"},
-      {"asked again", DesktopProgram{"mail.desktop", "Mail Program"}, true, nullptr, nullptr},
+      {"the files do not tell in time", Files::late, {}, false, "Mail Not Sent",
+       "The desktop did not hand the message to a mail program."},
+      {"no program anywhere", Files::nameNone, {}, false, "Mail Kept in the Outbox", "No mail program is set up"},
+      {"an opener with a program the files do not name", Files::nameNone, {}, true, nullptr, nullptr},
+      {"asked again", Files::name, {"mail.desktop", "Mail Program"}, true, nullptr, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    DesktopQuestions::setDeadlineForTesting(c.program ? std::nullopt : std::optional<double>(0.01));
+    DesktopQuestions::setDeadlineForTesting(c.files == Files::late ? std::optional<double>(0.01) : std::nullopt);
     std::optional<HeldDesktopReader> held;
-    if (c.program)
-      DesktopQuestions::setReaderForTesting([program = *c.program](const std::string&) { return std::optional(program); });
-    else
+    if (c.files == Files::late)
       held.emplace(DesktopProgram{"late.desktop", "Late"});
+    else
+      DesktopQuestions::setReaderForTesting([c](const std::string&) {
+        return c.files == Files::name ? std::optional(c.program) : std::nullopt;
+      });
     desktop.failing = c.opens ? std::vector<std::string>{} : std::vector<std::string>{"xdg-open"};
     sendAFreshMail();
     EXPECT_EQ(presenter->modalViewController(), nullptr);

@@ -25,6 +25,7 @@
 #include "platform/ui/UIApplication.h"
 #include "platform/foundation/StringUtils.h"
 #include "tests/platform/services/ServicesTestSupport.h"
+#include "tests/support/StandInDesktopProgram.h"
 
 namespace {
 
@@ -414,73 +415,12 @@ TEST_F(MailComposeTest, TextMessageLandsAsTextFile) {
 }
 
 // A mail program of the test's own, made the handler of mailto: links in the sandbox's home as
-// a user's desktop would have it (a desktop entry and the default in mimeapps.list); the
-// desktop's own programs (xdg-mime, xdg-open) find it. It keeps the link it was started with.
-class DesktopMailProgramTest : public ::testing::Test {
- protected:
-  const std::string home = std::getenv("HOME");
-  const std::string received = home + "/received-mail";
-  const std::string program = home + "/bin/stand-in-mail";
-  std::map<std::string, std::optional<std::string>> savedEnvironment;
-
-  void write(const std::string& path, const std::string& text) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-  }
-  void setEnvironment(const char* name, const char* value) {
-    const char* old = std::getenv(name);
-    savedEnvironment.emplace(name, old ? std::optional<std::string>(old) : std::nullopt);
-    if (value) setenv(name, value, 1);
-    else unsetenv(name);
-  }
-
-  void SetUp() override {
-    unsetenv("LUMENO_MAIL_COMMAND");
-    useDesktopOpener();
-    std::error_code ignored;
-    std::filesystem::remove(received, ignored);
-    write(program, "#!/bin/sh\nprintf '%s' \"$1\" > \"$HOME/received-mail.part\" && mv \"$HOME/received-mail.part\" \"$HOME/received-mail\"\n");
-    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
-    const char* path = std::getenv("PATH");
-    setEnvironment("PATH", (home + "/bin:" + (path ? path : "/usr/bin:/bin")).c_str());
-    // Named by its name, found on the PATH: xdg-open's generic mode cannot start a program
-    // whose path holds a space, as a test home's may.
-    ASSERT_TRUE(setDesktopHandler("mailto", "stand-in-mail.desktop", "stand-in-mail %u"));
-    // A plain desktop with a display: the opener then takes the handler of mailto: links.
-    for (const char* name : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID",
-                             "MATE_DESKTOP_SESSION_ID", "BROWSER", "XDG_CONFIG_HOME", "XDG_DATA_HOME"})
-      setEnvironment(name, nullptr);
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setEnvironment("DISPLAY", ":0");
-    // xdg-open's generic mode splits the list of data folders at spaces and finds no entry in a
-    // home whose path holds one: there the opener is GNOME's (gio), which finds it.
-    if (home.find(' ') != std::string::npos) setEnvironment("XDG_CURRENT_DESKTOP", "GNOME");
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    for (const std::string& written : {program, home + "/.local/share/applications/stand-in-mail.desktop",
-                                       home + "/.config/mimeapps.list", received})
-      std::filesystem::remove(written, ignored);
-    for (const auto& [name, value] : savedEnvironment) {
-      if (value) setenv(name.c_str(), value->c_str(), 1);
-      else unsetenv(name.c_str());
-    }
-    UIApplication::sharedApplication().setURLHandlers(nullptr, nullptr);
-    URLOpener::shared().resetForTesting();
-  }
-
-  // What the mail program was started with; it runs on its own, so this waits for it a while.
-  std::optional<std::string> receivedLink() {
-    for (int i = 0; i < 3000; ++i) {  // a minute at most
-      if (std::filesystem::exists(received)) return readFile(received);
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return std::nullopt;
-  }
-};
-
-TEST_F(DesktopMailProgramTest, SendStartsTheDesktopsMailProgramWithTheMessage) {
-  if (!DesktopCommand::exists("xdg-open") || !DesktopCommand::exists("xdg-mime"))
-    GTEST_SKIP() << "the desktop's opener (xdg-utils) is not installed";
+// a user's desktop would have it; the desktop's own programs (xdg-mime, xdg-open) find it.
+TEST(DesktopMailProgramTest, SendStartsTheDesktopsMailProgramWithTheMessage) {
+  if (!StandInDesktopProgram::available()) GTEST_SKIP() << "the desktop's opener (xdg-utils) is not installed";
+  unsetenv("LUMENO_MAIL_COMMAND");
+  useDesktopOpener();
+  StandInDesktopProgram program("stand-in-mail", {"mailto"});
   MailResult result;
   MFMailComposeViewController mail;
   mail.setMailComposeDelegate(&result);
@@ -491,7 +431,7 @@ TEST_F(DesktopMailProgramTest, SendStartsTheDesktopsMailProgramWithTheMessage) {
   mail.send();
   settle(mail);
   ASSERT_EQ(result.results, (std::vector<MFMailComposeResult>{MFMailComposeResultSent}));
-  auto link = receivedLink();
+  auto link = program.receivedLink();
   ASSERT_TRUE(link.has_value()) << "the mail program was not started";
   auto fields = mailtoFields(*link);
   EXPECT_EQ(fields["to"], "friend@localhost,other@localhost");
@@ -500,6 +440,8 @@ TEST_F(DesktopMailProgramTest, SendStartsTheDesktopsMailProgramWithTheMessage) {
   EXPECT_NE(fields["body"].find("اللَّهُ لَا إِلَٰهَ إِلَّا هُوَ"), std::string::npos) << fields["body"];
   EXPECT_NE(fields["body"].find("Allah - there is no deity"), std::string::npos);
   EXPECT_EQ(fields["body"].find("<div"), std::string::npos);
+  UIApplication::sharedApplication().setURLHandlers(nullptr, nullptr);
+  URLOpener::shared().resetForTesting();
 }
 
 // A real claws-mail in an X display of its own, already running or started by the link: its

@@ -73,41 +73,70 @@ TEST_F(URLOpenerTest, OwnSchemeStaysInProcess) {
   EXPECT_TRUE(desktop.calls.empty());
 }
 
-TEST_F(URLOpenerTest, OtherSchemesGoToTheDesktopsProgramWhereItHasOne) {
-  ASSERT_TRUE(setDesktopHandler("http", "browser.desktop"));
+// Every link for the desktop goes to its opener at once, the first time too, whatever the
+// desktop's files say (an opener may follow settings of its own); the files only name the
+// program, and whether nothing took the link is the opener's to say.
+TEST_F(URLOpenerTest, OtherSchemesGoToTheDesktopsOpenerTheFirstTime) {
   EXPECT_TRUE(opener.canOpenURL("http://example.test/page"));
   EXPECT_TRUE(opener.canOpenURL("HTTP://example.test/page"));
-  EXPECT_FALSE(opener.canOpenURL("twitter://post?message=test"));
-  EXPECT_FALSE(opener.openURL("twitter://post?message=hello"));
+  EXPECT_TRUE(opener.canOpenURL("twitter://post?message=test"));
   EXPECT_TRUE(opener.openURL("http://example.test/a b"));
-  // Handed over once the desktop answered, off the main thread.
-  EXPECT_TRUE(RunLoop::main().runUntil([&] { return desktop.count("xdg-open") > 0; }, 60));
-  ASSERT_EQ(desktop.count("xdg-open"), 1u);
+  ASSERT_EQ(desktop.count("xdg-open"), 1u) << "not handed over at once";
   const auto& launch = desktop.calls.back();
   EXPECT_EQ(launch.argv, (std::vector<std::string>{"xdg-open", "http://example.test/a b"}));
   EXPECT_FALSE(launch.waited);
+
+  using Outcome = URLOpener::Opening::Outcome;
+  const struct {
+    const char* name;
+    bool named;       // the desktop's files name a program for mail links
+    bool openerTakes;
+    Outcome outcome;
+  } cases[] = {
+      {"named and taken", true, true, Outcome::opened},
+      {"named, the program fails", true, false, Outcome::failed},
+      {"named nowhere, the opener takes it", false, true, Outcome::opened},
+      {"named nowhere, the opener fails", false, false, Outcome::noProgram},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DesktopQuestions::setReaderForTesting([named = c.named](const std::string&) {
+      return named ? std::optional(DesktopProgram{"mail.desktop", "Mail"}) : std::nullopt;
+    });
+    desktop.failing = c.openerTakes ? std::vector<std::string>{} : std::vector<std::string>{"xdg-open"};
+    desktop.calls.clear();
+    std::vector<URLOpener::Opening> told;
+    opener.open("mailto:friend@localhost", [&](const URLOpener::Opening& opening) { told.push_back(opening); });
+    EXPECT_TRUE(told.empty()) << "told inside the call";
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return !told.empty(); }, 60));
+    EXPECT_EQ(desktop.count("xdg-open"), 1u);
+    EXPECT_EQ(told[0].outcome, c.outcome);
+    if (c.outcome == Outcome::failed) {
+      EXPECT_EQ(told[0].program.name, "Mail");
+    }
+  }
+  DesktopQuestions::resetForTesting();
 }
 
-// A program set up, changed or removed while the reader runs is what the next question finds:
-// no answer is kept from an earlier one.
-TEST_F(URLOpenerTest, TheDesktopsChangesAreSeenAtTheNextNeed) {
-  EXPECT_FALSE(opener.canOpenURL("mailto:friend@localhost"));
+// Whether a program is installed is read afresh at each question: a program set up, changed or
+// removed while the reader runs is what the next question finds, no answer is kept.
+TEST_F(URLOpenerTest, TheDesktopsChangesAreSeenAtTheNextQuestion) {
+  const auto asked = [&] {
+    std::optional<DesktopAnswer::Kind> kind;
+    opener.askCanOpenURL("mailto:friend@localhost", [&](DesktopAnswer::Kind k) { kind = k; });
+    RunLoop::main().runUntil([&] { return kind.has_value(); }, 60);
+    return kind.value_or(DesktopAnswer::Kind::notKnownYet);
+  };
+  EXPECT_EQ(asked(), DesktopAnswer::Kind::none);
   EXPECT_EQ(URLOpener::desktopHandler("mailto"), std::nullopt);
   ASSERT_TRUE(setDesktopHandler("mailto", "first-mail.desktop"));
-  EXPECT_TRUE(opener.canOpenURL("mailto:friend@localhost"));
+  EXPECT_EQ(asked(), DesktopAnswer::Kind::program);
   ASSERT_TRUE(setDesktopHandler("mailto", "second-mail.desktop"));
   // The program removed: the default names an entry that is gone, and nothing else declares it.
   const fs::path applications = fs::path(std::getenv("XDG_DATA_HOME")) / "applications";
   fs::remove(applications / "first-mail.desktop");
   fs::remove(applications / "second-mail.desktop");
-  bool gone = false;
-  for (int i = 0; i < 60000 && !gone; ++i) {
-    gone = !opener.canOpenURL("mailto:friend@localhost");
-    if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  EXPECT_TRUE(gone) << "a program removed is still taken as the desktop's";
-  EXPECT_FALSE(opener.openURL("mailto:friend@localhost"));
-  EXPECT_EQ(desktop.count("xdg-open"), 0u);
+  EXPECT_EQ(asked(), DesktopAnswer::Kind::none) << "a program removed is still taken as the desktop's";
 }
 
 // A login opens only where the desktop hands its answer back; what fails is told later, on the

@@ -277,7 +277,7 @@ TEST_F(OwnPagesTest, OurOwnPagesOfferNoBrowserButtonWebPagesDo) {
   EXPECT_FALSE(actionOffered());
 }
 
-TEST_F(OwnPagesTest, LinkOfAnotherProgramGoesToItOrAnAlertSaysNoneOpensIt) {
+TEST_F(OwnPagesTest, LinkOfAnotherProgramGoesToTheDesktopAndAnAlertSaysWhenNothingTookIt) {
   nav = std::make_shared<UINavigationController>(web);
   web->openURL(page);
   presenter->presentModalViewController(nav, true);
@@ -292,9 +292,9 @@ TEST_F(OwnPagesTest, LinkOfAnotherProgramGoesToItOrAnAlertSaysNoneOpensIt) {
   EXPECT_EQ(web->URL(), page);
 
   opened.clear();
-  tapBlock(2);  // the reading log: no program here opens its links
+  tapBlock(2);  // the reading log: handed over, and nothing here takes its links
   backend.advance(500);
-  EXPECT_TRUE(opened.empty());
+  EXPECT_EQ(opened, std::vector<std::string>{"tallowmirlog://add?surah=1"});
   ASSERT_NE(web->alert(), nullptr);
   EXPECT_TRUE(web->alert()->isVisible());
   EXPECT_EQ(web->alert()->title(), "Cannot Open Link");
