@@ -492,7 +492,7 @@ TEST_F(PanelTest, WithoutATranslationSendingUsesTheArabicTextAtOnce) {
     MFMailComposeViewController::setCanSendMailForTesting(false);
     hud().refreshHUDButtons();
     EXPECT_FALSE(hud().btnHUDEmail->isEnabled());
-    hud().emailText("x");
+    hud().emailText("x", 2, 3);
     ASSERT_NE(alert(), nullptr);
     EXPECT_EQ(alert()->title(), "Email Not Setup");
 }
