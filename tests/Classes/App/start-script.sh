@@ -20,7 +20,7 @@ rm -rf "$work" && mkdir -p "$work/clone/scripts" "$work/clone/build/release/bin"
 export LUMENO_CONFIG_DIR="$work/config" LUMENO_CACHES_DIR="$work/caches" XDG_RUNTIME_DIR="$work/runtime"
 unset LUMENO_MIRROR_HOST LUMENO_SOCIAL_ORIGIN LUMENO_MIRROR_PORT LUMENO_SOCIAL_PORT
 clone=$work/clone
-cp "$source_dir/scripts/start" "$source_dir/scripts/run" "$clone/scripts/" || exit 1
+cp -R "$source_dir/scripts/start" "$source_dir/scripts/run" "$source_dir/scripts/lib" "$clone/scripts/" || exit 1
 for step in setup build; do printf '#!/bin/sh\nexit 0\n' >"$clone/scripts/$step" && chmod +x "$clone/scripts/$step"; done
 for program in lumeno-mirror lumeno-fakesocial; do ln -s "$bin/$program" "$clone/build/release/bin/" || exit 1; done
 
