@@ -27,7 +27,11 @@ namespace {
 constexpr int kAnswerMs = 5000, kOpenMs = 3000;
 // How often it tries to reach a reader that holds the lock but does not listen yet.
 constexpr int kConnectTries = 100, kConnectPauseMs = 20;
-constexpr char kAnswer = '\n';
+// How long a start waits for a reader that is quitting to be gone: a quit a signal asked for is
+// cut short after 10 s.
+constexpr int kQuitWaitMs = 15000;
+// The answer of a reader that is quitting.
+constexpr char kQuitting[] = "quitting";
 
 uint64_t fnv1a64(const std::string& text) {
     uint64_t h = 14695981039346656037ull;
@@ -166,31 +170,36 @@ SingleInstance::Role SingleInstance::claim(const std::string& link, const std::s
     const std::string lockPath = path_ + ".lock";
     lockFd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (lockFd_ < 0) return alone("cannot open " + str::quoteForMessage(lockPath), std::strerror(errno));
-    if (::flock(lockFd_, LOCK_EX | LOCK_NB) == 0) {
-        // Whatever socket file is there was left by a reader that ended.
-        ::unlink(path_.c_str());
-        listenFd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (listenFd_ < 0 ||
-            atSocketPath(path_, [&](sockaddr* a, socklen_t n) { return ::bind(listenFd_, a, n); }) != 0 ||
-            ::listen(listenFd_, 8) != 0) {
-            const int code = errno;
-            // The lock stays held: a later start finds this reader and says so.
-            if (listenFd_ >= 0) ::close(listenFd_);
-            listenFd_ = -1;
-            ::unlink(path_.c_str());
-            return alone("cannot listen on " + str::quoteForMessage(path_), std::strerror(code));
-        }
-        return Role::Primary;
-    }
+    if (::flock(lockFd_, LOCK_EX | LOCK_NB) == 0) return becomePrimary(error);
     const int lockError = errno;
-    ::close(lockFd_);
-    lockFd_ = -1;
-    if (lockError != EWOULDBLOCK) return alone("cannot lock " + str::quoteForMessage(lockPath), std::strerror(lockError));
+    if (lockError != EWOULDBLOCK) {
+        ::close(lockFd_);
+        lockFd_ = -1;
+        return alone("cannot lock " + str::quoteForMessage(lockPath), std::strerror(lockError));
+    }
+    // Not the reader: the lock is let go however the claim ends, unless it becomes the reader.
+    const auto notTheReader = [&](Role role) {
+        ::close(lockFd_);
+        lockFd_ = -1;
+        return role;
+    };
 
-    // Another reader runs: it may still be about to listen.
-    for (int attempt = 0; attempt < kConnectTries; ++attempt) {
+    // Another reader runs: it may still be about to listen, or be quitting, when this start waits
+    // until it is gone and is the reader itself. The lock is asked for at every try: a reader
+    // that ended meanwhile has let it go.
+    const auto quitDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kQuitWaitMs);
+    bool quitting = false;
+    for (int attempt = 0; quitting || attempt < kConnectTries; ++attempt) {
+        if (::flock(lockFd_, LOCK_EX | LOCK_NB) == 0) return becomePrimary(error);
+        if (quitting) {
+            if (std::chrono::steady_clock::now() >= quitDeadline)
+                return notTheReader(fail("the running reader with these settings is still quitting; start again once "
+                                         "it has ended"));
+            ::usleep(kConnectPauseMs * 1000);
+            continue;
+        }
         const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (fd < 0) return fail(std::string("cannot make a socket: ") + std::strerror(errno));
+        if (fd < 0) return notTheReader(fail(std::string("cannot make a socket: ") + std::strerror(errno)));
         if (atSocketPath(path_, [&](sockaddr* a, socklen_t n) { return ::connect(fd, a, n); }) != 0) {
             ::close(fd);
             ::usleep(kConnectPauseMs * 1000);
@@ -201,19 +210,41 @@ SingleInstance::Role SingleInstance::claim(const std::string& link, const std::s
         const bool sent = writeAll(fd, message.data(), message.size()) && readLines(fd, &answer, 1, 16, kAnswerMs);
         ::close(fd);
         const std::string said = sent ? answer.front() : std::string();
-        if (said == "ok") return Role::HandedOver;
+        if (said == kQuitting) {
+            quitting = true;
+            continue;
+        }
+        if (said == "ok") return notTheReader(Role::HandedOver);
         if (said == "pending") {
             if (error) *error = "the running reader is busy; the link opens once it is free";
-            return Role::HandedOver;
+            return notTheReader(Role::HandedOver);
         }
         if (said == "ignored" || said == "refused") {
             if (error)
                 *error = said == "ignored" ? "it names no chapter and verse" : "the running reader takes no such link";
-            return Role::NotOpened;
+            return notTheReader(Role::NotOpened);
         }
-        return fail("the running reader did not answer" + (said.empty() ? std::string() : ": " + said));
+        return notTheReader(
+            fail("the running reader did not answer" + (said.empty() ? std::string() : ": " + said)));
     }
-    return fail("another reader holds " + str::quoteForMessage(path_) + " but does not answer");
+    return notTheReader(fail("another reader holds " + str::quoteForMessage(path_) + " but does not answer"));
+}
+
+SingleInstance::Role SingleInstance::becomePrimary(std::string* error) {
+    // Whatever socket file is there was left by a reader that ended.
+    ::unlink(path_.c_str());
+    listenFd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (listenFd_ < 0 || atSocketPath(path_, [&](sockaddr* a, socklen_t n) { return ::bind(listenFd_, a, n); }) != 0 ||
+        ::listen(listenFd_, 8) != 0) {
+        const int code = errno;
+        // The lock stays held: a later start finds this reader and says so.
+        if (listenFd_ >= 0) ::close(listenFd_);
+        listenFd_ = -1;
+        ::unlink(path_.c_str());
+        if (error) *error = "cannot listen on " + str::quoteForMessage(path_) + ": " + std::strerror(code);
+        return Role::Alone;
+    }
+    return Role::Primary;
 }
 
 bool SingleInstance::otherRuns() const {
@@ -260,8 +291,8 @@ std::string SingleInstance::answerFor(const std::string& link, const std::string
     });
     hold.lock();
     answers_->changed.wait_for(hold, std::chrono::milliseconds(kOpenMs),
-                               [&] { return answers_->answer || answers_->stopping; });
-    if (!answers_->answer) return "pending";
+                               [&] { return answers_->answer || answers_->stopping || answers_->quitting; });
+    if (!answers_->answer) return answers_->quitting ? kQuitting : "pending";
     switch (*answers_->answer) {
     case LinkAnswer::Opened: return "ok";
     case LinkAnswer::Ignored: return "ignored";
@@ -283,10 +314,25 @@ void SingleInstance::acceptLoop() {
         if (fd < 0) continue;
         const auto handed = readHandOver(fd, kAnswerMs);
         if (!handed) NSLog("A link handed over by a second start was refused (too long or not one line).");
-        const std::string answer = (handed ? answerFor(handed->first, handed->second) : "refused") + "\n";
+        bool quitting = false;
+        {
+            std::lock_guard hold(answers_->lock);
+            quitting = answers_->quitting;
+        }
+        // A reader that quits opens nothing more: the start waits for it to be gone.
+        const std::string answer =
+            (!handed ? "refused" : quitting ? kQuitting : answerFor(handed->first, handed->second)) + std::string("\n");
         (void)writeAll(fd, answer.data(), answer.size());
         ::close(fd);
     }
+}
+
+void SingleInstance::beginQuit() {
+    {
+        std::lock_guard hold(answers_->lock);
+        answers_->quitting = true;
+    }
+    answers_->changed.notify_all();
 }
 
 void SingleInstance::stop() {

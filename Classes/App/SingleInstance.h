@@ -2,7 +2,9 @@
 // One reader per user and settings: the first start holds a lock and listens on a socket in
 // the runtime folder ($XDG_RUNTIME_DIR, else the cache folder); a later start with the same
 // settings and Documents folders hands its link (any text its command line took, possibly
-// empty) to the running one, learns whether it opened, and exits. The lock is the kernel's, so
+// empty) to the running one, learns whether it opened, and exits. A reader that is quitting
+// says so, and holds the lock until its settings and Documents are closed: the later start waits
+// for that and is the reader itself. The lock is the kernel's, so
 // a reader that was killed leaves nothing that blocks the next start: its socket file is replaced. Where the lock or the
 // socket cannot be made (a read-only or full runtime folder), the reader runs alone: it
 // starts, but later starts cannot hand it their links.
@@ -53,6 +55,9 @@ public:
     // start that handed it over (which waits a few seconds for it). Starts the listening thread (not
     // a worker: it lives until stop() or destruction).
     void listen(LinkHandler onLink);
+    // The reader quits: every start from now on is told so (one whose link waits for the main run
+    // loop too) and waits, up to a bound, until stop() lets the lock go, to be the reader itself.
+    void beginQuit();
     void stop();
 
     // Longest link taken, in bytes.
@@ -71,7 +76,10 @@ private:
         uint64_t asked = 0;  // the hand-over waited for
         std::optional<LinkAnswer> answer;
         bool stopping = false;
+        bool quitting = false;
     };
+    // Listens on the socket, the lock held: this process is the reader (Alone where it cannot).
+    Role becomePrimary(std::string* error);
     // The folder's absolute path with links resolved, as far as it exists.
     static std::string folderIdentity(const std::string& folder);
     void acceptLoop();

@@ -346,10 +346,12 @@ int main(int argc, char** argv) {
         return 1;
     };
     // The program's end, once its loop is over (or its display gone): what is lost is said first.
+    // A start meanwhile is told that this reader quits and waits until its settings and Documents
+    // are closed, when the lock goes, to open a window of its own.
     auto end = [&](int status) {
         TerminationSignals::quitTaken();
+        instance.beginQuit();
         delegate.quitBegins();
-        instance.stop();
         MPRISPlayer::shared().stop();
         app.terminate();
         AudioOutput::setShared(nullptr);
@@ -358,6 +360,7 @@ int main(int argc, char** argv) {
         opener.unregisterSchemeHandler(callbackScheme);
         Facebook::setBrowserHandOff(nullptr);
         app.setDelegate(nullptr);
+        instance.stop();
         if (!delegate.startupFailureFile().empty() && status == 0) status = 1;
         return status;
     };
@@ -410,6 +413,14 @@ int main(int argc, char** argv) {
             status = play(backend);
         }
         running = nullptr;
+        // Ending on its own now, a signal's quit taken or not: the window goes at once, and once
+        // the end's steps are done the process ends without taking the window, its renderer and
+        // the display connection apart one by one (which took longer than all the steps together);
+        // the kernel closes them with the process.
+        backend.hideForQuit();
+        status = end(status);
+        std::fflush(nullptr);
+        std::exit(status);
     }
     // Ending on its own now, a signal's quit taken or not.
     return end(status);

@@ -26,23 +26,23 @@ fail() { echo "$1"; failed=1; }
 listing() { (cd "$work" && find clone home | sort); }
 before=$(listing)
 
-# COMMAND | what an unknown option does: "usage" (the usage and status 2), or "reader" where the
-# options are the reader's, which refuses what it does not know before anything starts.
-table="scripts/build|usage
-scripts/docs-pictures|usage
-scripts/fuzz|usage
-scripts/run|reader
-scripts/setup|usage
-scripts/setup.d/link-scheme.sh|usage
-scripts/start|reader
-scripts/test|usage
-scripts/test-programs|usage
-bench/run|usage
-.ci/run|usage"
+# The commands. scripts/start and scripts/run take the reader's options, which they check
+# themselves, the reader not being built.
+table="scripts/build
+scripts/docs-pictures
+scripts/fuzz
+scripts/run
+scripts/setup
+scripts/setup.d/link-scheme.sh
+scripts/start
+scripts/test
+scripts/test-programs
+bench/run
+.ci/run"
 
-# Every file under scripts/ is a command of the table.
-for file in $(cd "$source_dir" && find scripts -type f | sort); do
-    echo "$table" | grep -q "^$file|" || fail "$file is not in the table"
+# Every file under scripts/ is a command of the table, but for what scripts/lib holds for them.
+for file in $(cd "$source_dir" && find scripts -type f -not -path 'scripts/lib/*' | sort); do
+    echo "$table" | grep -qxF "$file" || fail "$file is not in the table"
 done
 
 # Runs the command with the arguments, from the caller's folder; $status, $work/out and $work/err.
@@ -60,7 +60,7 @@ nothing_started() {
     fi
 }
 
-while IFS='|' read -r command unknown; do
+while read -r command; do
     for ask in --help -h; do
         run "$command" "$ask"
         test $status -eq 0 || fail "$command $ask ended with $status: $(cat "$work/err")"
@@ -72,13 +72,14 @@ while IFS='|' read -r command unknown; do
     run "$command" --documents x --help
     test $status -eq 0 && grep -q "^usage: $command" "$work/out" || fail "$command --documents x --help: no usage"
     nothing_started "$command --documents x --help"
-    if [ "$unknown" = usage ]; then
-        run "$command" --no-such-option
-        test $status -eq 2 || fail "$command --no-such-option ended with $status"
-        grep -q "^usage: $command" "$work/err" || fail "$command --no-such-option printed no usage: $(cat "$work/err")"
-        test -s "$work/out" && fail "$command --no-such-option wrote to the output"
-        nothing_started "$command --no-such-option"
-    fi
+    # Unknown after known ones too.
+    for unknown in --no-such-option "--documents x --no-such-option"; do
+        run "$command" $unknown
+        test $status -eq 2 || fail "$command $unknown ended with $status"
+        grep -q "^usage: $command" "$work/err" || fail "$command $unknown printed no usage: $(cat "$work/err")"
+        test -s "$work/out" && fail "$command $unknown wrote to the output"
+        nothing_started "$command $unknown"
+    done
 done <<TABLE
 $table
 TABLE

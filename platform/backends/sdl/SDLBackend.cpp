@@ -117,6 +117,12 @@ void SDLBackend::quit()
     }
 }
 
+void SDLBackend::hideForQuit()
+{
+    if (!window_ || X11WindowLoss::windowLost() || X11WindowLoss::displayLost()) return;
+    SDL_HideWindow(window_.get());
+}
+
 void SDLBackend::setEndWithoutDisplay(std::function<int()> end)
 {
     if (windowLoss_) windowLoss_->setEndWithoutDisplay(std::move(end));

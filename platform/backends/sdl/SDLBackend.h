@@ -37,6 +37,8 @@ public:
     void setScreenSaverInhibited(bool inhibited) override;
     void setNeedsFrame() override;
     void bringToFront(const std::string& startupId) override;
+    // The program quits: the window goes from the screen at once, before the end's steps.
+    void hideForQuit();
     // The program's end when the connection to the display is lost (xkill, the display's end):
     // run on the main thread from inside the X library, which exits as soon as it returns, so it
     // must not touch the window system; it returns the exit status. Without one, the program

@@ -124,6 +124,51 @@ TEST_F(SingleInstanceTest, ASecondStartLearnsWhetherTheReaderOpenedItsLink) {
     EXPECT_EQ(error, "the running reader is busy; the link opens once it is free");
 }
 
+// A reader that quits opens no link more and says so; a start meanwhile waits until the reader's
+// settings and Documents are closed (the lock let go) and is then the reader itself.
+TEST_F(SingleInstanceTest, AStartWhileTheReaderQuitsWaitsForItAndIsTheReader) {
+    SingleInstance first(path);
+    std::string error;
+    ASSERT_EQ(first.claim("", "", &error), Role::Primary) << error;
+    std::vector<std::string> opened;
+    first.listen([&](const std::string& link, const std::string&) {
+        opened.push_back(link);
+        return Answer::Opened;
+    });
+    first.beginQuit();
+    // What a start is told, as it hands its link and id over (reached from its folder: the path
+    // may be longer than a socket address holds).
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string name = fs::path(path).filename().string();
+    std::strncpy(address.sun_path, name.c_str(), sizeof address.sun_path - 1);
+    const fs::path here = fs::current_path();
+    fs::current_path(fs::path(path).parent_path());
+    const int connected = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    fs::current_path(here);
+    ASSERT_EQ(connected, 0) << std::strerror(errno);
+    const std::string handed = "lumeno://2:255\n\n";
+    ASSERT_EQ(::send(fd, handed.data(), handed.size(), MSG_NOSIGNAL), static_cast<ssize_t>(handed.size()));
+    std::string said;
+    char c = 0;
+    while (::recv(fd, &c, 1, 0) == 1 && c != '\n') said.push_back(c);
+    ::close(fd);
+    EXPECT_EQ(said, "quitting");
+
+    Role role = Role::Failed;
+    std::thread second([&] {
+        SingleInstance start(path);
+        role = start.claim("lumeno://18:10", "", &error);
+    });
+    // The quitting reader's data is closed: it lets the lock go.
+    first.stop();
+    second.join();
+    EXPECT_EQ(role, Role::Primary) << error;
+    EXPECT_EQ(opened, std::vector<std::string>{});
+}
+
 // The same folders however spelled: relative, with "/./" or "..", a trailing slash, through a
 // link; one reader for them all, and another for another folder.
 TEST_F(SingleInstanceTest, TheFoldersNameTheReaderWhateverTheirSpelling) {

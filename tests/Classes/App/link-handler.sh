@@ -64,7 +64,7 @@ opened() {
 clone() {
     mkdir -p "$1/scripts/setup.d" "$1/resources/desktop" "$1/build/release/bin" || exit 1
     cp "$source_dir/scripts/setup.d/link-scheme.sh" "$1/scripts/setup.d/" &&
-        cp "$source_dir/scripts/run" "$1/scripts/" &&
+        cp -R "$source_dir/scripts/run" "$source_dir/scripts/lib" "$1/scripts/" &&
         cp "$source_dir/resources/desktop/lumeno.desktop.in" "$source_dir/resources/desktop/lumeno.svg" \
             "$1/resources/desktop/" || exit 1
     for program in lumeno lumeno-mirror lumeno-fakesocial; do

@@ -4,6 +4,8 @@
 #   taken-ports    another program on the mirror's and the social stand-in's ports: each is
 #                  started on a free port, the reader is told, and the taken port is named
 #   own-services   the services already running are known by their answer and used
+#   hand-started   of services already running, only a log that one of them writes is named: not
+#                  an earlier run's log in the clone for one writing to a terminal
 #   streaming-port a program on the mirror's port that answers the check without end: the check
 #                  reads a few KB of it and the mirror runs on a free port
 #   run-help       scripts/run --help shows the usage and the reader's options, starting nothing
@@ -20,7 +22,7 @@ rm -rf "$work" && mkdir -p "$work/clone/scripts" "$work/clone/build/release/bin"
 export LUMENO_CONFIG_DIR="$work/config" LUMENO_CACHES_DIR="$work/caches" XDG_RUNTIME_DIR="$work/runtime"
 unset LUMENO_MIRROR_HOST LUMENO_SOCIAL_ORIGIN LUMENO_MIRROR_PORT LUMENO_SOCIAL_PORT
 clone=$work/clone
-cp "$source_dir/scripts/start" "$source_dir/scripts/run" "$clone/scripts/" || exit 1
+cp -R "$source_dir/scripts/start" "$source_dir/scripts/run" "$source_dir/scripts/lib" "$clone/scripts/" || exit 1
 for step in setup build; do printf '#!/bin/sh\nexit 0\n' >"$clone/scripts/$step" && chmod +x "$clone/scripts/$step"; done
 for program in lumeno-mirror lumeno-fakesocial; do ln -s "$bin/$program" "$clone/build/release/bin/" || exit 1; done
 
@@ -34,10 +36,17 @@ fail() {
     exit 1
 }
 
-# Starts one of the services on a free port, as another start (or another program) would; its
-# port in $port.
+# Starts one of the services on a free port, as another start (or another program) would, or with
+# "terminal" as one started by hand in a terminal would write (to no file); its port in $port.
 other() {
-    "$bin/$1" --port 0 >"$work/$1-other.txt" 2>&1 &
+    if [ "${2:-}" = terminal ]; then
+        mkfifo "$work/$1-terminal" || exit 1
+        cat "$work/$1-terminal" >"$work/$1-other.txt" &
+        others="$others $!"
+        "$bin/$1" --port 0 >"$work/$1-terminal" 2>&1 &
+    else
+        "$bin/$1" --port 0 >"$work/$1-other.txt" 2>&1 &
+    fi
     others="$others $!"
     for _ in $(seq 600); do
         port=$(sed -n 's/.*listening on .*:\([0-9]*\)$/\1/p' "$work/$1-other.txt")
@@ -113,6 +122,21 @@ own-services)
     grep -q "the mirror already runs on 127.0.0.1:$mirror_port" "$work/start.txt" || fail "no word of the running mirror"
     test -e "$clone/build/release/mirror.log" && fail "a second mirror was started"
     test -e "$clone/build/release/fakesocial.log" && fail "a second social stand-in was started"
+    ;;
+hand-started)
+    stand_in_reader
+    # The logs an earlier start left in the clone.
+    echo "lumeno-mirror: listening on 127.0.0.1:1" >"$clone/build/release/mirror.log"
+    echo "lumeno-fakesocial: listening on http://127.0.0.1:1" >"$clone/build/release/fakesocial.log"
+    other lumeno-mirror terminal && mirror_port=$port
+    other lumeno-fakesocial && social_port=$port
+    (cd "$work/caller" && LUMENO_MIRROR_PORT=$mirror_port LUMENO_SOCIAL_PORT=$social_port \
+        "$clone/scripts/start") >"$work/start.txt" 2>&1 || fail "the start failed"
+    test "$(note mirror)" = "$mirror_port lumeno-mirror" || fail "the reader's mirror: $(note mirror)"
+    grep -qx "start: the mirror already runs on 127.0.0.1:$mirror_port" "$work/start.txt" ||
+        fail "the running mirror is not named alone"
+    grep -qx "start: the fakesocial already runs on 127.0.0.1:$social_port (its log: $work/lumeno-fakesocial-other.txt)" \
+        "$work/start.txt" || fail "the running social stand-in's log is not named"
     ;;
 streaming-port)
     stand_in_reader
