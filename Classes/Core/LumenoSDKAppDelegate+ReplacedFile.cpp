@@ -223,6 +223,14 @@ UserFileMark::Folded foldedBy(const Header& header, int token) {
     return {UserFileMark::foldedOf(header).schemaCookie, static_cast<uint32_t>(token)};
 }
 
+// Whether a header's facts are what folding in this program's log, or a part of it, leaves: the
+// state of one of its commits since the log was last emptied, or of the last one before.
+bool isOwnFold(const UserFileMark::Folded& folded, const std::optional<Header>& knownHeader,
+               const std::vector<UserFileMark::Folded>& folds) {
+    if (knownHeader && UserFileMark::foldedOf(*knownHeader) == folded) return true;
+    return std::find(folds.begin(), folds.end(), folded) != folds.end();
+}
+
 // SQLite's commit hook, before anything of the commit is written: a non-zero answer turns the
 // commit into a rollback. No statement may run on the connection here, so the check does not look
 // at the file through it again.
@@ -230,8 +238,14 @@ int beforeCommit(void* target) {
     auto* hook = static_cast<LumenoSDKAppDelegate::HookTarget*>(target);
     DataStoreConnection::setCommitRefusal(std::nullopt);
     if (!hook->app->userFileStillOurs(hook->db, false)) return 1;
-    return hook->app->noteLogOwnerBeforeCommit(*hook) ? 0 : 1;
+    LumenoSDKAppDelegate::reachWriteStep(LumenoSDKAppDelegate::WriteStep::commitChecked, hook->db);
+    if (!hook->app->noteLogOwnerBeforeCommit(*hook)) return 1;
+    hook->app->countOwnCommit(*hook);
+    return 0;
 }
+
+std::mutex writeStepHookMutex;
+std::function<void(LumenoSDKAppDelegate::WriteStep, sqlite3*)> writeStepHook;
 
 // SQLite's hook after each commit in WAL mode (it takes the place of the automatic checkpoint).
 int afterCommit(void* app, sqlite3* db, const char*, int) {
@@ -368,7 +382,6 @@ void LumenoSDKAppDelegate::watchForReplacement() {
         replacedLog_ = {};
         userFileKnown_.reset();
         userFileFolds_.clear();
-        userFileCheckpoints_ = 0;
     }
     hookTargets_[0] = {this, dbConnection_.get()};
     hookTargets_[1] = {this, dbConnectionAudioDownload_.get()};
@@ -387,6 +400,9 @@ bool LumenoSDKAppDelegate::noteLogOwnerBeforeCommit(HookTarget& target) {
     {
         std::lock_guard<std::mutex> guard(userFileMutex_);
         target.token = std::uniform_int_distribution<int>()(userFileTokens_);
+        // The other connection sees this commit as another program's until it looks again.
+        for (HookTarget& other : hookTargets_)
+            if (&other != &target) other.versionCurrent = false;
     }
     std::lock_guard<std::mutex> guard(logNoteMutex_);
     target.committing = true;
@@ -418,6 +434,7 @@ void LumenoSDKAppDelegate::userFileCommitted(sqlite3* db) {
         if (t.db == db) target = &t;
     // The token's own commit.
     if (!target || target->stamping) return;
+    reachWriteStep(WriteStep::committed, db);
     if (userFileStillOurs(db)) {
         target->stamping = true;
         {
@@ -441,36 +458,55 @@ void LumenoSDKAppDelegate::userFileCommitted(sqlite3* db) {
             if (userFileFolds_.size() >= kFoldsKept) userFileFolds_.erase(userFileFolds_.begin());
             userFileFolds_.push_back(*folded);
         }
+        reachWriteStep(WriteStep::stamped, db);
     }
     checkpointUserFile(db);
 }
 
 void LumenoSDKAppDelegate::checkpointUserFile(sqlite3* db) {
+    reachWriteStep(WriteStep::checkpointBegins, db);
     if (!userFileStillOurs(db)) return;
     // The log belongs to a new inode holding the same bytes: folded into the old one, it would be lost.
     if (userFileMoved_) return;
+    int rc;
+    {
+        // Nothing waits between the check and the write: a thread held meanwhile (a capture of the
+        // window holds the main thread) would let a file put in place after the check be written.
+        // A read or a write of another connection makes it end at once; it is tried again later.
+        DataStoreConnection::WithoutWaiting now;
+        rc = sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    }
+    reachWriteStep(WriteStep::checkpointed, db);
+    // What the checkpoint left is judged as any other change of the file, never taken as ours
+    // unseen: a file put in place since the check holds another header.
+    if (!userFileStillOurs(db)) return;
+    const std::string path = userDatabasePath();
+    const unsigned version = dataVersion(db);
+    // The first checkpoint after the connections were opened: the file as the start left it.
+    bool first;
     {
         std::lock_guard<std::mutex> guard(userFileMutex_);
-        ++userFileCheckpoints_;
+        first = !userFileKnown_;
     }
-    const int rc = sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-    const std::string path = userDatabasePath();
-    const std::optional<FileState> now = stateOf(path);
-    const std::optional<Header> header = headerOfOpenFile(db);
-    const unsigned version = dataVersion(db);
+    const std::optional<FileState> started = first ? stateOf(path) : std::nullopt;
+    const std::optional<Header> startHeader = first ? headerOfOpenFile(db) : std::nullopt;
+    std::optional<Header> header;
     std::optional<UserFileMark::Folded> folded;
     {
         std::lock_guard<std::mutex> guard(userFileMutex_);
-        --userFileCheckpoints_;
-        userFileKnown_ = now;
-        userFileHeader_ = header;
+        if (first) {
+            userFileKnown_ = started;
+            userFileHeader_ = startHeader;
+        }
+        header = userFileHeader_;
         // A log not emptied: another connection's checkpoint may still fold it into the file.
         userFileSettled_ = rc == SQLITE_OK;
         if (userFileSettled_) userFileFolds_.clear();
         else if (!userFileFolds_.empty()) folded = userFileFolds_.back();
         for (HookTarget& target : hookTargets_)
-            if (target.db == db) target.dataVersion = version;
+            if (target.db == db) noteDataVersion(target, version);
     }
+    countOtherConnectionsUp(db);
     {
         std::lock_guard<std::mutex> guard(logNoteMutex_);
         const HookTarget* committing = nullptr;
@@ -521,6 +557,48 @@ void LumenoSDKAppDelegate::emptyLogBeforeQuit() {
         NSLog("Another program still reads the user database: its log %@ is left beside it.", logPath(path));
 }
 
+void LumenoSDKAppDelegate::countOtherConnectionsUp(sqlite3* db) {
+    for (HookTarget& target : hookTargets_) {
+        if (!target.db || target.db == db) continue;
+        // A connection in use stays as its last look left it; it looks again at its own next write.
+        auto guard = DataStoreConnection::tryLock(target.db);
+        if (!guard.owns_lock()) continue;
+        DataStoreConnection::WithoutWaiting now;
+        lookAgain(target.db);
+        const unsigned version = dataVersion(target.db);
+        const std::optional<Header> header = headerOfOpenFile(target.db);
+        std::lock_guard<std::mutex> lock(userFileMutex_);
+        // Only while the file is still as this program left it: a change since is judged by its count.
+        if (!header || header != userFileHeader_) continue;
+        noteDataVersion(target, version);
+    }
+}
+
+void LumenoSDKAppDelegate::noteDataVersion(HookTarget& target, unsigned version) {
+    target.dataVersion = version;
+    target.versionCurrent = true;
+    target.ownCommits = 0;
+}
+
+void LumenoSDKAppDelegate::countOwnCommit(HookTarget& target) {
+    std::lock_guard<std::mutex> guard(userFileMutex_);
+    ++target.ownCommits;
+}
+
+void LumenoSDKAppDelegate::setWriteStepHookForTesting(std::function<void(WriteStep, sqlite3*)> hook) {
+    std::lock_guard<std::mutex> guard(writeStepHookMutex);
+    writeStepHook = std::move(hook);
+}
+
+void LumenoSDKAppDelegate::reachWriteStep(WriteStep step, sqlite3* db) {
+    std::function<void(WriteStep, sqlite3*)> hook;
+    {
+        std::lock_guard<std::mutex> guard(writeStepHookMutex);
+        hook = writeStepHook;
+    }
+    if (hook) hook(step, db);
+}
+
 bool LumenoSDKAppDelegate::userFileStillOurs(sqlite3* db, bool mayLookAgain) {
     if (userFileReplaced_) return false;
     if (!db) db = dbConnection_.get();
@@ -528,48 +606,51 @@ bool LumenoSDKAppDelegate::userFileStillOurs(sqlite3* db, bool mayLookAgain) {
     const std::optional<FileState> now = stateOf(path);
     std::optional<FileState> known;
     std::optional<Header> knownHeader;
-    bool settled = true;
     std::vector<UserFileMark::Folded> folds;
     unsigned knownVersion = 0;
+    bool versionCurrent = false;
     {
         std::lock_guard<std::mutex> guard(userFileMutex_);
         if (!userFileKnown_) return true;
-        // A checkpoint of this program under way changes the file's size and time.
-        if (now && (userFileCheckpoints_ > 0 && !userFileMoved_ ? sameFile(*now, *userFileKnown_)
-                                                                  : unchanged(*now, *userFileKnown_)))
-            return true;
+        if (now && unchanged(*now, *userFileKnown_)) return true;
         known = userFileKnown_;
         knownHeader = userFileHeader_;
-        settled = userFileSettled_;
-        if (!settled) folds = userFileFolds_;
+        folds = userFileFolds_;
+        // The connection's own commits count in its data version as well.
         for (const HookTarget& target : hookTargets_)
-            if (target.db == db) knownVersion = target.dataVersion;
+            if (target.db == db) {
+                knownVersion = target.dataVersion + target.ownCommits;
+                versionCurrent = target.versionCurrent;
+            }
     }
     // The file's time or place changed: its header tells.
-    enum class Verdict { same, written, moved, replaced } verdict = Verdict::replaced;
+    enum class Verdict { same, folded, written, moved, replaced } verdict = Verdict::replaced;
     // The path still names the file SQLite holds open (the one noted, unless it moved).
     const bool sameInode = now && known && sameFile(*now, *known) && !userFileMoved_;
+    std::optional<Header> header;
+    unsigned version = 0;
     if (now) {
         // Outside a commit the connection looks again, so that it counts what others committed.
         if (sameInode && mayLookAgain && db) lookAgain(db);
-        const unsigned version = dataVersion(db);
-        const std::optional<Header> header = sameInode ? headerOfOpenFile(db) : headerOfPath(path);
+        version = dataVersion(db);
+        header = sameInode ? headerOfOpenFile(db) : headerOfPath(path);
         if (header && header == knownHeader) verdict = sameInode || userFileMoved_ ? Verdict::same : Verdict::moved;
-        // Written by another SQLite program (another reader of the folder): the connection saw its commit.
-        else if (header && sameInode && version != knownVersion) verdict = Verdict::written;
-        // Or this program's log, not yet emptied, folded in by another program's checkpoint.
-        else if (header && sameInode &&
-                 std::find(folds.begin(), folds.end(), UserFileMark::foldedOf(*header)) != folds.end())
+        // This program's log folded in, in part or whole, by its own checkpoint or another program's.
+        else if (header && sameInode && isOwnFold(UserFileMark::foldedOf(*header), knownHeader, folds))
+            verdict = Verdict::folded;
+        // Written by another SQLite program (another reader of the folder): the connection saw its
+        // commit. While it has not looked since the other connection of this program committed,
+        // that commit would count as well: the change is not told from a file put in place then.
+        else if (header && sameInode && versionCurrent && version > knownVersion)
             verdict = Verdict::written;
+    }
+    if (verdict != Verdict::replaced) {
         std::lock_guard<std::mutex> guard(userFileMutex_);
-        if (verdict != Verdict::replaced) {
-            userFileKnown_ = now;
-            if (verdict == Verdict::written) {
-                userFileHeader_ = header;
-                for (HookTarget& target : hookTargets_)
-                    if (target.db == db) target.dataVersion = version;
-            }
-        }
+        userFileKnown_ = now;
+        if (verdict == Verdict::folded || verdict == Verdict::written) userFileHeader_ = header;
+        for (HookTarget& target : hookTargets_)
+            if (target.db == db && (verdict == Verdict::written || (verdict == Verdict::same && sameInode && !versionCurrent)))
+                noteDataVersion(target, version);
     }
     if (verdict == Verdict::moved && !userFileMoved_.exchange(true)) {
         NSLog("The user database %@ was put back unchanged as a new file; changes go into its log.", path);
