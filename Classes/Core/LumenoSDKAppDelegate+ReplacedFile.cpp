@@ -180,12 +180,91 @@ bool writeLogNote(const std::string& databasePath, const UserFileMark::LogOwnerN
     return false;
 }
 
+// 64-bit FNV-1a, over a page's number and its bytes.
+void addToDigest(uint64_t* digest, const unsigned char* bytes, size_t count) {
+    for (size_t i = 0; i < count; ++i) *digest = (*digest ^ bytes[i]) * 0x100000001b3ull;
+}
+
+// Reads the file SQLite holds open for `db` (none: the file at the path, which no connection has
+// open): a descriptor of our own on a file SQLite has open, once closed, would drop its locks.
+class FileReader {
+public:
+    FileReader(const std::string& path, sqlite3* db) {
+        if (db && sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file_) == SQLITE_OK && file_ &&
+            file_->pMethods)
+            return;
+        file_ = nullptr;
+        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    }
+    ~FileReader() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FileReader(const FileReader&) = delete;
+    FileReader& operator=(const FileReader&) = delete;
+    // Fills `count` bytes from `offset`; false when the file does not hold them all.
+    bool read(unsigned char* bytes, size_t count, off_t offset) {
+        if (file_) return file_->pMethods->xRead(file_, bytes, static_cast<int>(count), offset) == SQLITE_OK;
+        ssize_t n;
+        do n = fd_ < 0 ? -1 : ::pread(fd_, bytes, count, offset);
+        while (n < 0 && errno == EINTR);
+        return n == static_cast<ssize_t>(count);
+    }
+
+private:
+    sqlite3_file* file_ = nullptr;
+    int fd_ = -1;
+};
+
+// The identity of the file at the path (`db`: a connection holding it open), with the digest of the
+// pages `pages` names (none: of pages spread over the file that the log beside it does not hold);
+// nullopt when it cannot be read.
+std::optional<UserFileMark::FileIdentity> identityOf(const std::string& databasePath, sqlite3* db,
+                                                     const std::vector<uint32_t>* pages = nullptr) {
+    Header header;
+    struct stat st {};
+    FileReader file(databasePath, db);
+    if (::stat(databasePath.c_str(), &st) != 0 || !file.read(header.data(), header.size(), 0)) return std::nullopt;
+    // The page size, in the header's bytes 16 and 17 (1 stands for 65536).
+    const size_t stored = size_t{header[16]} << 8 | header[17];
+    const size_t pageSize = stored == 1 ? 65536 : stored;
+    if (pageSize < 512) return std::nullopt;
+    UserFileMark::FileIdentity id{st.st_dev, st.st_ino, {}, 0xcbf29ce484222325ull};
+    if (pages) {
+        id.pages = *pages;
+    } else {
+        const std::optional<std::vector<uint8_t>> log = NSFileManager::defaultManager().contentsAtPath(logPath(databasePath));
+        std::vector<uint32_t> inLog = WriteAheadLog::committedPages(
+            log ? std::string_view(reinterpret_cast<const char*>(log->data()), log->size()) : std::string_view());
+        std::sort(inLog.begin(), inLog.end());
+        const uint64_t count = static_cast<uint64_t>(st.st_size) / pageSize;
+        for (uint64_t i = 0; i < UserFileMark::kIdentityPages && i < count; ++i) {
+            // The first page from this share of the file on that the log does not hold.
+            for (uint64_t page = 1 + i * count / UserFileMark::kIdentityPages; page <= count; ++page) {
+                if (std::binary_search(inLog.begin(), inLog.end(), static_cast<uint32_t>(page))) continue;
+                if (id.pages.empty() || id.pages.back() < page) id.pages.push_back(static_cast<uint32_t>(page));
+                break;
+            }
+        }
+    }
+    std::vector<unsigned char> bytes(pageSize);
+    for (uint32_t page : id.pages) {
+        const unsigned char number[4] = {static_cast<unsigned char>(page >> 24), static_cast<unsigned char>(page >> 16),
+                                         static_cast<unsigned char>(page >> 8), static_cast<unsigned char>(page)};
+        addToDigest(&id.digest, number, sizeof number);
+        // A page past the file's end adds nothing, which differs from any page.
+        if (file.read(bytes.data(), pageSize, static_cast<off_t>(page - 1) * static_cast<off_t>(pageSize)))
+            addToDigest(&id.digest, bytes.data(), pageSize);
+    }
+    return id;
+}
+
 // Notes beside a log that holds changes which log it is and the file it belongs to; a log that
 // cannot be named is noted by nothing.
-void noteLogOwner(const std::string& databasePath, const Header& file, std::optional<UserFileMark::Folded> folded) {
+void noteLogOwner(const std::string& databasePath, sqlite3* db, const Header& file,
+                  std::optional<UserFileMark::Folded> folded) {
     const std::optional<WriteAheadLog::Salts> salts = saltsOfLog(databasePath);
     if (!salts) removeLogNote(databasePath);
-    else writeLogNote(databasePath, {salts, file, folded});
+    else writeLogNote(databasePath, {salts, file, folded, identityOf(databasePath, db)});
 }
 
 // The note beside the log: nullopt when there is none, or (with why) when it cannot be read as one.
@@ -256,7 +335,7 @@ int afterCommit(void* app, sqlite3* db, const char*, int) {
 // Keeps what the log held under a free name beside it; false with the reason and the system's
 // error when it could not be kept.
 bool keepCopyOfLog(const std::string& log, const std::optional<std::vector<uint8_t>>& bytes, int readError,
-                   std::string* why, int* code) {
+                   std::string* why, int* code, std::string* keptAs = nullptr) {
     if (!bytes) {
         *code = readError;
         *why = std::string("it could not be read: ") + std::strerror(readError);
@@ -274,6 +353,7 @@ bool keepCopyOfLog(const std::string& log, const std::optional<std::vector<uint8
         return false;
     }
     NSLog("The log of the replaced user database is kept as %@.", aside);
+    if (keptAs) *keptAs = aside;
     return true;
 }
 
@@ -300,14 +380,14 @@ bool holdsNothing(const std::string& databasePath) {
 // that still has it open would fold it in at its close, however it is named). False, with the
 // reason and the system's error, when it could not be set aside: the log is then left as it was,
 // for a start with room to set it aside.
-bool setLogAside(const std::string& databasePath, std::string* error, int* systemError) {
+bool setLogAside(const std::string& databasePath, std::string* error, int* systemError, std::string* keptAs) {
     if (holdsNothing(databasePath)) return true;
     const std::string log = logPath(databasePath);
     const std::optional<std::vector<uint8_t>> bytes = NSFileManager::defaultManager().contentsAtPath(log);
     const int readError = errno;
     std::string why;
     int code = 0;
-    if (!keepCopyOfLog(log, bytes, readError, &why, &code) || !emptyLogInPlace(log, &why, &code)) {
+    if (!keepCopyOfLog(log, bytes, readError, &why, &code, keptAs) || !emptyLogInPlace(log, &why, &code)) {
         NSLog("Error: the log of the replaced user database could not be set aside: %@", why);
         *error = "the log " + log + " left for another file could not be set aside: " + why;
         *systemError = code;
@@ -346,12 +426,16 @@ LumenoSDKAppDelegate::ReplacedLog emptyLogOfReplacedFile(const std::string& data
 
 bool LumenoSDKAppDelegate::setStaleLogAside(std::string* error, int* systemError) {
     const std::string path = userDatabasePath();
+    earlierLog_ = {};
+    bool present = false;
+    std::string why;
     if (logSize(path) == 0) {
+        // A log left at a quit is gone: another program folded it into the file at the path.
+        const std::optional<UserFileMark::LogOwnerNote> note = notedLogOwner(path, &present, &why);
+        if (note && note->log && note->identity) foldedElsewhere(path, *note);
         removeLogNote(path);
         return true;
     }
-    bool present = false;
-    std::string why;
     const std::optional<UserFileMark::LogOwnerNote> note = notedLogOwner(path, &present, &why);
     if (!present) return true;
     if (!note) {
@@ -371,7 +455,26 @@ bool LumenoSDKAppDelegate::setStaleLogAside(std::string* error, int* systemError
     }
     // The index beside it stays: another program that still reads the file shares it, and the
     // first connection to open the file alone makes it anew.
-    return setLogAside(path, error, systemError);
+    return setLogAside(path, error, systemError, &earlierLog_.setAside);
+}
+
+void LumenoSDKAppDelegate::foldedElsewhere(const std::string& path, const UserFileMark::LogOwnerNote& note) {
+    const std::optional<UserFileMark::FileIdentity> now = identityOf(path, nullptr, &note.identity->pages);
+    const std::optional<Header> header = headerOfPath(path);
+    if (!now || !header) return;
+    if (now->device == note.identity->device && now->inode == note.identity->inode &&
+        now->digest == note.identity->digest)
+        return;
+    // Another file took the path after the log was left (a restored backup). What its header
+    // holds tells whether that log went into it.
+    if (UserFileMark::foldedOf(*header) != note.folded) {
+        NSLog("The user database %@ is not the file Lumeno left its log beside; that log was not taken into it.", path);
+        return;
+    }
+    NSLog("The user database %@ is not the file Lumeno left its log beside, and another program took that log into "
+          "it: a backup restored there holds Lumeno's later changes over it.",
+          path);
+    earlierLog_.foldedIntoNew = true;
 }
 
 void LumenoSDKAppDelegate::watchForReplacement() {
@@ -522,7 +625,7 @@ void LumenoSDKAppDelegate::checkpointUserFile(sqlite3* db) {
         } else if (rc == SQLITE_OK) {
             removeLogNote(path);
         } else if (header) {
-            noteLogOwner(path, *header, folded);
+            noteLogOwner(path, db, *header, folded);
         }
     }
     if (rc == SQLITE_OK || checkpointRetryPosted_.exchange(true)) return;
@@ -612,7 +715,6 @@ bool LumenoSDKAppDelegate::userFileStillOurs(sqlite3* db, bool mayLookAgain) {
     {
         std::lock_guard<std::mutex> guard(userFileMutex_);
         if (!userFileKnown_) return true;
-        if (now && unchanged(*now, *userFileKnown_)) return true;
         known = userFileKnown_;
         knownHeader = userFileHeader_;
         folds = userFileFolds_;
@@ -622,6 +724,12 @@ bool LumenoSDKAppDelegate::userFileStillOurs(sqlite3* db, bool mayLookAgain) {
                 knownVersion = target.dataVersion + target.ownCommits;
                 versionCurrent = target.versionCurrent;
             }
+    }
+    // A copy made within the tick of the file's clock keeps its time (and size, a copy of the same
+    // database): the header tells then too.
+    if (now && unchanged(*now, *known)) {
+        const std::optional<Header> header = userFileMoved_ ? headerOfPath(path) : headerOfOpenFile(db);
+        if (header && header == knownHeader) return true;
     }
     // The file's time or place changed: its header tells.
     enum class Verdict { same, folded, written, moved, replaced } verdict = Verdict::replaced;
@@ -654,7 +762,7 @@ bool LumenoSDKAppDelegate::userFileStillOurs(sqlite3* db, bool mayLookAgain) {
     }
     if (verdict == Verdict::moved && !userFileMoved_.exchange(true)) {
         NSLog("The user database %@ was put back unchanged as a new file; changes go into its log.", path);
-        if (knownHeader) noteLogOwner(path, *knownHeader, std::nullopt);
+        if (knownHeader) noteLogOwner(path, db, *knownHeader, std::nullopt);
     }
     if (verdict != Verdict::replaced) return true;
     if (userFileReplaced_.exchange(true)) return false;

@@ -108,6 +108,12 @@ public:
         std::string unreadableReason;
     };
     const KeptChanges& keptChanges() const { return keptChanges_; }
+    // What the last start found of a log left beside the user database for an earlier file.
+    struct EarlierLog {
+        std::string setAside;        // where it was kept, not taken into the file now there
+        bool foldedIntoNew = false;  // another program took it into the file now there
+    };
+    const EarlierLog& earlierLog() const { return earlierLog_; }
     // Stops the worker threads, finalizes the cached statements and closes the connections
     // in the order they were opened.
     void closeDatabases();
@@ -406,6 +412,7 @@ private:
     // ---- Salvage (LumenoSDKAppDelegate+Salvage.cpp) ----
     std::optional<SalvageReport> salvageReport_;
     KeptChanges keptChanges_;
+    EarlierLog earlierLog_;
     int lossSaid_ = 0;  // changes said lost at the start of the quit under way
     bool repairedWhileRunning_ = false;
     // Keeps the damaged user database aside and rebuilds it through dbConnection. False with
@@ -458,6 +465,9 @@ private:
     // note left for an earlier log is removed. False, with the reason and the system's error,
     // when the log could not be set aside: the file must not be opened then.
     [[nodiscard]] bool setStaleLogAside(std::string* error, int* systemError);
+    // At start: the log noted beside the user database was folded in by another program; notes
+    // (earlierLog_) when the file at the path is another one than the note names and took it.
+    void foldedElsewhere(const std::string& path, const UserFileMark::LogOwnerNote& note);
     // Held platform task identifiers by kind.
     std::map<int, std::uint64_t> backgroundTasks_;
 };

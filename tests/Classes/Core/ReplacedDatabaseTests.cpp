@@ -567,6 +567,64 @@ void removeLeftovers(const std::string& documents) {
         if (entry.path().filename().string().starts_with("lumenodyn.db-")) fs::remove(entry.path());
 }
 
+// The roads to restore a backup that the README and docs/known-limits.md give, each followed to the
+// letter after a quit that a sqlite3 shell's read kept from emptying the log ("Another program still
+// reads the user database: its log ... is left beside it"), and the two that lose the restore, which
+// the next start says. The backup holds 402 bookmarks; the file the reader left holds them with
+// other notes, and one more.
+TEST_F(ReplacedDatabase, EachWrittenRestoreRoadKeepsTheBackupOrTheNextStartSaysItWasUndone) {
+    enum class Road {
+        shellEndedThenCopied,      // the reader closed and no other program reading: cp
+        shellEndedThenRenamed,     // the same: mv
+        renamedReaderOpensFirst,   // mv while the shell reads; the reader is the next to open the path
+        copiedWhileShellReads,     // cp while the shell reads: its end takes the log into the backup
+        renamedSqliteOpensFirst,   // mv while the shell reads; another sqlite3 opens the path first
+    };
+    static const char* const names[] = {"the shell ended, then copied", "the shell ended, then renamed",
+                                        "renamed while the shell reads, the reader next",
+                                        "copied while the shell reads", "renamed while the shell reads, sqlite3 next"};
+    for (Road road : {Road::shellEndedThenCopied, Road::shellEndedThenRenamed, Road::renamedReaderOpensFirst,
+                      Road::copiedWhileShellReads, Road::renamedSqliteOpensFirst}) {
+        SCOPED_TRACE(names[static_cast<int>(road)]);
+        for (int i = 0; i < 402; ++i)
+            ASSERT_TRUE(ChapterInfo::insertBookmark(user(), 1 + i % 114, 1 + i / 114, false, 0, std::string("backup")));
+        ASSERT_TRUE(restoreFromAnotherProcess(Restore::renameOver, userDb(), backup()));
+        // Every row's page differs from the backup's, not only those the log will hold.
+        fixture::exec(user(), "UPDATE bookmarks SET note = 'changed after the backup'");
+        ASSERT_TRUE(ChapterInfo::insertBookmark(user(), 2, 255, false, 0, std::string("after the backup")));
+        quit();
+        OtherSQLiteProgram shell(userDb(), OtherSQLiteProgram::kRead, OtherSQLiteProgram::Access::readWrite);
+        LogCapture said;
+        ASSERT_NO_FATAL_FAILURE(runLeavingALog(shell));
+        ASSERT_TRUE(said.contains("Another program still reads the user database: its log"));
+
+        const bool copied = road == Road::shellEndedThenCopied || road == Road::copiedWhileShellReads;
+        if (road == Road::shellEndedThenCopied || road == Road::shellEndedThenRenamed) shell.stop();
+        ASSERT_TRUE(restoreFromAnotherProcess(copied ? Restore::copyInPlace : Restore::renameOver, backup(), userDb()));
+        shell.stop();
+        if (road == Road::renamedSqliteOpensFirst) {
+            OtherSQLiteProgram sqlite3(userDb(), "SELECT count(*) FROM bookmarks", OtherSQLiteProgram::Access::readWrite);
+            ASSERT_TRUE(sqlite3.begin());
+        }
+
+        ASSERT_TRUE(startAgain()) << app->startupFailure().detail;
+        const bool lost = road == Road::copiedWhileShellReads || road == Road::renamedSqliteOpensFirst;
+        EXPECT_EQ(app->earlierLog().foldedIntoNew, lost) << "the next start did not say what became of the restore";
+        if (!lost) {
+            EXPECT_EQ(
+                fixture::scalar(user(), "SELECT count(*) FROM pragma_integrity_check WHERE integrity_check = 'ok'"), 1);
+            EXPECT_EQ(fixture::scalar(user(), "SELECT count(*) FROM bookmarks"), 402);
+            EXPECT_EQ(ChapterInfo::getBookmarkNote(user(), 3, 1), "backup");
+            EXPECT_EQ(app->earlierLog().setAside.empty(), road != Road::renamedReaderOpensFirst);
+        }
+        quit();
+        fs::remove(userDb());
+        removeLeftovers(documents);
+        fs::remove(backup());
+        ASSERT_TRUE(startAgain());
+    }
+}
+
 // Runs what another program does while a thread of the reader is held at a step of its writes (a
 // capture of the window holds the main thread for a moment while the other threads go on): at
 // the first step `at` the main thread reaches, the action runs and the thread goes on after it.
