@@ -80,6 +80,25 @@ void LumenoAppShell::showKeptChangesAlert() {
     alert->show();
 }
 
+void LumenoAppShell::showEarlierLogAlert() {
+    const EarlierLog& earlier = earlierLog();
+    std::string text;
+    if (!earlier.setAside.empty()) {
+        text = repairText("The database file is not the one Lumeno left (a backup was put in its place). The changes "
+                          "Lumeno had made to the earlier file were not taken into it; they are kept as:");
+        text.append("\n").append(earlier.setAside);
+    }
+    if (earlier.foldedIntoNew)
+        text = repairText("The database file was replaced after Lumeno quit, while another program still held "
+                          "Lumeno's last changes to the earlier file, and that program took them into the new file. "
+                          "If you restored a backup, it now holds those changes over it, in part: restore it again "
+                          "with Lumeno closed and no other program using the database.");
+    if (text.empty()) return;
+    auto alert = std::make_shared<UIAlertView>(repairText("Restored Database"), text, nullptr, repairText("OK"),
+                                               std::vector<std::string>{});
+    alert->show();
+}
+
 void LumenoAppShell::changesLostAtQuit(int count, bool journalLocked) {
     const std::string why =
         journalLocked

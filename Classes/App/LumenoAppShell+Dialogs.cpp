@@ -233,6 +233,7 @@ void LumenoAppShell::showReopenedDatabase() {
     reloadSurahView();
     showDatabaseRepairAlert();
     showKeptChangesAlert();
+    showEarlierLogAlert();
 }
 
 void LumenoAppShell::actionSheetClickedButtonAtIndex(UIActionSheet* sheet, int buttonIndex) {

@@ -339,6 +339,7 @@ void LumenoAppShell::finishLaunching(const UIApplicationLaunchOptions& options) 
     }
     showDatabaseRepairAlert();
     showKeptChangesAlert();
+    showEarlierLogAlert();
     if (options.localNotification)
         applicationDidReceiveLocalNotification(UIApplication::sharedApplication(), *options.localNotification);
     if (!options.url.empty()) handleOpenURL(options.url);

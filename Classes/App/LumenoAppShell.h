@@ -117,6 +117,9 @@ public:
     // Says what the repair of the user database carried over and where the damaged file is.
     void showDatabaseRepairAlert();
     // Says what changes an earlier run left waiting were stored at this start.
+    // A log left beside the database for an earlier file (a backup restored since): set aside, or
+    // taken into the new file by another program.
+    void showEarlierLogAlert();
     void showKeptChangesAlert();
 
     // ---- Chapter-audio download (one at a time in the whole program) ----

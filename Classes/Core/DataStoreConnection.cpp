@@ -103,6 +103,10 @@ std::unique_lock<std::recursive_mutex> DataStoreConnection::lock(sqlite3* db) {
     return guard;
 }
 
+std::unique_lock<std::recursive_mutex> DataStoreConnection::tryLock(sqlite3* db) {
+    return std::unique_lock<std::recursive_mutex>(stateFor(db).lock, std::try_to_lock);
+}
+
 sqlite3_stmt* DataStoreConnection::cached(sqlite3* db, const char* sql, const char* tag) {
     if (!db) return nullptr;
     ConnectionState& state = stateFor(db);

@@ -54,6 +54,8 @@ public:
 
     // The connection's recursive lock (held for a whole operation).
     static std::unique_lock<std::recursive_mutex> lock(sqlite3* db);
+    // The same when no other thread holds it; an empty lock otherwise (nothing waits).
+    static std::unique_lock<std::recursive_mutex> tryLock(sqlite3* db);
 
     // The cached statement for `sql` on `db`, prepared on first use. On a prepare failure logs
     // "[tag] Error: failed to prepare statement with message '...'." (when tag is not empty)

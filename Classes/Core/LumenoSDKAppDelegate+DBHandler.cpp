@@ -413,12 +413,21 @@ void LumenoSDKAppDelegate::closeDatabases() {
     else if (lost < lossSaid_) changesStoredAfterAll(lossSaid_ - lost);
     lossSaid_ = 0;
     emptyLogBeforeQuit();
-    if (dbConnection_ && (!userFileStillOurs() || userFileMoved_)) keepLogOutOfReplacedFile();
     ChapterInfo::finalizeStatements();
-    closeConnection(dbConnection_);
-    closeConnection(dbConnectionAudioDownload_);
+    closeUserConnection(dbConnection_);
+    closeUserConnection(dbConnectionAudioDownload_);
     closeConnection(dbConnectionStatic_);
     closeConnection(dbConnectionSearch_);
+}
+
+void LumenoSDKAppDelegate::closeUserConnection(SQLiteConnection& connection) {
+    if (!connection) return;
+    auto guard = DataStoreConnection::lock(connection.get());
+    reachWriteStep(WriteStep::closing, connection.get());
+    // Nothing between this check and the close, whose checkpoint writes into the file.
+    if (!userFileStillOurs(connection.get()) || userFileMoved_) keepLogOutOfReplacedFile();
+    guard.unlock();
+    closeConnection(connection);
 }
 
 bool LumenoSDKAppDelegate::hasSlicedAudioInstalled() {

@@ -184,12 +184,91 @@ bool writeLogNote(const std::string& databasePath, const UserFileMark::LogOwnerN
     return false;
 }
 
+// 64-bit FNV-1a, over a page's number and its bytes.
+void addToDigest(uint64_t* digest, const unsigned char* bytes, size_t count) {
+    for (size_t i = 0; i < count; ++i) *digest = (*digest ^ bytes[i]) * 0x100000001b3ull;
+}
+
+// Reads the file SQLite holds open for `db` (none: the file at the path, which no connection has
+// open): a descriptor of our own on a file SQLite has open, once closed, would drop its locks.
+class FileReader {
+public:
+    FileReader(const std::string& path, sqlite3* db) {
+        if (db && sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file_) == SQLITE_OK && file_ &&
+            file_->pMethods)
+            return;
+        file_ = nullptr;
+        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    }
+    ~FileReader() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FileReader(const FileReader&) = delete;
+    FileReader& operator=(const FileReader&) = delete;
+    // Fills `count` bytes from `offset`; false when the file does not hold them all.
+    bool read(unsigned char* bytes, size_t count, off_t offset) {
+        if (file_) return file_->pMethods->xRead(file_, bytes, static_cast<int>(count), offset) == SQLITE_OK;
+        ssize_t n;
+        do n = fd_ < 0 ? -1 : ::pread(fd_, bytes, count, offset);
+        while (n < 0 && errno == EINTR);
+        return n == static_cast<ssize_t>(count);
+    }
+
+private:
+    sqlite3_file* file_ = nullptr;
+    int fd_ = -1;
+};
+
+// The identity of the file at the path (`db`: a connection holding it open), with the digest of the
+// pages `pages` names (none: of pages spread over the file that the log beside it does not hold);
+// nullopt when it cannot be read.
+std::optional<UserFileMark::FileIdentity> identityOf(const std::string& databasePath, sqlite3* db,
+                                                     const std::vector<uint32_t>* pages = nullptr) {
+    Header header;
+    struct stat st {};
+    FileReader file(databasePath, db);
+    if (::stat(databasePath.c_str(), &st) != 0 || !file.read(header.data(), header.size(), 0)) return std::nullopt;
+    // The page size, in the header's bytes 16 and 17 (1 stands for 65536).
+    const size_t stored = size_t{header[16]} << 8 | header[17];
+    const size_t pageSize = stored == 1 ? 65536 : stored;
+    if (pageSize < 512) return std::nullopt;
+    UserFileMark::FileIdentity id{st.st_dev, st.st_ino, {}, 0xcbf29ce484222325ull};
+    if (pages) {
+        id.pages = *pages;
+    } else {
+        const std::optional<std::vector<uint8_t>> log = NSFileManager::defaultManager().contentsAtPath(logPath(databasePath));
+        std::vector<uint32_t> inLog = WriteAheadLog::committedPages(
+            log ? std::string_view(reinterpret_cast<const char*>(log->data()), log->size()) : std::string_view());
+        std::sort(inLog.begin(), inLog.end());
+        const uint64_t count = static_cast<uint64_t>(st.st_size) / pageSize;
+        for (uint64_t i = 0; i < UserFileMark::kIdentityPages && i < count; ++i) {
+            // The first page from this share of the file on that the log does not hold.
+            for (uint64_t page = 1 + i * count / UserFileMark::kIdentityPages; page <= count; ++page) {
+                if (std::binary_search(inLog.begin(), inLog.end(), static_cast<uint32_t>(page))) continue;
+                if (id.pages.empty() || id.pages.back() < page) id.pages.push_back(static_cast<uint32_t>(page));
+                break;
+            }
+        }
+    }
+    std::vector<unsigned char> bytes(pageSize);
+    for (uint32_t page : id.pages) {
+        const unsigned char number[4] = {static_cast<unsigned char>(page >> 24), static_cast<unsigned char>(page >> 16),
+                                         static_cast<unsigned char>(page >> 8), static_cast<unsigned char>(page)};
+        addToDigest(&id.digest, number, sizeof number);
+        // A page past the file's end adds nothing, which differs from any page.
+        if (file.read(bytes.data(), pageSize, static_cast<off_t>(page - 1) * static_cast<off_t>(pageSize)))
+            addToDigest(&id.digest, bytes.data(), pageSize);
+    }
+    return id;
+}
+
 // Notes beside a log that holds changes which log it is and the file it belongs to; a log that
 // cannot be named is noted by nothing.
-void noteLogOwner(const std::string& databasePath, const Header& file, std::optional<UserFileMark::Folded> folded) {
+void noteLogOwner(const std::string& databasePath, sqlite3* db, const Header& file,
+                  std::optional<UserFileMark::Folded> folded) {
     const std::optional<WriteAheadLog::Salts> salts = saltsOfLog(databasePath);
     if (!salts) removeLogNote(databasePath);
-    else writeLogNote(databasePath, {salts, file, folded});
+    else writeLogNote(databasePath, {salts, file, folded, identityOf(databasePath, db)});
 }
 
 // The note beside the log: nullopt when there is none, or (with why) when it cannot be read as one.
@@ -227,6 +306,14 @@ UserFileMark::Folded foldedBy(const Header& header, int token) {
     return {UserFileMark::foldedOf(header).schemaCookie, static_cast<uint32_t>(token)};
 }
 
+// Whether a header's facts are what folding in this program's log, or a part of it, leaves: the
+// state of one of its commits since the log was last emptied, or of the last one before.
+bool isOwnFold(const UserFileMark::Folded& folded, const std::optional<Header>& knownHeader,
+               const std::vector<UserFileMark::Folded>& folds) {
+    if (knownHeader && UserFileMark::foldedOf(*knownHeader) == folded) return true;
+    return std::find(folds.begin(), folds.end(), folded) != folds.end();
+}
+
 // SQLite's commit hook, before anything of the commit is written: a non-zero answer turns the
 // commit into a rollback. No statement may run on the connection here, so the check does not look
 // at the file through it again.
@@ -234,8 +321,14 @@ int beforeCommit(void* target) {
     auto* hook = static_cast<LumenoSDKAppDelegate::HookTarget*>(target);
     DataStoreConnection::setCommitRefusal(std::nullopt);
     if (!hook->app->userFileStillOurs(hook->db, false)) return 1;
-    return hook->app->noteLogOwnerBeforeCommit(*hook) ? 0 : 1;
+    LumenoSDKAppDelegate::reachWriteStep(LumenoSDKAppDelegate::WriteStep::commitChecked, hook->db);
+    if (!hook->app->noteLogOwnerBeforeCommit(*hook)) return 1;
+    hook->app->countOwnCommit(*hook);
+    return 0;
 }
+
+std::mutex writeStepHookMutex;
+std::function<void(LumenoSDKAppDelegate::WriteStep, sqlite3*)> writeStepHook;
 
 // SQLite's hook after each commit in WAL mode (it takes the place of the automatic checkpoint).
 int afterCommit(void* app, sqlite3* db, const char*, int) {
@@ -246,7 +339,7 @@ int afterCommit(void* app, sqlite3* db, const char*, int) {
 // Keeps what the log held under a free name beside it; false with the reason and the system's
 // error when it could not be kept.
 bool keepCopyOfLog(const std::string& log, const std::optional<std::vector<uint8_t>>& bytes, int readError,
-                   std::string* why, int* code) {
+                   std::string* why, int* code, std::string* keptAs = nullptr) {
     if (!bytes) {
         *code = readError;
         *why = std::string("it could not be read: ") + std::strerror(readError);
@@ -264,6 +357,7 @@ bool keepCopyOfLog(const std::string& log, const std::optional<std::vector<uint8
         return false;
     }
     NSLog("The log of the replaced user database is kept as %@.", aside);
+    if (keptAs) *keptAs = aside;
     return true;
 }
 
@@ -290,14 +384,14 @@ bool holdsNothing(const std::string& databasePath) {
 // that still has it open would fold it in at its close, however it is named). False, with the
 // reason and the system's error, when it could not be set aside: the log is then left as it was,
 // for a start with room to set it aside.
-bool setLogAside(const std::string& databasePath, std::string* error, int* systemError) {
+bool setLogAside(const std::string& databasePath, std::string* error, int* systemError, std::string* keptAs) {
     if (holdsNothing(databasePath)) return true;
     const std::string log = logPath(databasePath);
     const std::optional<std::vector<uint8_t>> bytes = NSFileManager::defaultManager().contentsAtPath(log);
     const int readError = errno;
     std::string why;
     int code = 0;
-    if (!keepCopyOfLog(log, bytes, readError, &why, &code) || !emptyLogInPlace(log, &why, &code)) {
+    if (!keepCopyOfLog(log, bytes, readError, &why, &code, keptAs) || !emptyLogInPlace(log, &why, &code)) {
         NSLog("Error: the log of the replaced user database could not be set aside: %@", why);
         *error = "the log " + log + " left for another file could not be set aside: " + why;
         *systemError = code;
@@ -342,12 +436,16 @@ std::optional<std::string> LumenoSDKAppDelegate::folderInLogNotePlace() {
 
 bool LumenoSDKAppDelegate::setStaleLogAside(std::string* error, int* systemError) {
     const std::string path = userDatabasePath();
+    earlierLog_ = {};
+    bool present = false;
+    std::string why;
     if (logSize(path) == 0) {
+        // A log left at a quit is gone: another program folded it into the file at the path.
+        const std::optional<UserFileMark::LogOwnerNote> note = notedLogOwner(path, &present, &why);
+        if (note && note->log && note->identity) foldedElsewhere(path, *note);
         removeLogNote(path);
         return true;
     }
-    bool present = false;
-    std::string why;
     const std::optional<UserFileMark::LogOwnerNote> note = notedLogOwner(path, &present, &why);
     if (!present) return true;
     if (!note) {
@@ -367,7 +465,26 @@ bool LumenoSDKAppDelegate::setStaleLogAside(std::string* error, int* systemError
     }
     // The index beside it stays: another program that still reads the file shares it, and the
     // first connection to open the file alone makes it anew.
-    return setLogAside(path, error, systemError);
+    return setLogAside(path, error, systemError, &earlierLog_.setAside);
+}
+
+void LumenoSDKAppDelegate::foldedElsewhere(const std::string& path, const UserFileMark::LogOwnerNote& note) {
+    const std::optional<UserFileMark::FileIdentity> now = identityOf(path, nullptr, &note.identity->pages);
+    const std::optional<Header> header = headerOfPath(path);
+    if (!now || !header) return;
+    if (now->device == note.identity->device && now->inode == note.identity->inode &&
+        now->digest == note.identity->digest)
+        return;
+    // Another file took the path after the log was left (a restored backup). What its header
+    // holds tells whether that log went into it.
+    if (UserFileMark::foldedOf(*header) != note.folded) {
+        NSLog("The user database %@ is not the file Lumeno left its log beside; that log was not taken into it.", path);
+        return;
+    }
+    NSLog("The user database %@ is not the file Lumeno left its log beside, and another program took that log into "
+          "it: a backup restored there holds Lumeno's later changes over it.",
+          path);
+    earlierLog_.foldedIntoNew = true;
 }
 
 void LumenoSDKAppDelegate::watchForReplacement() {
@@ -378,7 +495,6 @@ void LumenoSDKAppDelegate::watchForReplacement() {
         replacedLog_ = {};
         userFileKnown_.reset();
         userFileFolds_.clear();
-        userFileCheckpoints_ = 0;
     }
     hookTargets_[0] = {this, dbConnection_.get()};
     hookTargets_[1] = {this, dbConnectionAudioDownload_.get()};
@@ -397,6 +513,9 @@ bool LumenoSDKAppDelegate::noteLogOwnerBeforeCommit(HookTarget& target) {
     {
         std::lock_guard<std::mutex> guard(userFileMutex_);
         target.token = std::uniform_int_distribution<int>()(userFileTokens_);
+        // The other connection sees this commit as another program's until it looks again.
+        for (HookTarget& other : hookTargets_)
+            if (&other != &target) other.versionCurrent = false;
     }
     std::lock_guard<std::mutex> guard(logNoteMutex_);
     target.committing = true;
@@ -428,6 +547,7 @@ void LumenoSDKAppDelegate::userFileCommitted(sqlite3* db) {
         if (t.db == db) target = &t;
     // The token's own commit.
     if (!target || target->stamping) return;
+    reachWriteStep(WriteStep::committed, db);
     if (userFileStillOurs(db)) {
         target->stamping = true;
         {
@@ -451,36 +571,55 @@ void LumenoSDKAppDelegate::userFileCommitted(sqlite3* db) {
             if (userFileFolds_.size() >= kFoldsKept) userFileFolds_.erase(userFileFolds_.begin());
             userFileFolds_.push_back(*folded);
         }
+        reachWriteStep(WriteStep::stamped, db);
     }
     checkpointUserFile(db);
 }
 
 void LumenoSDKAppDelegate::checkpointUserFile(sqlite3* db) {
+    reachWriteStep(WriteStep::checkpointBegins, db);
     if (!userFileStillOurs(db)) return;
     // The log belongs to a new inode holding the same bytes: folded into the old one, it would be lost.
     if (userFileMoved_) return;
+    int rc;
+    {
+        // Nothing waits between the check and the write: a thread held meanwhile (a capture of the
+        // window holds the main thread) would let a file put in place after the check be written.
+        // A read or a write of another connection makes it end at once; it is tried again later.
+        DataStoreConnection::WithoutWaiting now;
+        rc = sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    }
+    reachWriteStep(WriteStep::checkpointed, db);
+    // What the checkpoint left is judged as any other change of the file, never taken as ours
+    // unseen: a file put in place since the check holds another header.
+    if (!userFileStillOurs(db)) return;
+    const std::string path = userDatabasePath();
+    const unsigned version = dataVersion(db);
+    // The first checkpoint after the connections were opened: the file as the start left it.
+    bool first;
     {
         std::lock_guard<std::mutex> guard(userFileMutex_);
-        ++userFileCheckpoints_;
+        first = !userFileKnown_;
     }
-    const int rc = sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-    const std::string path = userDatabasePath();
-    const std::optional<FileState> now = stateOf(path);
-    const std::optional<Header> header = headerOfOpenFile(db);
-    const unsigned version = dataVersion(db);
+    const std::optional<FileState> started = first ? stateOf(path) : std::nullopt;
+    const std::optional<Header> startHeader = first ? headerOfOpenFile(db) : std::nullopt;
+    std::optional<Header> header;
     std::optional<UserFileMark::Folded> folded;
     {
         std::lock_guard<std::mutex> guard(userFileMutex_);
-        --userFileCheckpoints_;
-        userFileKnown_ = now;
-        userFileHeader_ = header;
+        if (first) {
+            userFileKnown_ = started;
+            userFileHeader_ = startHeader;
+        }
+        header = userFileHeader_;
         // A log not emptied: another connection's checkpoint may still fold it into the file.
         userFileSettled_ = rc == SQLITE_OK;
         if (userFileSettled_) userFileFolds_.clear();
         else if (!userFileFolds_.empty()) folded = userFileFolds_.back();
         for (HookTarget& target : hookTargets_)
-            if (target.db == db) target.dataVersion = version;
+            if (target.db == db) noteDataVersion(target, version);
     }
+    countOtherConnectionsUp(db);
     {
         std::lock_guard<std::mutex> guard(logNoteMutex_);
         const HookTarget* committing = nullptr;
@@ -496,7 +635,7 @@ void LumenoSDKAppDelegate::checkpointUserFile(sqlite3* db) {
         } else if (rc == SQLITE_OK) {
             removeLogNote(path);
         } else if (header) {
-            noteLogOwner(path, *header, folded);
+            noteLogOwner(path, db, *header, folded);
         }
     }
     if (rc == SQLITE_OK || checkpointRetryPosted_.exchange(true)) return;
@@ -531,6 +670,48 @@ void LumenoSDKAppDelegate::emptyLogBeforeQuit() {
         NSLog("Another program still reads the user database: its log %@ is left beside it.", logPath(path));
 }
 
+void LumenoSDKAppDelegate::countOtherConnectionsUp(sqlite3* db) {
+    for (HookTarget& target : hookTargets_) {
+        if (!target.db || target.db == db) continue;
+        // A connection in use stays as its last look left it; it looks again at its own next write.
+        auto guard = DataStoreConnection::tryLock(target.db);
+        if (!guard.owns_lock()) continue;
+        DataStoreConnection::WithoutWaiting now;
+        lookAgain(target.db);
+        const unsigned version = dataVersion(target.db);
+        const std::optional<Header> header = headerOfOpenFile(target.db);
+        std::lock_guard<std::mutex> lock(userFileMutex_);
+        // Only while the file is still as this program left it: a change since is judged by its count.
+        if (!header || header != userFileHeader_) continue;
+        noteDataVersion(target, version);
+    }
+}
+
+void LumenoSDKAppDelegate::noteDataVersion(HookTarget& target, unsigned version) {
+    target.dataVersion = version;
+    target.versionCurrent = true;
+    target.ownCommits = 0;
+}
+
+void LumenoSDKAppDelegate::countOwnCommit(HookTarget& target) {
+    std::lock_guard<std::mutex> guard(userFileMutex_);
+    ++target.ownCommits;
+}
+
+void LumenoSDKAppDelegate::setWriteStepHookForTesting(std::function<void(WriteStep, sqlite3*)> hook) {
+    std::lock_guard<std::mutex> guard(writeStepHookMutex);
+    writeStepHook = std::move(hook);
+}
+
+void LumenoSDKAppDelegate::reachWriteStep(WriteStep step, sqlite3* db) {
+    std::function<void(WriteStep, sqlite3*)> hook;
+    {
+        std::lock_guard<std::mutex> guard(writeStepHookMutex);
+        hook = writeStepHook;
+    }
+    if (hook) hook(step, db);
+}
+
 bool LumenoSDKAppDelegate::userFileStillOurs(sqlite3* db, bool mayLookAgain) {
     if (userFileReplaced_) return false;
     if (!db) db = dbConnection_.get();
@@ -538,52 +719,60 @@ bool LumenoSDKAppDelegate::userFileStillOurs(sqlite3* db, bool mayLookAgain) {
     const std::optional<FileState> now = stateOf(path);
     std::optional<FileState> known;
     std::optional<Header> knownHeader;
-    bool settled = true;
     std::vector<UserFileMark::Folded> folds;
     unsigned knownVersion = 0;
+    bool versionCurrent = false;
     {
         std::lock_guard<std::mutex> guard(userFileMutex_);
         if (!userFileKnown_) return true;
-        // A checkpoint of this program under way changes the file's size and time.
-        if (now && (userFileCheckpoints_ > 0 && !userFileMoved_ ? sameFile(*now, *userFileKnown_)
-                                                                  : unchanged(*now, *userFileKnown_)))
-            return true;
         known = userFileKnown_;
         knownHeader = userFileHeader_;
-        settled = userFileSettled_;
-        if (!settled) folds = userFileFolds_;
+        folds = userFileFolds_;
+        // The connection's own commits count in its data version as well.
         for (const HookTarget& target : hookTargets_)
-            if (target.db == db) knownVersion = target.dataVersion;
+            if (target.db == db) {
+                knownVersion = target.dataVersion + target.ownCommits;
+                versionCurrent = target.versionCurrent;
+            }
+    }
+    // A copy made within the tick of the file's clock keeps its time (and size, a copy of the same
+    // database): the header tells then too.
+    if (now && unchanged(*now, *known)) {
+        const std::optional<Header> header = userFileMoved_ ? headerOfPath(path) : headerOfOpenFile(db);
+        if (header && header == knownHeader) return true;
     }
     // The file's time or place changed: its header tells.
-    enum class Verdict { same, written, moved, replaced } verdict = Verdict::replaced;
+    enum class Verdict { same, folded, written, moved, replaced } verdict = Verdict::replaced;
     // The path still names the file SQLite holds open (the one noted, unless it moved).
     const bool sameInode = now && known && sameFile(*now, *known) && !userFileMoved_;
+    std::optional<Header> header;
+    unsigned version = 0;
     if (now) {
         // Outside a commit the connection looks again, so that it counts what others committed.
         if (sameInode && mayLookAgain && db) lookAgain(db);
-        const unsigned version = dataVersion(db);
-        const std::optional<Header> header = sameInode ? headerOfOpenFile(db) : headerOfPath(path);
+        version = dataVersion(db);
+        header = sameInode ? headerOfOpenFile(db) : headerOfPath(path);
         if (header && header == knownHeader) verdict = sameInode || userFileMoved_ ? Verdict::same : Verdict::moved;
-        // Written by another SQLite program (another reader of the folder): the connection saw its commit.
-        else if (header && sameInode && version != knownVersion) verdict = Verdict::written;
-        // Or this program's log, not yet emptied, folded in by another program's checkpoint.
-        else if (header && sameInode &&
-                 std::find(folds.begin(), folds.end(), UserFileMark::foldedOf(*header)) != folds.end())
+        // This program's log folded in, in part or whole, by its own checkpoint or another program's.
+        else if (header && sameInode && isOwnFold(UserFileMark::foldedOf(*header), knownHeader, folds))
+            verdict = Verdict::folded;
+        // Written by another SQLite program (another reader of the folder): the connection saw its
+        // commit. While it has not looked since the other connection of this program committed,
+        // that commit would count as well: the change is not told from a file put in place then.
+        else if (header && sameInode && versionCurrent && version > knownVersion)
             verdict = Verdict::written;
+    }
+    if (verdict != Verdict::replaced) {
         std::lock_guard<std::mutex> guard(userFileMutex_);
-        if (verdict != Verdict::replaced) {
-            userFileKnown_ = now;
-            if (verdict == Verdict::written) {
-                userFileHeader_ = header;
-                for (HookTarget& target : hookTargets_)
-                    if (target.db == db) target.dataVersion = version;
-            }
-        }
+        userFileKnown_ = now;
+        if (verdict == Verdict::folded || verdict == Verdict::written) userFileHeader_ = header;
+        for (HookTarget& target : hookTargets_)
+            if (target.db == db && (verdict == Verdict::written || (verdict == Verdict::same && sameInode && !versionCurrent)))
+                noteDataVersion(target, version);
     }
     if (verdict == Verdict::moved && !userFileMoved_.exchange(true)) {
         NSLog("The user database %@ was put back unchanged as a new file; changes go into its log.", path);
-        if (knownHeader) noteLogOwner(path, *knownHeader, std::nullopt);
+        if (knownHeader) noteLogOwner(path, db, *knownHeader, std::nullopt);
     }
     if (verdict != Verdict::replaced) return true;
     if (userFileReplaced_.exchange(true)) return false;

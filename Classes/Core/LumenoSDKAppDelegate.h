@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -108,6 +109,12 @@ public:
         std::string unreadableReason;
     };
     const KeptChanges& keptChanges() const { return keptChanges_; }
+    // What the last start found of a log left beside the user database for an earlier file.
+    struct EarlierLog {
+        std::string setAside;        // where it was kept, not taken into the file now there
+        bool foldedIntoNew = false;  // another program took it into the file now there
+    };
+    const EarlierLog& earlierLog() const { return earlierLog_; }
     // Stops the worker threads, finalizes the cached statements and closes the connections
     // in the order they were opened.
     void closeDatabases();
@@ -209,6 +216,11 @@ public:
         LumenoSDKAppDelegate* app = nullptr;
         sqlite3* db = nullptr;
         unsigned dataVersion = 0;  // the connection's data version when the file was last noted (under userFileMutex_)
+        // Whether dataVersion counts what the other connection of this program committed since:
+        // when it does not, a change it counts cannot be told from another program's (under userFileMutex_).
+        bool versionCurrent = true;
+        // Its own commits since: each counts in its data version too (under userFileMutex_).
+        unsigned ownCommits = 0;
         bool stamping = false;     // while its token is written (by the thread using the connection)
         int token = 0;             // the token its commit under way writes, drawn before that commit
         bool committing = false;   // from the note of its commit until its checkpoint (under logNoteMutex_)
@@ -218,6 +230,14 @@ public:
     // kill from now on has its owner known. False when the note could not be written: the commit
     // is then refused (the data store's failure says why).
     bool noteLogOwnerBeforeCommit(HookTarget& target);
+    // The commit of the connection goes ahead: its own data version will count it.
+    void countOwnCommit(HookTarget& target);
+    // The moments of a write to the user database at which a thread may be held for a while (a
+    // capture of the window holds the main thread) while the others go on: tests run there what
+    // another program does meanwhile. `db`: the connection writing.
+    enum class WriteStep { commitChecked, committed, stamped, checkpointBegins, checkpointed, closing };
+    static void setWriteStepHookForTesting(std::function<void(WriteStep, sqlite3*)> hook);
+    static void reachWriteStep(WriteStep step, sqlite3* db);
     // The start of a quit, before anything waits (a forced end may cut the rest short): changes
     // that wait for another program's lock and that the journal did not take are said lost now.
     void quitBegins();
@@ -393,6 +413,7 @@ private:
     // ---- Salvage (LumenoSDKAppDelegate+Salvage.cpp) ----
     std::optional<SalvageReport> salvageReport_;
     KeptChanges keptChanges_;
+    EarlierLog earlierLog_;
     int lossSaid_ = 0;  // changes said lost at the start of the quit under way
     bool repairedWhileRunning_ = false;
     // Keeps the damaged user database aside and rebuilds it through dbConnection. False with
@@ -406,13 +427,12 @@ private:
     // ---- A user database replaced while running (LumenoSDKAppDelegate+ReplacedFile.cpp) ----
     // The user database file as this program last left it (see FileState). Lock order: a
     // connection's own lock, then this one.
-    std::mutex userFileMutex_;  // guards the six below, replacedLog_ and the hook targets' data versions
+    std::mutex userFileMutex_;  // guards the five below, replacedLog_ and the hook targets' data versions
     std::optional<FileState> userFileKnown_;
     std::optional<UserFileMark::Header> userFileHeader_;  // its SQLite header
     bool userFileSettled_ = true;  // false while the log holds what no checkpoint folded in yet
     // What each commit since the log was last emptied leaves in the header once folded in.
     std::vector<UserFileMark::Folded> userFileFolds_;
-    int userFileCheckpoints_ = 0;  // checkpoints under way: the file's size and time may change meanwhile
     std::mt19937 userFileTokens_{std::random_device{}()};
     HookTarget hookTargets_[2];
     // Writes and removes the note beside the log, so that one connection's checkpoint does not
@@ -428,6 +448,13 @@ private:
     // written, and followed by a checkpoint, so that the log beside the file holds nothing between
     // writes. Called before the start writes, and again once every connection is open.
     void watchForReplacement();
+    // After a checkpoint on `db`: the other user connection, when it is free, looks again, so that
+    // its count of commits holds those of this program.
+    void countOtherConnectionsUp(sqlite3* db);
+    // The connection's data version counts every commit the file has seen from now on (under userFileMutex_).
+    static void noteDataVersion(HookTarget& target, unsigned version);
+    // Closes a user connection at quit, checked just before: the last close folds the log into the file.
+    void closeUserConnection(SQLiteConnection& connection);
     // Main thread, once: the user is told.
     void stopWritingToReplacedFile();
     // No connection empties its log into the file at the path when it closes.
@@ -442,6 +469,9 @@ private:
     // A folder in the place of the note beside the log that could not be set aside, every name
     // for it being taken: its path (every change is refused while it lies there), or none.
     static std::optional<std::string> folderInLogNotePlace();
+    // At start: the log noted beside the user database was folded in by another program; notes
+    // (earlierLog_) when the file at the path is another one than the note names and took it.
+    void foldedElsewhere(const std::string& path, const UserFileMark::LogOwnerNote& note);
     // Held platform task identifiers by kind.
     std::map<int, std::uint64_t> backgroundTasks_;
 };

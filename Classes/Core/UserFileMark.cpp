@@ -62,6 +62,16 @@ std::string UserFileMark::format(const LogOwnerNote& note) {
         for (size_t i = 0; i < 8; ++i) words[i] = static_cast<unsigned char>(values[i / 4] >> (8 * (3 - i % 4)));
         text += "\nfolded " + hex(words, sizeof words);
     }
+    if (note.identity) {
+        const FileIdentity& id = *note.identity;
+        unsigned char bytes[24 + 4 * kIdentityPages];
+        size_t count = 0;
+        for (uint64_t value : {id.device, id.inode, id.digest})
+            for (int shift = 56; shift >= 0; shift -= 8) bytes[count++] = static_cast<unsigned char>(value >> shift);
+        for (size_t i = 0; i < id.pages.size() && i < kIdentityPages; ++i)
+            for (int shift = 24; shift >= 0; shift -= 8) bytes[count++] = static_cast<unsigned char>(id.pages[i] >> shift);
+        text += "\nidentity " + hex(bytes, count);
+    }
     return text + "\n";
 }
 
@@ -79,7 +89,7 @@ std::optional<UserFileMark::LogOwnerNote> UserFileMark::parseNote(std::string_vi
         text.remove_prefix(end + 1);
     }
     if (lines.empty() || lines[0] != kFirstLine) return fail("it is not a note of this version");
-    if (lines.size() != 3 && lines.size() != 4) return fail("it does not have the lines of a note");
+    if (lines.size() < 3 || lines.size() > 5) return fail("it does not have the lines of a note");
     LogOwnerNote note;
     const auto log = valueOf(lines[1], "log");
     const auto file = valueOf(lines[2], "file");
@@ -89,11 +99,26 @@ std::optional<UserFileMark::LogOwnerNote> UserFileMark::parseNote(std::string_vi
         if (!unhex(*log, note.log->data(), note.log->size())) return fail("its log line is malformed");
     }
     if (!file || !unhex(*file, note.file.data(), note.file.size())) return fail("its file line is malformed");
-    if (lines.size() == 4) {
+    size_t next = 3;
+    if (next < lines.size() && valueOf(lines[next], "folded")) {
         unsigned char words[8];
-        const auto folded = valueOf(lines[3], "folded");
-        if (!folded || !unhex(*folded, words, sizeof words)) return fail("its folded line is malformed");
+        if (!unhex(*valueOf(lines[next], "folded"), words, sizeof words)) return fail("its folded line is malformed");
         note.folded = Folded{wordAt(words), wordAt(words + 4)};
+        ++next;
     }
+    if (next < lines.size()) {
+        const auto identity = valueOf(lines[next], "identity");
+        unsigned char bytes[24 + 4 * kIdentityPages];
+        const size_t count = identity ? identity->size() / 2 : 0;
+        if (!identity || count < 24 || (count - 24) % 4 != 0 || count > sizeof bytes ||
+            !unhex(*identity, bytes, count))
+            return fail("its identity line is malformed");
+        auto word64 = [&](size_t at) { return uint64_t{wordAt(bytes + at)} << 32 | wordAt(bytes + at + 4); };
+        FileIdentity id{word64(0), word64(8), {}, word64(16)};
+        for (size_t at = 24; at < count; at += 4) id.pages.push_back(wordAt(bytes + at));
+        note.identity = std::move(id);
+        ++next;
+    }
+    if (next != lines.size()) return fail("it does not have the lines of a note");
     return note;
 }

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace UserFileMark {
 
@@ -30,12 +31,25 @@ struct Folded {
 };
 Folded foldedOf(const Header& header);
 
+// The file a log was left beside, as a fold of that log leaves it: its place on the disk, and a
+// digest of pages spread over it that the log does not hold (a fold writes only the log's pages;
+// another file put in its place holds others, unless it is the same there).
+struct FileIdentity {
+    uint64_t device = 0, inode = 0;
+    std::vector<uint32_t> pages;  // at most kIdentityPages, each a page number from 1
+    uint64_t digest = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+constexpr size_t kIdentityPages = 32;
+
 struct LogOwnerNote {
     // The log the note was written for; none for a note written before a commit, when the log
     // that commit leaves cannot be named yet: it covers whichever log lies beside the file.
     std::optional<WriteAheadLog::Salts> log;
     Header file{};                 // the file's header as the reader left it beside that log
     std::optional<Folded> folded;  // the header's facts once the log is folded into the file
+    // Noted with a log that is left (none before a commit: the pages it will write are not known).
+    std::optional<FileIdentity> identity = std::nullopt;
 };
 
 // A note is a few hundred bytes; one larger is not read.

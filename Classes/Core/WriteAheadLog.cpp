@@ -78,3 +78,13 @@ size_t WriteAheadLog::committedLength(std::string_view log) {
     }
     return committed;
 }
+
+std::vector<uint32_t> WriteAheadLog::committedPages(std::string_view log) {
+    const size_t committed = committedLength(log);
+    std::vector<uint32_t> pages;
+    if (committed == 0) return pages;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(log.data());
+    const size_t frameBytes = kFrameHeaderBytes + bigEndian32(bytes + 8);
+    for (size_t at = kHeaderBytes; at < committed; at += frameBytes) pages.push_back(bigEndian32(bytes + at));
+    return pages;
+}

@@ -3,8 +3,10 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace WriteAheadLog {
 
@@ -12,6 +14,8 @@ namespace WriteAheadLog {
 // commit frame whose salts and checksums hold; 0 when no transaction in it is whole. Frames after
 // that length (a transaction cut short by a kill, an older generation of the log) are never read.
 size_t committedLength(std::string_view log);
+// The numbers of the database's pages that the committed part of the log holds, in log order.
+std::vector<uint32_t> committedPages(std::string_view log);
 
 // The size of the log's header; its salts tell one generation of the log from the next (a log
 // restarted or made anew has other salts).

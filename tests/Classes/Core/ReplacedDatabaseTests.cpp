@@ -28,12 +28,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -559,6 +561,145 @@ TEST_F(ReplacedDatabase, ABackupRestoredInPlaceWhileAnotherProgramReadsIsNotWrit
     }
 }
 
+// Removes the files a run leaves beside the user database: its log, index, note and copies kept aside.
+void removeLeftovers(const std::string& documents) {
+    for (const fs::directory_entry& entry : fs::directory_iterator(documents))
+        if (entry.path().filename().string().starts_with("lumenodyn.db-")) fs::remove(entry.path());
+}
+
+// The roads to restore a backup that the README and docs/known-limits.md give, each followed to the
+// letter after a quit that a sqlite3 shell's read kept from emptying the log ("Another program still
+// reads the user database: its log ... is left beside it"), and the two that lose the restore, which
+// the next start says. The backup holds 402 bookmarks; the file the reader left holds them with
+// other notes, and one more.
+TEST_F(ReplacedDatabase, EachWrittenRestoreRoadKeepsTheBackupOrTheNextStartSaysItWasUndone) {
+    enum class Road {
+        shellEndedThenCopied,      // the reader closed and no other program reading: cp
+        shellEndedThenRenamed,     // the same: mv
+        renamedReaderOpensFirst,   // mv while the shell reads; the reader is the next to open the path
+        copiedWhileShellReads,     // cp while the shell reads: its end takes the log into the backup
+        renamedSqliteOpensFirst,   // mv while the shell reads; another sqlite3 opens the path first
+    };
+    static const char* const names[] = {"the shell ended, then copied", "the shell ended, then renamed",
+                                        "renamed while the shell reads, the reader next",
+                                        "copied while the shell reads", "renamed while the shell reads, sqlite3 next"};
+    for (Road road : {Road::shellEndedThenCopied, Road::shellEndedThenRenamed, Road::renamedReaderOpensFirst,
+                      Road::copiedWhileShellReads, Road::renamedSqliteOpensFirst}) {
+        SCOPED_TRACE(names[static_cast<int>(road)]);
+        for (int i = 0; i < 402; ++i)
+            ASSERT_TRUE(ChapterInfo::insertBookmark(user(), 1 + i % 114, 1 + i / 114, false, 0, std::string("backup")));
+        ASSERT_TRUE(restoreFromAnotherProcess(Restore::renameOver, userDb(), backup()));
+        // Every row's page differs from the backup's, not only those the log will hold.
+        fixture::exec(user(), "UPDATE bookmarks SET note = 'changed after the backup'");
+        ASSERT_TRUE(ChapterInfo::insertBookmark(user(), 2, 255, false, 0, std::string("after the backup")));
+        quit();
+        OtherSQLiteProgram shell(userDb(), OtherSQLiteProgram::kRead, OtherSQLiteProgram::Access::readWrite);
+        LogCapture said;
+        ASSERT_NO_FATAL_FAILURE(runLeavingALog(shell));
+        ASSERT_TRUE(said.contains("Another program still reads the user database: its log"));
+
+        const bool copied = road == Road::shellEndedThenCopied || road == Road::copiedWhileShellReads;
+        if (road == Road::shellEndedThenCopied || road == Road::shellEndedThenRenamed) shell.stop();
+        ASSERT_TRUE(restoreFromAnotherProcess(copied ? Restore::copyInPlace : Restore::renameOver, backup(), userDb()));
+        shell.stop();
+        if (road == Road::renamedSqliteOpensFirst) {
+            OtherSQLiteProgram sqlite3(userDb(), "SELECT count(*) FROM bookmarks", OtherSQLiteProgram::Access::readWrite);
+            ASSERT_TRUE(sqlite3.begin());
+        }
+
+        ASSERT_TRUE(startAgain()) << app->startupFailure().detail;
+        const bool lost = road == Road::copiedWhileShellReads || road == Road::renamedSqliteOpensFirst;
+        EXPECT_EQ(app->earlierLog().foldedIntoNew, lost) << "the next start did not say what became of the restore";
+        if (!lost) {
+            EXPECT_EQ(
+                fixture::scalar(user(), "SELECT count(*) FROM pragma_integrity_check WHERE integrity_check = 'ok'"), 1);
+            EXPECT_EQ(fixture::scalar(user(), "SELECT count(*) FROM bookmarks"), 402);
+            EXPECT_EQ(ChapterInfo::getBookmarkNote(user(), 3, 1), "backup");
+            EXPECT_EQ(app->earlierLog().setAside.empty(), road != Road::renamedReaderOpensFirst);
+        }
+        quit();
+        fs::remove(userDb());
+        removeLeftovers(documents);
+        fs::remove(backup());
+        ASSERT_TRUE(startAgain());
+    }
+}
+
+// Runs what another program does while a thread of the reader is held at a step of its writes (a
+// capture of the window holds the main thread for a moment while the other threads go on): at
+// the first step `at` the main thread reaches, the action runs and the thread goes on after it.
+class HeldAtWriteStep {
+public:
+    using Step = LumenoSDKAppDelegate::WriteStep;
+    HeldAtWriteStep(Step at, std::function<void()> action) : at_(at), action_(std::move(action)) {
+        LumenoSDKAppDelegate::setWriteStepHookForTesting([this, main = std::this_thread::get_id()](Step step, sqlite3*) {
+            if (step != at_ || std::this_thread::get_id() != main || reached.exchange(true)) return;
+            action_();
+        });
+    }
+    ~HeldAtWriteStep() { LumenoSDKAppDelegate::setWriteStepHookForTesting(nullptr); }
+    HeldAtWriteStep(const HeldAtWriteStep&) = delete;
+    HeldAtWriteStep& operator=(const HeldAtWriteStep&) = delete;
+
+    std::atomic<bool> reached{false};
+
+private:
+    Step at_;
+    std::function<void()> action_;
+};
+
+// A backup copied over the file in place while a sqlite3 shell's read keeps the reader's log,
+// with the main thread held at each step of its next change or of its quit; meanwhile a worker
+// stores a bookmark through the audio installer's connection, or nothing. No write of either
+// thread goes into the backup, the reader says it was replaced, and once the shell has ended
+// (its close folds whatever the log holds into the file) the backup is as it was restored.
+TEST_F(ReplacedDatabase, ABackupCopiedInPlaceWhileTheMainThreadIsHeldAtAnyStepIsNeverWritten) {
+    using Step = LumenoSDKAppDelegate::WriteStep;
+    static const char* const names[] = {"the commit checked", "committed", "its token written",
+                                        "the checkpoint begun", "the checkpoint done", "the quit closing"};
+    for (Step step : {Step::commitChecked, Step::committed, Step::stamped, Step::checkpointBegins, Step::checkpointed,
+                      Step::closing})
+        for (bool workerWrites : {false, true}) {
+            SCOPED_TRACE(std::string("held at ") + names[static_cast<int>(step)] +
+                         (workerWrites ? ", a worker writing meanwhile" : ""));
+            makeBackup(BackupBy::copy);
+            quit();
+            OtherSQLiteProgram shell(userDb(), OtherSQLiteProgram::kRead, OtherSQLiteProgram::Access::readWrite);
+            ASSERT_NO_FATAL_FAILURE(startWhileAnotherProgramReads(shell));
+            LogCapture said;
+            bool restored = false;
+            std::thread worker;
+            {
+                HeldAtWriteStep held(step, [&] {
+                    restored = restoreFromAnotherProcess(Restore::copyInPlace, backup(), userDb());
+                    // Not waited for: it may need the lock the held thread has.
+                    if (workerWrites)
+                        worker = std::thread([db = app->dbConnectionAudioDownload()] {
+                            (void)ChapterInfo::insertBookmark(db, 4, 1, false, 0, std::string("worker"));
+                        });
+                });
+                (void)ChapterInfo::insertBookmark(user(), 3, 2, false, 0, std::string("next"));
+                if (worker.joinable()) worker.join();
+                RunLoop::main().advance(1000);
+                RunLoop::main().runUntilIdle();
+                (void)ChapterInfo::insertBookmark(user(), 3, 3, false, 0, std::string("later"));
+                quit();
+                if (worker.joinable()) worker.join();
+                ASSERT_TRUE(held.reached) << "the step was not reached";
+            }
+            ASSERT_TRUE(restored);
+            EXPECT_TRUE(said.contains("was replaced by another file while Lumeno ran")) << "the restore was not noticed";
+            shell.stop();
+            expectTheBackupUntouched();
+            EXPECT_FALSE(ChapterInfo::isBookmarked(user(), 4, 1));
+            fixture::exec(user(), "DELETE FROM bookmarks");
+            quit();
+            removeLeftovers(documents);
+            fs::remove(backup());
+            ASSERT_TRUE(startAgain());
+        }
+}
+
 // Another reader of the folder stores a change after this reader's: its quit looks at the file
 // again and does not take it for a replaced one, nor set the shared log aside.
 TEST_F(ReplacedDatabase, AQuitAfterAnotherReadersWriteDoesNotTakeTheFileForAReplacedOne) {
@@ -772,12 +913,6 @@ TEST_F(ReplacedDatabase, ALogThatFindsNoRoomForItsCopyIsStillEmptiedAndSaidNotKe
     // Its close folds whatever the log still holds into the file at the path.
     shell.stop();
     expectTheBackupUntouched();
-}
-
-// Removes the files a run leaves beside the user database: its log, index, note and copies kept aside.
-void removeLeftovers(const std::string& documents) {
-    for (const fs::directory_entry& entry : fs::directory_iterator(documents))
-        if (entry.path().filename().string().starts_with("lumenodyn.db-")) fs::remove(entry.path());
 }
 
 // The child's part: starts on the folder, says so on `ready` and waits on `go` (another program's

@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > UserFileMark::kNoteMaxBytes) std::abort();
     const std::string written = UserFileMark::format(*note);
     const auto again = UserFileMark::parseNote(written, &why);
-    if (!again || again->log != note->log || again->file != note->file || again->folded != note->folded) std::abort();
+    if (!again || again->log != note->log || again->file != note->file || again->folded != note->folded ||
+        again->identity != note->identity) std::abort();
     if (UserFileMark::format(*again) != written) std::abort();
     return 0;
 }
