@@ -211,8 +211,8 @@ void AboutViewController::contactByMail(const std::string& mail) {
         UIView* in = self && self->isViewLoaded() ? self->view() : nullptr;
         if (opening.outcome == Outcome::noProgram || opening.outcome == Outcome::refused)
             showComposerAlert(in, "Cannot Open Link",
-                              stringWithFormat(userLocalizedString("No program on this computer opens \"%@:\" links.").c_str(),
-                                               "mailto"));
+                              stringWithFormat(userLocalizedString("No program on this computer opens \"%@\" links.").c_str(),
+                                               str::leftToRightIsolate("mailto:")));
         else if (opening.outcome == Outcome::notKnownYet)
             showComposerAlert(in, "Cannot Open Link",
                               userLocalizedString("The desktop did not tell in time which program takes mail. Please try "

@@ -1,6 +1,7 @@
 #include "toolkit/controllers/TTWebController.h"
 
 #include "platform/foundation/Format.h"
+#include "platform/foundation/StringUtils.h"
 #include "platform/net/URLParts.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/hosting/UIScrollView.h"
@@ -195,10 +196,10 @@ bool TTWebController::webViewShouldStartLoadWithRequest(UIWebView*, const NSURLR
               TTToolkitLocalizedString("Cannot Open Link"),
               answer == UIApplication::LinkAnswer::notKnownYet
                   ? stringWithFormat(TTToolkitLocalizedString("The desktop has not told yet which program opens "
-                                                              "\"%@:\" links. Please try again in a moment.").c_str(),
-                                     scheme)
-                  : stringWithFormat(TTToolkitLocalizedString("No program on this computer opens \"%@:\" links.").c_str(),
-                                     scheme));
+                                                              "\"%@\" links. Please try again in a moment.").c_str(),
+                                     str::leftToRightIsolate(scheme + ":"))
+                  : stringWithFormat(TTToolkitLocalizedString("No program on this computer opens \"%@\" links.").c_str(),
+                                     str::leftToRightIsolate(scheme + ":")));
         });
     return false;
   }
