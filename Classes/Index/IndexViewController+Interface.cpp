@@ -86,10 +86,10 @@ std::shared_ptr<UIView> buildIndexView(IndexViewController& c) {
 
     c.viewTablePartition = std::make_shared<UIView>(CGRectMake(0, 0, w - kJuzBarWidth, 23));
     c.viewTablePartition->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
-    // The juz under the finger on the bar, in the dark of the reading screen's fast-scroll bubble:
-    // a caption, not one more of the list's juz headers.
-    c.viewTablePartition->setBackgroundColor(UIColor::colorWithRed(0, 0, 0, 0.7));
-    c.viewTablePartition->setOpaque(false);
+    // The juz under the finger on the bar, dark with white letters as the reading screen's
+    // fast-scroll bubble: a caption, not one more of the list's juz headers.
+    c.viewTablePartition->setBackgroundColor(UIColor::colorWithRed(60 / 255.0, 46 / 255.0, 28 / 255.0, 1));
+    c.viewTablePartition->setOpaque(true);
     c.viewTablePartition->setHidden(true);
     c.viewTablePartition->setUserInteractionEnabled(false);
     c.lblPartitionTitle = clearLabel(CGRectMake(0, 0, w - kJuzBarWidth, 23), UIFont::fontWithName("Helvetica-Bold", 15),

@@ -312,7 +312,7 @@ TEST_F(OwnPagesTest, LinkOfAnotherProgramGoesToItOrAnAlertSaysNoneOpensIt) {
   ASSERT_NE(web->alert(), nullptr);
   EXPECT_TRUE(web->alert()->isVisible());
   EXPECT_EQ(web->alert()->title(), "Cannot Open Link");
-  EXPECT_NE(web->alert()->message().find("\"tallowmirlog:\""), std::string::npos) << web->alert()->message();
+  EXPECT_NE(web->alert()->message().find("\"\u2066tallowmirlog:\u2069\""), std::string::npos) << web->alert()->message();
   EXPECT_EQ(web->title(), "Help");
   EXPECT_EQ(web->URL(), page);
   EXPECT_FALSE(web->backButton()->isEnabled());
