@@ -1,5 +1,6 @@
 #include "Classes/App/AppToolkit.h"
 
+#include "Classes/App/CountPhrase.h"
 #include "Classes/Core/Language.h"
 #include "Classes/Core/LumenoSDKAppDelegate.h"
 #include "platform/foundation/Localization.h"
@@ -42,6 +43,7 @@ void start() {
     TTSetLocalizedStringLookup(&Language::get);
     setPlatformStringLookup(&Language::get);
     setPlatformRightToLeftLookup(&LumenoSDKAppDelegate::IsLanguageArabic);
+    setPlatformCountLookup([](long long n, const std::string& key) { return countPhrase(static_cast<int>(n), key); });
     TTNavigator::startOnFirstUse([](TTNavigator& navigator) {
         static KeyWindowRoot keyWindowRoot;
         navigator.setDelegate(&keyWindowRoot);

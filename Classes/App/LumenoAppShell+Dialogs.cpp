@@ -4,12 +4,10 @@
 #include "social/Facebook.h"
 #include "Classes/App/LumenoAppShell.h"
 
-#include <charconv>
-#include <optional>
-
 #include "Classes/App/OfferedPage.h"
 #include "Classes/App/ShellScreens.h"
 #include "Classes/App/TabBarViewController.h"
+#include "Classes/App/VerseLink.h"
 #include "Classes/Core/ChapterInfo.h"
 #include "Classes/Core/Language.h"
 #include "Classes/Core/NSString+More.h"
@@ -36,15 +34,6 @@ NSUserDefaults& defaults() { return NSUserDefaults::standardUserDefaults(); }
 
 std::string tr(const std::string& key) { return Language::get(key, key); }
 
-// A whole decimal number and nothing else.
-std::optional<int> strictInt(const std::string& text) {
-    int value = 0;
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
-    return value;
-}
-
 void showAlert(const std::string& title, const std::string& message, UIAlertViewDelegate* delegate) {
     auto alert = std::make_shared<UIAlertView>(tr(title), tr(message), delegate, tr("OK"), std::vector<std::string>{});
     alert->show();
@@ -67,26 +56,16 @@ LumenoAppShell::LinkOutcome LumenoAppShell::openLink(const std::string& url) {
     }
     // The scheme is case-insensitive; a link of it in any other form ("lumeno:2:255") is ours too.
     if (str::hasPrefixIgnoringASCIICase(url, "lumeno:")) {
-        const std::vector<std::string> pieces = NSString::explode(url, "//");
-        std::vector<std::string> fields;
-        if ((pieces.size() == 2 || pieces.size() == 3) && str::hasPrefixIgnoringASCIICase(url, "lumeno://"))
-            fields = NSString::explode(pieces.back(), ":");
-        bool opened = false;
-        if (fields.size() == 2 || fields.size() == 3) {
-            // The link comes from outside: only a real chapter and verse open (a translation
-            // in the third field is ignored).
-            std::optional<int> surah = strictInt(fields[0]);
-            std::optional<int> verse = strictInt(fields[1]);
-            opened = surah && verse && *surah >= 1 && *surah <= 114 && *verse >= -1 &&
-                     *verse <= ChapterInfo::getVersesFromNumber(*surah);
-            if (opened) {
-                NSLog("The link %@ opens %i:%i", str::quoteForMessage(url), *surah, *verse);
-                showVerseInFront(*surah, *verse);
-            }
+        // The link comes from outside: only a real chapter and verse open (a translation in the
+        // third field is ignored).
+        const VerseLink link = VerseLink::read(url);
+        if (!link.problem.empty()) {
+            NSLog("The link %@ was ignored: %@", str::quoteForMessage(url), link.problem);
+            return LinkOutcome::Ignored;
         }
-        if (opened) return LinkOutcome::Opened;
-        NSLog("The link %@ was ignored: it names no chapter and verse", str::quoteForMessage(url));
-        return LinkOutcome::Ignored;
+        NSLog("The link %@ opens %i:%i", str::quoteForMessage(url), link.surah, link.verse);
+        showVerseInFront(link.surah, link.verse);
+        return LinkOutcome::Opened;
     }
     // Another scheme: the social network session's answer (its login callback).
     return facebook_ && facebook_->handleOpenURL(url) ? LinkOutcome::Opened : LinkOutcome::Refused;
@@ -135,11 +114,12 @@ void LumenoAppShell::tellAFriend() {
         return;
     }
     const std::string page = str::xmlEscape(reviewPageAddress());
-    std::string body = tr("Assalamualaikum,<br><br>I'm really enjoying using Lumeno, thought you might like it "
-                          "too:<br><br>Lumeno on the App Store: ");
-    if (!page.empty()) body += stringWithFormat("<a href=\"%@\">%@</a>", page, page);
-    // Without a page the line that names it goes (its words are the last of the greeting).
-    else if (const size_t line = body.rfind("<br><br>"); line != std::string::npos) body.resize(line);
+    // Without a page the greeting ends its sentence instead of leading to the line that names it.
+    std::string body =
+        page.empty() ? tr("Assalamualaikum,<br><br>I'm really enjoying using Lumeno, thought you might like it too.")
+                     : tr("Assalamualaikum,<br><br>I'm really enjoying using Lumeno, thought you might like it "
+                          "too:<br><br>Lumeno on the App Store: ") +
+                           stringWithFormat("<a href=\"%@\">%@</a>", page, page);
     body += tr("<br><br>salam,<br>");
     mailComposer_ = std::make_shared<MFMailComposeViewController>();
     mailComposer_->setMailComposeDelegate(this);

@@ -9,6 +9,7 @@
 #include "Classes/Core/Language.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/StringUtils.h"
 #include "platform/ui/hosting/UIAlertView.h"
 #include "platform/ui/hosting/UIBarButtonItem.h"
 #include "platform/ui/hosting/UINavigationController.h"
@@ -17,6 +18,19 @@
 namespace {
 
 constexpr const char* kTabTitles[] = {"Quran", "Bookmarks", "Search", "More"};
+
+// The count a badge shows, in Latin or Arabic-Indic digits; nullopt for none or another text.
+std::optional<int> badgeCount(const std::optional<std::string>& badge) {
+    if (!badge || badge->empty()) return std::nullopt;
+    int count = 0;
+    for (char32_t c : str::toUtf32(*badge)) {
+        const bool latin = c >= U'0' && c <= U'9', arabic = c >= U'\u0660' && c <= U'\u0669';
+        if ((!latin && !arabic) || count > 100000) return std::nullopt;
+        count = 10 * count + static_cast<int>(c - (latin ? U'0' : U'\u0660'));
+    }
+    return count;
+}
+
 constexpr const char* kWaitForComposer = "showVerseInFront";
 constexpr double kComposerCheckSeconds = 0.5;
 
@@ -151,8 +165,13 @@ void LumenoAppShell::filterSearchViewWithSavedSearch(const std::shared_ptr<Saved
 void LumenoAppShell::resetTabbarLabels() {
     if (!tabBarController_) return;
     for (int i = 0; i < 4; ++i)
-        if (UIViewController* tab = tabBarController_->getViewControllerAtIndex(i))
-            tab->tabBarItem()->setTitle(Language::get(kTabTitles[i], kTabTitles[i]));
+        if (UIViewController* tab = tabBarController_->getViewControllerAtIndex(i)) {
+            UITabBarItem& item = *tab->tabBarItem();
+            item.setTitle(Language::get(kTabTitles[i], kTabTitles[i]));
+            // A badge's count is written again in the interface's digits.
+            if (const std::optional<int> count = badgeCount(item.badgeValue()))
+                item.setBadgeValue(InterfaceNumber(*count));
+        }
     tabBarController_->tabBarItemsChanged();
 }
 

@@ -77,6 +77,10 @@ StartupErrorTexts startupErrorTexts(const StartupFailure& failure) {
         return {tr("This folder cannot be written:"),
                 tr("Nothing was changed. Make the folder writable (check its permissions and that its disk is not "
                    "read-only), then start Lumeno again.")};
+    case Cause::FolderIsAFile:
+        return {tr("This is a file, where Lumeno needs a folder:"),
+                tr("Nothing was changed. Lumeno keeps its data in a folder at this place. Move or rename the file, "
+                   "then start Lumeno again.")};
     case Cause::DiskFull:
         return {tr("The disk holding this folder is full:"),
                 tr("Nothing was changed. Free some disk space, then start Lumeno again.")};

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "Classes/App/VerseLink.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/QuotedText.h"
@@ -221,7 +222,7 @@ SingleInstance::Role SingleInstance::claim(const std::string& link, const std::s
         }
         if (said == "ignored" || said == "refused") {
             if (error)
-                *error = said == "ignored" ? "it names no chapter and verse" : "the running reader takes no such link";
+                *error = said == "ignored" ? VerseLink::read(link).problem : "the running reader takes no such link";
             return notTheReader(Role::NotOpened);
         }
         return notTheReader(

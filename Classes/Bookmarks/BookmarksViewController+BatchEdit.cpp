@@ -104,7 +104,7 @@ void BookmarksViewController::batchEditButtonPressed(UIButton* sender) {
         auto composer = std::make_shared<MFMailComposeViewController>();
         composer->setMessageBody(mailBodyForSelection(), true);
         // Each bookmark ends at a rule: a cut link counts the bookmarks it leaves out.
-        composer->setSectionsLeftOutFormat(tr("%i of %i bookmarks are left out here; the whole message is in %@"));
+        composer->setSectionsCountedAs("of %@ bookmarks");
         composer->setMailComposeDelegate(this);
         composer->setDraftTopic("bookmarks");
         presentModalViewController(composer, true);

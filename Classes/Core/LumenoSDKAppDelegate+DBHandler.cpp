@@ -84,8 +84,22 @@ void closeConnection(SQLiteConnection& connection) {
 }
 
 StartupFailure::Cause causeOfWriteError(int code) {
+    if (code == ENOTDIR) return StartupFailure::Cause::FolderIsAFile;
     return isNoSpaceError(code) ? StartupFailure::Cause::DiskFull
                                 : StartupFailure::Cause::FolderNotWritable;
+}
+
+// The file that stands where a folder of the path should be: the path itself or the nearest
+// of its parents that exists (nullopt when that is a folder).
+std::optional<std::string> fileInPlaceOfFolder(std::string path) {
+    struct stat st {};
+    while (::stat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR)) {
+        const std::string parent = str::deletingLastPathComponent(path);
+        if (parent.empty() || parent == path) return std::nullopt;
+        path = parent;
+    }
+    if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return std::nullopt;
+    return path;
 }
 
 // Writes, flushes and removes a one-byte file in the folder: the error that stopped it, or 0.
@@ -101,7 +115,8 @@ int trialWriteError(const std::string& folder) {
 }
 
 bool isFolderFault(StartupFailure::Cause cause) {
-    return cause == StartupFailure::Cause::DiskFull || cause == StartupFailure::Cause::FolderNotWritable;
+    return cause == StartupFailure::Cause::DiskFull || cause == StartupFailure::Cause::FolderNotWritable ||
+           cause == StartupFailure::Cause::FolderIsAFile;
 }
 
 // Why an existing user database cannot be used. A file that is not a database, or a damaged
@@ -121,6 +136,7 @@ StartupFailure::Cause causeOfOpenFailure(const OpenError& error) {
     case ENOSPC:
     case EDQUOT: return Cause::DiskFull;
     case EROFS: return Cause::FolderNotWritable;
+    case ENOTDIR: return Cause::FolderIsAFile;
     default: break;
     }
     if (const int code = trialWriteError(Paths::documents())) return causeOfWriteError(code);
@@ -158,6 +174,9 @@ void LumenoSDKAppDelegate::reportOpenFailure(const std::string& message) {
 
 void LumenoSDKAppDelegate::failStartup(StartupFailure::Cause cause, std::string file, std::string detail,
                                        std::string keptCopy) {
+    // The screen names the file in the folder's way, which may lie above the folder.
+    if (cause == StartupFailure::Cause::FolderIsAFile)
+        if (std::optional<std::string> blocking = fileInPlaceOfFolder(file)) file = std::move(*blocking);
     startupFailure_ = {cause, std::move(file), std::move(detail), std::move(keptCopy)};
 }
 

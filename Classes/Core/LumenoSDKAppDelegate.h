@@ -51,6 +51,7 @@ struct StartupFailure {
         None,
         TemplateMissing,     // the bundle lacks the user-database template
         FolderNotWritable,   // Documents cannot be written (permissions, read-only disk)
+        FolderIsAFile,       // a file stands where Documents (or a folder above it) should be
         DiskFull,            // no space left for the user database
         FileUnreadable,      // the user database cannot be read (permissions)
         NotADatabase,        // the user database is not a database

@@ -86,15 +86,16 @@ std::shared_ptr<UIView> buildIndexView(IndexViewController& c) {
 
     c.viewTablePartition = std::make_shared<UIView>(CGRectMake(0, 0, w - kJuzBarWidth, 23));
     c.viewTablePartition->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
-    c.viewTablePartition->setOpaque(false);
+    // The juz under the finger on the bar, dark with white letters as the reading screen's
+    // fast-scroll bubble: a caption, not one more of the list's juz headers.
+    c.viewTablePartition->setBackgroundColor(UIColor::colorWithRed(60 / 255.0, 46 / 255.0, 28 / 255.0, 1));
+    c.viewTablePartition->setOpaque(true);
     c.viewTablePartition->setHidden(true);
     c.viewTablePartition->setUserInteractionEnabled(false);
-    c.imgPartitionBG = std::make_shared<UIImageView>(CGRectMake(44, 0, w - kJuzBarWidth - 44, 23));
-    c.imgPartitionBG->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
-    c.viewTablePartition->addSubview(c.imgPartitionBG);
-    c.lblPartitionTitle = clearLabel(CGRectMake(58, 0, w - kJuzBarWidth - 58, 23), UIFont::fontWithName("Helvetica", 13),
-                                     UIColor::colorWithRed(88 / 255.0, 66 / 255.0, 29 / 255.0, 1));
-    c.lblPartitionTitle->setTextAlignment(UITextAlignmentLeading);
+    c.lblPartitionTitle = clearLabel(CGRectMake(0, 0, w - kJuzBarWidth, 23), UIFont::fontWithName("Helvetica-Bold", 15),
+                                     UIColor::whiteColor());
+    c.lblPartitionTitle->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
+    c.lblPartitionTitle->setTextAlignment(UITextAlignmentCenter);
     c.viewTablePartition->addSubview(c.lblPartitionTitle);
     c.viewCenterContainer->addSubview(c.viewTablePartition);
 

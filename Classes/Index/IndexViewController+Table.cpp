@@ -15,6 +15,8 @@
 namespace {
 NSUserDefaults& defaults() { return NSUserDefaults::standardUserDefaults(); }
 constexpr double kHeaderHeight = 23;
+// Wider than the partition image's two ends, so that its last columns are drawn as they are.
+constexpr double kStripSourceWidth = 400;
 }  // namespace
 
 std::string IndexViewController::juzNumber(int juz) {
@@ -74,6 +76,15 @@ void IndexViewController::buildSectionViews() {
         header->setAutoresizingMask(mask);
         header->setBackgroundColor(UIColor::clearColor());
         header->setOpaque(false);
+        // Beside the image, over the rows' speaker column, the image's plain end: a pinned header
+        // lets no row show through at its left.
+        auto strip = std::make_shared<UIView>(CGRectMake(0, 0, 44, kHeaderHeight));
+        strip->setClipsToBounds(true);
+        strip->setUserInteractionEnabled(false);
+        auto plainEnd = std::make_shared<UIImageView>(CGRectMake(44 - kStripSourceWidth, 0, kStripSourceWidth, kHeaderHeight));
+        plainEnd->setImage(partition);
+        strip->addSubview(plainEnd);
+        header->addSubview(strip);
         auto image = std::make_shared<UIImageView>(CGRectMake(44, 0, w - 44, kHeaderHeight));
         image->setImage(partition);
         image->setAutoresizingMask(mask);

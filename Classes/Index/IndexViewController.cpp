@@ -71,7 +71,6 @@ void IndexViewController::viewDidLoad() {
         btnSections->setBackgroundImage(stretchable("black-button.png", 16), UIControlStateNormal);
         btnSections->setBackgroundImage(stretchable("black-button-t.png", 16), UIControlStateHighlighted);
     }
-    if (imgPartitionBG) imgPartitionBG->setImage(stretchable("index-sections-partition.png", 115));
     if (btnTopCurrentSurah) {
         btnTopCurrentSurah->setBackgroundImage(stretchable("button-arrow-right.png", 19), UIControlStateNormal);
         btnTopCurrentSurah->setBackgroundImage(stretchable("button-arrow-right-t.png", 19), UIControlStateHighlighted);

@@ -48,7 +48,6 @@ public:
     std::shared_ptr<UITableView> surahListTable;
     std::shared_ptr<UIView> viewTablePartition;
     std::shared_ptr<UILabel> lblPartitionTitle;
-    std::shared_ptr<UIImageView> imgPartitionBG;
     std::shared_ptr<UIScrollableBar> viewJuzzScroller;
     std::shared_ptr<UIView> viewCenterContainer, viewIndexDownloadContainer;
     std::shared_ptr<UILabel> lblIndexDownload;

@@ -97,7 +97,6 @@ std::shared_ptr<UIView> buildSurahView(UIViewController& owner) {
 
     s.lblLoading = std::make_shared<UILabel>(CGRect{{0, top + 40}, {W, 24}});
     s.lblLoading->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
-    s.lblLoading->setText("Loading...");
     s.lblLoading->setTextAlignment(UITextAlignmentCenter);
     s.lblLoading->setTextColor(sepia());
     s.lblLoading->setBackgroundColor(UIColor::clearColor());

@@ -9,6 +9,7 @@
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/UIScreen.h"
+#include "toolkit/foundation/TTGlobal.h"
 
 namespace {
 
@@ -300,7 +301,11 @@ void SurahViewController::switchToSurah(int surah, bool play) {
 }
 
 void SurahViewController::hideVersesBeforeLoading(bool hideTable, bool) {
-    if (lblLoading) lblLoading->setAlpha(1);
+    // Worded when shown: the interface language may have changed since the screen was built.
+    if (lblLoading) {
+        lblLoading->setText(TTToolkitLocalizedString("Loading..."));
+        lblLoading->setAlpha(1);
+    }
     if (tblVerses) {
         tblVerses->setUserInteractionEnabled(false);
         if (hideTable) tblVerses->setAlpha(0);

@@ -17,7 +17,6 @@ bool sameText(const std::string& a, const std::string& b) { return str::equalsCa
 
 struct Example {
     const char* text;
-    int hits;
     int translation;
 };
 
@@ -27,9 +26,15 @@ std::string SavedSearchStore::queryFor(const SavedSearch& search) {
     return search.iTranslation() == 0 ? ArabicSpelling::foldQuery(search.strSearchText()) : search.strSearchText();
 }
 
-bool SavedSearchStore::recordSearch(sqlite3* userDb, const std::string& query, int translation, int hitCount) {
+SearchResult::List SavedSearchStore::hitsOf(sqlite3* contentDb, const SavedSearch& search) {
+    int limitReached = 0;  // ignored: the rows the statements give are the hits
+    return ChapterInfo::getSearchResults(contentDb, search.iTranslation(), queryFor(search), &limitReached);
+}
+
+bool SavedSearchStore::recordSearch(sqlite3* userDb, sqlite3* contentDb, const std::string& query, int translation,
+                                    int hitCount) {
     if (!userDb || query.empty()) return false;
-    seedExamples(userDb);
+    seedExamples(userDb, contentDb);
     SavedSearch::List history = ChapterInfo::getSavedSearch(userDb);
     for (const auto& saved : history) {
         if (saved->iTranslation() == translation && sameText(saved->strSearchText(), query))
@@ -49,11 +54,7 @@ bool SavedSearchStore::recordSearch(sqlite3* userDb, const std::string& query, i
 bool SavedSearchStore::reflectSearchedVerses(sqlite3* userDb, sqlite3* contentDb, SavedSearch& search, bool reflect) {
     const bool before = search.isReflectedInSurah();
     search.setIsReflectedInSurah(reflect);
-    SearchResult::List hits;
-    if (reflect) {
-        int limitReached = 0;  // ignored: at most the first rows of each statement are marked
-        hits = ChapterInfo::getSearchResults(contentDb, search.iTranslation(), queryFor(search), &limitReached);
-    }
+    const SearchResult::List hits = reflect ? hitsOf(contentDb, search) : SearchResult::List{};
     if (!ChapterInfo::beginTrans(userDb)) {
         search.setIsReflectedInSurah(before);
         NSLog("[SavedSearchStore] Error: marking \"%@\" could not start its transaction.", search.strSearchText());
@@ -73,7 +74,7 @@ bool SavedSearchStore::reflectSearchedVerses(sqlite3* userDb, sqlite3* contentDb
     return false;
 }
 
-void SavedSearchStore::seedExamples(sqlite3* userDb) {
+void SavedSearchStore::seedExamples(sqlite3* userDb, sqlite3* contentDb) {
     // The history loads on a worker while the search screen records on the main thread.
     static std::mutex seeding;
     std::lock_guard<std::mutex> guard(seeding);
@@ -83,11 +84,11 @@ void SavedSearchStore::seedExamples(sqlite3* userDb) {
     defaults.synchronize();
     // "بسم الله"
     static const std::string kArabicExample = "\u0628\u0633\u0645 \u0627\u0644\u0644\u0647";
-    const Example examples[] = {{kArabicExample.c_str(), 3, 0},
-                                {"Allah AND Good", 169, 3},
-                                {"heaven OR hell", 176, 3},
-                                {"forgiv*", 196, 3},
-                                {"\"This is\" OR Test", 233, 3}};
+    const Example examples[] = {{kArabicExample.c_str(), 0},
+                                {"Allah AND Good", 3},
+                                {"heaven OR hell", 3},
+                                {"forgiv*", 3},
+                                {"\"This is\" OR Test", 3}};
     const SavedSearch::List stored = ChapterInfo::getSavedSearch(userDb);
     // Stored last to first, so that the history, newest first, lists them in this order. None is
     // marked: nothing is marked in the reading view until the reader asks.
@@ -98,15 +99,16 @@ void SavedSearchStore::seedExamples(sqlite3* userDb) {
         if (known) continue;
         SavedSearch example;
         example.setStrSearchText(it->text);
-        example.setIHitCount(it->hits);
         example.setITranslation(it->translation);
+        // The count a search of this content gives, as the search screen shows it when run.
+        example.setIHitCount(static_cast<int>(hitsOf(contentDb, example).size()));
         example.setIsReflectedInSurah(false);
         if (ChapterInfo::addSavedSearch(userDb, example) < 0)
             NSLog("[SavedSearchStore] Error: the example \"%@\" could not be stored.", it->text);
     }
 }
 
-SavedSearch::List SavedSearchStore::loadHistory(sqlite3* userDb) {
-    seedExamples(userDb);
+SavedSearch::List SavedSearchStore::loadHistory(sqlite3* userDb, sqlite3* contentDb) {
+    seedExamples(userDb, contentDb);
     return ChapterInfo::getSavedSearch(userDb);
 }

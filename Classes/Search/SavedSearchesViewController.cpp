@@ -15,6 +15,7 @@
 namespace {
 
 using screen_support::contentDb;
+using screen_support::searchDb;
 using screen_support::stretched;
 using screen_support::tr;
 using screen_support::userDb;
@@ -87,11 +88,12 @@ void SavedSearchesViewController::setupView() {
     if (isSettingUp_) return;
     isSettingUp_ = true;
     sqlite3* user = userDb();
+    sqlite3* content = searchDb();
     std::weak_ptr<SavedSearchesViewController> weak =
         std::static_pointer_cast<SavedSearchesViewController>(shared_from_this());
     detachNewThread(
-        [weak, user] {
-            SavedSearch::List list = SavedSearchStore::loadHistory(user);
+        [weak, user, content] {
+            SavedSearch::List list = SavedSearchStore::loadHistory(user, content);
             RunLoop::main().post([weak, list = std::move(list)]() mutable {
                 if (auto self = weak.lock()) self->setupDone(std::move(list));
             });

@@ -45,6 +45,10 @@ constexpr const char* kLongHelpTail =
     "containing it\n\n\"an example\" OR exam*\nWith quotes, an asterisk or a minus every word must be found; put OR "
     "between two to find either";
 constexpr const char* kLimitNote = "\nToo many results: narrow with AND";
+constexpr const char* kUnclosedQuote = "No results found: a quote is not closed.\nPut a second \" after the phrase.";
+
+// The search takes a phrase left open as running to the end of the text, which rarely matches.
+bool hasUnclosedQuote(const std::string& query) { return std::count(query.begin(), query.end(), '"') % 2 == 1; }
 
 }  // namespace
 
@@ -121,7 +125,7 @@ void SearchViewController::addToRecentSearches() {
     }
     pendingRecord_.reset();
     if (!strLastSearchedWord_ || strLastSearchedWord_->empty() || totalSurahs_ == 0 || loadingResults_) return;
-    if (!SavedSearchStore::recordSearch(userDb(), *strLastSearchedWord_, foundInTrans_, totalVerses_))
+    if (!SavedSearchStore::recordSearch(userDb(), searchDb(), *strLastSearchedWord_, foundInTrans_, totalVerses_))
         NSLog("[SearchViewController] Error: the search \"%@\" was not stored in the history.", *strLastSearchedWord_);
 }
 
@@ -261,7 +265,9 @@ void SearchViewController::applyResultTexts() {
         const bool empty = !txtSearchBar || txtSearchBar->text().empty();
         if (!empty) {
             if (lblResultsTitle) lblResultsTitle->setAlpha(1);
-            setResultsTitle(searchFailure_.empty() ? tr("No results found") : tr(searchFailure_.c_str()));
+            if (!searchFailure_.empty()) setResultsTitle(tr(searchFailure_.c_str()));
+            else if (hasUnclosedQuote(strLastSearchedWord_.value_or(txtSearchBar->text()))) setResultsTitle(tr(kUnclosedQuote));
+            else setResultsTitle(tr("No results found"));
         } else {
             if (lblResultsTitle) lblResultsTitle->setAlpha(0);
             if (lblHintTop) {

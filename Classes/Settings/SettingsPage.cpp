@@ -78,10 +78,15 @@ void SettingsPage::saveAndAnnounce(const char* notification) {
     if (notification && *notification) NSNotificationCenter::defaultCenter().postNotificationName(notification);
 }
 
+void SettingsPage::titleBackButton() {
+    if (!btnBack) return;
+    for (unsigned state : {unsigned(UIControlStateNormal), unsigned(UIControlStateHighlighted)})
+        btnBack->setTitle(settingsText("More"), state);
+}
+
 void SettingsPage::viewDidLoad() {
     if (btnBack) {
-        for (unsigned state : {unsigned(UIControlStateNormal), unsigned(UIControlStateHighlighted)})
-            btnBack->setTitle(settingsText("More"), state);
+        titleBackButton();
         navigationItem()->setLeftBarButtonItem(std::make_shared<UIBarButtonItem>(btnBack));
     }
     if (myTableView) {

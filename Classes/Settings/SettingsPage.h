@@ -27,6 +27,8 @@ public:
     std::shared_ptr<UIButton> btnBack;
 
     void btnBackPressed();
+    // Titles the back button in the interface language.
+    void titleBackButton();
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     bool shouldAutorotateToInterfaceOrientation(UIInterfaceOrientation o) override {

@@ -15,6 +15,7 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/Backend.h"
 #include "platform/ui/UIApplication.h"
+#include "platform/ui/UIWindow.h"
 #include "platform/ui/hosting/UINavigationController.h"
 
 namespace {
@@ -37,6 +38,11 @@ constexpr Rule kRules[] = {{"Ghunna", "TajweedGhunna"},
                            {"Iqlab", "TajweedIqlab"},
                            {"Qalqala", "TajweedQalqala"}};
 
+void drawAgain(UIView& view) {
+    view.setNeedsDisplay();
+    for (const auto& sub : view.subviews()) drawAgain(*sub);
+}
+
 }  // namespace
 
 SettingsSubView::SettingsSubView(const std::string& nibName, int setting)
@@ -44,14 +50,18 @@ SettingsSubView::SettingsSubView(const std::string& nibName, int setting)
 
 SettingsSubView::~SettingsSubView() = default;
 
-void SettingsSubView::viewDidLoad() {
-    SettingsPage::viewDidLoad();
+void SettingsSubView::applyTitles() {
     static const char* const kTitles[] = {"", "Sharing", "Language", "Font Size", "Tajweed"};
     if (ThisSetting_ >= Sharing && ThisSetting_ <= Tajweed) setTitle(settingsText(kTitles[ThisSetting_]));
     if (ThisSetting_ == LanguagePage)
         navigationItem()->setRightBarButtonItem(std::make_shared<UIBarButtonItem>(
             Language::bundleString("Quit"), UIBarButtonItemStyleBordered,
             [this](UIBarButtonItem*) { quitApp(); }));
+}
+
+void SettingsSubView::viewDidLoad() {
+    SettingsPage::viewDidLoad();
+    applyTitles();
     if (UINavigationController* nav = navigationController()) showNavigationBar(nav, true);
     switchArabicTitles = makeSwitch("IndexInArabic", [this] { switchArabicTitlesAction(); });
     switchLegend = makeSwitch("ShowTajweedBar", [this] { switchLegendAction(); });
@@ -253,10 +263,18 @@ void SettingsSubView::pickLanguage(UITableView* tableView, const NSIndexPath& in
     defaults().setString(code, "PrefLang");
     defaults().synchronize();
     Language::setLanguage(code);
+    // The whole interface follows at once, its digits and reading direction as well as its words.
+    LumenoSDKAppDelegate::ResetArabicCheck();
     // Screens out of sight drop their views and rebuild them in the new language.
     NSNotificationCenter::defaultCenter().postNotificationName(UIApplicationDidReceiveMemoryWarningNotification);
     if (LumenoSDKAppDelegate* app = LumenoSDKAppDelegate::GetInstance()) app->resetTabbarLabels();
-    LumenoSDKAppDelegate::ResetArabicCheck();
+    // This page stays in sight: it words itself again, and what the platform draws in words of
+    // its own (switch captions, system buttons) is drawn again.
+    titleBackButton();
+    applyTitles();
+    tableView->reloadData();
+    for (UIWindow* window : UIApplication::sharedApplication().windows())
+        if (window) drawAgain(*window);
 }
 
 // ---- Switches ----

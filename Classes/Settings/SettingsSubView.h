@@ -47,5 +47,7 @@ private:
     void ruleSwitched(const std::shared_ptr<UISwitch>& control, const char* key);
     void pickFontSize(UITableView* tableView, const NSIndexPath& indexPath);
     void pickLanguage(UITableView* tableView, const NSIndexPath& indexPath);
+    // The page's own words: its title and, on the language page, the quit button's.
+    void applyTitles();
     int ThisSetting_;
 };

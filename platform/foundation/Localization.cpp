@@ -280,6 +280,12 @@ PlatformStringLookup& platformLookup()
     return lookup;
 }
 
+PlatformCountLookup& countLookup()
+{
+    static PlatformCountLookup lookup;
+    return lookup;
+}
+
 std::function<bool()>& rightToLeftLookup()
 {
     static std::function<bool()> lookup;
@@ -297,6 +303,21 @@ std::string platformLocalizedString(const std::string& text)
 {
     const PlatformStringLookup& lookup = platformLookup();
     return lookup ? lookup(text, text) : text;
+}
+
+void setPlatformCountLookup(PlatformCountLookup lookup)
+{
+    countLookup() = std::move(lookup);
+}
+
+std::string platformCountPhrase(long long n, const std::string& key)
+{
+    if (const PlatformCountLookup& lookup = countLookup())
+        return lookup(n, key);
+    std::string phrase = key;
+    if (const size_t at = phrase.find("%@"); at != std::string::npos)
+        phrase.replace(at, 2, std::to_string(n));
+    return phrase;
 }
 
 void setPlatformRightToLeftLookup(std::function<bool()> lookup)

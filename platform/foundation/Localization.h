@@ -45,6 +45,12 @@ std::string localizedString(const std::string& key, const std::string& lang,
 using PlatformStringLookup = std::function<std::string(const std::string& key, const std::string& fallback)>;
 void setPlatformStringLookup(PlatformStringLookup lookup);
 std::string platformLocalizedString(const std::string& text);
+// A count as the interface words it: the key is an English plural with %@ for the number ("of %@
+// characters"; "%@" alone is the number), worded in the interface language with its digits and
+// the noun's form for n, through the program's lookup once one is set, else n in the key as is.
+using PlatformCountLookup = std::function<std::string(long long n, const std::string& key)>;
+void setPlatformCountLookup(PlatformCountLookup lookup);
+std::string platformCountPhrase(long long n, const std::string& key);
 // Whether the interface reads from the right (its language's direction): through the program's
 // answer once one is set, else left to right.
 void setPlatformRightToLeftLookup(std::function<bool()> lookup);

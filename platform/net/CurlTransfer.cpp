@@ -54,7 +54,7 @@ std::string effectiveURL(CURL* easy, const std::string& fallback) {
 }  // namespace
 
 NSError urlErrorForCurlCode(int code, const std::string& url) {
-  std::string detail = curl_easy_strerror(static_cast<CURLcode>(code));
+  const std::string detail = curl_easy_strerror(static_cast<CURLcode>(code));
   URLParts parts;
   URLParts::parse(url, parts);
   auto unreachable = [&](int otherwise) -> int {
@@ -83,7 +83,8 @@ NSError urlErrorForCurlCode(int code, const std::string& url) {
     case CURLE_ABORTED_BY_CALLBACK: mapped = NSURLErrorCancelled; break;
     default: break;
   }
-  return NSError::urlError(mapped, detail);
+  // A known code's own text already says what curl's would, in other words.
+  return NSError::urlError(mapped, mapped == NSURLErrorUnknown ? detail : std::string());
 }
 
 void CurlTransfer::setHostResolver(HostResolver resolver) {

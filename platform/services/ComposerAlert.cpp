@@ -24,7 +24,8 @@ void showMailLinkNotOpened(UIView* in, const UIApplication::LinkOpening& opening
   if (opening.outcome == Outcome::opened) return;
   if (opening.outcome == Outcome::noProgram)
     showComposerAlert(in, "Cannot Open Link",
-                      stringWithFormat(userLocalizedString("No program on this computer opens \"%@:\" links.").c_str(), "mailto"));
+                      stringWithFormat(userLocalizedString("No program on this computer opens \"%@\" links.").c_str(),
+                                       str::leftToRightIsolate("mailto:")));
   else if (opening.program.empty())
     showComposerAlert(in, "Mail Not Sent",
                       stringWithFormat(userLocalizedString("The desktop did not hand the mail to %@ to a mail program.").c_str(),

@@ -197,16 +197,18 @@ void MFMailComposeViewController::runMailClient(std::vector<std::string> command
 // A mailto: link carries no HTML: the mail program gets the text, the Outbox keeps the whole
 // message.
 void MFMailComposeViewController::handToDesktop() {
-  const bool bySections = !sectionsLeftOutFormat_.empty();
+  const bool bySections = !sectionsCountKey_.empty();
   const auto link = message_.mailtoURL(
       MailMessage::kMaxMailtoLength,
       [this, bySections](const MailMessage::Cut& cut) {
-        const std::string file = str::leftToRightIsolate(writtenPath_);
-        if (bySections && cut.sections > 1)
-          return "[...] " + stringWithFormat(sectionsLeftOutFormat_.c_str(), cut.sectionsLeftOut, cut.sections, file);
-        return "[...] " + stringWithFormat(userLocalizedString("%i of %i characters are left out here; the whole "
-                                                               "message is in %@").c_str(),
-                                           cut.charactersLeftOut, cut.characters, file);
+        // Counted as the interface counts: its digits, the noun's form for the whole.
+        const bool sections = bySections && cut.sections > 1;
+        const auto leftOut = static_cast<long long>(sections ? cut.sectionsLeftOut : cut.charactersLeftOut);
+        const auto whole = static_cast<long long>(sections ? cut.sections : cut.characters);
+        return "[...] " + stringWithFormat(userLocalizedString("%@ %@ are left out here; the whole message is in %@").c_str(),
+                                           platformCountPhrase(leftOut, "%@"),
+                                           platformCountPhrase(whole, sections ? sectionsCountKey_ : "of %@ characters"),
+                                           str::leftToRightIsolate(writtenPath_));
       },
       bySections);
   if (!link) {

@@ -75,9 +75,9 @@ class MFMailComposeViewController : public UINavigationController {
   // Settings key: the mails kept at a quit, by topic: their file and what was typed in them.
   static constexpr const char* kKeptMailsKey = "MailsKeptAtQuit";
   // A mailto: link too long for the mail program ends with a note of how much it leaves out:
-  // characters, or, given this format (the number left out, of how many, the Outbox file),
-  // the sections that end at a rule, e.g. "%i of %i bookmarks are left out here; ... %@".
-  void setSectionsLeftOutFormat(std::string format) { sectionsLeftOutFormat_ = std::move(format); }
+  // characters, or, given how the sections are counted (a count key such as "of %@ bookmarks"),
+  // the sections that end at a rule.
+  void setSectionsCountedAs(std::string countKey) { sectionsCountKey_ = std::move(countKey); }
 
   // Unretained.
   MFMailComposeViewControllerDelegate* mailComposeDelegate() const { return delegate_; }
@@ -122,7 +122,7 @@ class MFMailComposeViewController : public UINavigationController {
   std::shared_ptr<MailComposeScreen> screen_;
   std::shared_ptr<HandOver> handOver_;
   MailMessage message_;
-  std::string sectionsLeftOutFormat_;
+  std::string sectionsCountKey_;
   MFMailComposeViewControllerDelegate* delegate_ = nullptr;
   bool finished_ = false;
   std::string writtenPath_;

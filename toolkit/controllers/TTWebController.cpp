@@ -1,9 +1,9 @@
 #include "toolkit/controllers/TTWebController.h"
 
 #include "platform/foundation/Format.h"
+#include "platform/foundation/StringUtils.h"
 #include "platform/net/URLParts.h"
 #include "platform/services/ComposerAlert.h"
-#include "platform/foundation/StringUtils.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/hosting/UIScrollView.h"
 #include "toolkit/controllers/TTGlobalStyle.h"
@@ -203,8 +203,8 @@ bool TTWebController::webViewShouldStartLoadWithRequest(UIWebView*, const NSURLR
           self->showAlert(
               TTToolkitLocalizedString("Cannot Open Link"),
               opening.program.empty()
-                  ? stringWithFormat(TTToolkitLocalizedString("No program on this computer opens \"%@:\" links.").c_str(),
-                                     scheme)
+                  ? stringWithFormat(TTToolkitLocalizedString("No program on this computer opens \"%@\" links.").c_str(),
+                                     str::leftToRightIsolate(scheme + ":"))
                   : stringWithFormat(TTToolkitLocalizedString("%@ did not open the link.").c_str(),
                                      str::leftToRightIsolate(opening.program)));
         });

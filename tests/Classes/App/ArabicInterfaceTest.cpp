@@ -40,6 +40,7 @@
 #include "tests/Classes/App/ShellFixture.h"
 #include "toolkit/controllers/TTWebController.h"
 #include "tests/support/FirstRunScreens.h"
+#include "tests/support/DrawnText.h"
 #include "tests/support/HeldDatabase.h"
 #include "tests/support/LabelInk.h"
 #include "tests/support/ScreenTouches.h"
@@ -279,6 +280,18 @@ TEST_F(ArabicInterfaceTest, SmallReadingCaptionsStandAsTallInArabicAsInEnglish) 
 }
 
 // Both tabs that count bookmarks write their counts in the interface's digits.
+// While a long chapter opens, the reading screen says that it is loading, in Arabic.
+TEST_F(ArabicInterfaceTest, TheReadingScreenSaysItIsLoadingInArabic) {
+    ASSERT_TRUE(launch());
+    SurahViewController& reading = openChapterPastTheFirstDialogs(1);
+    reading.showNextSurahNow();
+    ASSERT_EQ(reading.lblLoading->alpha(), 1);
+    EXPECT_EQ(reading.lblLoading->text(), "جارٍ التحميل...");
+    EXPECT_TRUE(drawn_text::labelDrawnWith(*backend, *reading.lblLoading, "جارٍ التحميل..."));
+    settle(1500);
+    EXPECT_EQ(reading.lblLoading->alpha(), 0);
+}
+
 TEST_F(ArabicInterfaceTest, TabBadgesCountInArabicDigits) {
     ASSERT_TRUE(launch());
     SurahViewController& reading = openChapterPastTheFirstDialogs(2);

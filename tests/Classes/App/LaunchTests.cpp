@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -28,6 +29,7 @@
 #include "tests/support/HeldDatabase.h"
 #include "tests/support/HeldJournalLock.h"
 #include "tests/support/ReadOnlyFolder.h"
+#include "tests/support/ScopedInterfaceLanguage.h"
 #include "tests/support/ScreenTouches.h"
 
 namespace {
@@ -241,6 +243,54 @@ TEST_F(ShellTest, AnIntactDatabaseOnAReadOnlyFolderOrAFullDiskIsNotCalledUnopena
     // Once the folder can be written again, the reader starts on the same data.
     ASSERT_TRUE(launch());
     EXPECT_TRUE(ChapterInfo::isBookmarked(shell->dbConnection(), 2, 255));
+}
+
+// An ordinary file where the Documents folder (or a folder above it) should be: the error screen
+// names that file as a file, with the system's own "Not a directory", and advises moving it
+// rather than mending permissions; the file is not changed. In both interface languages.
+TEST_F(ShellTest, AFileInPlaceOfTheDocumentsFolderIsNamedAsAFile) {
+    const ScopedInterfaceLanguage backToEnglish;
+    const char* const before = std::getenv("LUMENO_DOCUMENTS_DIR");
+    const std::string documents = Paths::documents();
+    const std::string above = str::appendPathComponent(Paths::temp(), "a-file-named-lumeno");
+    const struct {
+        const char* where;
+        std::string file, documentsFolder;
+    } places[] = {{"Documents", documents, documents}, {"above Documents", above, above + "/Documents"}};
+    const struct {
+        const char* language;
+        const char* headline;
+        const char* advice;
+    } languages[] = {{"en", "This is a file, where Lumeno needs a folder:",
+                      "Nothing was changed. Lumeno keeps its data in a folder at this place. Move or rename the file, "
+                      "then start Lumeno again."},
+                     {"ar", "هذا ملف، في موضع يحتاج فيه لومينو إلى مجلد:",
+                      "لم يتغير شيء. يحفظ لومينو بياناته في مجلد في هذا الموضع. انقل الملف أو غيّر اسمه، ثم شغّل لومينو "
+                      "من جديد."}};
+    for (const auto& place : places)
+        for (const auto& language : languages) {
+            SCOPED_TRACE(std::string(place.where) + ", " + language.language);
+            ScopedInterfaceLanguage::use(language.language);
+            std::filesystem::remove_all(place.file);
+            std::ofstream(place.file) << "the reader's own notes";
+            setenv("LUMENO_DOCUMENTS_DIR", place.documentsFolder.c_str(), 1);
+            const bool started = launch();
+            EXPECT_FALSE(started);
+            EXPECT_EQ(shell->startupFailureFile(), place.file);
+            const std::vector<std::string> texts = errorScreenTexts(*shell);
+            EXPECT_TRUE(contains(texts, language.headline));
+            EXPECT_TRUE(contains(texts, place.file));
+            EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
+                                    [](const std::string& t) { return str::hasSuffix(t, "Not a directory"); }));
+            EXPECT_TRUE(contains(texts, language.advice));
+            for (const std::string& text : texts) EXPECT_EQ(text.find("permission"), std::string::npos) << text;
+            terminate();
+            EXPECT_EQ(readFile(place.file), "the reader's own notes");
+            std::filesystem::remove(place.file);
+            if (before) setenv("LUMENO_DOCUMENTS_DIR", before, 1);
+            else unsetenv("LUMENO_DOCUMENTS_DIR");
+        }
+    std::filesystem::create_directories(documents);
 }
 
 TEST_F(ShellTest, ADatabaseAnotherProgramHoldsIsNamedWhileTheReaderWaitsAndItStartsWhenTheLockGoes) {

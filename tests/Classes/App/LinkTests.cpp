@@ -68,6 +68,26 @@ INSTANTIATE_TEST_SUITE_P(
                       LinkCase{"AtTheLimit", "lumeno://2:255:" + std::string(2000 - 15, '1'), true, 2, 255}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The log says what an ignored link of the program's own gets wrong: chapter 2 has 286 verses,
+// and there are 114 chapters.
+TEST_F(ShellTest, AnIgnoredLinkSaysWhatItGetsWrong) {
+    ASSERT_TRUE(launch());
+    dismissDialogs();
+    const struct {
+        const char* url;
+        const char* why;
+    } cases[] = {{"lumeno://2:999", "chapter 2 has no verse 999"},
+                 {"lumeno://2:-2", "chapter 2 has no verse -2"},
+                 {"lumeno://115:1", "there is no chapter 115"},
+                 {"lumeno://x:y", "it names no chapter and verse"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        LogCapture log;
+        UIApplication::sharedApplication().openURLFromOutside(c.url);
+        EXPECT_TRUE(log.contains(std::string("was ignored: ") + c.why));
+    }
+}
+
 TEST_F(ShellTest, LinkGivenAtLaunchOpensAfterTheTabsAreUp) {
     ASSERT_TRUE(launch("lumeno://18:10"));
     EXPECT_EQ(shell->tabBarController() != nullptr, true);

@@ -12,6 +12,7 @@
 #include "platform/ui/hosting/UIActionSheet.h"
 #include "platform/ui/hosting/UIAlertView.h"
 #include "platform/ui/hosting/UINavigationController.h"
+#include "tests/support/ScopedInterfaceLanguage.h"
 #include "tests/support/ScreenTouches.h"
 #include "tests/support/StandInDesktopProgram.h"
 
@@ -194,7 +195,7 @@ TEST_F(NavigationTest, ReviewPromptLeavesReviewNowOutWithoutAReviewPage) {
         EXPECT_EQ(mail->message().subject, "Check out this app");
         // No page to name: the mail names none.
         EXPECT_EQ(mail->message().body.find("App Store"), std::string::npos) << mail->message().body;
-        EXPECT_NE(mail->message().body.find("thought you might like it too:<br><br>salam,"), std::string::npos)
+        EXPECT_NE(mail->message().body.find("thought you might like it too.<br><br>salam,"), std::string::npos)
             << mail->message().body;
         EXPECT_FALSE(NSUserDefaults::standardUserDefaults().boolForKey("DontNagMe"));
         mail->cancel();
@@ -245,6 +246,42 @@ TEST_F(NavigationTest, ReviewNowReachesTheDesktopsBrowserTheFirstTime) {
         }
         UIApplication::sharedApplication().setURLHandlers(nullptr, nullptr);
     }
+}
+
+// Without a page to name, the recommendation's greeting ends its sentence instead of leading to a
+// line that is not there, in either interface language; with one, the colon leads to the link.
+TEST_F(NavigationTest, TheRecommendationEndsItsSentenceWithoutAPage) {
+    const ScopedInterfaceLanguage backToEnglish;
+    MFMailComposeViewController::setCanSendMailForTesting(true);
+    const struct {
+        const char* language;
+        const char* page;
+        const char* says;
+    } cases[] = {
+        {"en", "", "I'm really enjoying using Lumeno, thought you might like it too.<br><br>salam,<br>"},
+        {"ar", "", "أستمتع كثيرًا باستخدام لومينو، وأظنه سيعجبك أيضًا.<br><br>والسلام،<br>"},
+        {"en", "https://127.0.0.1:9/review",
+         "thought you might like it too:<br><br>Lumeno on the App Store: <a href=\"https://127.0.0.1:9/review\">"},
+        {"ar", "https://127.0.0.1:9/review",
+         "سيعجبك أيضًا:<br><br>لومينو في متجر التطبيقات: <a href=\"https://127.0.0.1:9/review\">"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + c.page);
+        ScopedInterfaceLanguage::use(c.language);
+        NSUserDefaults::standardUserDefaults().setString(c.page, "ReviewPageURL");
+        shell->tellAFriend();
+        settle(1000);
+        auto* mail = dynamic_cast<MFMailComposeViewController*>(front());
+        ASSERT_NE(mail, nullptr);
+        const std::string& body = mail->message().body;
+        EXPECT_NE(body.find(c.says), std::string::npos) << body;
+        if (!*c.page) {
+            EXPECT_EQ(body.find(':'), std::string::npos) << body;
+        }
+        mail->cancel();
+        settle();
+    }
+    MFMailComposeViewController::setCanSendMailForTesting(std::nullopt);
 }
 
 TEST_F(NavigationTest, LocalNotificationOpensChapter18) {

@@ -101,15 +101,22 @@ TEST_F(SingleInstanceTest, ASecondStartLearnsWhetherTheReaderOpenedItsLink) {
     std::string error;
     ASSERT_EQ(first.claim("", "", &error), Role::Primary) << error;
     first.listen([&](const std::string& link, const std::string&) {
-        return link == "lumeno://999:1" ? Answer::Ignored : link == "other://x" ? Answer::Refused : Answer::Opened;
+        return link == "lumeno://2:255" ? Answer::Opened : link == "other://x" ? Answer::Refused : Answer::Ignored;
     });
+    // What a link of the reader's own naming no verse gets wrong, said as the Quran has it:
+    // chapter 2 has 286 verses, and there are 114 chapters.
     const struct {
         const char* link;
         Role role;
         const char* said;
     } cases[] = {
         {"lumeno://2:255", Role::HandedOver, ""},
-        {"lumeno://999:1", Role::NotOpened, "it names no chapter and verse"},
+        {"lumeno://2:999", Role::NotOpened, "chapter 2 has no verse 999"},
+        {"lumeno://2:287", Role::NotOpened, "chapter 2 has no verse 287"},
+        {"lumeno://999:1", Role::NotOpened, "there is no chapter 999"},
+        {"lumeno://0:1", Role::NotOpened, "there is no chapter 0"},
+        {"lumeno://two:1", Role::NotOpened, "it names no chapter and verse"},
+        {"lumeno://2", Role::NotOpened, "it names no chapter and verse"},
         {"other://x", Role::NotOpened, "the running reader takes no such link"},
     };
     for (const auto& c : cases) {

@@ -239,7 +239,7 @@ hand-over)
         fail "the reader did not open the links: $(cat "$work/reader-stderr")"
     "$lumeno" --hand-over --documents docs lumeno://999:1 2>"$work/stderr"
     test $? -eq 1 || fail "a link the reader ignored ended well"
-    grep -q 'the running Lumeno did not open the link "lumeno://999:1": it names no chapter and verse' "$work/stderr" ||
+    grep -q 'the running Lumeno did not open the link "lumeno://999:1": there is no chapter 999' "$work/stderr" ||
         fail "no word of the ignored link"
     "$lumeno" --hand-over --documents other lumeno://2:255 2>"$work/stderr"
     test $? -eq 4 || fail "another Documents folder found a reader"

@@ -3,10 +3,12 @@
 
 #include "tests/Classes/Bookmarks/BookmarksFixture.h"
 
+#include "Classes/App/CountPhrase.h"
 #include "Classes/Bookmarks/AddBookmarkNote.h"
 #include "Classes/Core/ChapterInfo.h"
 #include "Classes/Core/Language.h"
 #include "Classes/Core/LumenoSDKAppDelegate.h"
+#include "platform/foundation/Localization.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/RunLoop.h"
@@ -504,25 +506,50 @@ TEST_F(BookmarksEditingTest, AMailOfBookmarksSaysATranslationWithoutTextIsNotAva
     }
 }
 
-// Forty bookmarks of the second chapter mailed, with their Arabic and the default translation,
-// make a text several times what a mail program takes in a link: the link ends with a note of
-// how many bookmarks it leaves out, each one before the note kept whole, and of the Outbox file
-// that holds them all, in the reader's language.
-TEST_F(BookmarksEditingTest, AMailOfFortyBookmarksSaysHowManyItsLinkLeavesOut) {
+// Bookmarks of the second chapter mailed, with their Arabic and the default translation, make a
+// text several times what a mail program takes in a link: the link ends with a note of how many
+// bookmarks it leaves out, each one before the note kept whole, and of the Outbox file that holds
+// them all, in the reader's language: its digits and, in Arabic, the noun's form for the count
+// (five: "علامات"; forty: "علامة").
+TEST_F(BookmarksEditingTest, AMailOfManyBookmarksSaysHowManyItsLinkLeavesOut) {
     FakeDesktop desktop;
     ASSERT_TRUE(setDesktopHandler("mailto", "mail-program.desktop"));
     unsetenv("LUMENO_MAIL_COMMAND");
     URLOpener::shared().resetForTesting();
     MFMailComposeViewController::setCanSendMailForTesting(true);
-    for (int verse = 1; verse <= 40; ++verse) addBookmark(2, verse, 0);
+    // The program's wiring of the platform's counts to the interface's (no shell runs here).
+    struct CountsAsTheProgram {
+        CountsAsTheProgram() {
+            setPlatformCountLookup([](long long n, const std::string& key) { return countPhrase(static_cast<int>(n), key); });
+        }
+        ~CountsAsTheProgram() { setPlatformCountLookup(nullptr); }
+    } countsAsTheProgram;
+    std::vector<int> forty;
+    for (int verse = 1; verse <= 40; ++verse) forty.push_back(verse);
+    const std::vector<int> five{25, 26, 164, 213, 255};
     const struct {
         const char* language;
+        const std::vector<int>* verses;
         std::string leftOut;  // before the number left out, between it and the total, after the total
         std::string of, rest;
-    } cases[] = {{"ar", "لم تُدرج هنا ", " من ", " علامة؛ الرسالة كاملة في "},
-                 {"en", "", " of ", " bookmarks are left out here; the whole message is in "}};
+    } cases[] = {{"ar", &forty, "ما لم يُدرج هنا: ", " من ٤٠", " علامة؛ الرسالة كاملة في "},
+                 {"en", &forty, "", " of 40", " bookmarks are left out here; the whole message is in "},
+                 {"ar", &five, "ما لم يُدرج هنا: ", " من ٥", " علامات؛ الرسالة كاملة في "},
+                 {"en", &five, "", " of 5", " bookmarks are left out here; the whole message is in "}};
+    // The number left out, in Latin or Arabic-Indic digits, at the start of text.
+    auto leadingNumber = [](const std::string& text) {
+        int n = 0;
+        for (char32_t c : str::toUtf32(text)) {
+            if (c >= U'0' && c <= U'9') n = 10 * n + static_cast<int>(c - U'0');
+            else if (c >= U'\u0660' && c <= U'\u0669') n = 10 * n + static_cast<int>(c - U'\u0660');
+            else break;
+        }
+        return n;
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.language);
+        SCOPED_TRACE(std::string(c.language) + ", " + std::to_string(c.verses->size()) + " bookmarks");
+        ASSERT_TRUE(ChapterInfo::deleteAllBookmarks(db(), 2));
+        for (int verse : *c.verses) addBookmark(2, verse, 0);
         Language::setLanguage(c.language);
         LumenoSDKAppDelegate::ResetArabicCheck();
         MFMailComposeViewController* composed = mailTheFirstGroup();
@@ -545,8 +572,13 @@ TEST_F(BookmarksEditingTest, AMailOfFortyBookmarksSaysHowManyItsLinkLeavesOut) {
         ASSERT_NE(noteAt, std::string::npos) << body.substr(body.size() > 300 ? body.size() - 300 : 0);
         const std::string note = body.substr(noteAt + 10);
         ASSERT_EQ(note.rfind(c.leftOut, 0), 0u) << note;
-        const int leftOut = std::atoi(note.c_str() + c.leftOut.size());
-        const std::string total = c.of + "40" + c.rest;
+        const std::u32string count = str::toUtf32(note.substr(c.leftOut.size()));
+        ASSERT_FALSE(count.empty());
+        EXPECT_TRUE(std::string(c.language) == "ar" ? count[0] >= U'\u0660' && count[0] <= U'\u0669'
+                                                    : count[0] >= U'0' && count[0] <= U'9')
+            << note;
+        const int leftOut = leadingNumber(note.substr(c.leftOut.size()));
+        const std::string total = c.of + c.rest;
         const size_t totalAt = note.find(total);
         ASSERT_NE(totalAt, std::string::npos) << note;
         EXPECT_NE(note.find(mail->writtenPath(), totalAt), std::string::npos) << note;
@@ -556,13 +588,15 @@ TEST_F(BookmarksEditingTest, AMailOfFortyBookmarksSaysHowManyItsLinkLeavesOut) {
         for (size_t at = kept.find("\r\n----\r\n"); at != std::string::npos; at = kept.find("\r\n----\r\n", at + 1))
             ++rules;
         EXPECT_GT(leftOut, 0);
-        EXPECT_EQ(rules, static_cast<size_t>(40 - leftOut)) << "left out: " << leftOut;
+        EXPECT_EQ(rules, c.verses->size() - static_cast<size_t>(leftOut)) << "left out: " << leftOut;
         // No piece of a bookmark left out stands before the note.
         const size_t lastRule = kept.rfind("\r\n----\r\n");
         ASSERT_NE(lastRule, std::string::npos);
         EXPECT_EQ(kept.find_first_not_of("\r\n", lastRule + 8), std::string::npos)
             << "half a bookmark: " << kept.substr(lastRule);
-        EXPECT_GT(whole.size(), 2 * kept.size()) << "the mail fits its link: nothing to leave out";
+        if (c.verses == &forty) {
+            EXPECT_GT(whole.size(), 2 * kept.size()) << "most of the mail is left out";
+        }
         tabs->dismissModalViewControllerAnimated(false);
         settle();
     }

@@ -476,6 +476,46 @@ TEST_F(IndexScreenTest, TheJuzCaptionHidesNoRowWhileTheFingerRests) {
     LumenoSDKAppDelegate::ResetArabicCheck();
 }
 
+// A juz header pinned at the list's top over its rows lets none show through at its left: each of
+// its lines is the colour of its plain part there too. The caption shown while a finger rests on
+// the juz bar is no second copy of such a header: it is dark where the header is light.
+TEST_F(IndexScreenTest, APinnedJuzHeaderIsWholeAndTheCaptionIsUnlikeIt) {
+    launch();
+    showIndex();
+    switchMode();
+    UITableView& table = *index->surahListTable;
+    // Into juz 2: its header pinned over its second quarter's row.
+    table.setContentOffset(CGPointMake(0, table.rectForRowAtIndexPath(NSIndexPath{1, 1}).origin.y), false);
+    settle();
+    UIView* header = table.delegate()->viewForHeaderInSection(&table, 1).get();
+    ASSERT_NE(header, nullptr);
+    ASSERT_TRUE(header->window());
+    const CGRect pinned = screen_touches::displayRect(*header);
+    ASSERT_NEAR(pinned.origin.y, screen_touches::displayRect(table).origin.y, 0.5) << "the header is not pinned";
+    const int width = static_cast<int>(pinned.size.width);
+    const screen_pixels::Pixels drawn = screen_pixels::grab(backend, pinned);
+    ASSERT_EQ(drawn.size(), static_cast<size_t>(width) * static_cast<size_t>(pinned.size.height));
+    // Above its bottom lines the header's plain part, right of its caption, is one colour a line.
+    for (int y = 0; y < 20; ++y) {
+        const HeadlessBackend::Pixel plain = drawn[static_cast<size_t>(y * width + 200)];
+        for (int x = 0; x < 44; ++x)
+            ASSERT_LE(screen_pixels::distance(drawn[static_cast<size_t>(y * width + x)], plain), 12)
+                << "a row shows through at " << x << ", " << y;
+    }
+
+    UIScrollableBar& bar = *index->viewJuzzScroller;
+    const CGPoint juz3 = screenCentre(bar, bar.ThisIndexLabels()[2]->frame());
+    backend.touchDown(1, juz3);
+    backend.runUntilIdle();
+    ASSERT_FALSE(index->viewTablePartition->isHidden());
+    const CGRect caption = screen_touches::displayRect(*index->viewTablePartition);
+    const HeadlessBackend::Pixel captionGround = screen_pixels::grab(backend, CGRectMake(caption.origin.x + 2, caption.origin.y + 2, 1, 1))[0];
+    const HeadlessBackend::Pixel headerGround = drawn[static_cast<size_t>(5 * width + 200)];
+    EXPECT_GT(screen_pixels::contrast(captionGround, headerGround), 4.5) << "the caption looks like a header";
+    backend.touchUp(1, juz3);
+    settle();
+}
+
 // The juz bar's picture carries the numbers (dots between every fifth in landscape); each mark
 // drawn, touched at the centre of its ink, opens its own juz: phone and tablet, upright and
 // turned, both lists, both interface languages.

@@ -23,7 +23,7 @@ protected:
     // Records a search a little later than the one before, as a user would.
     void record(const std::string& text, int translation, int hits) {
         backend.advance(1000);
-        ASSERT_TRUE(SavedSearchStore::recordSearch(db(), text, translation, hits)) << text;
+        ASSERT_TRUE(SavedSearchStore::recordSearch(db(), content(), text, translation, hits)) << text;
     }
 };
 
@@ -46,7 +46,6 @@ TEST_F(SavedSearchesTest, TheFirstStartSeedsTheExamplesOnceAndMarksNothing) {
     EXPECT_EQ(list[2]->strSearchText(), "heaven OR hell");
     EXPECT_EQ(list[3]->strSearchText(), "forgiv*");
     EXPECT_EQ(list[4]->strSearchText(), "\"This is\" OR Test");
-    EXPECT_EQ(list[3]->iHitCount(), 196);
     // No verse is marked until the reader turns an eye on: no eye shows on, no verse has a mark.
     for (const auto& saved : list) EXPECT_FALSE(saved->isReflectedInSurah()) << saved->strSearchText();
     EXPECT_EQ(markCount(), 0);
@@ -164,6 +163,40 @@ TEST_F(SavedSearchesTest, UnmarkingAndDeletingRemoveMarksEvenWhenTheSearchFindsN
     EXPECT_EQ(markCount(), 0);
     // A row beyond the list is ignored.
     history->deleteSearchAtIndexPath(NSIndexPath{0, 3});
+}
+
+// Each example's row shows the count of hits that its own search gives with this content, as the
+// search screen counts them when the example is run from the history, and again after that run.
+TEST_F(SavedSearchesTest, EachExampleShowsTheCountItsSearchGives) {
+    launch();
+    ASSERT_EQ(history->savedSearches().size(), 5u);
+    auto rowCount = [&](const std::string& text) -> std::string {
+        for (int row = 0; row < 5; ++row) {
+            auto* cell = dynamic_cast<SavedSearchCell*>(history->tblSavedSearches->cellForRowAtIndexPath(NSIndexPath{0, row}));
+            if (cell && cell->lblTitle->text() == text) return cell->lblResults->text();
+        }
+        return "(no row)";
+    };
+    for (const std::string text : {"\u0628\u0633\u0645 \u0627\u0644\u0644\u0647", "Allah AND Good", "heaven OR hell",
+                                   "forgiv*", "\"This is\" OR Test"}) {
+        SCOPED_TRACE(text);
+        launch();
+        const std::string shown = rowCount(text);
+        int row = 0;
+        while (row < 5 && history->savedSearches()[static_cast<size_t>(row)]->strSearchText() != text) ++row;
+        ASSERT_LT(row, 5);
+        tapRow(*history->tblSavedSearches, NSIndexPath{0, row});
+        auto* screen = dynamic_cast<SearchViewController*>(nav->topViewController());
+        ASSERT_NE(screen, nullptr);
+        waitForSearch(*screen);
+        // "202 results in 56 Surahs": the count before " in ".
+        const std::string line = screen->lblResultsTitle->text();
+        const std::string found = line.substr(0, line.find(" in "));
+        ASSERT_NE(found.find(" result"), std::string::npos) << line;
+        EXPECT_EQ(shown, found);
+        launch();
+        EXPECT_EQ(rowCount(text), found) << "after the search ran again";
+    }
 }
 
 TEST_F(SavedSearchesTest, TappingAnEntryRunsItInItsTranslationOnTheSearchScreen) {

@@ -293,7 +293,7 @@ TEST_F(SearchScreenTest, NothingFoundShowsTheEmptyStatesAndStoresNoHistory) {
     waitForSearch(screen);
 
     // Mark-up and quotes typed by the user are only text to search for.
-    for (const char* text : {"</span><b>qq", "qq' OR '1'='1", "\"unclosed"}) {
+    for (const char* text : {"</span><b>qq", "qq' OR '1'='1"}) {
         search(screen, text);
         EXPECT_TRUE(screen.sections().empty()) << text;
         EXPECT_EQ(screen.lblResultsTitle->text(), "No results found") << text;
@@ -466,6 +466,39 @@ TEST_P(SearchSegmentPhoneTest, TheSegmentTitlesReadWhole) {
         EXPECT_TRUE(CGRectContainsRect(screen.view()->bounds(), screen.segmentSelector->frame()));
     });
 }
+
+// A phrase whose quote is left open finds what the reader did not mean, mostly nothing: the count
+// line then says that the quote is not closed, in the interface's language, whole on its lines;
+// with the quotes closed, or none, it says only that nothing was found.
+class SearchCountLineTest : public SearchTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    const char* language() const override { return GetParam(); }
+};
+
+TEST_P(SearchCountLineTest, AQuoteLeftOpenIsNamedWhenNothingIsFound) {
+    SearchViewController& screen = launchIntoSearch();
+    const bool arabic = std::string(GetParam()) == "ar";
+    const std::string open = arabic ? "لم يُعثر على نتائج: علامة تنصيص لم تُغلق.\nضع علامة \" ثانية بعد العبارة."
+                                    : "No results found: a quote is not closed.\nPut a second \" after the phrase.";
+    const std::string none = arabic ? "لم يُعثر على نتائج" : "No results found";
+    const struct {
+        const char* typed;
+        bool open;
+    } cases[] = {{"\"unclosed", true}, {"\"qqzz xxyy", true}, {"\"qq\" \"zz", true},
+                 {"\"qqzz xxyy\"", false}, {"qqzz", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        search(screen, c.typed);
+        EXPECT_TRUE(screen.sections().empty());
+        EXPECT_EQ(screen.lblResultsTitle->text(), c.open ? open : none);
+        for (const std::string& line : str::split(screen.lblResultsTitle->text(), "\n"))
+            EXPECT_LE(sizeWithFont(line, *screen.lblResultsTitle->font()).width, screen.lblResultsTitle->bounds().size.width)
+                << line;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, SearchCountLineTest, ::testing::Values("en", "ar"),
+                         [](const auto& info) { return std::string(info.param) == "ar" ? "Arabic" : "English"; });
 
 INSTANTIATE_TEST_SUITE_P(Languages, SearchSegmentPhoneTest, ::testing::Values("en", "ar"),
                          [](const auto& info) { return std::string(info.param) == "ar" ? "Arabic" : "English"; });

@@ -21,10 +21,10 @@ protected:
 TEST_F(SearchScreenshotTest, HistoryAndResults) {
     // The examples seeded here, at one instant: seeded by the screen's worker while the clock
     // moves on, they would come in another order from run to run.
-    SavedSearchStore::loadHistory(db());
+    SavedSearchStore::loadHistory(db(), content());
     launch();
     backend.advance(1000);
-    ASSERT_TRUE(SavedSearchStore::recordSearch(db(), "Zechariah", 3, 7));
+    ASSERT_TRUE(SavedSearchStore::recordSearch(db(), content(), "Zechariah", 3, 7));
     history->setupView();
     waitForHistory();
     ASSERT_EQ(history->savedSearches().size(), 6u);

@@ -19,6 +19,7 @@
 #include "tests/platform/services/ServicesTestSupport.h"
 #include "tests/support/HeldDesktopReader.h"
 #include "tests/support/StandInDesktopProgram.h"
+#include "tests/support/ScopedInterfaceLanguage.h"
 #include "toolkit/controllers/TTWebController.h"
 
 namespace {
@@ -255,7 +256,7 @@ TEST_F(AboutTest, ContactSaysWhyTheMailProgramDidNotOpen) {
         const char* title;
         const char* says;
     } const cases[] = {
-        {"no program", [] {}, "Cannot Open Link", "No program on this computer opens \"mailto:\" links."},
+        {"no program", [] {}, "Cannot Open Link", "No program on this computer opens \"\u2066mailto:\u2069\" links."},
         {"the program fails", [&] { ASSERT_TRUE(setDesktopHandler("mailto", "mail.desktop")); }, "Mail Not Sent",
          "did not open the mail to"},
         {"the desktop does not tell in time",
@@ -342,6 +343,30 @@ TEST_F(AboutTest, WriteToUsReachesTheMailProgramOrSaysItsFailure) {
         web->dismissView();
         settle();
         UIApplication::sharedApplication().setURLHandlers(nullptr, nullptr);
+    }
+}
+
+// With no program for mail links, the alert names the scheme with its colon as one left-to-right
+// run, in either interface language: in Arabic the colon stays after "mailto", not before it.
+TEST_F(AboutTest, TheSchemeNoProgramOpensReadsLeftToRightInEitherLanguage) {
+    const ScopedInterfaceLanguage backToEnglish;
+    desktop();
+    const struct {
+        const char* language;
+        const char* says;
+    } cases[] = {{"en", "No program on this computer opens \"\u2066mailto:\u2069\" links."},
+                 {"ar", "لا يوجد على هذا الحاسوب برنامج يفتح روابط \"\u2066mailto:\u2069\"."}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        ScopedInterfaceLanguage::use(c.language);
+        AboutViewController& about = openAbout();
+        tapView(*about.btnCorvel);
+        ASSERT_NE(about.creditSheet(), nullptr);
+        about.creditSheet()->clickButtonAtIndex(2);  // Contact
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return shownAlert() != nullptr; }, 60)) << "Contact said nothing";
+        EXPECT_EQ(shownAlert()->message(), c.says);
+        shownAlert()->dismissWithClickedButtonIndex(0, false);
+        settle();
     }
 }
 

@@ -167,6 +167,20 @@ TEST_F(WebControllerTest, FailedLoadEndsLikeAFinishedOneAndSaysWhy) {
   web->alert()->clickButtonAtIndex(0);
   backend.advance(500);
 
+  // A server that cannot be reached is named once, with the page.
+  int closedPort;
+  {
+    LoopbackHTTPServer temp;
+    closedPort = temp.port();
+  }
+  const std::string unreachable = "http://127.0.0.1:" + std::to_string(closedPort) + "/page";
+  web->openURL(unreachable);
+  waitForLoad();
+  ASSERT_TRUE(web->alert()->isVisible());
+  EXPECT_EQ(web->alert()->message(), "Could not connect to the server.\n" + unreachable);
+  web->alert()->clickButtonAtIndex(0);
+  backend.advance(500);
+
   // A page without a title leaves the title empty.
   web->openURL(server.url("/untitled"));
   waitForLoad();
@@ -298,7 +312,7 @@ TEST_F(OwnPagesTest, LinkOfAnotherProgramGoesToTheDesktopAndAnAlertSaysWhenNothi
   ASSERT_NE(web->alert(), nullptr);
   EXPECT_TRUE(web->alert()->isVisible());
   EXPECT_EQ(web->alert()->title(), "Cannot Open Link");
-  EXPECT_NE(web->alert()->message().find("\"tallowmirlog:\""), std::string::npos) << web->alert()->message();
+  EXPECT_NE(web->alert()->message().find("\"\u2066tallowmirlog:\u2069\""), std::string::npos) << web->alert()->message();
   EXPECT_EQ(web->title(), "Help");
   EXPECT_EQ(web->URL(), page);
   EXPECT_FALSE(web->backButton()->isEnabled());
