@@ -158,6 +158,9 @@ public:
                                              int surah);
     virtual void showNotesViewForVerse(int verse);
     virtual void hideDialControl();
+    // Closes what lies over the verses (the options and information panels, the play-option
+    // sheets, the landscape options sheet): a verse asked for from elsewhere is shown bare.
+    void closePanels();
     virtual void selectVerseOnTopOfScreen();
     virtual void tajweedBarDisplayToggled(bool animated);
     // Keeps the row at the top of the table after a re-layout.
