@@ -51,13 +51,6 @@ protected:
         settle(3000);
         return screen();
     }
-    void restart() {
-        terminate();
-        ASSERT_TRUE(launch());
-        settle(3500);
-        dismissDialogs();
-        settle();
-    }
     void touch(UIView& control) {
         backend->tap(screen_touches::inkCentre(*backend, control));
         settle(500);
@@ -96,23 +89,29 @@ protected:
         return playing.size() == 1 ? playing[0] : -100 - static_cast<int>(playing.size());
     }
 
+    // Chapter 18 recited from verse 20, paused there, then End to the chapter's end.
+    void pauseAt18_20ThenEnd() {
+        installRecitation(18);
+        SurahViewController& s = openAt(18, 20);
+        touch(*s.btnPlay);
+        touch(*s.btnBottomAudioPause);
+        ASSERT_TRUE(s.isPaused());
+        ASSERT_EQ(versesDrawnPlaying(), std::vector<int>{20});
+        backend->pressKey(UIResponder::KeyEnd);
+        settle();
+        ASSERT_GT(reading_shown::topVerse(s), 100) << "End did not reach the chapter's end";
+    }
+
     std::shared_ptr<HeadlessAudioOutput> output = HeadlessAudioOutput::create();
 };
 
 // Paused at 18:20, then End: the next start comes back at the chapter's end as End left it, and
 // Play starts at the verse at the top of it, not at the paused verse out of sight.
 TEST_P(WherePlayStartsTest, EndWithARecitationPausedIsThePlaceAtTheNextStart) {
-    installRecitation(18);
-    SurahViewController& before = openAt(18, 20);
-    touch(*before.btnPlay);
-    touch(*before.btnBottomAudioPause);
-    ASSERT_TRUE(before.isPaused());
-    ASSERT_EQ(versesDrawnPlaying(), std::vector<int>{20});
-    backend->pressKey(UIResponder::KeyEnd);
+    ASSERT_NO_FATAL_FAILURE(pauseAt18_20ThenEnd());
     const screen_pixels::Pixels left = versesShown();
-    ASSERT_GT(reading_shown::topVerse(before), 100) << "End did not reach the chapter's end";
 
-    ASSERT_NO_FATAL_FAILURE(restart());
+    restart();
     EXPECT_LT(screen_pixels::differing(versesShown(), left), 0.002)
         << "not as left: verse " << reading_shown::topVerse(screen()) << " is at the top";
     EXPECT_EQ(verseThatPlays(), reading_shown::topVerse(screen()));
@@ -121,13 +120,8 @@ TEST_P(WherePlayStartsTest, EndWithARecitationPausedIsThePlaceAtTheNextStart) {
 // Paused at 18:20, then End, then Play again, which stops: the next Play starts at the verse at
 // the top of the chapter's end, where the reader is, not back at 18:20.
 TEST_P(WherePlayStartsTest, PlayAfterAStopStartsWhereTheReaderScrolledTo) {
-    installRecitation(18);
-    SurahViewController& s = openAt(18, 20);
-    touch(*s.btnPlay);
-    touch(*s.btnBottomAudioPause);
-    ASSERT_TRUE(s.isPaused());
-    backend->pressKey(UIResponder::KeyEnd);
-    settle();
+    ASSERT_NO_FATAL_FAILURE(pauseAt18_20ThenEnd());
+    SurahViewController& s = screen();
     touch(*s.btnPlay);
     ASSERT_FALSE(s.IsInPlayMode());
     const screen_pixels::Pixels stopped = versesShown();
@@ -150,7 +144,7 @@ TEST_P(WherePlayStartsTest, PlayAfterANewStartStartsAtTheTopOfWhatShows) {
     before.hideDialControl();
     settle(1000);
 
-    ASSERT_NO_FATAL_FAILURE(restart());
+    restart();
     const int top = reading_shown::topVerse(screen());
     EXPECT_EQ(top, tablet() ? 1 : 3);
     EXPECT_EQ(verseThatPlays(), top);
