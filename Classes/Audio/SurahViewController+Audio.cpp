@@ -115,6 +115,8 @@ void SurahViewController::playStopOrDownload() {
         if (!session.setActive(true, &activation))
             NSLog("Could NOT activate Audio Session: %@", activation.localizedDescription);
     }
+    // Pressed while a flick still glides: Play starts from the verse it has brought up so far.
+    endGlide();
     ayahRepeatCount_ = 0;
     playedVerseRange_ = 0;
     startedPlayingFromVerse_ = selectedVerse_;
@@ -327,6 +329,8 @@ void SurahViewController::stopPlaying(bool hideControls, bool animated) {
     }
     iLastSetAudioCell_ = verseToRow(iCurrentPlayingVerse_);
     highlightForPlayingVerse(iCurrentPlayingVerse_, true);
+    // Scrolled away from the recited verse meanwhile: Play starts again at the verse scrolled to.
+    if (placeScrolledTo_) selectVerseScrolledTo(*placeScrolledTo_);
     updateReciterLabel();
     if (btnPlay) btnPlay->setAlpha(0.8);
     resetClipState();

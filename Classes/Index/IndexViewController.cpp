@@ -265,6 +265,7 @@ void IndexViewController::showSurahView(int surah, int verse, bool play, bool an
     iCurrentlyShowingSurah_ = surah;
 
     if (IsShowingSurahView_ && ThisSurahController_) {
+        ThisSurahController_->closePanels();
         ThisSurahController_->setupBasicSurah(iCurrentlyShowingSurah_, highlightVerse_, playSurah_);
         ThisSurahController_->asyncSurahReload();
         return;

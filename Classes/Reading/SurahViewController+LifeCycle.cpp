@@ -90,7 +90,8 @@ void SurahViewController::viewDidLoad() {
     followStatusBarOrientation();
     currTblOffset_ = CGPoint{0, static_cast<double>(defaults().integerForKey("LastSurahYOffset"))};
     usePrevOffset_ = true;
-    keptAtEnd_ = defaults().boolForKey("LastSurahAtEnd") && iCurrentSurah_ == defaults().integerForKey("LastSurahShowing");
+    placeFromLastRun_ = iCurrentSurah_ == defaults().integerForKey("LastSurahShowing");
+    keptAtEnd_ = defaults().boolForKey("LastSurahAtEnd") && placeFromLastRun_;
 }
 
 void SurahViewController::viewWillAppear(bool) {

@@ -54,6 +54,15 @@ void SurahViewController::hideDialControl() {
     showingDialControl_ = false;
 }
 
+void SurahViewController::closePanels() {
+    hideDialControl();
+    if (isShowingSurahInfo_) surahNameButtonPressed();
+    if (optionsview_) dismissNextAyahOptionSheet();
+    if (ayahOptionsView_) dismissAyahRepeatOptionSheet();
+    if (landscapeOptionsSheet_ && landscapeOptionsSheet_->isVisible())
+        landscapeOptionsSheet_->dismissWithClickedButtonIndex(landscapeOptionsSheet_->cancelButtonIndex(), false);
+}
+
 void SurahViewController::showNotesViewForVerse(int verse) {
     hideDialControl();
     presentModalViewController(std::make_shared<AddBookmarkNote>("AddNoteView", iCurrentSurah_, verse), true);

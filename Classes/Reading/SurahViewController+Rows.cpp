@@ -181,9 +181,11 @@ void SurahViewController::highlightVerse(int verse, bool jump, bool animated, bo
         if (jump) {
             scrollRowToTop(verseToRow(verse), animated, rows);
             keptAtEnd_ = false;
+            placeScrolledTo_.reset();
         }
         return;
     }
+    placeScrolledTo_.reset();
     if (verse != selectedVerse_) unmarkSelectedVerse();
     selectedVerse_ = verse < 0 ? 0 : verse;
     const int r = verseToRow(selectedVerse_);

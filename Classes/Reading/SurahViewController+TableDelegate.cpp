@@ -166,13 +166,34 @@ void SurahViewController::scrollViewDidEndDragging(UIScrollView* scrollView, boo
     if (scrollView != tblVerses.get()) return;
     deceleratingTable_ = willDecelerate;
     previouslyDragging_ = false;
-    if (!willDecelerate && !IsInPlayMode_) selectVerseOnTopOfScreen();
+    if (!willDecelerate) takePlaceScrolledTo();
 }
 
 void SurahViewController::scrollViewDidEndDecelerating(UIScrollView* scrollView) {
     if (scrollView != tblVerses.get()) return;
     deceleratingTable_ = previouslyDragging_ = false;
-    if (!IsInPlayMode_) selectVerseOnTopOfScreen();
+    takePlaceScrolledTo();
+}
+
+void SurahViewController::takePlaceScrolledTo() {
+    if (!IsInPlayMode_) {
+        selectVerseOnTopOfScreen();
+        return;
+    }
+    // The recitation keeps its verse selected; the place a quit keeps is the one on screen.
+    if (!tblVerses) return;
+    keptAtEnd_ = tableRestsAtEnd();
+    placeScrolledTo_ = verseScrolledTo();
+}
+
+void SurahViewController::endGlide() {
+    if (!tblVerses || !tblVerses->isDecelerating()) return;
+    tblVerses->stopScrolling();
+    // Stopped while springing back from past an edge: at that edge.
+    const CGPoint o = tblVerses->contentOffset();
+    const double top = tblVerses->minimumContentOffset().y, end = tblVerses->maximumContentOffset().y;
+    tblVerses->setContentOffset(CGPoint{o.x, std::clamp(o.y, top, end)});
+    scrollViewDidEndDecelerating(tblVerses.get());
 }
 
 bool SurahViewController::scrollViewShouldScrollToTop(UIScrollView* scrollView) {
@@ -191,7 +212,7 @@ bool SurahViewController::scrollViewShouldScrollToTop(UIScrollView* scrollView) 
 void SurahViewController::scrollViewDidScrollToTop(UIScrollView* scrollView) {
     if (scrollView != tblVerses.get()) return;
     deceleratingTable_ = previouslyDragging_ = false;
-    if (!IsInPlayMode_) selectVerseOnTopOfScreen();
+    takePlaceScrolledTo();
     ignoreProcessingScrollEvents_ = false;
     scrollViewDidScroll(scrollView);
 }

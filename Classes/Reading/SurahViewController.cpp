@@ -101,7 +101,8 @@ void SurahViewController::setupBasicSurah(int surah, int verse, bool play) {
         return;
     }
     // Asked for the place kept (the index's current chapter), the end stays the place.
-    if (wrapSurah(surah) != iCurrentSurah_ || verse != placeToKeep()) keptAtEnd_ = false;
+    if (wrapSurah(surah) != iCurrentSurah_ || verse != placeToKeep()) keptAtEnd_ = placeFromLastRun_ = false;
+    placeScrolledTo_.reset();
     selectedVerse_ = -1;
     iCurrentVerse_ = verse;
     iCurrentSurah_ = wrapSurah(surah);
@@ -290,6 +291,10 @@ void SurahViewController::asyncSurahReload() {
     if (atEnd) {
         scrollToChapterEnd();
         keptAtEnd_ = true;
+    }
+    if (placeFromLastRun_) {
+        placeFromLastRun_ = false;
+        takeVerseAtTopEdge();
     }
     // A turn made while the screen was covered keeps the place just set up, not the one left.
     keepTopRow();
@@ -530,19 +535,38 @@ void SurahViewController::showDialControlForVerseCell(SurahViewCell*, SurahVerse
 void SurahViewController::selectVerseOnTopOfScreen() {
     if (!tblVerses) return;
     keptAtEnd_ = tableRestsAtEnd();
-    const double offset = tblVerses->contentOffset().y;
-    const std::optional<NSIndexPath> top = tblVerses->indexPathForRowAtPoint(CGPoint{1, offset});
-    if (!top) return;
+    if (const std::optional<int> verse = verseScrolledTo()) selectVerseScrolledTo(*verse);
+}
+
+void SurahViewController::selectVerseScrolledTo(int verse) {
+    highlightVerse(verse, false, false);
+    verseFollowsScroll_ = true;
+}
+
+void SurahViewController::takeVerseAtTopEdge() {
+    // Back from an earlier run the reader has only the rows on screen to go by: a kept verse that
+    // cannot come to the top edge (the chapter is short, or its end stops the verse lower) gives
+    // way to the verse there, where Play then starts, as it does where the kept verse reaches it.
+    const std::optional<NSIndexPath> top = rowAtTopEdge();
+    if (top && rowToVerse(top->row) != selectedVerse_) selectVerseScrolledTo(rowToVerse(top->row));
+}
+
+std::optional<NSIndexPath> SurahViewController::rowAtTopEdge() const {
+    return tblVerses ? tblVerses->indexPathForRowAtPoint(CGPoint{1, tblVerses->contentOffset().y}) : std::nullopt;
+}
+
+std::optional<int> SurahViewController::verseScrolledTo() const {
+    const std::optional<NSIndexPath> top = rowAtTopEdge();
+    if (!top) return std::nullopt;
     // A chosen verse stays while its row is in view at or below the top edge; a row with no
     // cell on screen is not in view. A verse taken from the top edge before gives way to the
     // new top verse: the place kept is the place scrolled to (Home from verse 5 keeps verse 1).
+    const double offset = tblVerses->contentOffset().y;
     const NSIndexPath current = NSIndexPath::indexPathForRow(verseToRow(iCurrentVerse_), 0);
     const bool onScreen = tblVerses->cellForRowAtIndexPath(current) != nullptr;
     const CGRect frame = onScreen ? tblVerses->rectForRowAtIndexPath(current) : CGRectZero;
     const double shown = viewSurahDisplay ? viewSurahDisplay->frame().size.height : tblVerses->bounds().size.height;
     const bool stays = !verseFollowsScroll_ && onScreen && CGRectGetMaxY(frame) >= offset &&
                        frame.origin.y < std::trunc(offset + shown) && current.row >= top->row;
-    if (stays) return;
-    highlightVerse(rowToVerse(top->row), false, false);
-    verseFollowsScroll_ = true;
+    return stays ? std::nullopt : std::optional<int>(rowToVerse(top->row));
 }

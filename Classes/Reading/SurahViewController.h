@@ -158,6 +158,9 @@ public:
                                              int surah);
     virtual void showNotesViewForVerse(int verse);
     virtual void hideDialControl();
+    // Closes what lies over the verses (the options and information panels, the play-option
+    // sheets, the landscape options sheet): a verse asked for from elsewhere is shown bare.
+    void closePanels();
     virtual void selectVerseOnTopOfScreen();
     virtual void tajweedBarDisplayToggled(bool animated);
     // Keeps the row at the top of the table after a re-layout.
@@ -402,8 +405,29 @@ private:
     // row chosen here is kept as the chapter's top (-1), since a verse 0 asked for (by a link, say)
     // opens as verse 1.
     int placeToKeep() const {
+        if (placeScrolledTo_) return hasInvocationRow() && *placeScrolledTo_ == 0 ? -1 : *placeScrolledTo_;
         return hasInvocationRow() && iCurrentVerse_ == 0 && selectedVerse_ == 0 ? -1 : iCurrentVerse_;
     }
+    // While a recitation is on (paused or not) it keeps its verse selected, and a scroll's end
+    // leaves the selection alone: the verse the reader scrolled to is kept here as the place
+    // (none while the recited verse stays in view), and selected once the recitation stops. Any
+    // selection or jump clears it.
+    std::optional<int> placeScrolledTo_;
+    // A scroll came to rest: the verse it brings to the top edge becomes the place (see
+    // selectVerseOnTopOfScreen), and the current verse too unless a recitation keeps it.
+    void takePlaceScrolledTo();
+    // The row at the top edge of the verses.
+    std::optional<NSIndexPath> rowAtTopEdge() const;
+    // The verse a scroll's end takes as the place; none while the current verse stays in view.
+    std::optional<int> verseScrolledTo() const;
+    // Selects the verse a scroll brought to the top edge; the next scroll's end takes its own.
+    void selectVerseScrolledTo(int verse);
+    // A flick still gliding comes to rest where it is now, its verse taken as at its end.
+    void endGlide();
+    // The chapter was loaded at the place an earlier run kept (see viewDidLoad).
+    bool placeFromLastRun_ = false;
+    // The verse at the top edge becomes the current verse where the one loaded could not reach it.
+    void takeVerseAtTopEdge();
     // Verse index a (verse a + 1) of a row; -1 for the invocation row.
     int verseIndexOfRow(int row) const;
     static bool statusBarIsLandscape();

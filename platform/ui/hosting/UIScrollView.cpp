@@ -44,18 +44,44 @@ UIScrollView::~UIScrollView() {
 }
 
 void UIScrollView::setBounds(CGRect b) {
-    CGPoint old = bounds().origin;
+    const CGRect old = bounds();
+    const CGPoint oldEnd = maximumContentOffset();
     UIView::setBounds(b);
-    if (old != b.origin) {
+    if (old.origin != b.origin) {
+        if (!keepingOffset_) offsetBeforeResize_.reset();  // moved on: no place to give back
         contentOffsetDidChange();
         updateIndicators();
         if (delegate_) delegate_->scrollViewDidScroll(this);
     }
+    if (old.size != bounds().size) keepOffsetWithinEnd(oldEnd);
 }
 
 void UIScrollView::setFrame(CGRect f) {
+    const CGSize old = bounds().size;
+    const CGPoint oldEnd = maximumContentOffset();
     UIView::setFrame(f);
     updateIndicators();
+    if (old != bounds().size) keepOffsetWithinEnd(oldEnd);
+}
+
+void UIScrollView::keepOffsetWithinEnd(CGPoint oldEnd) {
+    if (tracking_ || decelerating_ || animatingOffset_) return;
+    const CGPoint o = contentOffset(), end = maximumContentOffset();
+    CGPoint kept = o;
+    if (offsetBeforeResize_) {
+        // Back to a size that holds the place left (a turn there and back): the place again.
+        kept = CGPointMake(std::min(offsetBeforeResize_->x, end.x), std::min(offsetBeforeResize_->y, end.y));
+        if (kept == *offsetBeforeResize_) offsetBeforeResize_.reset();
+    } else {
+        // Only what the new size put past the end: an offset set past it on purpose stays.
+        if (o.x > end.x && o.x <= oldEnd.x + 0.5) kept.x = end.x;
+        if (o.y > end.y && o.y <= oldEnd.y + 0.5) kept.y = end.y;
+        if (kept != o) offsetBeforeResize_ = o;
+    }
+    if (kept == o) return;
+    keepingOffset_ = true;
+    setContentOffset(kept);
+    keepingOffset_ = false;
 }
 
 void UIScrollView::setContentOffset(CGPoint offset) {

@@ -4,6 +4,7 @@
 // clock, paging, animated offsets, scroll indicators and scroll-to-top.
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/ui/UIView.h"
@@ -155,6 +156,13 @@ private:
     CGPoint trackingPoint(CGPoint windowPoint) const;
     bool canScrollHorizontally() const;
     bool canScrollVertically() const;
+    // A view grown larger (turned upright, say) shows no room past its content's end: the offset
+    // comes back to the end it was within (`oldEnd`, before the resize), unless a drag, a glide or
+    // a scroll under way will find its own end. The offset it had is given back when a later
+    // resize (turning back) makes room for it again, unless the content was moved meanwhile.
+    void keepOffsetWithinEnd(CGPoint oldEnd);
+    std::optional<CGPoint> offsetBeforeResize_;
+    bool keepingOffset_ = false;
     void beginDecelerating(CGPoint velocity);
     void decelerationTick();
     void endDecelerating();

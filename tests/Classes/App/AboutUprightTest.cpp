@@ -1,6 +1,6 @@
 // About on the phone stands upright: opened from More while the device lies turned, it comes up
 // upright with its whole page on screen, stays upright while the device turns under it, and the
-// menu comes back turned as the device lies once About closes.
+// menu comes back turned as the device lies once About closes, and upright again when it turns.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include "platform/ui/UIApplication.h"
 #include "tests/Classes/App/TurningFixture.h"
 #include "tests/support/DrawnText.h"
+#include "tests/support/ScreenPixels.h"
 #include "tests/support/ScreenTouches.h"
 
 namespace {
@@ -59,6 +60,34 @@ TEST_P(AboutUprightTest, ComesUpUprightOverATurnedMenuAndTheMenuTurnsBackAfter) 
     EXPECT_TRUE(UIInterfaceOrientationIsLandscape(UIApplication::sharedApplication().statusBarOrientation()));
     const CGRect shownMenu = displayRect(*menu.view());
     EXPECT_GT(shownMenu.size.width, shownMenu.size.height) << "the menu stayed upright";
+}
+
+// Turned, the menu scrolled down to About, About opened and closed, then turned upright again:
+// the menu shows from its first row, as it does upright, not scrolled past its last.
+TEST_P(AboutUprightTest, TheMenuTurnedBackAfterAboutShowsItsFirstRows) {
+    MoreViewController& menu = more();
+    const auto listShown = [&] {
+        settle(3000);  // the scroll indicator has faded
+        return screen_pixels::grab(*backend, displayRect(*menu.tblGroups));
+    };
+    const screen_pixels::Pixels upright = listShown();
+    backend->rotate(UIDeviceOrientationLandscapeLeft);
+    settle(1500);
+    const NSIndexPath about{0, 7};
+    menu.tblGroups->scrollToRowAtIndexPath(about, UITableViewScrollPositionBottom, true);
+    settle();
+    ASSERT_GT(menu.tblGroups->contentOffset().y, 0) << "the turned menu shows About without a scroll";
+    tapRow(*menu.tblGroups, about);
+    settle(1500);
+    auto* shown = dynamic_cast<AboutViewController*>(front());
+    ASSERT_NE(shown, nullptr);
+    backend->tap(screen_touches::inkCentre(*backend, *shown->btnBack));
+    settle(1500);
+    ASSERT_EQ(front(), UIApplication::sharedApplication().keyWindow()->rootViewController().get());
+
+    backend->rotate(UIDeviceOrientationPortrait);
+    settle(1500);
+    EXPECT_LT(screen_pixels::differing(listShown(), upright), 0.002) << "the menu's first rows are out of sight";
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, AboutUprightTest, testing::Values("en", "ar"),

@@ -102,10 +102,7 @@ protected:
     }
     // Quits and starts anew, the bookmarks tab in front.
     void restart() {
-        if (!launch()) throw std::runtime_error("no new start");
-        settle(3500);
-        dismissDialogs();
-        settle();
+        InterfaceLanguageTest::restart();
         showTab(1);
     }
 

@@ -49,6 +49,14 @@ protected:
         dismissDialogs();
         settle();
     }
+    // The program ends and starts anew on the same folders, past its first dialogs.
+    void restart() {
+        terminate();
+        if (!launch()) throw std::runtime_error("no new start");
+        settle(3500);
+        dismissDialogs();
+        settle();
+    }
     void TearDown() override {
         ShellTest::TearDown();
         Language::setLanguage("en");

@@ -73,14 +73,6 @@ protected:
         if (!index || !index->thisSurahController()) throw std::runtime_error("no reading screen");
         return *index->thisSurahController();
     }
-    // The program ends and starts anew on the same folders.
-    void restart() {
-        terminate();
-        if (!launch()) throw std::runtime_error("no new start");
-        settle(3500);
-        dismissDialogs();
-        settle();
-    }
     void tapAtInk(UIView& control) {
         backend->tap(screen_touches::inkCentre(*backend, control));
         settle(1500);
