@@ -350,7 +350,8 @@ TEST_F(AboutTest, WriteToUsReachesTheMailProgramOrSaysItsFailure) {
 // run, in either interface language: in Arabic the colon stays after "mailto", not before it.
 TEST_F(AboutTest, TheSchemeNoProgramOpensReadsLeftToRightInEitherLanguage) {
     const ScopedInterfaceLanguage backToEnglish;
-    desktop();
+    desktop().failing.push_back("xdg-open");
+    URLOpener::shared().serve(UIApplication::sharedApplication());
     const struct {
         const char* language;
         const char* says;
