@@ -139,6 +139,8 @@ TEST(SDLAudioOutputWithoutDevice, SaysSoInOneLine) {
     LogCapture log(false);
     auto output = SDLAudioOutput::create();
     for (int play = 0; play < 2; ++play) EXPECT_FALSE(output->openStream(44100, 1, [](float*, size_t) { return size_t(0); }));
+    // Where the wait for the device ran out first, the search still running says why once it ends.
+    RunLoop::main().runUntil([&] { return log.count("SDL audio:") > log.count("does not answer"); }, 60);
     lines = log.count("SDL audio:");
     slow = log.count("does not answer");
   }
