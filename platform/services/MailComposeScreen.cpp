@@ -9,6 +9,7 @@
 #include "platform/text/UIFont.h"
 #include "platform/ui/ReadingDirection.h"
 #include "platform/ui/UILabel.h"
+#include "platform/ui/hosting/KeyboardClearance.h"
 #include "platform/ui/hosting/UITextField.h"
 #include "platform/ui/hosting/UITextView.h"
 
@@ -32,6 +33,16 @@ class ComposedBody : public UITextView {
   std::function<void()> clicked_;
 };
 
+// The rows and the body, as tall as the screen: it scrolls only while the keyboard covers a part.
+class ComposerForm : public UIScrollView {
+ public:
+  explicit ComposerForm(CGRect frame) : UIScrollView(frame) { setContentSize(frame.size); }
+  void setFrame(CGRect frame) override {
+    UIScrollView::setFrame(frame);
+    setContentSize(frame.size);
+  }
+};
+
 enum { kDeleteDraft = 0, kSaveDraft = 1 };
 }  // namespace
 
@@ -44,14 +55,16 @@ MailComposeScreen::MailComposeScreen() {
       }));
 }
 
+MailComposeScreen::~MailComposeScreen() = default;
+
 std::shared_ptr<UITextField> MailComposeScreen::addField(const std::string& caption, double y) {
-  double width = view()->bounds().size.width;
+  double width = form_->bounds().size.width;
   auto label = std::make_shared<UILabel>(CGRectMake(8, y, kCaptionWidth - 8, kRowHeight));
   label->setText(platformLocalizedString(caption));
   label->setFont(UIFont::systemFontOfSize(15));
   label->setTextColor(UIColor::grayColor());
   label->setTextAlignment(UITextAlignmentLeading);
-  view()->addSubview(label);
+  form_->addSubview(label);
   auto field = std::make_shared<UITextField>(CGRectMake(kCaptionWidth, y + 8, width - kCaptionWidth - 8, kRowHeight - 16));
   field->setFont(UIFont::systemFontOfSize(15));
   field->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
@@ -59,22 +72,27 @@ std::shared_ptr<UITextField> MailComposeScreen::addField(const std::string& capt
   placeForReadingDirection(*field, width);
   field->setAutocorrectionType(UITextAutocorrectionTypeNo);
   field->setAutocapitalizationType(UITextAutocapitalizationTypeNone);
-  view()->addSubview(field);
+  form_->addSubview(field);
   auto rule = std::make_shared<UIView>(CGRectMake(0, y + kRowHeight - 1, width, 1));
   rule->setBackgroundColor(UIColor::lightGrayColor());
   rule->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
-  view()->addSubview(rule);
+  form_->addSubview(rule);
   return field;
 }
 
 void MailComposeScreen::viewDidLoad() {
   view()->setBackgroundColor(UIColor::whiteColor());
+  form_ = std::make_shared<ComposerForm>(view()->bounds());
+  form_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
+  form_->setShowsHorizontalScrollIndicator(false);
+  view()->addSubview(form_);
+  keyboardClearance_ = std::make_unique<KeyboardClearance>(*form_);
   toField_ = addField("To:", 0);
   toField_->setKeyboardType(UIKeyboardTypeEmailAddress);
   ccField_ = addField("Cc:", kRowHeight);
   ccField_->setKeyboardType(UIKeyboardTypeEmailAddress);
   subjectField_ = addField("Subject:", 2 * kRowHeight);
-  CGRect b = view()->bounds();
+  CGRect b = form_->bounds();
   double top = 3 * kRowHeight;
   // The words start where the interface reads from, and each paragraph runs as its letters do.
   wordsView_ = std::make_shared<UITextView>(CGRectMake(0, top, b.size.width, kWordsHeight));
@@ -82,7 +100,7 @@ void MailComposeScreen::viewDidLoad() {
   wordsView_->setFont(UIFont::systemFontOfSize(15));
   wordsView_->setTextAlignment(UITextAlignmentNatural);
   wordsView_->setDelegate(this);
-  view()->addSubview(wordsView_);
+  form_->addSubview(wordsView_);
   const UIEdgeInsets inset = wordsView_->textContainerInset();
   wordsHint_ = std::make_shared<UILabel>(
       CGRectMake(inset.left, inset.top, b.size.width - inset.left - inset.right, 20));
@@ -99,7 +117,7 @@ void MailComposeScreen::viewDidLoad() {
   auto rule = std::make_shared<UIView>(CGRectMake(0, top + kWordsHeight - 1, b.size.width, 1));
   rule->setBackgroundColor(UIColor::lightGrayColor());
   rule->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
-  view()->addSubview(rule);
+  form_->addSubview(rule);
   top += kWordsHeight;
   // A text view, not a label: a long body (a note of a book's length) is laid out as it comes
   // into view and in slices between frames, never whole in one frame.
@@ -109,7 +127,7 @@ void MailComposeScreen::viewDidLoad() {
   bodyView_->setFont(UIFont::systemFontOfSize(15));
   // An Arabic paragraph (a verse) runs from the right as the mail's dir='rtl' asks.
   bodyView_->setTextAlignment(UITextAlignmentNatural);
-  view()->addSubview(bodyView_);
+  form_->addSubview(bodyView_);
   refresh();
 }
 
@@ -125,6 +143,12 @@ void MailComposeScreen::refresh() {
   textViewDidChange(wordsView_.get());
   std::string text = m.isHTML ? MailMessage::plainTextFromHTML(m.body) : m.body;
   if (text != bodyView_->text()) bodyView_->setText(text);
+}
+
+// The words take the caret with the keyboard up already (a click in the body after a field):
+// they are scrolled above it, as a rising keyboard does.
+void MailComposeScreen::textViewDidBeginEditing(UITextView*) {
+  if (keyboardClearance_) keyboardClearance_->keepInputInView();
 }
 
 void MailComposeScreen::textViewDidChange(UITextView* view) {

@@ -2,7 +2,7 @@
 // The composer's screen: To, Cc and Subject fields, then the sender's own words, typed above the
 // body the program composed (shown as its text, an HTML body too, and read only), Cancel and Send
 // in the navigation bar. A click anywhere in the body gives the caret to the words. Cancel asks
-// whether to delete or save the draft.
+// whether to delete or save the draft. While the keyboard is up, all of it scrolls above it.
 
 #include <memory>
 #include <string>
@@ -11,6 +11,7 @@
 #include "platform/ui/hosting/UITextView.h"
 #include "platform/ui/hosting/UIViewController.h"
 
+class KeyboardClearance;
 class MFMailComposeViewController;
 class UILabel;
 class UITextField;
@@ -18,6 +19,7 @@ class UITextField;
 class MailComposeScreen : public UIViewController, public UIActionSheetDelegate, public UITextViewDelegate {
  public:
   MailComposeScreen();
+  ~MailComposeScreen() override;
   // The composer that owns this screen (unretained).
   void setOwner(MFMailComposeViewController* owner) { owner_ = owner; }
 
@@ -42,6 +44,7 @@ class MailComposeScreen : public UIViewController, public UIActionSheetDelegate,
   UIActionSheet* cancelSheet() const { return cancelSheet_.get(); }
 
   void actionSheetClickedButtonAtIndex(UIActionSheet* sheet, int buttonIndex) override;
+  void textViewDidBeginEditing(UITextView* view) override;
   void textViewDidChange(UITextView* view) override;
 
  private:
@@ -49,6 +52,9 @@ class MailComposeScreen : public UIViewController, public UIActionSheetDelegate,
   std::shared_ptr<UITextField> addField(const std::string& caption, double y);
 
   MFMailComposeViewController* owner_ = nullptr;
+  // Everything below the navigation bar; it scrolls what the keyboard covers into reach.
+  std::shared_ptr<UIScrollView> form_;
+  std::unique_ptr<KeyboardClearance> keyboardClearance_;
   std::shared_ptr<UITextField> toField_, ccField_, subjectField_;
   std::shared_ptr<UITextView> wordsView_, bodyView_;
   std::shared_ptr<UILabel> wordsHint_;

@@ -9,6 +9,7 @@
 #include "platform/text/UIFont.h"
 #include "platform/ui/ReadingDirection.h"
 #include "platform/ui/UILabel.h"
+#include "platform/ui/hosting/KeyboardClearance.h"
 #include "platform/ui/hosting/UITextField.h"
 #include "platform/ui/hosting/UITextView.h"
 
@@ -26,6 +27,8 @@ MessageComposeScreen::MessageComposeScreen() {
     if (owner_) owner_->send();
   }));
 }
+
+MessageComposeScreen::~MessageComposeScreen() = default;
 
 void MessageComposeScreen::viewDidLoad() {
   view()->setBackgroundColor(UIColor::colorWithRed(0.86, 0.88, 0.92, 1));
@@ -57,6 +60,8 @@ void MessageComposeScreen::viewDidLoad() {
     if (auto self = weak.lock()) static_cast<MessageComposeScreen&>(*self).fitBubble();
   });
   view()->addSubview(bodyView_);
+  // The keyboard raised for the number covers the bubble's foot: its text scrolls above it.
+  keyboardClearance_ = std::make_unique<KeyboardClearance>(*bodyView_);
   refresh();
 }
 

@@ -1,11 +1,13 @@
 #pragma once
-// The text-message composer's screen: a To field over the message text, Cancel and Send.
+// The text-message composer's screen: a To field over the message text, Cancel and Send. While
+// the keyboard is up, the message's text scrolls above it.
 
 #include <memory>
 #include <string>
 
 #include "platform/ui/hosting/UIViewController.h"
 
+class KeyboardClearance;
 class MFMessageComposeViewController;
 class UITextField;
 class UITextView;
@@ -13,6 +15,7 @@ class UITextView;
 class MessageComposeScreen : public UIViewController {
  public:
   MessageComposeScreen();
+  ~MessageComposeScreen() override;
   // The composer that owns this screen (unretained).
   void setOwner(MFMessageComposeViewController* owner) { owner_ = owner; }
 
@@ -30,4 +33,5 @@ class MessageComposeScreen : public UIViewController {
   MFMessageComposeViewController* owner_ = nullptr;
   std::shared_ptr<UITextField> toField_;
   std::shared_ptr<UITextView> bodyView_;
+  std::unique_ptr<KeyboardClearance> keyboardClearance_;
 };

@@ -85,6 +85,9 @@ public:
     void layoutSubviews() override;
     void didMoveToWindow() override;
 
+    // The caret at the insertion point, in content coordinates.
+    CGRect caretRect() const;
+
     // Blocks of the text not laid out yet (their heights are estimates), for tests.
     size_t blocksAwaitingLayout() const;
 
@@ -115,8 +118,6 @@ private:
     void measureVisible();
     void measureInBackground();
     size_t blockHolding(size_t byte) const;
-    // The caret at the insertion point, in content coordinates.
-    CGRect caretRect() const;
     // The foot of the last line above the given foot of the view, both in text coordinates.
     double wholeLinesFoot(double viewFoot) const;
     void updateContentSize();

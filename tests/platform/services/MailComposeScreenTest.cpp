@@ -25,6 +25,7 @@
 #include "platform/ui/BackendOptions.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/hosting/UIBarButtonView.h"
+#include "platform/ui/hosting/UIKeyboard.h"
 #include "platform/ui/hosting/UINavigationBar.h"
 #include "platform/ui/hosting/UITextField.h"
 #include "platform/ui/hosting/UITextView.h"
@@ -863,6 +864,118 @@ TEST_F(MailComposeScreenTest, AClickInTheBodyTakesTheReadersOwnWordsToTheMailPro
     EXPECT_NE(handed.find(std::string("<div dir=\"auto\">") + c.words + "</div>"), std::string::npos) << handed;
   }
   useArabicInterface(false);
+}
+
+// The part of a view the keyboard panel leaves uncovered, cut to the composer's view `screen` and
+// in its coordinates; empty when nothing of it shows.
+CGRect uncoveredPart(const UIView& view, const UIView& screen) {
+  CGRect shown = CGRectIntersection(view.convertRectToView(view.bounds(), &screen), screen.bounds());
+  const UIView* panel = UIKeyboard::shared().panel();
+  if (!panel || !UIKeyboard::shared().isVisible() || CGRectIsEmpty(shown)) return shown;
+  const double top = panel->convertRectToView(panel->bounds(), &screen).origin.y;
+  if (top <= shown.origin.y) return CGRectZero;
+  shown.size.height = std::min(shown.size.height, top - shown.origin.y);
+  return shown;
+}
+
+// Whether a point of the uncovered part of a view passes the test, in a fresh render.
+bool showsAboveTheKeyboard(HeadlessBackend& backend, const UIView& view, const UIView& screen,
+                           const std::function<bool(const text_picture::Pixel&)>& test) {
+  const CGRect part = uncoveredPart(view, screen);
+  if (part.size.height < 2) return false;
+  const text_picture::Picture p(backend, screen, part);
+  return p.columnsWith(test, 0, p.height()).has_value();
+}
+
+// The rows of the composer's rules (under To, Cc, Subject and the words) from its top.
+std::vector<int> ruleRows(HeadlessBackend& backend, const UIView& screen) {
+  const text_picture::Picture p(backend, screen, screen.bounds());
+  return p.rowsMostly([](const text_picture::Pixel& px) {
+    return px.r > 150 && px.r < 190 && px.g > 150 && px.g < 190 && px.b > 150 && px.b < 190;
+  }, 0.9);
+}
+
+// On the phone turned, the keyboard covers everything below Subject. A click in the body gives the
+// caret to the words, which are drawn above the keyboard with the caret, line after typed line;
+// the wheel brings the body's foot above the keyboard, and a drag on the body scrolls its text.
+// With the keyboard down, the rows stand where they stood before it rose.
+TEST_F(MailComposeScreenTest, OnATurnedPhoneTheWordsTypedShowAboveTheKeyboardAndTheRestScrolls) {
+  backend.rotate(UIDeviceOrientationLandscapeLeft);
+  backend.advance(500);
+  UIView& composer = *screen->view();
+  const std::vector<int> rules = ruleRows(backend, composer);
+  ASSERT_EQ(rules.size(), 4u);
+  backend.tap(firstLineInk(backend, *screen->bodyView()));
+  backend.advance(500);
+  ASSERT_TRUE(UIKeyboard::shared().isVisible());
+  const char* const lines[] = {"Read this one tonight", "and the next", "then the one after",
+                               "and share it", "with the family", "in the evening"};
+  for (size_t i = 0; i < std::size(lines); ++i) {
+    SCOPED_TRACE(lines[i]);
+    if (i) backend.pressKey(UIResponder::KeyReturn);
+    backend.typeText(lines[i]);
+    backend.advance(300);
+    EXPECT_TRUE(showsAboveTheKeyboard(backend, *screen->wordsView(), composer, text_picture::darkInk))
+        << "the words typed are under the keyboard";
+    EXPECT_TRUE(showsAboveTheKeyboard(backend, *screen->wordsView(), composer, text_picture::caretBlue))
+        << "the caret is under the keyboard";
+  }
+
+  UITextView& body = *screen->bodyView();
+  for (int i = 0; i < 12 && uncoveredPart(body, composer).size.height < body.bounds().size.height - 0.5; ++i) {
+    const CGRect words = uncoveredPart(*screen->wordsView(), composer);
+    const CGRect over = words.size.height > 0 ? words : uncoveredPart(body, composer);
+    ASSERT_GT(over.size.height, 0) << "neither the words nor the body show to turn the wheel over";
+    backend.wheel(screen_touches::displayCentre(composer, over), CGPointMake(0, 40));
+    backend.advance(100);
+  }
+  const CGRect bodyShown = uncoveredPart(body, composer);
+  ASSERT_GE(bodyShown.size.height, body.bounds().size.height - 0.5) << "the wheel does not bring the body above the keyboard";
+  ASSERT_TRUE(showsAboveTheKeyboard(backend, body, composer, text_picture::darkInk));
+  const auto before = text_picture::Picture(backend, composer, bodyShown).inkBands(2);
+  CGRect low = bodyShown, high = bodyShown;
+  low.origin.y += bodyShown.size.height * 0.75, low.size.height = 1;
+  high.origin.y += bodyShown.size.height * 0.1, high.size.height = 1;
+  backend.drag(screen_touches::displayCentre(composer, low), screen_touches::displayCentre(composer, high));
+  backend.advance(1500);
+  EXPECT_NE(text_picture::Picture(backend, composer, bodyShown).inkBands(2), before) << "a drag does not scroll the body";
+
+  backend.pressKey(UIResponder::KeyEscape);
+  backend.advance(500);
+  ASSERT_FALSE(UIKeyboard::shared().isVisible());
+  EXPECT_EQ(ruleRows(backend, composer), rules) << "the rows do not come back with the keyboard down";
+}
+
+// On the phone turned, the keyboard raised for the number covers the text message's foot: the
+// wheel over what shows of the message brings its end (an Arabic verse, at the right) above it.
+TEST_F(MailComposeScreenTest, OnATurnedPhoneATextMessageScrollsToItsEndAboveTheKeyboard) {
+  presenter->dismissModalViewControllerAnimated(false);
+  backend.advance(100);
+  backend.rotate(UIDeviceOrientationLandscapeLeft);
+  backend.advance(500);
+  std::string text;
+  for (int i = 1; i <= 30; ++i) text += "line " + std::to_string(i) + "\n";
+  auto sms = std::make_shared<MFMessageComposeViewController>();
+  sms->setBody(text + kVerse);
+  presenter->presentModalViewController(sms, false);
+  backend.advance(500);
+  auto& shown = *static_cast<MessageComposeScreen*>(sms->topViewController());
+  backend.tap(screen_touches::displayCentre(*shown.toField()));
+  backend.advance(500);
+  ASSERT_TRUE(UIKeyboard::shared().isVisible());
+  UIView& composer = *shown.view();
+  UITextView& bubble = *shown.bodyView();
+  const CGRect part = uncoveredPart(bubble, composer);
+  ASSERT_GT(part.size.height, 20) << "nothing of the message shows above the keyboard";
+  for (int i = 0; i < 40; ++i) {
+    backend.wheel(screen_touches::displayCentre(composer, part), CGPointMake(0, 60));
+    backend.advance(50);
+  }
+  backend.advance(500);
+  const text_picture::Picture p(backend, composer, uncoveredPart(bubble, composer));
+  const auto ink = p.columnsWith(text_picture::darkInk, 0, p.height());
+  ASSERT_TRUE(ink.has_value());
+  EXPECT_GT(ink->second, p.width() - 30) << "the verse at the message's end stays under the keyboard";
 }
 
 // A mail about a verse being written when the program ends, turned once: kept in Drafts with what
