@@ -475,7 +475,11 @@ TEST_F(MailComposeScreenTest, SendSaysTrulyWhatKeptTheMessageFromTheMailProgram)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    DesktopQuestions::setDeadlineForTesting(c.files == Files::late ? std::optional<double>(0.01) : std::nullopt);
+    // Each case asks afresh: a reading of the case before (the held one, released as that case
+    // ended) may still be under way, and a question joins a reading under way. The files that
+    // answer are waited for however busy the machine; the held ones never answer.
+    DesktopQuestions::resetForTesting();
+    DesktopQuestions::setDeadlineForTesting(c.files == Files::late ? 0.01 : 60.0);
     std::optional<HeldDesktopReader> held;
     if (c.files == Files::late)
       held.emplace(DesktopProgram{"late.desktop", "Late"});
