@@ -46,16 +46,17 @@ void MFMessageComposeViewController::finish(MessageComposeResult result) {
   if (delegate_) delegate_->messageComposeViewController(*this, result);
 }
 
-void MFMessageComposeViewController::takeRecipients() {
+void MFMessageComposeViewController::takeTyped() {
   if (!screen_->isViewLoaded()) return;
   recipients_.clear();
   for (const auto& part : str::split(screen_->toText(), ","))
     if (auto t = str::trim(part); !t.empty()) recipients_.push_back(t);
+  body_ = screen_->bodyText();
 }
 
 void MFMessageComposeViewController::send() {
   if (finished_) return;
-  takeRecipients();
+  takeTyped();
   std::string why;
   auto path = Outbox::writeTextMessage(recipients_, body_, &why);
   if (!path) {
@@ -82,7 +83,7 @@ void MFMessageComposeViewController::cancel() {
 // kept in a file a desktop notice names (the window is going).
 void MFMessageComposeViewController::keepAtQuit() {
   if (finished_) return;
-  takeRecipients();
+  takeTyped();
   finished_ = true;
   const std::string path =
       keepTextAtQuit(platformLocalizedString("Lumeno quit while a text message was being written; it was not sent."),

@@ -41,7 +41,8 @@ class MFMessageComposeViewController : public UINavigationController {
   MFMessageComposeViewControllerDelegate* messageComposeDelegate() const { return delegate_; }
   void setMessageComposeDelegate(MFMessageComposeViewControllerDelegate* d) { delegate_ = d; }
 
-  // The screen's buttons; each ends the composition once. The To field's text is taken.
+  // The screen's buttons; each ends the composition once. The text typed in the To field and the
+  // message is taken.
   void send();
   void cancel();
   bool isFinished() const { return finished_; }
@@ -50,8 +51,8 @@ class MFMessageComposeViewController : public UINavigationController {
 
  private:
   void finish(MessageComposeResult result);
-  // The To field's text as the recipients.
-  void takeRecipients();
+  // The To field's text as the recipients, the message as edited.
+  void takeTyped();
   void keepAtQuit();
   std::shared_ptr<MessageComposeScreen> screen_;
   std::string body_;

@@ -51,7 +51,6 @@ void MessageComposeScreen::viewDidLoad() {
   // text view, not a label: a long text is laid out as it comes into view, never whole at once.
   bodyView_ = std::make_shared<UITextView>(CGRectMake(kBubbleMargin, kBubbleTop, width - 2 * kBubbleMargin, 0));
   bodyView_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
-  bodyView_->setEditable(false);
   bodyView_->setFont(UIFont::systemFontOfSize(15));
   // An Arabic paragraph (a verse) runs from the right.
   bodyView_->setTextAlignment(UITextAlignmentNatural);
@@ -65,8 +64,10 @@ void MessageComposeScreen::viewDidLoad() {
   refresh();
 }
 
-// The bubble fits the height the screen has when it shows.
-void MessageComposeScreen::viewWillAppear(bool) { refresh(); }
+// The bubble fits the height the screen has when it shows; what was typed stays.
+void MessageComposeScreen::viewWillAppear(bool) {
+  if (isViewLoaded()) fitBubble();
+}
 
 void MessageComposeScreen::refresh() {
   if (!owner_ || !isViewLoaded()) return;
@@ -85,3 +86,4 @@ void MessageComposeScreen::fitBubble() {
 }
 
 std::string MessageComposeScreen::toText() const { return toField_ ? toField_->text() : std::string(); }
+std::string MessageComposeScreen::bodyText() const { return bodyView_ ? bodyView_->text() : std::string(); }

@@ -1,5 +1,6 @@
 #pragma once
-// The text-message composer's screen: a To field over the message text, Cancel and Send. While
+// The text-message composer's screen: a To field over the message text, Cancel and Send. A click
+// in either gives it the caret: the reader may write to whom and edit the message itself. While
 // the keyboard is up, the message's text scrolls above it.
 
 #include <memory>
@@ -21,8 +22,11 @@ class MessageComposeScreen : public UIViewController {
 
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
+  // Shows the composer's recipients and message (what the composer was given, in place of what was typed).
   void refresh();
+  // The fields as typed.
   std::string toText() const;
+  std::string bodyText() const;
 
   UITextField* toField() const { return toField_.get(); }
   UITextView* bodyView() const { return bodyView_.get(); }

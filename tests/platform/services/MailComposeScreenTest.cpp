@@ -476,7 +476,11 @@ TEST_F(MailComposeScreenTest, SendSaysTrulyWhatKeptTheMessageFromTheMailProgram)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    DesktopQuestions::setDeadlineForTesting(c.files == Files::late ? std::optional<double>(0.01) : std::nullopt);
+    // Each case asks afresh: a reading of the case before (the held one, released as that case
+    // ended) may still be under way, and a question joins a reading under way. The files that
+    // answer are waited for however busy the machine; the held ones never answer.
+    DesktopQuestions::resetForTesting();
+    DesktopQuestions::setDeadlineForTesting(c.files == Files::late ? 0.01 : 60.0);
     std::optional<HeldDesktopReader> held;
     if (c.files == Files::late)
       held.emplace(DesktopProgram{"late.desktop", "Late"});
@@ -1044,6 +1048,90 @@ TEST_F(MailComposeScreenTest, AMailKeptAtTheQuitIsOfferedAgainOnceForItsVerse) {
 
   shown = open("verse 2:255");
   EXPECT_FALSE(wordsInk(backend, *shown).has_value()) << "offered a second time";
+}
+
+// The dark ink drawn in a view, as a count of pixels.
+size_t darkPixels(HeadlessBackend& backend, UIView& view) {
+  const text_picture::Picture p(backend, screen_touches::displayRect(view));
+  size_t n = 0;
+  for (int y = 0; y < p.height(); ++y)
+    for (int x = 0; x < p.width(); ++x) n += text_picture::darkInk(p.at(x, y));
+  return n;
+}
+
+// Whether the caret is drawn in a view.
+bool caretIn(HeadlessBackend& backend, UIView& view) {
+  const text_picture::Picture p(backend, screen_touches::displayRect(view));
+  return p.columnsWith(text_picture::caretBlue, 0, p.height()).has_value();
+}
+
+// The text message takes the reader's typing where the reader clicks, on the phone and the tablet,
+// in either interface: a click in the To field, then one on the message's drawn text, each gives
+// the caret, and what is typed is drawn there and reaches the message kept in the Outbox, or the
+// file kept when the program quits with the message open.
+TEST_F(MailComposeScreenTest, ATextMessageTakesTheReadersTypingWhereTheyClick) {
+  presenter->dismissModalViewControllerAnimated(false);
+  backend.advance(500);
+  const std::string kept = Paths::documents() + "/Text message.txt";
+  for (bool tablet : {false, true}) {
+    if (tablet) {
+      BackendOptions options;
+      options.idiom = UIUserInterfaceIdiomPad;
+      options.apply();
+      window = std::make_shared<UIWindow>();
+      window->setBackgroundColor(UIColor::whiteColor());
+      window->makeKeyAndVisible();
+      window->setRootViewController(presenter);
+      backend.advance(500);
+    }
+    for (bool arabic : {false, true})
+      for (bool quit : {false, true}) {
+        SCOPED_TRACE(std::string(tablet ? "tablet" : "phone") + (arabic ? ", ar" : ", en") + (quit ? ", quit" : ", Send"));
+        useArabicInterface(arabic);
+        std::filesystem::remove(kept);
+        auto sms = std::make_shared<MFMessageComposeViewController>();
+        sms->setBody("Peace [1:1]");
+        presenter->presentModalViewController(sms, false);
+        backend.advance(500);
+        auto& shown = *static_cast<MessageComposeScreen*>(sms->topViewController());
+
+        backend.tap(screen_touches::displayCentre(*shown.toField()));
+        backend.advance(300);
+        EXPECT_TRUE(caretIn(backend, *shown.toField())) << "a click in the To field gives no caret";
+        backend.typeText("5550123");
+        backend.advance(300);
+        EXPECT_GT(darkPixels(backend, *shown.toField()), 20u) << "the number typed is not drawn";
+
+        UITextView& body = *shown.bodyView();
+        const size_t before = darkPixels(backend, body);
+        EXPECT_FALSE(caretIn(backend, body));
+        backend.tap(firstLineInk(backend, body));
+        backend.advance(300);
+        EXPECT_TRUE(caretIn(backend, body)) << "a click on the message gives no caret";
+        backend.typeText(" tonight");
+        backend.advance(300);
+        EXPECT_GT(darkPixels(backend, body), before + 20) << "the words typed are not drawn in the message";
+
+        std::string written;
+        if (quit) {
+          UIApplication::sharedApplication().terminate();
+          written = kept;
+        } else {
+          tapView(sms->navigationBar()->rightButton());
+          written = sms->writtenPath();
+          if (UIAlertView* alert = shownAlert(*window)) alert->dismissWithClickedButtonIndex(0, false);
+        }
+        EXPECT_TRUE(sms->isFinished());
+        presenter->dismissModalViewControllerAnimated(false);
+        backend.advance(500);
+        std::ifstream in(written, std::ios::binary);
+        const std::string text{std::istreambuf_iterator<char>(in), {}};
+        EXPECT_NE(text.find("Peace [1:1] tonight"), std::string::npos) << written << ":\n" << text;
+        EXPECT_NE(text.find("5550123"), std::string::npos) << written << ":\n" << text;
+      }
+  }
+  std::filesystem::remove(kept);
+  useArabicInterface(false);
 }
 
 }  // namespace
