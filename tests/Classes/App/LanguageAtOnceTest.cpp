@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <tuple>
 
 #include "Classes/Reading/SurahVerseView.h"
 #include "Classes/Search/SavedSearchCell.h"
@@ -100,11 +101,14 @@ void LanguageAtOnceTest::pickEachLanguageAndLook() {
         backend->tap(screen_touches::inkCentre(*backend, *page->btnBack));
         settle();
         ASSERT_EQ(tab(3)->topViewController(), &root);
-        const std::pair<const char*, UISwitch*> switches[] = {{"Colored Translation", root.switchColoredTrans.get()},
-                                                              {"Al-Kahf reminders", root.switchKahf.get()},
-                                                              {"Ask for groups", root.switchAskForBookmarkGroups.get()}};
-        for (const auto& [name, control] : switches) {
+        const std::tuple<const char*, NSIndexPath, UISwitch*> switches[] = {
+            {"Colored Translation", NSIndexPath{1, 2}, root.switchColoredTrans.get()},
+            {"Al-Kahf reminders", NSIndexPath{1, 3}, root.switchKahf.get()},
+            {"Ask for groups", NSIndexPath{2, 0}, root.switchAskForBookmarkGroups.get()}};
+        for (const auto& [name, row, control] : switches) {
             ASSERT_NE(control, nullptr) << name;
+            root.myTableView->scrollToRowAtIndexPath(row, UITableViewScrollPositionMiddle, false);
+            settle();
             EXPECT_TRUE(drawnAsNow(*backend, *control)) << name;
         }
 
@@ -115,11 +119,12 @@ void LanguageAtOnceTest::pickEachLanguageAndLook() {
         int numbers = 0;
         for (int row = 0; row < screen.numberOfVerseRows(); ++row) {
             SurahVerseView* view = screen.isTranslationRow(row) ? nullptr : screen.rowViewAt(row);
-            if (!view || view->rowVerse() < 1 || !view->btnAyahNum()->window()) continue;
+            const int verse = view ? screen.rowToVerse(row) : 0;
+            if (verse < 1 || !view->btnAyahNum()->window()) continue;
             if (!CGRectContainsRect(shown, screen_touches::displayRect(*view->btnAyahNum()))) continue;
             ++numbers;
-            EXPECT_TRUE(drawn_text::buttonDrawnWith(*backend, *view->btnAyahNum(), digitsOf(view->rowVerse(), picked)))
-                << "verse " << view->rowVerse();
+            EXPECT_TRUE(drawn_text::buttonDrawnWith(*backend, *view->btnAyahNum(), digitsOf(verse, picked)))
+                << "verse " << verse;
         }
         EXPECT_GT(numbers, 0) << "no verse number in sight";
         tapTab(3);
