@@ -58,6 +58,7 @@ void Language::setLanguage(const std::string& code) {
         std::lock_guard<std::mutex> guard(s.mutex);
         applyLanguage(s, code);
     }
+    platformTextsChanged();
     NSUserDefaults& defaults = NSUserDefaults::standardUserDefaults();
     defaults.setString(code, "PrefLang");
     defaults.setArray(Value::Array{Value(code)}, "AppleLanguages");

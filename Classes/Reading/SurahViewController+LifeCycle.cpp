@@ -102,6 +102,11 @@ void SurahViewController::viewWillAppear(bool) {
     updateReciterLabel();
     tajweedBarDisplayToggled(false);
     if (RequiresReload_) hideVersesBeforeLoading(true, false);
+    // A language picked while the screen was away: the rows are worded again, their verse
+    // numbers in its digits; a chapter loaded anew is worded so anyway.
+    const std::string language = Language::currentLanguage();
+    if (!RequiresReload_ && !rowsLanguage_.empty() && rowsLanguage_ != language && tblVerses) tblVerses->reloadData();
+    rowsLanguage_ = language;
     // With its chapter shown, a turn made while covered is made once the view has its new size.
     turnWhenShown_ = !RequiresReload_ && numberOfVerseRows() > 0 && !layoutFollowsStatusBar();
     if (!turnWhenShown_) {

@@ -478,6 +478,8 @@ private:
     bool settingUpSurah_ = false;
     bool isSwitchingSurah_ = false;
     bool RequiresReload_ = false;
+    // The interface language the rows were last shown in (their verse numbers' digits).
+    std::string rowsLanguage_;
     bool viewUnloaded_ = true;
     bool resetVersePosition_ = false;
     bool usePrevOffset_ = false;

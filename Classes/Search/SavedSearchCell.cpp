@@ -9,6 +9,7 @@
 #include "Classes/Search/SavedSearchesViewController.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/StringUtils.h"
 #include "platform/foundation/TextPreview.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/text/StringDrawing.h"
@@ -84,8 +85,13 @@ SavedSearchCell::SavedSearchCell(UITableViewCellStyle style, const std::string& 
 void SavedSearchCell::setSavedSearch(SavedSearch* search) {
     if (search != ThisSavedSearch_) {
         ThisSavedSearch_ = search;
-        // One line shows a few words: a search of any length is cut before it is laid out.
-        lblTitle->setText(search ? previewOfText(search->strSearchText(), kTitleCharacters) : std::string());
+        // One line shows a few words: a search of any length is cut before it is laid out. A query
+        // that starts in Latin letters reads as one left-to-right run in a right-to-left row, its
+        // operators ("forgiv*") where they were typed.
+        std::string query = search ? previewOfText(search->strSearchText(), kTitleCharacters) : std::string();
+        if (platformRightToLeft() && !query.empty() && !ChapterInfo::isTextRTL(query))
+            query = str::leftToRightIsolate(query);
+        lblTitle->setText(query);
         btnEye->setBackgroundImage(UIImage::imageNamed("search-eye-t.png"), UIControlStateHighlighted);
         setAccessoryType(UITableViewCellAccessoryDisclosureIndicator);
         const std::string badge = search ? ChapterInfo::getTranslationAbbrNameForNumber(search->iTranslation()) : "";

@@ -106,7 +106,7 @@ std::string SettingsSubView::titleForHeaderInSection(UITableView*, int section) 
 std::string SettingsSubView::titleForFooterInSection(UITableView*, int section) {
     switch (ThisSetting_) {
         case Sharing: return settingsText("To share a verse, tap and hold on the verse in the Surah view and tap 'Share'");
-        case LanguagePage: return section == 1 ? settingsText("Tap 'Quit' and relaunch app to take affect") : "";
+        case LanguagePage: return section == 1 ? settingsText("The change applies at once") : "";
         case FontSizes: return section == 0 ? settingsText("Font size selection will apply to the main Surah display view") : "";
         case Tajweed: return section == 2 ? settingsText("Red means Stop, Green means Go") : "";
         default: return {};

@@ -1,5 +1,6 @@
 #include "platform/foundation/Localization.h"
 
+#include <atomic>
 #include <mutex>
 
 #include "platform/foundation/Log.h"
@@ -294,9 +295,24 @@ std::function<bool()>& rightToLeftLookup()
 
 }  // namespace
 
+namespace {
+std::atomic<unsigned> textsEdition{0};
+}
+
 void setPlatformStringLookup(PlatformStringLookup lookup)
 {
     platformLookup() = std::move(lookup);
+    platformTextsChanged();
+}
+
+void platformTextsChanged()
+{
+    ++textsEdition;
+}
+
+unsigned platformTextsEdition()
+{
+    return textsEdition;
 }
 
 std::string platformLocalizedString(const std::string& text)

@@ -45,6 +45,11 @@ std::string localizedString(const std::string& key, const std::string& lang,
 using PlatformStringLookup = std::function<std::string(const std::string& key, const std::string& fallback)>;
 void setPlatformStringLookup(PlatformStringLookup lookup);
 std::string platformLocalizedString(const std::string& text);
+// Said when the platform's texts read otherwise from now on (the interface language changed): a
+// view that draws such texts itself is drawn again before it next shows, whether in sight or not.
+void platformTextsChanged();
+// Counts the changes, so that a drawing can tell which texts it holds.
+unsigned platformTextsEdition();
 // A count as the interface words it: the key is an English plural with %@ for the number ("of %@
 // characters"; "%@" alone is the number), worded in the interface language with its digits and
 // the noun's form for n, through the program's lookup once one is set, else n in the key as is.

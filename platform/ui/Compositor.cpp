@@ -390,7 +390,7 @@ void Compositor::drawView(UIView& view, cairo_t* cr, bool pres)
         cairo_clip(cr);
         image->paintInto(cr, imagePlace, CAIRO_FILTER_GOOD, group ? 1 : alpha);
         cairo_restore(cr);
-    } else if (view.needsDisplay()) {
+    } else if (view.needsDisplay() || view.drawnWithOtherTexts()) {
         updateBacking(view);
     }
     if (ViewBacking* bk = view.backing(); bk && bk->surface) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/foundation/Localization.h"
 #include "platform/graphics/CGContext.h"
 #include "platform/ui/Compositor.h"
 #include "platform/ui/UIApplication.h"
@@ -381,6 +382,17 @@ void UIView::setContentMode(UIViewContentMode mode)
 void UIView::drawRect(CGRect)
 {
     drawsNothing_ = true;
+}
+
+void UIView::noteDrawn()
+{
+    ++drawCount_;
+    drawnTextsEdition_ = platformTextsEdition();
+}
+
+bool UIView::drawnWithOtherTexts() const
+{
+    return drawsPlatformTexts() && drawnTextsEdition_ != platformTextsEdition();
 }
 
 void UIView::setNeedsDisplay()

@@ -189,7 +189,11 @@ public:
     ViewBacking* backing() const { return backing_.get(); }
     ViewBacking& ensureBacking();
     void clearNeedsDisplay() { needsDisplay_ = false; }
-    void noteDrawn() { ++drawCount_; }
+    void noteDrawn();
+    // A view whose drawRect draws the platform's own texts (a switch's captions) says so: drawn
+    // with texts that have changed since, it is drawn again when it next shows.
+    virtual bool drawsPlatformTexts() const { return false; }
+    bool drawnWithOtherTexts() const;
     bool needsLayout() const { return needsLayout_; }
     ViewAnimationState* animationState() const { return animState_.get(); }
     ViewAnimationState& ensureAnimationState();
@@ -237,6 +241,7 @@ private:
     bool needsLayout_ = true;
     bool drawsNothing_ = false;
     int drawCount_ = 0;
+    unsigned drawnTextsEdition_ = 0;
     UIResponder* viewController_ = nullptr;  // unretained
     CALayer layer_;
     std::unique_ptr<ViewBacking> backing_;

@@ -120,6 +120,8 @@ public:
     std::string caption(const std::string& key) const;
     void layoutSubviews() override;
     void drawRect(CGRect rect) override;
+    // The space and return keys are named in the interface language.
+    bool drawsPlatformTexts() const override { return true; }
     void touchesBegan(const UITouchSet& touches, UIEvent* event) override;
     void touchesMoved(const UITouchSet& touches, UIEvent* event) override {}
     void touchesEnded(const UITouchSet& touches, UIEvent* event) override;

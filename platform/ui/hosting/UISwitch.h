@@ -17,6 +17,8 @@ public:
     bool continueTrackingWithTouch(UITouch* touch, UIEvent* event) override;
     void endTrackingWithTouch(UITouch* touch, UIEvent* event) override;
     void drawRect(CGRect rect) override;
+    // Its captions, "ON" and "OFF", are the interface language's.
+    bool drawsPlatformTexts() const override { return true; }
 
 private:
     bool on_ = false;

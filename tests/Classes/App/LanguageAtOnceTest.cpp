@@ -1,21 +1,45 @@
 // Picking the other interface language in the settings applies at once, to what stays in sight
-// as well: the language page's own words and switch captions, and the tab badges' digits.
+// as well: the language page's own words and switch captions, and the tab badges' digits; and to
+// what lies out of sight, as it comes back: the settings' switches, the reading screen's verse
+// numbers and the search history.
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
+#include <tuple>
 
+#include "Classes/Reading/SurahVerseView.h"
+#include "Classes/Search/SavedSearchCell.h"
+#include "Classes/Search/SavedSearchesViewController.h"
 #include "Classes/Settings/SettingsSubView.h"
+#include "platform/foundation/StringUtils.h"
 #include "platform/ui/hosting/UISwitch.h"
 #include "tests/Classes/App/InterfaceLanguageFixture.h"
+#include "tests/support/DrawnText.h"
 #include "tests/support/ScreenPixels.h"
 
 namespace {
 
+// A number in the language's digits: Arabic-Indic in Arabic, Latin otherwise.
+std::string digitsOf(int n, const std::string& language) {
+    std::string out;
+    for (char c : std::to_string(n))
+        if (language == "ar") str::appendUtf8(out, U'\u0660' + static_cast<char32_t>(c - '0'));
+        else out += c;
+    return out;
+}
+
 class LanguageAtOnceTest : public InterfaceLanguageTest, public testing::WithParamInterface<const char*> {
 protected:
     std::string language() const override { return GetParam(); }
+    void pickEachLanguageAndLook();
+};
+
+// The same on a tablet.
+class TabletLanguageAtOnceTest : public LanguageAtOnceTest {
+protected:
+    bool tablet() const override { return true; }
 };
 
 TEST_P(LanguageAtOnceTest, TheWholeInterfaceTurnsWhenTheLanguageIsPicked) {
@@ -48,7 +72,100 @@ TEST_P(LanguageAtOnceTest, TheWholeInterfaceTurnsWhenTheLanguageIsPicked) {
     EXPECT_EQ(tab(0)->tabBarItem()->badgeValue(), std::optional<std::string>(fromArabic ? "2" : "٢"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, LanguageAtOnceTest, testing::Values("ar", "en"),
-                         [](const auto& info) { return std::string(info.param) == "ar" ? "FromArabic" : "FromEnglish"; });
+// A view on screen shows what it would draw now: its render is unchanged by drawing it anew.
+::testing::AssertionResult drawnAsNow(HeadlessBackend& backend, UIView& view) {
+    if (!view.window()) return ::testing::AssertionFailure() << "not on screen";
+    const CGRect r = screen_touches::displayRect(view);
+    const screen_pixels::Pixels shown = screen_pixels::grab(backend, r);
+    view.setNeedsDisplay();
+    const double off = screen_pixels::differing(shown, screen_pixels::grab(backend, r));
+    if (off > 0) return ::testing::AssertionFailure() << "drawn as before the pick (" << off << ")";
+    return ::testing::AssertionSuccess();
+}
+
+// Each pick, the other language and back, reaches every switch of the settings (the page's, and
+// the root page's under it), and the verse numbers of the reading screen on another tab.
+void LanguageAtOnceTest::pickEachLanguageAndLook() {
+    const std::string first = language(), other = first == "ar" ? "en" : "ar";
+    reading();
+    SettingsViewController& root = settings();
+    for (const std::string& picked : {other, first}) {
+        SCOPED_TRACE("picked " + picked);
+        tapRow(*root.myTableView, NSIndexPath{0, 0});
+        auto* page = dynamic_cast<SettingsSubView*>(tab(3)->topViewController());
+        ASSERT_NE(page, nullptr);
+        tapRow(*page->myTableView, NSIndexPath{1, picked == "ar" ? 0 : 1});
+        ASSERT_EQ(Language::currentLanguage(), picked);
+        EXPECT_TRUE(drawnAsNow(*backend, *page->switchArabicTitles)) << "Calligraphic Names";
+
+        backend->tap(screen_touches::inkCentre(*backend, *page->btnBack));
+        settle();
+        ASSERT_EQ(tab(3)->topViewController(), &root);
+        const std::tuple<const char*, NSIndexPath, UISwitch*> switches[] = {
+            {"Colored Translation", NSIndexPath{1, 2}, root.switchColoredTrans.get()},
+            {"Al-Kahf reminders", NSIndexPath{1, 3}, root.switchKahf.get()},
+            {"Ask for groups", NSIndexPath{2, 0}, root.switchAskForBookmarkGroups.get()}};
+        for (const auto& [name, row, control] : switches) {
+            ASSERT_NE(control, nullptr) << name;
+            root.myTableView->scrollToRowAtIndexPath(row, UITableViewScrollPositionMiddle, false);
+            settle();
+            EXPECT_TRUE(drawnAsNow(*backend, *control)) << name;
+        }
+
+        tapTab(0);
+        settle(1500);
+        SurahViewController& screen = *dynamic_cast<IndexViewController*>(shell->getIndexViewController())->thisSurahController();
+        const CGRect shown = screen_touches::displayRect(*screen.viewSurahDisplay);
+        int numbers = 0;
+        for (int row = 0; row < screen.numberOfVerseRows(); ++row) {
+            SurahVerseView* view = screen.isTranslationRow(row) ? nullptr : screen.rowViewAt(row);
+            const int verse = view ? screen.rowToVerse(row) : 0;
+            if (verse < 1 || !view->btnAyahNum()->window()) continue;
+            if (!CGRectContainsRect(shown, screen_touches::displayRect(*view->btnAyahNum()))) continue;
+            ++numbers;
+            EXPECT_TRUE(drawn_text::buttonDrawnWith(*backend, *view->btnAyahNum(), digitsOf(verse, picked)))
+                << "verse " << verse;
+        }
+        EXPECT_GT(numbers, 0) << "no verse number in sight";
+        tapTab(3);
+        settle();
+    }
+}
+
+TEST_P(LanguageAtOnceTest, EverySwitchAndVerseNumberFollowsEachPick) { pickEachLanguageAndLook(); }
+TEST_P(TabletLanguageAtOnceTest, EverySwitchAndVerseNumberFollowsEachPick) { pickEachLanguageAndLook(); }
+
+// In the Arabic interface, a Latin query in the search history reads as typed, its star last.
+TEST_P(LanguageAtOnceTest, TheHistoryShowsALatinQueryAsTyped) {
+    // Arabic from the start, or picked.
+    if (language() == "en") {
+        SettingsViewController& root = settings();
+        tapRow(*root.myTableView, NSIndexPath{0, 0});
+        tapRow(*dynamic_cast<SettingsSubView*>(tab(3)->topViewController())->myTableView, NSIndexPath{1, 0});
+    }
+    ASSERT_EQ(Language::currentLanguage(), "ar");
+    tapTab(2);
+    settle();
+    tab(2)->popToRootViewControllerAnimated(false);
+    settle();
+    auto* history = dynamic_cast<SavedSearchesViewController*>(tab(2)->topViewController());
+    ASSERT_NE(history, nullptr);
+    ASSERT_TRUE(RunLoop::main().runUntil([history] { return !history->savedSearches().empty(); }, 20));
+    settle();
+    SavedSearchCell* row = nullptr;
+    for (int i = 0; i < history->tblSavedSearches->numberOfRowsInSection(0) && !row; ++i)
+        if (auto* cell = dynamic_cast<SavedSearchCell*>(history->tblSavedSearches->cellForRowAtIndexPath(NSIndexPath{0, i}));
+            cell && history->savedSearches()[static_cast<size_t>(i)]->strSearchText() == "forgiv*")
+            row = cell;
+    ASSERT_NE(row, nullptr) << "no row of forgiv*";
+    // A left-to-right mark after the letters keeps the star on their right whatever the row's direction.
+    EXPECT_TRUE(drawn_text::labelDrawnWith(*backend, *row->lblTitle, "forgiv\u200E*"));
+}
+
+std::string startName(const testing::TestParamInfo<const char*>& info) {
+    return std::string(info.param) == "ar" ? "FromArabic" : "FromEnglish";
+}
+INSTANTIATE_TEST_SUITE_P(Languages, LanguageAtOnceTest, testing::Values("ar", "en"), startName);
+INSTANTIATE_TEST_SUITE_P(Languages, TabletLanguageAtOnceTest, testing::Values("ar", "en"), startName);
 
 }  // namespace

@@ -60,7 +60,6 @@ TEST(StringTableTest, EnglishKeysAreTheirOwnTextsOrNameOneAndArabicKeysExistInEn
         {"Al-Surah", "Surah"}, {"Al-Translation", "Translation"},  // the Font Size page's section headings
         {"Note: Lumeno restart required for the change to take affect",
          "Note: Lumeno restart required for the change to take effect"},
-        {"Tap 'Quit' and relaunch app to take affect", "Tap 'Quit' and relaunch Lumeno to take effect"},
         {"The Owner of the Worlds", "The Angels"},  // chapter 35's other name, Al-Malaika
         {"except 281 from Mina at the time of the last last Hajj", "except 281 from Mina at the time of the last Hajj"},
         {"except 40, 94, 95, 96 from Madina", "except 40, 94, 95, 96, from Madina"},
