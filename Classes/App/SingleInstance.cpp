@@ -225,6 +225,14 @@ SingleInstance::Role SingleInstance::claim(const std::string& link, const std::s
                 *error = said == "ignored" ? VerseLink::read(link).problem : "the running reader takes no such link";
             return notTheReader(Role::NotOpened);
         }
+        // Nothing said: the reader may have ended with this start waiting in its queue. Once its
+        // lock is let go, this start is the reader.
+        if (!sent) {
+            for (int wait = 0; wait < kConnectTries; ++wait) {
+                if (::flock(lockFd_, LOCK_EX | LOCK_NB) == 0) return becomePrimary(error);
+                ::usleep(kConnectPauseMs * 1000);
+            }
+        }
         return notTheReader(
             fail("the running reader did not answer" + (said.empty() ? std::string() : ": " + said)));
     }
