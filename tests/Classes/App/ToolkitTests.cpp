@@ -173,8 +173,8 @@ TEST_F(ToolkitTest, ALinkTheProgramCannotShowGoesToTheDesktop) {
 }
 
 // In a fresh run, with nothing asked of the desktop yet, a link in styled text that leaves the
-// program reaches the program the desktop's own opener starts, the first time: a store page goes
-// to the browser, a mail link to the mail program.
+// program reaches the program the desktop's own opener starts, the first time: another program's
+// link goes to that program, a mail link to the mail program.
 TEST_F(ToolkitTest, ALinkThatLeavesTheProgramReachesTheDesktopsProgramTheFirstTime) {
     if (!StandInDesktopProgram::available()) GTEST_SKIP() << "the desktop's opener (xdg-utils) is not installed";
     ASSERT_TRUE(launch());
@@ -183,7 +183,7 @@ TEST_F(ToolkitTest, ALinkThatLeavesTheProgramReachesTheDesktopsProgramTheFirstTi
         std::vector<std::string> schemes;
         std::string link;
     } cases[] = {
-        {{"http", "https"}, "https://apps.apple.com/app/id1"},
+        {{"tallowmirlog"}, "tallowmirlog://2:255"},
         {{"mailto"}, "mailto:reader@example.org"},
     };
     for (const auto& c : cases) {
