@@ -2,7 +2,9 @@
 // A program of the test's own made the desktop's handler of some kinds of link, as a user's
 // desktop keeps it (a desktop entry in the sandbox's home and the default in its mimeapps.list),
 // on a plain desktop with a display, so that the desktop's own opener (xdg-open) starts it. It
-// keeps the link it was started with; one made to fail exits with status 1 and keeps nothing.
+// keeps the link it was started with. One made to fail is named by the desktop but cannot be
+// started (its program is missing): every opener then fails, also GNOME's, which starts a program
+// without waiting for its exit.
 // The run then knows nothing of the desktop yet: what setting it up asked is forgotten, as in a
 // fresh start of the reader.
 
@@ -37,11 +39,12 @@ class StandInDesktopProgram {
     received_ = home_ + "/" + name + "-received";
     fs::create_directories(home_ + "/bin");
     fs::remove(received_, ignored_);
-    std::ofstream(program_) << (behaviour == Behaviour::fails
-                                    ? "#!/bin/sh\nexit 1\n"
-                                    : "#!/bin/sh\nprintf '%s' \"$1\" > \"$0-received.part\" && mv \"$0-received.part\" \"" +
-                                          received_ + "\"\n");
-    fs::permissions(program_, fs::perms::owner_all);
+    fs::remove(program_, ignored_);
+    if (behaviour == Behaviour::keepsTheLink) {
+      std::ofstream(program_) << "#!/bin/sh\nprintf '%s' \"$1\" > \"$0-received.part\" && mv \"$0-received.part\" \"" +
+                                     received_ + "\"\n";
+      fs::permissions(program_, fs::perms::owner_all);
+    }
     const char* path = std::getenv("PATH");
     setEnvironment("PATH", (home_ + "/bin:" + (path ? path : "/usr/bin:/bin")).c_str());
     // Named by its name, found on the PATH: xdg-open's generic mode cannot start a program whose
@@ -53,6 +56,9 @@ class StandInDesktopProgram {
                                  "MATE_DESKTOP_SESSION_ID", "BROWSER", "XDG_CONFIG_HOME", "XDG_DATA_HOME"})
       setEnvironment(variable, nullptr);
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setEnvironment("DISPLAY", ":0");
+    // The machine's own programs stay out of the opener's choice, as they stay out of the
+    // reader's: where the stand-in fails, no mail reader installed here takes the link instead.
+    setEnvironment("XDG_DATA_DIRS", (home_ + "/no-system-programs").c_str());
     // xdg-open's generic mode splits the list of data folders at spaces and finds no entry in a
     // home whose path holds one: there the opener is GNOME's (gio), which finds it.
     if (home_.find(' ') != std::string::npos) setEnvironment("XDG_CURRENT_DESKTOP", "GNOME");

@@ -69,6 +69,7 @@ class MailComposeScreenTest : public UITest {
 
   void SetUp() override {
     UITest::SetUp();
+    UIKeyboard::shared().reset();  // down, as an earlier case's typing may have left it
     UIViewController::installPlatformHooks();
     URLOpener::shared().resetForTesting();
     UIApplication::sharedApplication().setURLHandlers([](const std::string& url) { return URLOpener::shared().openURL(url); },
@@ -89,6 +90,7 @@ class MailComposeScreenTest : public UITest {
   void TearDown() override {
     UIApplication::sharedApplication().setURLHandlers(nullptr, nullptr);
     URLOpener::shared().resetForTesting();
+    UIKeyboard::shared().reset();
     UITest::TearDown();
   }
 
