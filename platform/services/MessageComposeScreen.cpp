@@ -69,6 +69,12 @@ void MessageComposeScreen::viewWillAppear(bool) {
   if (isViewLoaded()) fitBubble();
 }
 
+// Turned, the screen is as tall as the other side was wide: the bubble takes the new height.
+void MessageComposeScreen::willAnimateRotationToInterfaceOrientation(UIInterfaceOrientation o, double duration) {
+  UIViewController::willAnimateRotationToInterfaceOrientation(o, duration);
+  if (isViewLoaded()) fitBubble();
+}
+
 void MessageComposeScreen::refresh() {
   if (!owner_ || !isViewLoaded()) return;
   toField_->setText(str::join(owner_->recipients(), ", "));

@@ -22,6 +22,11 @@ class MessageComposeScreen : public UIViewController {
 
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
+  // The composer turns with the device, as the platform's does (upside down aside).
+  bool shouldAutorotateToInterfaceOrientation(UIInterfaceOrientation o) override {
+    return o != UIInterfaceOrientationPortraitUpsideDown;
+  }
+  void willAnimateRotationToInterfaceOrientation(UIInterfaceOrientation o, double duration) override;
   // Shows the composer's recipients and message (what the composer was given, in place of what was typed).
   void refresh();
   // The fields as typed.

@@ -954,34 +954,59 @@ TEST_F(MailComposeScreenTest, OnATurnedPhoneTheWordsTypedShowAboveTheKeyboardAnd
 
 // On the phone turned, the keyboard raised for the number covers the text message's foot: the
 // wheel over what shows of the message brings its end (an Arabic verse, at the right) above it.
+// The composer opened upright turns with the phone as one opened turned does: its white bubble,
+// with the message, spans the landscape width.
 TEST_F(MailComposeScreenTest, OnATurnedPhoneATextMessageScrollsToItsEndAboveTheKeyboard) {
   presenter->dismissModalViewControllerAnimated(false);
   backend.advance(100);
-  backend.rotate(UIDeviceOrientationLandscapeLeft);
-  backend.advance(500);
   std::string text;
   for (int i = 1; i <= 30; ++i) text += "line " + std::to_string(i) + "\n";
-  auto sms = std::make_shared<MFMessageComposeViewController>();
-  sms->setBody(text + kVerse);
-  presenter->presentModalViewController(sms, false);
-  backend.advance(500);
-  auto& shown = *static_cast<MessageComposeScreen*>(sms->topViewController());
-  backend.tap(screen_touches::displayCentre(*shown.toField()));
-  backend.advance(500);
-  ASSERT_TRUE(UIKeyboard::shared().isVisible());
-  UIView& composer = *shown.view();
-  UITextView& bubble = *shown.bodyView();
-  const CGRect part = uncoveredPart(bubble, composer);
-  ASSERT_GT(part.size.height, 20) << "nothing of the message shows above the keyboard";
-  for (int i = 0; i < 40; ++i) {
-    backend.wheel(screen_touches::displayCentre(composer, part), CGPointMake(0, 60));
-    backend.advance(50);
+  for (bool turnedOpen : {true, false}) {
+    SCOPED_TRACE(turnedOpen ? "opened turned" : "opened upright, then turned");
+    UIKeyboard::shared().reset();
+    backend.rotate(turnedOpen ? UIDeviceOrientationLandscapeLeft : UIDeviceOrientationPortrait);
+    backend.advance(500);
+    auto sms = std::make_shared<MFMessageComposeViewController>();
+    sms->setBody(text + kVerse);
+    presenter->presentModalViewController(sms, false);
+    backend.advance(500);
+    if (!turnedOpen) {
+      backend.rotate(UIDeviceOrientationLandscapeLeft);
+      backend.advance(500);
+    }
+    auto& shown = *static_cast<MessageComposeScreen*>(sms->topViewController());
+    UIView& composer = *shown.view();
+    UITextView& bubble = *shown.bodyView();
+    {
+      // The phone's landscape: 480 points across.
+      const text_picture::Picture whole(backend, composer, composer.bounds());
+      EXPECT_EQ(whole.width(), 480) << "the composer did not turn";
+      const CGRect inBubble = bubble.convertRectToView(bubble.bounds(), &composer);
+      const int top = static_cast<int>(inBubble.origin.y), bottom = static_cast<int>(CGRectGetMaxY(inBubble));
+      const auto white = whole.columnsWith(
+          [](const text_picture::Pixel& px) { return px.r > 250 && px.g > 250 && px.b > 250; }, top, bottom);
+      ASSERT_TRUE(white.has_value()) << "no bubble";
+      EXPECT_GT(white->second, 440) << "the bubble keeps the upright width";
+      EXPECT_TRUE(whole.columnsWith(text_picture::darkInk, top, bottom).has_value()) << "the message does not show";
+      EXPECT_LE(CGRectGetMaxY(inBubble), composer.bounds().size.height) << "the bubble runs past the screen's foot";
+    }
+    backend.tap(screen_touches::displayCentre(*shown.toField()));
+    backend.advance(500);
+    ASSERT_TRUE(UIKeyboard::shared().isVisible());
+    const CGRect part = uncoveredPart(bubble, composer);
+    ASSERT_GT(part.size.height, 20) << "nothing of the message shows above the keyboard";
+    for (int i = 0; i < 40; ++i) {
+      backend.wheel(screen_touches::displayCentre(composer, part), CGPointMake(0, 60));
+      backend.advance(50);
+    }
+    backend.advance(500);
+    const text_picture::Picture p(backend, composer, uncoveredPart(bubble, composer));
+    const auto ink = p.columnsWith(text_picture::darkInk, 0, p.height());
+    ASSERT_TRUE(ink.has_value());
+    EXPECT_GT(ink->second, p.width() - 30) << "the verse at the message's end stays under the keyboard";
+    presenter->dismissModalViewControllerAnimated(false);
+    backend.advance(500);
   }
-  backend.advance(500);
-  const text_picture::Picture p(backend, composer, uncoveredPart(bubble, composer));
-  const auto ink = p.columnsWith(text_picture::darkInk, 0, p.height());
-  ASSERT_TRUE(ink.has_value());
-  EXPECT_GT(ink->second, p.width() - 30) << "the verse at the message's end stays under the keyboard";
 }
 
 // A mail about a verse being written when the program ends, turned once: kept in Drafts with what
