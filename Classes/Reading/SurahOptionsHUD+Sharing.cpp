@@ -199,7 +199,7 @@ void SurahOptionsHUD::ayahHudButtonPressed(UIButton* button) {
                        surah, verse);
     } else if (button == btnHUDSMS.get()) {
         if (hasTranslation) showSheet(kSMSSheet, tr("SMS"), {tr("Arabic Verse"), tr("Translation"), tr("Both")});
-        else smsText(arabicText(surah, verse));
+        else smsText(arabicText(surah, verse), surah, verse);
     } else if (button == btnHUDCopy.get()) {
         std::vector<std::string> choices{tr("Arabic Verse"), tr("Translation"), tr("Arabic & Translation"),
                                          tr("Lumeno Ayah Link"), tr("Online Ayah Link")};
@@ -344,11 +344,12 @@ void SurahOptionsHUD::actionSheetClickedButtonAtIndex(UIActionSheet* sheet, int 
         break;
     }
     case kSMSSheet:
-        if (index == 0) smsText(reference(arabicText(surah, verse)));
-        else if (index == 1) smsText(reference(sentTranslationText(surah, verse)));
+        if (index == 0) smsText(reference(arabicText(surah, verse)), surah, verse);
+        else if (index == 1) smsText(reference(sentTranslationText(surah, verse)), surah, verse);
         else if (index == 2)
             smsText(stringWithFormat("%@:\n\n%@\n\n%@", verseHeading(surah, verse), arabicText(surah, verse),
-                                     sentTranslationText(surah, verse)));
+                                     sentTranslationText(surah, verse)),
+                    surah, verse);
         break;
     case kEmailSheet: {
         const std::string text = translationText(surah, verse);
@@ -384,7 +385,7 @@ void SurahOptionsHUD::emailText(const std::string& html, int surah, int verse) {
     screen_.presentModalViewController(composer, true);
 }
 
-void SurahOptionsHUD::smsText(const std::string& text) {
+void SurahOptionsHUD::smsText(const std::string& text, int surah, int verse) {
     if (!MFMessageComposeViewController::canSendText()) {
         showAlert(tr("Cannot Send SMS"),
                   tr("Text messages cannot be sent from this computer."), 0, false,
@@ -394,6 +395,7 @@ void SurahOptionsHUD::smsText(const std::string& text) {
     auto composer = std::make_shared<MFMessageComposeViewController>();
     composer->setMessageComposeDelegate(this);
     composer->setBody(text);
+    composer->setDraftTopic(mailTopicOfVerse(surah, verse));
     screen_.presentModalViewController(composer, true);
 }
 

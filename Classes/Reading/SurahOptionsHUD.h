@@ -95,7 +95,8 @@ public:
     void actionSheetClickedButtonAtIndex(UIActionSheet* sheet, int index) override;
     // A mail about the verse: what was typed in one about it kept at the last quit comes back.
     void emailText(const std::string& html, int surah, int verse);
-    void smsText(const std::string& text);
+    // A text message about the verse: what was typed in one about it kept at the last quit comes back.
+    void smsText(const std::string& text, int surah, int verse);
     // Opens the post screen with the verse's text; without a valid session it logs in first.
     void facebookText(const std::string& text, int surah, int verse);
     void facebookViewSentMessage() override;

@@ -105,7 +105,7 @@ void SearchViewController::actionSheetClickedButtonAtIndex(UIActionSheet* sheet,
         auto* cell = selectedCell_ && tblSearchResults ? tblSearchResults->cellForRowAtIndexPath(*selectedCell_) : nullptr;
         auto hit = cell ? resultAt(*selectedCell_) : nullptr;
         if (hit && buttonIndex == 0) emailText(htmlForVerse(hit->surah(), hit->verse()), mailTopicOfVerse(hit->surah(), hit->verse()));
-        else if (hit && buttonIndex == 1) smsText(textForVerse(hit->surah(), hit->verse()));
+        else if (hit && buttonIndex == 1) smsText(textForVerse(hit->surah(), hit->verse()), mailTopicOfVerse(hit->surah(), hit->verse()));
         removeCurrentSelection();
         return;
     }
@@ -139,7 +139,7 @@ void SearchViewController::emailText(const std::string& html, const std::string&
     presentModalViewController(composer, true);
 }
 
-void SearchViewController::smsText(const std::string& text) {
+void SearchViewController::smsText(const std::string& text, const std::string& topic) {
     if (!MFMessageComposeViewController::canSendText()) {
         showAlert(tr("Cannot Send SMS"),
                   tr("Text messages cannot be sent from this computer."));
@@ -148,6 +148,7 @@ void SearchViewController::smsText(const std::string& text) {
     auto composer = std::make_shared<MFMessageComposeViewController>();
     composer->setMessageComposeDelegate(this);
     composer->setBody(text);
+    composer->setDraftTopic(topic);
     presentModalViewController(composer, true);
 }
 

@@ -128,7 +128,8 @@ public:
     // Composes a mail of the HTML followed by the store link.
     // `topic`: what the mail is about, for what was typed in one kept at the last quit.
     void emailText(const std::string& html, const std::string& topic);
-    void smsText(const std::string& text);
+    // A text message; `topic` as for a mail.
+    void smsText(const std::string& text, const std::string& topic);
     void mailComposeController(MFMailComposeViewController& controller, MFMailComposeResult result,
                                const NSError* error) override;
     void messageComposeViewController(MFMessageComposeViewController& controller, MessageComposeResult result) override;

@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "platform/foundation/Format.h"
-#include "platform/foundation/KeptAtQuit.h"
 #include "platform/foundation/NSFileManager.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
@@ -15,7 +14,9 @@
 #include "platform/foundation/StringUtils.h"
 #include "platform/services/ComposerAlert.h"
 #include "platform/services/DesktopCommand.h"
+#include "platform/services/KeptComposition.h"
 #include "platform/services/MailComposeScreen.h"
+#include "platform/services/RecipientList.h"
 #include "platform/services/ServiceSwitch.h"
 #include "platform/services/TextKeptAtQuit.h"
 #include "platform/services/Outbox.h"
@@ -25,14 +26,7 @@
 namespace {
 ServiceSwitch gMail("LUMENO_CAN_SEND_MAIL");
 
-KeptAtQuit keptMails() { return KeptAtQuit(MFMailComposeViewController::kKeptMailsKey); }
-
-std::vector<std::string> recipientList(const std::string& text) {
-  std::vector<std::string> out;
-  for (const auto& part : str::split(text, ","))
-    if (auto t = str::trim(part); !t.empty()) out.push_back(t);
-  return out;
-}
+std::vector<std::string> draftsFolder() { return {Outbox::draftsFolder()}; }
 }  // namespace
 
 // What the hand-over's answers share with the composer, which may be gone when they come.
@@ -45,7 +39,8 @@ struct MFMailComposeViewController::HandOver {
 };
 
 MFMailComposeViewController::MFMailComposeViewController()
-    : UINavigationController(std::make_shared<MailComposeScreen>()) {
+    : UINavigationController(std::make_shared<MailComposeScreen>()),
+      kept_(std::make_unique<KeptComposition>(kKeptMailsKey, draftsFolder)) {
   screen_ = std::static_pointer_cast<MailComposeScreen>(viewControllers().front());
   screen_->setOwner(this);
   screen_->refresh();
@@ -84,9 +79,8 @@ void MFMailComposeViewController::setMessageBody(const std::string& body, bool i
 }
 
 void MFMailComposeViewController::setDraftTopic(const std::string& topic) {
-  draftTopic_ = topic;
-  const std::optional<Value> kept = keptMails().find(topic);
-  if (!kept || !kept->map()) return;
+  const std::optional<Value> kept = kept_->offer(topic);
+  if (!kept) return;
   auto text = [&](const char* key) {
     const std::string* s = (*kept)[key].string();
     return s ? *s : std::string();
@@ -95,9 +89,7 @@ void MFMailComposeViewController::setDraftTopic(const std::string& topic) {
   message_.ccRecipients = recipientList(text("cc"));
   message_.subject = text("subject");
   message_.words = text("words");
-  offeredDraft_ = text("file");
   screen_->refresh();
-  NSLog("Mail: the mail about %@ kept at the last quit (%@) is offered again", topic, offeredDraft_);
 }
 
 void MFMailComposeViewController::takeFields() {
@@ -123,8 +115,7 @@ std::vector<std::string> MFMailComposeViewController::mailClientCommand() {
 
 void MFMailComposeViewController::finish(MFMailComposeResult result, const NSError* error) {
   finished_ = true;
-  if (!draftTopic_.empty() && keptMails().drop(draftTopic_)) keptMails().save();
-  dropOfferedDraft();
+  kept_->ended();
   if (delegate_) delegate_->mailComposeController(*this, result, error);
 }
 
@@ -291,15 +282,6 @@ void MFMailComposeViewController::saveDraft() {
                                 str::leftToRightIsolate(writtenPath_)));
 }
 
-// Only a file of the Drafts folder is removed, whatever the settings say.
-void MFMailComposeViewController::dropOfferedDraft() {
-  const std::string file = std::exchange(offeredDraft_, std::string());
-  if (file.rfind(Outbox::draftsFolder() + "/", 0) != 0 || file.find("/..") != std::string::npos) return;
-  std::string why;
-  if (NSFileManager::defaultManager().fileExistsAtPath(file) && !NSFileManager::defaultManager().removeItemAtPath(file, &why))
-    NSLog("Mail: the draft kept at the last quit (%@) could not be removed: %@", file, why);
-}
-
 // The program ends with the composer open, whatever ends it: the message goes where Save Draft
 // puts it; the log says where it is. Where no draft can be written, it is kept as text in a file
 // a desktop notice names (the window is going).
@@ -311,20 +293,15 @@ void MFMailComposeViewController::keepAtQuit() {
     writtenPath_ = *path;
     finished_ = true;
     NSLog("Mail: the message being written at the quit was kept as a draft in %@", writtenPath_);
-    dropOfferedDraft();
-    if (draftTopic_.empty()) return;
     // Offered again only when it holds something typed.
     const MailMessage& m = message_;
+    std::optional<Value::Map> typed;
     if (!m.words.empty() || !m.toRecipients.empty() || !m.ccRecipients.empty() || m.subject != givenSubject_)
-      keptMails().keep(draftTopic_, Value::Map{{"file", writtenPath_},
-                                               {"to", str::join(m.toRecipients, ", ")},
-                                               {"cc", str::join(m.ccRecipients, ", ")},
-                                               {"subject", m.subject},
-                                               {"words", m.words}});
-    else
-      keptMails().drop(draftTopic_);
-    // The settings were saved before the application's last notice.
-    keptMails().save();
+      typed = Value::Map{{"to", str::join(m.toRecipients, ", ")},
+                         {"cc", str::join(m.ccRecipients, ", ")},
+                         {"subject", m.subject},
+                         {"words", m.words}};
+    kept_->keptAtQuit(writtenPath_, std::move(typed));
   } else {
     NSLog("Mail: Error: the message being written at the quit could not be kept as a draft: %@", why);
     keepTextAtQuit(stringWithFormat(platformLocalizedString("Lumeno quit while a mail was being written, and its draft "

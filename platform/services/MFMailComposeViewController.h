@@ -49,6 +49,7 @@ class MFMailComposeViewControllerDelegate {
                                      const NSError* error) {}
 };
 
+class KeptComposition;
 class MailComposeScreen;
 
 class MFMailComposeViewController : public UINavigationController {
@@ -106,8 +107,6 @@ class MFMailComposeViewController : public UINavigationController {
   // As the program ends (the application's termination) an open composition is kept as Save
   // Draft keeps it, without a word on screen, and noted for its topic.
   void keepAtQuit();
-  // The draft kept at a quit that this composer offered again, now held elsewhere or deleted.
-  void dropOfferedDraft();
   void takeFields();
   // Writes the message; on failure says why over the composer, which stays open.
   bool keep(bool draft);
@@ -126,8 +125,8 @@ class MFMailComposeViewController : public UINavigationController {
   MFMailComposeViewControllerDelegate* delegate_ = nullptr;
   bool finished_ = false;
   std::string writtenPath_;
-  std::string draftTopic_;
+  // The mail kept at the last quit about the same thing, offered again.
+  std::unique_ptr<KeptComposition> kept_;
   // The subject the mail was given: a quit keeps a note of the mail only when something was typed.
   std::string givenSubject_;
-  std::string offeredDraft_;
 };

@@ -4,23 +4,30 @@
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/Paths.h"
 #include "platform/foundation/StringUtils.h"
 #include "platform/services/ComposerAlert.h"
+#include "platform/services/KeptComposition.h"
 #include "platform/services/MessageComposeScreen.h"
 #include "platform/services/Outbox.h"
+#include "platform/services/RecipientList.h"
 #include "platform/services/ServiceSwitch.h"
 #include "platform/services/TextKeptAtQuit.h"
 #include "platform/ui/UIApplication.h"
 
 namespace {
 ServiceSwitch gText("LUMENO_CAN_SEND_TEXT");
+
+// Where a message is kept at a quit: Documents, or the state folder where Documents refuses it.
+std::vector<std::string> keptFolders() { return {Paths::documents(), Paths::state()}; }
 }  // namespace
 
 bool MFMessageComposeViewController::canSendText() { return gText.isOn(); }
 void MFMessageComposeViewController::setCanSendTextForTesting(std::optional<bool> value) { gText.force(value); }
 
 MFMessageComposeViewController::MFMessageComposeViewController()
-    : UINavigationController(std::make_shared<MessageComposeScreen>()) {
+    : UINavigationController(std::make_shared<MessageComposeScreen>()),
+      kept_(std::make_unique<KeptComposition>(kKeptMessagesKey, keptFolders)) {
   screen_ = std::static_pointer_cast<MessageComposeScreen>(viewControllers().front());
   screen_->setOwner(this);
   NSNotificationCenter::defaultCenter().addObserver(this, UIApplicationWillTerminateNotification, [this] { keepAtQuit(); });
@@ -33,6 +40,7 @@ MFMessageComposeViewController::~MFMessageComposeViewController() {
 
 void MFMessageComposeViewController::setBody(const std::string& body) {
   body_ = body;
+  givenBody_ = body;
   screen_->refresh();
 }
 
@@ -41,16 +49,23 @@ void MFMessageComposeViewController::setRecipients(std::vector<std::string> list
   screen_->refresh();
 }
 
+void MFMessageComposeViewController::setDraftTopic(const std::string& topic) {
+  const std::optional<Value> kept = kept_->offer(topic);
+  if (!kept) return;
+  recipients_ = recipientList((*kept)["to"].stringValue().value_or(""));
+  body_ = (*kept)["body"].stringValue().value_or(body_);
+  screen_->refresh();
+}
+
 void MFMessageComposeViewController::finish(MessageComposeResult result) {
   finished_ = true;
+  kept_->ended();
   if (delegate_) delegate_->messageComposeViewController(*this, result);
 }
 
 void MFMessageComposeViewController::takeTyped() {
   if (!screen_->isViewLoaded()) return;
-  recipients_.clear();
-  for (const auto& part : str::split(screen_->toText(), ","))
-    if (auto t = str::trim(part); !t.empty()) recipients_.push_back(t);
+  recipients_ = recipientList(screen_->toText());
   body_ = screen_->bodyText();
 }
 
@@ -80,13 +95,18 @@ void MFMessageComposeViewController::cancel() {
 }
 
 // The program ends with the composer open, whatever ends it: nothing is sent, so the message is
-// kept in a file a desktop notice names (the window is going).
+// kept in a file a desktop notice names (the window is going), and, given what it is about,
+// offered again by the next composer about the same thing (a desktop may show no notice).
 void MFMessageComposeViewController::keepAtQuit() {
   if (finished_) return;
   takeTyped();
   finished_ = true;
+  const std::string to = str::join(recipients_, ", ");
   const std::string path =
       keepTextAtQuit(platformLocalizedString("Lumeno quit while a text message was being written; it was not sent."),
-                     "Text message.txt", messageAsText({{"To:", str::join(recipients_, ", ")}}, body_));
+                     "Text message.txt", messageAsText({{"To:", to}}, body_));
   if (!path.empty()) NSLog("Message: the message being written at the quit is kept in %@", path);
+  std::optional<Value::Map> typed;
+  if (!recipients_.empty() || body_ != givenBody_) typed = Value::Map{{"to", to}, {"body", body_}};
+  kept_->keptAtQuit(path, std::move(typed));
 }

@@ -53,6 +53,7 @@
 #include "tests/support/ScreenPixels.h"
 #include "tests/support/ScreenTouches.h"
 #include "tests/support/ShellCommand.h"
+#include "tests/support/TextPicture.h"
 
 namespace {
 
@@ -490,6 +491,86 @@ TEST_F(KeptAtQuitTest, APostBeingTypedIsOfferedAgainForItsVerse) {
         EXPECT_EQ(post->txtView()->text(), ownMessage);
         cancel(*post);
     }
+}
+
+// A text message typed for a verse, then the quit, on a desktop without a notifier: the next start
+// says nothing of it, but the next SMS about that verse offers the number and the words again, and
+// Send takes them; the file the quit kept it in goes with it. Another verse's SMS starts anew and
+// leaves it alone, and the SMS after the one that took it starts anew too.
+TEST_F(KeptAtQuitTest, ATextMessageKeptAtTheQuitIsOfferedAgainOnceForItsVerse) {
+    const std::string number = "0123 456", words = "My own words on this verse tonight";
+    const std::string kept = Paths::documents() + "/Text message.txt";
+    // A verse held, its SMS, Translation.
+    const auto openSMS = [&](int verse) -> MFMessageComposeViewController* {
+        SurahViewController& screen = openAt(2, verse);
+        SurahOptionsHUD& hud = screen.optionsHUD();
+        screen.showDialControlForVerseCell(nullptr, nullptr, screen.tblVerses.get(), verse, 2);
+        settle();
+        hud.ayahHudButtonPressed(hud.btnHUDSMS.get());
+        settle();
+        auto* sheet = dynamic_cast<UIActionSheet*>(hud.lastDialog());
+        if (!sheet) return nullptr;
+        sheet->clickButtonAtIndex(1);
+        settle(1500);
+        return dynamic_cast<MFMessageComposeViewController*>(front());
+    };
+    // Send, and the message as the Outbox got it.
+    const auto send = [&](MFMessageComposeViewController& sms) {
+        tapAtInk(*sms.navigationBar()->rightButton());
+        const std::string sent = fileText(sms.writtenPath());
+        dismissDialogs();
+        settle();
+        return sent;
+    };
+    const std::string verse3 = ChapterInfo::getTranslationFor(
+        LumenoSDKAppDelegate::GetInstance()->dbConnectionStatic(), 3, 2, 3).substr(0, 20);
+
+    MFMessageComposeViewController* sms = openSMS(3);
+    ASSERT_NE(sms, nullptr);
+    auto* shown = &dynamic_cast<MessageComposeScreen&>(*sms->topViewController());
+    backend->tap(screen_touches::displayCentre(*shown->toField()));
+    settle();
+    backend->typeText(number);
+    backend->tap(screen_touches::inkCentre(*backend, *shown->bodyView()));
+    settle();
+    backend->pressKey(UIResponder::KeySelectAll);
+    backend->typeText(words);
+    settle();
+    {
+        // No notifier on this desktop's path.
+        const char* path = std::getenv("PATH");
+        const std::string oldPath = path ? path : "";
+        setenv("PATH", "", 1);
+        terminate();
+        setenv("PATH", oldPath.c_str(), 1);
+    }
+    ASSERT_EQ(fileText(kept), "To: " + number + "\n\n" + words);
+    NSUserDefaults::standardUserDefaults().forgetStoredValues();
+    startAgain();
+
+    sms = openSMS(4);
+    ASSERT_NE(sms, nullptr);
+    std::string sent = send(*sms);
+    EXPECT_EQ(sent.find(words), std::string::npos) << "another verse's message got the kept words: " << sent;
+    EXPECT_EQ(sent.find(number), std::string::npos) << sent;
+    EXPECT_TRUE(std::filesystem::exists(kept)) << "another verse's message took the kept file";
+
+    sms = openSMS(3);
+    ASSERT_NE(sms, nullptr);
+    shown = &dynamic_cast<MessageComposeScreen&>(*sms->topViewController());
+    {
+        const text_picture::Picture to(*backend, displayRect(*shown->toField()));
+        EXPECT_TRUE(to.columnsWith(text_picture::darkInk, 0, to.height()).has_value()) << "the kept number is not shown";
+    }
+    sent = send(*sms);
+    EXPECT_EQ(sent, "To: " + number + "\n\n" + words + "\n");
+    EXPECT_FALSE(std::filesystem::exists(kept)) << "the kept file stays beside the message sent";
+
+    sms = openSMS(3);
+    ASSERT_NE(sms, nullptr);
+    sent = send(*sms);
+    EXPECT_EQ(sent.find(words), std::string::npos) << "offered a second time: " << sent;
+    EXPECT_NE(sent.find(verse3), std::string::npos) << "the verse's own message is not offered: " << sent;
 }
 
 // A post being typed at a quit whose settings cannot be saved (another program holds their

@@ -1086,6 +1086,48 @@ size_t darkPixels(HeadlessBackend& backend, UIView& view) {
   return n;
 }
 
+// A text message about a verse kept at a quit, offered again and cancelled: the file the quit kept
+// it in goes with it, unless the reader has changed that file since, which then stays theirs.
+TEST_F(MailComposeScreenTest, TheFileOfATextMessageOfferedAgainGoesUnlessTheReaderChangedIt) {
+  presenter->dismissModalViewControllerAnimated(false);
+  backend.advance(500);
+  const std::string kept = Paths::documents() + "/Text message.txt";
+  auto open = [&] {
+    presenter->dismissModalViewControllerAnimated(false);
+    backend.advance(500);
+    auto sms = std::make_shared<MFMessageComposeViewController>();
+    sms->setBody("Peace [1:1]");
+    sms->setDraftTopic("verse 1:1");
+    presenter->presentModalViewController(sms, false);
+    backend.advance(500);
+    return sms;
+  };
+  for (bool changed : {false, true}) {
+    SCOPED_TRACE(changed ? "the file changed since" : "the file as kept");
+    std::filesystem::remove(kept);
+    auto sms = open();
+    backend.tap(screen_touches::displayCentre(*static_cast<MessageComposeScreen*>(sms->topViewController())->toField()));
+    backend.advance(300);
+    backend.typeText("5550123");
+    backend.advance(300);
+    UIApplication::sharedApplication().terminate();
+    ASSERT_TRUE(std::filesystem::exists(kept));
+    if (changed) std::ofstream(kept, std::ios::app) << "\nand call me";
+    NSUserDefaults::standardUserDefaults().reload();
+
+    sms = open();
+    auto* shown = static_cast<MessageComposeScreen*>(sms->topViewController());
+    EXPECT_GT(darkPixels(backend, *shown->toField()), 20u) << "the kept number is not offered again";
+    tapView(sms->navigationBar()->leftButton());  // Cancel
+    EXPECT_EQ(std::filesystem::exists(kept), changed);
+    sms = open();
+    EXPECT_LT(darkPixels(backend, *static_cast<MessageComposeScreen*>(sms->topViewController())->toField()), 5u)
+        << "offered a second time";
+    tapView(sms->navigationBar()->leftButton());
+  }
+  std::filesystem::remove(kept);
+}
+
 // Whether the caret is drawn in a view.
 bool caretIn(HeadlessBackend& backend, UIView& view) {
   const text_picture::Picture p(backend, screen_touches::displayRect(view));
