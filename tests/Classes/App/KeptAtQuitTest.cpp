@@ -501,7 +501,7 @@ TEST_F(KeptAtQuitTest, ATextMessageKeptAtTheQuitIsOfferedAgainOnceForItsVerse) {
     const std::string number = "0123 456", words = "My own words on this verse tonight";
     const std::string kept = Paths::documents() + "/Text message.txt";
     // A verse held, its SMS, Translation.
-    const auto openSMS = [&](int verse) -> MFMessageComposeViewController* {
+    const auto openSMS = [&](int verse) -> std::shared_ptr<MFMessageComposeViewController> {
         SurahViewController& screen = openAt(2, verse);
         SurahOptionsHUD& hud = screen.optionsHUD();
         screen.showDialControlForVerseCell(nullptr, nullptr, screen.tblVerses.get(), verse, 2);
@@ -512,20 +512,28 @@ TEST_F(KeptAtQuitTest, ATextMessageKeptAtTheQuitIsOfferedAgainOnceForItsVerse) {
         if (!sheet) return nullptr;
         sheet->clickButtonAtIndex(1);
         settle(1500);
-        return dynamic_cast<MFMessageComposeViewController*>(front());
+        UIViewController* shown = front();
+        // Held: Send dismisses it.
+        return shown ? std::dynamic_pointer_cast<MFMessageComposeViewController>(shown->shared_from_this()) : nullptr;
     };
     // Send, and the message as the Outbox got it.
     const auto send = [&](MFMessageComposeViewController& sms) {
-        tapAtInk(*sms.navigationBar()->rightButton());
+        UIView* button = sms.navigationBar()->rightButton();
+        if (!button) return std::string("(no Send button)");
+        tapAtInk(*button);
+        if (sms.writtenPath().empty()) return std::string("(not sent)");
         const std::string sent = fileText(sms.writtenPath());
         dismissDialogs();
         settle();
         return sent;
     };
-    const std::string verse3 = ChapterInfo::getTranslationFor(
-        LumenoSDKAppDelegate::GetInstance()->dbConnectionStatic(), 3, 2, 3).substr(0, 20);
+    const auto translation = [](int verse) {
+        return ChapterInfo::getTranslationFor(LumenoSDKAppDelegate::GetInstance()->dbConnectionStatic(), 3, 2, verse)
+            .substr(0, 20);
+    };
+    const std::string verse3 = translation(3), verse4 = translation(4);
 
-    MFMessageComposeViewController* sms = openSMS(3);
+    std::shared_ptr<MFMessageComposeViewController> sms = openSMS(3);
     ASSERT_NE(sms, nullptr);
     auto* shown = &dynamic_cast<MessageComposeScreen&>(*sms->topViewController());
     backend->tap(screen_touches::displayCentre(*shown->toField()));
@@ -551,6 +559,7 @@ TEST_F(KeptAtQuitTest, ATextMessageKeptAtTheQuitIsOfferedAgainOnceForItsVerse) {
     sms = openSMS(4);
     ASSERT_NE(sms, nullptr);
     std::string sent = send(*sms);
+    EXPECT_NE(sent.find(verse4), std::string::npos) << "not the verse's own message: " << sent;
     EXPECT_EQ(sent.find(words), std::string::npos) << "another verse's message got the kept words: " << sent;
     EXPECT_EQ(sent.find(number), std::string::npos) << sent;
     EXPECT_TRUE(std::filesystem::exists(kept)) << "another verse's message took the kept file";
