@@ -949,10 +949,10 @@ TEST_F(MailComposeScreenTest, TheTitleFollowsTheSubjectAsItIsTyped) {
   backend.typeText("Verse of light");
   backend.advance(300);
   const auto typed = titleBar();
-  EXPECT_NE(typed, given);
+  EXPECT_TRUE(typed != given) << "typing a subject leaves the title as it was";
   mail->setSubject("Verse of light");
   backend.advance(300);
-  EXPECT_EQ(typed, titleBar()) << "the title is not the subject typed";
+  EXPECT_TRUE(typed == titleBar()) << "the title is not the subject typed";
 
   backend.pressKey(UIResponder::KeySelectAll);
   backend.deleteBackward();
@@ -960,8 +960,8 @@ TEST_F(MailComposeScreenTest, TheTitleFollowsTheSubjectAsItIsTyped) {
   const auto emptied = titleBar();
   mail->setSubject("");
   backend.advance(300);
-  EXPECT_EQ(emptied, titleBar()) << "an emptied subject leaves no \"New Message\" title";
-  EXPECT_NE(emptied, typed);
+  EXPECT_TRUE(emptied == titleBar()) << "an emptied subject leaves no \"New Message\" title";
+  EXPECT_TRUE(emptied != typed);
 }
 
 // The part of a view the keyboard panel leaves uncovered, cut to the composer's view `screen` and
