@@ -92,6 +92,8 @@ void MailComposeScreen::viewDidLoad() {
   ccField_ = addField("Cc:", kRowHeight);
   ccField_->setKeyboardType(UIKeyboardTypeEmailAddress);
   subjectField_ = addField("Subject:", 2 * kRowHeight);
+  subjectField_->addAction([this](UIControl*, UIEvent*) { showSubjectAsTitle(subjectField_->text()); },
+                           UIControlEventEditingChanged);
   CGRect b = form_->bounds();
   double top = 3 * kRowHeight;
   // The words start where the interface reads from, and each paragraph runs as its letters do.
@@ -122,7 +124,7 @@ void MailComposeScreen::viewDidLoad() {
   // A text view, not a label: a long body (a note of a book's length) is laid out as it comes
   // into view and in slices between frames, never whole in one frame.
   bodyView_ = std::make_shared<ComposedBody>(CGRectMake(0, top, b.size.width, b.size.height - top),
-                                             [this] { wordsView_->becomeFirstResponder(); });
+                                             [this] { giveWordsTheCaretAtTheirEnd(); });
   bodyView_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
   bodyView_->setFont(UIFont::systemFontOfSize(15));
   // An Arabic paragraph (a verse) runs from the right as the mail's dir='rtl' asks.
@@ -134,7 +136,7 @@ void MailComposeScreen::viewDidLoad() {
 void MailComposeScreen::refresh() {
   if (!owner_) return;
   const MailMessage& m = owner_->message();
-  setTitle(m.subject.empty() ? platformLocalizedString("New Message") : m.subject);
+  showSubjectAsTitle(m.subject);
   if (!isViewLoaded()) return;
   toField_->setText(str::join(m.toRecipients, ", "));
   ccField_->setText(str::join(m.ccRecipients, ", "));
@@ -143,6 +145,15 @@ void MailComposeScreen::refresh() {
   textViewDidChange(wordsView_.get());
   std::string text = m.isHTML ? MailMessage::plainTextFromHTML(m.body) : m.body;
   if (text != bodyView_->text()) bodyView_->setText(text);
+}
+
+void MailComposeScreen::giveWordsTheCaretAtTheirEnd() {
+  if (!wordsView_->becomeFirstResponder()) return;
+  wordsView_->setSelectedRange(NSRange{static_cast<int>(str::utf16Length(wordsView_->text())), 0});
+}
+
+void MailComposeScreen::showSubjectAsTitle(const std::string& subject) {
+  setTitle(subject.empty() ? platformLocalizedString("New Message") : subject);
 }
 
 // The words take the caret with the keyboard up already (a click in the body after a field):

@@ -1,8 +1,9 @@
 #pragma once
-// The composer's screen: To, Cc and Subject fields, then the sender's own words, typed above the
-// body the program composed (shown as its text, an HTML body too, and read only), Cancel and Send
-// in the navigation bar. A click anywhere in the body gives the caret to the words. Cancel asks
-// whether to delete or save the draft. While the keyboard is up, all of it scrolls above it.
+// The composer's screen: To, Cc and Subject fields (the title follows the Subject), then the
+// sender's own words, typed above the body the program composed (shown as its text, an HTML body
+// too, and read only), Cancel and Send in the navigation bar. A click in the words puts the caret
+// where it falls; a click anywhere in the body gives it to the words' end. Cancel asks whether to
+// delete or save the draft. While the keyboard is up, all of it scrolls above it.
 
 #include <memory>
 #include <string>
@@ -49,6 +50,10 @@ class MailComposeScreen : public UIViewController, public UIActionSheetDelegate,
 
  private:
   void cancelPressed();
+  // A click in the body: the caret goes to the end of the words.
+  void giveWordsTheCaretAtTheirEnd();
+  // The title is the subject, as typed ("New Message" while there is none).
+  void showSubjectAsTitle(const std::string& subject);
   std::shared_ptr<UITextField> addField(const std::string& caption, double y);
 
   MFMailComposeViewController* owner_ = nullptr;

@@ -33,6 +33,7 @@ struct Line {
 struct Laid {
     Layout layout;
     Layout cutLine;  // the last line shown, when the text is cut at its end: laid out alone
+    size_t cutFrom = 0;  // the byte of the text that line starts at, after its direction mark
     std::vector<Line> lines;
     double width = 0;
     double height = 0;
@@ -210,6 +211,7 @@ void cutLastLine(Laid& laid, size_t from, double width, UILineBreakMode mode) {
     // The rest keeps the paragraph's direction: a mark of that direction leads it.
     const std::string mark = last.rightToLeft ? "\u200F" : "\u200E";
     const std::string rest = mark + prepareText(all + from, true);
+    laid.cutFrom = from;
     laid.cutLine.reset(pango_layout_new(pango_layout_get_context(whole)));
     PangoLayout* layout = laid.cutLine.get();
     pango_layout_set_font_description(layout, pango_layout_get_font_description(whole));
@@ -561,6 +563,30 @@ CGRect caretRectInRect(const std::string& text, size_t index, CGRect rect, const
     const double offRule = linePitch > 0 ? 1 : 0;
     return CGRectMake(alignedLeft(l, 0, boxWidth, alignment) + (strong.x - lineInLayout.x) / double(PANGO_SCALE),
                       l.top + offRule, 0, l.height - offRule);
+}
+
+size_t caretIndexAtPoint(const std::string& text, CGPoint point, CGRect rect, const UIFont& font, UILineBreakMode mode,
+                         UITextAlignment alignment, CGFloat linePitch) {
+    std::lock_guard<std::recursive_mutex> lock(TextSystem::shared().lock());
+    Laid laid = layoutInBox(text, font, rect.size, mode, linePitch);
+    const size_t length = std::strlen(pango_layout_get_text(laid.layout.get()));
+    if (laid.lines.empty()) return 0;
+    size_t n = 0;
+    while (n + 1 < laid.lines.size() && point.y >= laid.lines[n].top + laid.lines[n].height) ++n;
+    const Line& l = laid.lines[n];
+    const double boxWidth = rect.size.width > 0 ? rect.size.width : laid.width;
+    // From the line's origin, as drawLaid draws it.
+    const double x = point.x - (alignedLeft(l, 0, boxWidth, alignment) - l.left);
+    int index = 0, trailing = 0;
+    pango_layout_line_x_to_index(l.line, static_cast<int>(std::lround(x * PANGO_SCALE)), &index, &trailing);
+    // A trailing edge is the place after that character (its marks with it).
+    const char* laidText = pango_layout_get_text(l.layout);
+    const char* at = laidText + index;
+    for (; trailing > 0 && *at; --trailing) at = g_utf8_next_char(at);
+    size_t byte = static_cast<size_t>(at - laidText);
+    // A line laid out alone, cut with "…": its places are in the text from the cut on.
+    if (l.layout != laid.layout.get()) byte = laid.cutFrom + byte - std::min(byte, std::strlen("\u200E"));
+    return std::min(byte, length);
 }
 
 std::vector<TextLineFrame> lineFramesInWidth(const std::string& text, const UIFont& font, CGFloat width,

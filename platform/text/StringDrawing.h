@@ -111,6 +111,12 @@ std::string familyForText(const std::string& text, const UIFont& font);
 // rect's origin. After a final line end the caret starts the line below.
 CGRect caretRectInRect(const std::string& text, size_t index, CGRect rect, const UIFont& font, UILineBreakMode mode,
                        UITextAlignment alignment, CGFloat linePitch = 0);
+// The other way round: the byte (a character's start, or the text's length) whose caret, as
+// caretRectInRect places it, stands nearest a point relative to rect's origin. The point's line is
+// the one at its height (the first above them all, the last below them); on it, the character
+// boundary nearest the point's x, or the line's first or last place beyond its ends.
+size_t caretIndexAtPoint(const std::string& text, CGPoint point, CGRect rect, const UIFont& font, UILineBreakMode mode,
+                         UITextAlignment alignment, CGFloat linePitch = 0);
 
 // The lines drawInRect would draw in `width` (word wrap, the line pitch as there): their tops,
 // heights and baselines, and the byte of the text each starts at.

@@ -69,6 +69,23 @@ public:
         if (hi < 0) return std::nullopt;
         return std::make_pair(lo, hi);
     }
+    // The widest run of columns with no dark ink between inked ones in rows [top, bottom): its
+    // first and last column. In a line of two words, the space between them.
+    std::optional<std::pair<int, int>> widestGap(int top, int bottom) const {
+        std::vector<bool> inked(static_cast<size_t>(width_), false);
+        for (int y = std::max(0, top); y < std::min(bottom, height_); ++y)
+            for (int x = 0; x < width_; ++x)
+                if (darkInk(at(x, y))) inked[static_cast<size_t>(x)] = true;
+        std::optional<std::pair<int, int>> widest;
+        int lastInk = -1;
+        for (int x = 0; x < width_; ++x) {
+            if (!inked[static_cast<size_t>(x)]) continue;
+            if (lastInk >= 0 && x - lastInk > 1 && (!widest || x - lastInk - 1 > widest->second - widest->first + 1))
+                widest = std::make_pair(lastInk + 1, x - 1);
+            lastInk = x;
+        }
+        return widest;
+    }
     // Rows more than `share` of whose points pass the test (a rule across the picture).
     std::vector<int> rowsMostly(const std::function<bool(const Pixel&)>& test, double share) const {
         std::vector<int> rows;
@@ -94,5 +111,19 @@ private:
     int left_, top_, width_, height_;
     std::vector<Pixel> pixels_;
 };
+
+// On the display, the start of the second of two words on the last line of text drawn in a view:
+// the first ink right of the space between them in Latin, the last ink left of it in Arabic
+// (which runs from the right). Nothing when no such space is drawn.
+inline std::optional<CGPoint> secondWordStart(HeadlessBackend& backend, const UIView& view, bool rightToLeft) {
+    const CGRect frame = screen_touches::displayRect(view);
+    const Picture p(backend, frame);
+    const auto bands = p.inkBands(2);
+    if (bands.empty()) return std::nullopt;
+    const auto gap = p.widestGap(bands.back().first, bands.back().second);
+    if (!gap) return std::nullopt;
+    const int column = rightToLeft ? gap->first - 1 : gap->second + 1;
+    return CGPointMake(frame.origin.x + column + 0.5, frame.origin.y + (bands.back().first + bands.back().second) / 2.0);
+}
 
 }  // namespace text_picture

@@ -34,6 +34,12 @@ void TextEditBuffer::setSelectedRange(NSRange range) {
     caret_ = byteOffset(range.location + std::max(0, range.length));
 }
 
+void TextEditBuffer::placeCaret(size_t byteOffset) {
+    size_t at = std::min(byteOffset, text_.size());
+    while (at > 0 && at < text_.size() && isContinuation(static_cast<unsigned char>(text_[at]))) --at;
+    caret_ = selStart_ = at;
+}
+
 void TextEditBuffer::selectAll() {
     selStart_ = 0;
     caret_ = text_.size();

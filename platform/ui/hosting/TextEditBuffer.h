@@ -31,6 +31,8 @@ public:
     void moveCaretRight();
     void moveCaretToStart() { caret_ = selStart_ = 0; }
     void moveCaretToEnd() { caret_ = selStart_ = text_.size(); }
+    // Before the character holding the byte (the end past the text), with nothing selected.
+    void placeCaret(size_t byteOffset);
     // To the line above or below (lines end at line breaks), as near the same column as it has.
     void moveCaretUp();
     void moveCaretDown();

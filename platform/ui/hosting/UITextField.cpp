@@ -257,7 +257,13 @@ void UITextField::touchesEnded(const UITouchSet& touches, UIEvent* event) {
         textChanged();
         return;
     }
-    if (!editing_) becomeFirstResponder();
+    // The caret goes where the text was touched, as it was drawn when touched.
+    const size_t at = textIndexAt(p);
+    if (!editing_ && !becomeFirstResponder()) return;
+    if (secure_) return;  // dots show no letters to choose between: the caret stays at the end
+    buffer_.placeCaret(at);
+    restartBlink();
+    setNeedsDisplay();
 }
 
 namespace {
@@ -308,7 +314,48 @@ double inkInside(const std::string& text, const UIFont& font, double height, dou
     if (ink.size.height > room) return std::floor((fieldHeight - ink.size.height) / 2 - ink.origin.y);
     return std::clamp(top, std::ceil(inside - ink.origin.y), std::floor(fieldHeight - inside - CGRectGetMaxY(ink)));
 }
+// A place in a text laid out on one line from its left (the end of Arabic is at its left).
+double xInLine(const std::string& text, size_t at, const UIFont& font) {
+    return caretRectInRect(text, at, CGRectZero, font, UILineBreakModeClip, UITextAlignmentLeft).origin.x;
+}
 }  // namespace
+
+UITextField::ShownLine UITextField::shownLine(double room) const {
+    ShownLine s;
+    s.text = displayText();
+    s.caret = buffer_.caret();
+    s.selection = buffer_.selectedRange();
+    // One line shows what fits its width: a long text is laid out only that far on either side
+    // of the caret (from its start while not editing), so no frame lays out the whole of it.
+    const size_t reach = visibleCharacters(room, font_->pointSize());
+    if (!secure_ && s.text.size() > 8 * reach) {
+        const size_t from = editing_ ? stepBack(s.text, s.caret, reach) : 0;
+        const size_t to = stepForward(s.text, editing_ ? s.caret : 0, reach);
+        const long before = static_cast<long>(str::utf16Length(std::string_view(s.text).substr(0, from)));
+        const long length = static_cast<long>(str::utf16Length(std::string_view(s.text).substr(from, to - from)));
+        const long start = std::clamp<long>(static_cast<long>(s.selection.location) - before, 0, length);
+        const long end = std::clamp<long>(static_cast<long>(s.selection.location + s.selection.length) - before, 0, length);
+        s.selection = NSRange{static_cast<int>(start), static_cast<int>(end - start)};
+        s.caret = std::min(s.caret - std::min(s.caret, from), to - from);
+        s.text = s.text.substr(from, to - from);
+        s.from = from;
+    }
+    s.laid = sizeWithFont(s.text, *font_);
+    const double full = std::ceil(s.laid.width);
+    s.before = secure_ ? full : std::ceil(xInLine(s.text, s.caret, *font_));
+    const LinePlace place = placeInLine(resolvedAlignment(alignment_, s.text, *font_), full, room, s.before, editing_);
+    s.origin = place.origin;
+    s.align = place.align;
+    return s;
+}
+
+size_t UITextField::textIndexAt(CGPoint point) const {
+    const CGRect tr = textRectForBounds(bounds());
+    const ShownLine s = shownLine(tr.size.width);
+    if (s.text.empty()) return 0;
+    return s.from + caretIndexAtPoint(s.text, CGPointMake(point.x - tr.origin.x - s.origin, 0), CGRectZero, *font_,
+                                      UILineBreakModeClip, UITextAlignmentLeft);
+}
 
 void UITextField::drawRect(CGRect) {
     CGContext* c = UIGraphicsGetCurrentContext();
@@ -336,23 +383,9 @@ void UITextField::drawRect(CGRect) {
     CGRect tr = textRectForBounds(b);
     double lh = std::ceil(font_->lineHeight());
     CGRect line = CGRectMake(tr.origin.x, std::floor((b.size.height - lh) / 2), tr.size.width, lh);
-    std::string shown = displayText();
-    size_t caret = buffer_.caret();
-    NSRange selection = buffer_.selectedRange();
-    // One line shows what fits its width: a long text is laid out only that far on either side
-    // of the caret (from its start while not editing), so no frame lays out the whole of it.
-    const size_t reach = visibleCharacters(tr.size.width, font_->pointSize());
-    if (!secure_ && shown.size() > 8 * reach) {
-        const size_t from = editing_ ? stepBack(shown, caret, reach) : 0;
-        const size_t to = stepForward(shown, editing_ ? caret : 0, reach);
-        const long before = static_cast<long>(str::utf16Length(std::string_view(shown).substr(0, from)));
-        const long length = static_cast<long>(str::utf16Length(std::string_view(shown).substr(from, to - from)));
-        const long start = std::clamp<long>(static_cast<long>(selection.location) - before, 0, length);
-        const long end = std::clamp<long>(static_cast<long>(selection.location + selection.length) - before, 0, length);
-        selection = NSRange{static_cast<int>(start), static_cast<int>(end - start)};
-        caret = std::min(caret - std::min(caret, from), to - from);
-        shown = shown.substr(from, to - from);
-    }
+    const ShownLine placed = shownLine(tr.size.width);
+    const std::string& shown = placed.text;
+    const NSRange selection = placed.selection;
     // A text's line is as tall as the text laid out (a fallback font, Arabic's or Urdu's, can be
     // taller than the field's own), in the field's middle: a hint and a typed text alike.
     const auto lineFor = [&](const std::string& text, const CGSize& laid) {
@@ -374,18 +407,12 @@ void UITextField::drawRect(CGRect) {
         if (caretVisible())
             drawCaret(placeInLine(resolvedAlignment(alignment_, shown, *font_), 0, tr.size.width, 0, true).origin);
     } else {
-        const CGSize laid = sizeWithFont(shown, *font_);
-        const double full = std::ceil(laid.width);
-        const CGRect textLine = lineFor(shown, laid);
+        const double full = std::ceil(placed.laid.width);
+        const CGRect textLine = lineFor(shown, placed.laid);
         const double textHeight = textLine.size.height;
-        // Places in the text laid out on one line from its left (the end of Arabic is at its left).
-        const auto xOf = [&](size_t at) {
-            return caretRectInRect(shown, at, CGRectZero, *font_, UILineBreakModeClip, UITextAlignmentLeft).origin.x;
-        };
-        const double before = secure_ ? full : std::ceil(xOf(caret));
-        // Where the text's left edge stands in the line.
-        const auto [origin, align] =
-            placeInLine(resolvedAlignment(alignment_, shown, *font_), full, tr.size.width, before, editing_);
+        const auto xOf = [&](size_t at) { return xInLine(shown, at, *font_); };
+        const double before = placed.before, origin = placed.origin;
+        const UITextAlignment align = placed.align;
         c->saveGState();
         c->clipToRect(tr);
         if (buffer_.hasSelection() && editing_) {

@@ -91,6 +91,20 @@ public:
     CGRect clearButtonRectForBounds(CGRect bounds) const;
 
 private:
+    // The text as the field lays it out on its one line.
+    struct ShownLine {
+        std::string text;  // all of it, or the part of a long text that can show (see drawRect)
+        size_t from = 0;   // the byte of the field's text that part starts at
+        size_t caret = 0;  // the caret's byte in the part
+        NSRange selection;  // in the part (UTF-16)
+        CGSize laid;        // the part's size on one line
+        double before = 0;  // the caret's x from the part's left edge
+        double origin = 0;  // the part's left edge from the text rectangle's
+        UITextAlignment align = UITextAlignmentLeft;  // the alignment it is drawn with
+    };
+    ShownLine shownLine(double room) const;
+    // The byte of the text whose caret stands nearest a point of the field, as it is drawn now.
+    size_t textIndexAt(CGPoint point) const;
     bool showsClearButton() const;
     bool showsLeftView() const;
     void replace(NSRange range, const std::string& replacement);

@@ -320,6 +320,19 @@ CGRect UITextView::caretRect() const {
     return CGRectMake(textInset_.left + x, textInset_.top + block.top + caret.origin.y, 2, caret.size.height);
 }
 
+size_t UITextView::textIndexAt(CGPoint point) const {
+    if (blocks_.empty()) return 0;
+    const double x = point.x - textInset_.left, y = point.y - textInset_.top;
+    // The block at the point's height: the first above the text, the last below it.
+    size_t i = 0;
+    while (i + 1 < blocks_.size() && y >= blocks_[i].top + blocks_[i].height) ++i;
+    const Block& block = blocks_[i];
+    const std::string piece = blockText(block);
+    const UITextAlignment align = piece.empty() ? resolvedAlignment(alignment_, piece, *font_) : alignment_;
+    return block.start + caretIndexAtPoint(piece, CGPointMake(x, y - block.top), CGRectMake(0, 0, textWidth(), 0),
+                                           *font_, UILineBreakModeWordWrap, align, lineHeight_);
+}
+
 size_t UITextView::blockHolding(size_t byte) const {
     auto after = std::upper_bound(blocks_.begin(), blocks_.end(), byte,
                                   [](size_t b, const Block& block) { return b < block.start; });
@@ -493,9 +506,16 @@ bool UITextView::keyPressed(int key) {
     return true;
 }
 
-void UITextView::tapEnded(CGPoint, UITouch*, UIEvent*) {
+void UITextView::tapEnded(CGPoint location, UITouch*, UIEvent*) {
     if (!editable_) return;
-    if (!editing_) becomeFirstResponder();
-    // Focused with the keyboard down (typing on physical keys): a tap raises it.
-    else if (!UIKeyboard::shared().isVisible()) UIKeyboard::shared().inputDidBecomeFirstResponder(this);
+    if (!editing_) {
+        if (!becomeFirstResponder()) return;
+    } else if (!UIKeyboard::shared().isVisible()) {
+        // Focused with the keyboard down (typing on physical keys): a tap raises it.
+        UIKeyboard::shared().inputDidBecomeFirstResponder(this);
+    }
+    // The caret goes where the text was touched.
+    buffer_.placeCaret(textIndexAt(location));
+    content_->setNeedsDisplay();
+    if (textDelegate_) textDelegate_->textViewDidChangeSelection(this);
 }

@@ -118,6 +118,8 @@ private:
     void measureVisible();
     void measureInBackground();
     size_t blockHolding(size_t byte) const;
+    // The byte of the text whose caret stands nearest a point in content coordinates.
+    size_t textIndexAt(CGPoint point) const;
     // The foot of the last line above the given foot of the view, both in text coordinates.
     double wholeLinesFoot(double viewFoot) const;
     void updateContentSize();

@@ -872,6 +872,98 @@ TEST_F(MailComposeScreenTest, AClickInTheBodyTakesTheReadersOwnWordsToTheMailPro
   useArabicInterface(false);
 }
 
+// A click inside the text already in the Subject or in the reader's own words puts the caret at
+// the letter boundary nearest it, in Latin and in Arabic: the caret is drawn there, and what is
+// typed lands there and so reaches the mail program.
+TEST_F(MailComposeScreenTest, TypingLandsWhereTheReaderClicksInsideTheText) {
+  presenter->dismissModalViewControllerAnimated(false);
+  backend.advance(500);
+  StandInMailProgram mailProgram;
+  struct Case {
+    const char* subject;  // each two words
+    const char* words;
+    const char* typed;
+    bool rightToLeft;
+  } const cases[] = {
+      {"Throne verse", "Read tonight", "X", false},
+      {"في سبيل", "كلمة طيبة", "و", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.subject);
+    presenter->results.clear();
+    mail = std::make_shared<MFMailComposeViewController>();
+    mail->setMailComposeDelegate(presenter.get());
+    mail->setSubject(c.subject);
+    mail->setMessageBody("<b>Surah 2. Al-Baqara, Verse 255</b>:<br><br><div dir='rtl'>" + kVerse + "</div>", true);
+    presenter->presentModalViewController(mail, false);
+    backend.advance(500);
+    auto* shown = static_cast<MailComposeScreen*>(mail->topViewController());
+    // Typed at the start of the second word, the caret drawn where the click was.
+    const auto typeIntoSecondWord = [&](UIView& input) {
+      const auto at = text_picture::secondWordStart(backend, input, c.rightToLeft);
+      ASSERT_TRUE(at.has_value()) << "no space drawn between the words";
+      backend.tap(*at);
+      backend.advance(100);
+      const CGRect frame = screen_touches::displayRect(input);
+      const text_picture::Picture p(backend, frame);
+      const auto caret = p.columnsWith(text_picture::caretBlue, 0, p.height());
+      ASSERT_TRUE(caret.has_value()) << "a click in the text gives no caret";
+      EXPECT_NEAR(frame.origin.x + caret->first, at->x, 3) << "the caret is not drawn where the click was";
+      backend.typeText(c.typed);
+      backend.advance(300);
+    };
+    const auto inserted = [&](std::string text) { return text.insert(text.rfind(' ') + 1, c.typed); };
+    typeIntoSecondWord(*shown->subjectField());
+    EXPECT_EQ(shown->subjectText(), inserted(c.subject));
+    backend.tap(screen_touches::displayCentre(*shown->wordsView()));
+    backend.advance(300);
+    backend.typeText(c.words);
+    backend.advance(300);
+    typeIntoSecondWord(*shown->wordsView());
+
+    tapView(mail->navigationBar()->rightButton());
+    settleSend();
+    ASSERT_EQ(presenter->results, std::vector<MFMailComposeResult>{MFMailComposeResultSent});
+    const std::string handed = StandInMailProgram::handed();
+    if (!c.rightToLeft) {  // an Arabic subject goes encoded
+      EXPECT_NE(handed.find("\r\nSubject: " + inserted(c.subject) + "\r\n"), std::string::npos) << handed.substr(0, 300);
+    }
+    EXPECT_NE(handed.find("<div dir=\"auto\">" + inserted(c.words) + "</div>"), std::string::npos) << handed;
+  }
+}
+
+// The title follows the Subject as it is typed, and says "New Message" once it is emptied: the
+// title bar shows what it shows for a subject given so.
+TEST_F(MailComposeScreenTest, TheTitleFollowsTheSubjectAsItIsTyped) {
+  const auto titleBar = [&] {
+    const text_picture::Picture p(backend, screen_touches::displayRect(*mail->navigationBar()));
+    std::vector<int> values;
+    for (int y = 0; y < p.height(); ++y)
+      for (int x = 0; x < p.width(); ++x) values.push_back(p.at(x, y).r << 16 | p.at(x, y).g << 8 | p.at(x, y).b);
+    return values;
+  };
+  const auto given = titleBar();
+  backend.tap(screen_touches::displayCentre(*screen->subjectField()));
+  backend.advance(300);
+  backend.pressKey(UIResponder::KeySelectAll);
+  backend.typeText("Verse of light");
+  backend.advance(300);
+  const auto typed = titleBar();
+  EXPECT_TRUE(typed != given) << "typing a subject leaves the title as it was";
+  mail->setSubject("Verse of light");
+  backend.advance(300);
+  EXPECT_TRUE(typed == titleBar()) << "the title is not the subject typed";
+
+  backend.pressKey(UIResponder::KeySelectAll);
+  backend.deleteBackward();
+  backend.advance(300);
+  const auto emptied = titleBar();
+  mail->setSubject("");
+  backend.advance(300);
+  EXPECT_TRUE(emptied == titleBar()) << "an emptied subject leaves no \"New Message\" title";
+  EXPECT_TRUE(emptied != typed);
+}
+
 // The part of a view the keyboard panel leaves uncovered, cut to the composer's view `screen` and
 // in its coordinates; empty when nothing of it shows.
 CGRect uncoveredPart(const UIView& view, const UIView& screen) {
@@ -1135,9 +1227,9 @@ bool caretIn(HeadlessBackend& backend, UIView& view) {
 }
 
 // The text message takes the reader's typing where the reader clicks, on the phone and the tablet,
-// in either interface: a click in the To field, then one on the message's drawn text, each gives
-// the caret, and what is typed is drawn there and reaches the message kept in the Outbox, or the
-// file kept when the program quits with the message open.
+// in either interface: a click in the To field, then one at the start of the message's second
+// word, each gives the caret, and what is typed is drawn there and reaches the message kept in the
+// Outbox, or the file kept when the program quits with the message open.
 TEST_F(MailComposeScreenTest, ATextMessageTakesTheReadersTypingWhereTheyClick) {
   presenter->dismissModalViewControllerAnimated(false);
   backend.advance(500);
@@ -1174,10 +1266,12 @@ TEST_F(MailComposeScreenTest, ATextMessageTakesTheReadersTypingWhereTheyClick) {
         UITextView& body = *shown.bodyView();
         const size_t before = darkPixels(backend, body);
         EXPECT_FALSE(caretIn(backend, body));
-        backend.tap(firstLineInk(backend, body));
+        const auto reference = text_picture::secondWordStart(backend, body, false);
+        ASSERT_TRUE(reference.has_value()) << "the message's words are not drawn";
+        backend.tap(*reference);
         backend.advance(300);
         EXPECT_TRUE(caretIn(backend, body)) << "a click on the message gives no caret";
-        backend.typeText(" tonight");
+        backend.typeText("tonight ");
         backend.advance(300);
         EXPECT_GT(darkPixels(backend, body), before + 20) << "the words typed are not drawn in the message";
 
@@ -1195,7 +1289,7 @@ TEST_F(MailComposeScreenTest, ATextMessageTakesTheReadersTypingWhereTheyClick) {
         backend.advance(500);
         std::ifstream in(written, std::ios::binary);
         const std::string text{std::istreambuf_iterator<char>(in), {}};
-        EXPECT_NE(text.find("Peace [1:1] tonight"), std::string::npos) << written << ":\n" << text;
+        EXPECT_NE(text.find("Peace tonight [1:1]"), std::string::npos) << written << ":\n" << text;
         EXPECT_NE(text.find("5550123"), std::string::npos) << written << ":\n" << text;
       }
   }

@@ -302,6 +302,60 @@ TEST_F(TextInputTest, SelectAllInATextViewShowsTheSelection) {
     EXPECT_EQ(selectedRows(), 0);
 }
 
+// A touch inside the text of a field or a text view puts the caret at the letter boundary nearest
+// it, Latin from the left and Arabic from the right, whether the input had the caret or not: the
+// caret is drawn where the touch was, and typing lands there.
+TEST_F(TextInputTest, ATouchInsideTheTextPutsTheCaretThere) {
+    auto view = addView<UITextView>(*window, CGRectMake(20, 100, 280, 120));
+    struct Input {
+        const char* name;
+        UIResponder* responder;
+        UIView* shown;
+        std::function<void(const std::string&)> setText;
+        std::function<std::string()> text;
+    };
+    const Input inputs[] = {
+        {"text field", field.get(), field.get(), [&](const std::string& t) { field->setText(t); }, [&] { return field->text(); }},
+        {"text view", view.get(), view.get(), [&](const std::string& t) { view->setText(t); }, [&] { return view->text(); }},
+    };
+    struct Case {
+        const char* text;  // two words on its last line
+        bool rightToLeft;
+        const char* typed;
+        bool lines;  // more than one: for the text view alone
+    };
+    const Case cases[] = {
+        {"Salam alaikum", false, "X", false},
+        {"في سبيل", true, "و", false},
+        {"first line\nIn peace", false, "X", true},
+    };
+    for (const Input& input : inputs)
+        for (const Case& c : cases) {
+            if (c.lines && input.shown != view.get()) continue;
+            SCOPED_TRACE(std::string(input.name) + ": " + c.text);
+            input.responder->resignFirstResponder();
+            input.setText(c.text);
+            std::string expected = c.text;
+            // Away from the caret's place at first, and with the caret already in the text.
+            for (bool focused : {false, true}) {
+                SCOPED_TRACE(focused ? "focused" : "not focused");
+                if (focused) backend.pressKey(UIResponder::KeyEnd);
+                const auto at = text_picture::secondWordStart(backend, *input.shown, c.rightToLeft);
+                ASSERT_TRUE(at.has_value()) << "no space drawn between the words";
+                backend.tap(*at);
+                const CGRect frame = screen_touches::displayRect(*input.shown);
+                const text_picture::Picture p(backend, frame);
+                const auto caret = p.columnsWith(text_picture::caretBlue, 0, p.height());
+                ASSERT_TRUE(caret.has_value()) << "no caret after the touch";
+                EXPECT_NEAR(frame.origin.x + caret->first, at->x, 3) << "the caret is not drawn where the text was touched";
+                backend.typeText(c.typed);
+                expected.insert(expected.rfind(' ') + 1, c.typed);
+                EXPECT_EQ(input.text(), expected);
+            }
+        }
+    view->removeFromSuperview();
+}
+
 // Up and Down in a text view move between its lines, keeping the column where the line allows.
 TEST_F(TextInputTest, UpAndDownMoveBetweenTheLinesOfATextView) {
     auto view = addView<UITextView>(*window, CGRectMake(20, 100, 280, 200));

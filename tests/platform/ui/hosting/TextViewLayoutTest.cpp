@@ -43,6 +43,7 @@ TEST_F(TextViewLayoutTest, TheCaretStandsAtTheInsertionPointOfWrappedText) {
     view->setText(kEnglish);
     backend.tap(CGPointMake(110, 100));
     ASSERT_TRUE(view->isEditing());
+    backend.pressKey(UIResponder::KeyEnd);
     backend.advance(600);  // the keyboard has risen
     // At the end: just after the ink of the last line, not at that line's start.
     Picture end = picture();
