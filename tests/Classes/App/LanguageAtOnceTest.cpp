@@ -17,6 +17,7 @@
 #include "platform/foundation/StringUtils.h"
 #include "platform/ui/hosting/UISwitch.h"
 #include "tests/Classes/App/InterfaceLanguageFixture.h"
+#include "tests/Classes/App/TurningFixture.h"
 #include "tests/Classes/App/ReadingScreenShown.h"
 #include "tests/support/DrawnText.h"
 #include "tests/support/ScreenPixels.h"
@@ -32,7 +33,8 @@ std::string digitsOf(int n, const std::string& language) {
     return out;
 }
 
-class LanguageAtOnceTest : public InterfaceLanguageTest, public testing::WithParamInterface<const char*> {
+// Turned in a case, the next starts upright again.
+class LanguageAtOnceTest : public TurningTest, public testing::WithParamInterface<const char*> {
 protected:
     std::string language() const override { return GetParam(); }
     void pickEachLanguageAndLook();
@@ -215,7 +217,7 @@ TEST_P(LanguageAtOnceTest, AnOptionsPanelOpenedBeforeFollowsEachPick) { panelFol
 TEST_P(TabletLanguageAtOnceTest, AnOptionsPanelOpenedBeforeFollowsEachPick) { panelFollowsEachPick(); }
 
 // The Tajweed legend over the verses' foot names each rule in the language picked, also once the
-// verses are scrolled.
+// verses are scrolled and the screen turned.
 void LanguageAtOnceTest::legendFollowsEachPick() {
     const std::string first = language(), other = first == "ar" ? "en" : "ar";
     const std::pair<Worded, std::shared_ptr<UIButton> SurahViewController::*> rules[] = {
@@ -229,18 +231,22 @@ void LanguageAtOnceTest::legendFollowsEachPick() {
         SCOPED_TRACE("picked " + picked);
         pickInSettings(picked);
         SurahViewController& screen = backToReading();
-        for (const bool scrolled : {false, true}) {
-            if (scrolled) {
+        for (const char* step : {"as it comes back", "scrolled", "turned"}) {
+            if (step == std::string("scrolled")) {
                 screen.tblVerses->setContentOffset(CGPointMake(0, screen.tblVerses->contentOffset().y + 400));
                 settle();
+            } else if (step == std::string("turned")) {
+                backend->rotate(UIDeviceOrientationLandscapeLeft);
+                settle(1500);
             }
             for (const auto& [name, button] : rules) {
                 UIButton& shown = *(screen.*button);
-                ASSERT_TRUE(shown.window()) << name.english;
-                EXPECT_TRUE(drawn_text::buttonDrawnWith(*backend, shown, name.in(picked)))
-                    << name.english << (scrolled ? ", scrolled" : "");
+                ASSERT_TRUE(shown.window()) << name.english << ", " << step;
+                EXPECT_TRUE(drawn_text::buttonDrawnWith(*backend, shown, name.in(picked))) << name.english << ", " << step;
             }
         }
+        backend->rotate(UIDeviceOrientationPortrait);
+        settle(1500);
     }
 }
 
