@@ -14,6 +14,9 @@ public:
     // The localized text for key, or alter when the current table has none.
     static std::string get(const std::string& key, const std::string& alter);
     static std::string currentLanguage();
+    // Posted once the reader has picked another interface language (on the main thread): what
+    // stays built, in sight or not, words itself again in it, its direction as well.
+    static constexpr const char* kChangedNotification = "InterfaceLanguageChanged";
     // Tests: the next lookup chooses the table again, as at a program's start.
     static void resetForTesting();
     // The main bundle's own text for key in the platform's language (the first of

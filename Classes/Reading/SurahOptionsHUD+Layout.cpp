@@ -159,10 +159,10 @@ double SurahOptionsHUD::popoverDrop(double rowsHeight) const {
 }
 
 void SurahOptionsHUD::showInPopover(double drop, double rowsHeight) {
-    if (!popoverContent_) {
-        popoverContent_ = std::make_shared<UIViewController>();
-        popoverContent_->setView(viewAyahDial);
-    }
+    if (!popoverContent_) popoverContent_ = std::make_shared<UIViewController>();
+    // Out of sight, the holder lets its view go at a memory warning (as at a change of the
+    // interface language): the panel is given to it again, else the popover would open empty.
+    if (!popoverContent_->isViewLoaded()) popoverContent_->setView(viewAyahDial);
     popoverContent_->setContentSizeForViewInPopover(viewAyahDial->bounds().size);
     UIView* display = screen_.viewSurahDisplay.get();
     if (!display || !display->window()) return;

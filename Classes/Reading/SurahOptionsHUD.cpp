@@ -12,6 +12,7 @@
 #include "Classes/Reading/PanelOptionButton.h"
 #include "Classes/Reading/SurahVerseView.h"
 #include "Classes/Reading/SurahViewController.h"
+#include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/CGContext.h"
@@ -56,9 +57,18 @@ constexpr size_t kNotePreviewCharacters = 500;
 
 }  // namespace
 
-SurahOptionsHUD::SurahOptionsHUD(SurahViewController& screen) : screen_(screen) { buildViews(); }
+SurahOptionsHUD::SurahOptionsHUD(SurahViewController& screen) : screen_(screen) {
+    buildViews();
+    nameOptions();
+    // The panel outlives the screen's view: a language picked later is taken at once, shown or not.
+    NSNotificationCenter::defaultCenter().addObserver(this, Language::kChangedNotification, [this] {
+        nameOptions();
+        setButtonStates(screen_.tblVerses.get());
+    });
+}
 
 SurahOptionsHUD::~SurahOptionsHUD() {
+    NSNotificationCenter::defaultCenter().removeObserver(this);
     if (LumenoSDKAppDelegate* app = LumenoSDKAppDelegate::GetInstance())
         if (Facebook* session = app->existingFacebook()) session->resignSessionDelegate(this);
     if (facebookScreen_) facebookScreen_->setDelegate(nullptr);
@@ -248,19 +258,6 @@ void SurahOptionsHUD::setupAyahHUD(UITableView* table) {
         hasSetupAyahHUD_ = true;
         imgHUDBG->setImage(stretched("hud-bg.png", 159, 152));
         imgHUDBGPage1->setImage(stretched("hud-bg-light.png", 159, 152));
-        setTitles(*btnHUDCancel, tr("Done"));
-        setTitles(*btnHUDCancel1, tr("Done"));
-        setTitles(*btnHUDMatches, tr("Matches"));
-        setTitles(*btnHUDNote, tr("Note"));
-        setTitles(*btnHUDTallowmir, tr("Log"));
-        setTitles(*btnHUDBookmark, tr("Bookmark"));
-        setTitles(*btnHUDTranslation, tr("Translation"));
-        setTitles(*btnHUDEmail, tr("Email"), true);
-        setTitles(*btnHUDSMS, tr("SMS"), true);
-        setTitles(*btnHUDCopy, tr("Copy"));
-        setTitles(*btnHUDFacebook, tr("Facebook"));
-        setTitles(*btnHUDTweet, tr("Share"));
-        lblHUDEmptyNotesPlaceHolder->setText(tr("Add a Note"));
     }
     showPage(0, false);
     if (!viewHUDTranslation->superview()) viewScrollHUD->addSubview(viewHUDTranslation);
@@ -270,6 +267,21 @@ void SurahOptionsHUD::setupAyahHUD(UITableView* table) {
     viewScrollHUD->setContentSize(CGSize{w * 2, viewScrollHUD->bounds().size.height});
     viewScrollHUD->setContentOffset(CGPoint{currentHUDPage_ * w, 0}, false);
     setButtonStates(table);
+}
+
+void SurahOptionsHUD::nameOptions() {
+    setTitles(*btnHUDCancel, tr("Done"));
+    setTitles(*btnHUDCancel1, tr("Done"));
+    setTitles(*btnHUDMatches, tr("Matches"));
+    setTitles(*btnHUDNote, tr("Note"));
+    setTitles(*btnHUDTallowmir, tr("Log"));
+    setTitles(*btnHUDTranslation, tr("Translation"));
+    setTitles(*btnHUDEmail, tr("Email"), true);
+    setTitles(*btnHUDSMS, tr("SMS"), true);
+    setTitles(*btnHUDCopy, tr("Copy"));
+    setTitles(*btnHUDFacebook, tr("Facebook"));
+    setTitles(*btnHUDTweet, tr("Share"));
+    lblHUDEmptyNotesPlaceHolder->setText(tr("Add a Note"));
 }
 
 // The preview shows a few lines: a note of any length is cut before it is laid out.

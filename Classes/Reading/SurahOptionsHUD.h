@@ -128,6 +128,9 @@ public:
 
 private:
     void buildViews();
+    // The titles of the options and "Done", and the empty notes area's invitation, in the
+    // interface language (Bookmark's, which tells the verse's state, with the other states).
+    void nameOptions();
     void setButtonStates(UITableView* table);
     void showPage(int page, bool animated);
     void applyLayout(const PanelLayout& layout);

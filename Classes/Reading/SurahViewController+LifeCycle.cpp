@@ -49,6 +49,7 @@ void SurahViewController::observeNotifications() {
     center.addObserver(this, "SearchMarksDidChange", [this] { searchMarksDidChange(); });
     idleTimer_ = NSTimer::scheduledTimer(30, true, [this](NSTimer&) { checkIdleTimeout(); });
     center.addObserver(this, "TajweedBarDisplayToggled", [this] { tajweedBarDisplayToggled(false); });
+    center.addObserver(this, Language::kChangedNotification, [this] { nameTajweedRules(); });
     center.addObserver(this, "WillBeginDownloadingAudio", [this] { willBeginDownloadingAudio(); });
     center.addObserver(this, "DidFinishDownloadingAudio", [this] { didFinishDownloadingAudio(); });
     center.addObserver(this, "TranslationDidChange", [this] { translationDidChange(); });

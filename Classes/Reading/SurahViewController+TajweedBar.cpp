@@ -59,6 +59,11 @@ void SurahViewController::setupTajweedBar() {
             tblVerses->superview()->addSubview(viewTajweedBar);
         }
     }
+    nameTajweedRules();
+}
+
+void SurahViewController::nameTajweedRules() {
+    if (!viewTajweedBar) return;
     for (const TajweedRule& rule : kRules) {
         const std::string title = Language::get(rule.title, rule.title);
         (this->*rule.button)->setFont(captionFont(title, "Helvetica-Bold", 11));

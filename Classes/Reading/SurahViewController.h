@@ -339,6 +339,8 @@ public:
     std::shared_ptr<UIButton> btnTajweedQalqala, btnTajweedIqlab, btnTajweedIdgham, btnTajweedIkhfa, btnTajweedGhunna;
     std::shared_ptr<UIImageView> imgNoteCover;
     void setupTajweedBar();
+    // The legend's rule names in the interface language.
+    void nameTajweedRules();
     void showTajweedBar(bool animated);
     void hideTajweedBar(bool animated);
     void tajweedButtonPressed(UIButton* button);

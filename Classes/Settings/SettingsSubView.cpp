@@ -265,6 +265,8 @@ void SettingsSubView::pickLanguage(UITableView* tableView, const NSIndexPath& in
     Language::setLanguage(code);
     // The whole interface follows at once, its digits and reading direction as well as its words.
     LumenoSDKAppDelegate::ResetArabicCheck();
+    // What outlives a screen's view (the verse options panel) or stays loaded words itself again.
+    NSNotificationCenter::defaultCenter().postNotificationName(Language::kChangedNotification);
     // Screens out of sight drop their views and rebuild them in the new language.
     NSNotificationCenter::defaultCenter().postNotificationName(UIApplicationDidReceiveMemoryWarningNotification);
     if (LumenoSDKAppDelegate* app = LumenoSDKAppDelegate::GetInstance()) app->resetTabbarLabels();

@@ -1,7 +1,7 @@
 // Picking the other interface language in the settings applies at once, to what stays in sight
 // as well: the language page's own words and switch captions, and the tab badges' digits; and to
 // what lies out of sight, as it comes back: the settings' switches, the reading screen's verse
-// numbers and the search history.
+// numbers, its Tajweed legend and a verse's options panel opened before, and the search history.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include <string>
 #include <tuple>
 
+#include "Classes/Reading/SurahOptionsHUD.h"
 #include "Classes/Reading/SurahVerseView.h"
 #include "Classes/Search/SavedSearchCell.h"
 #include "Classes/Search/SavedSearchesViewController.h"
@@ -16,6 +17,8 @@
 #include "platform/foundation/StringUtils.h"
 #include "platform/ui/hosting/UISwitch.h"
 #include "tests/Classes/App/InterfaceLanguageFixture.h"
+#include "tests/Classes/App/TurningFixture.h"
+#include "tests/Classes/App/ReadingScreenShown.h"
 #include "tests/support/DrawnText.h"
 #include "tests/support/ScreenPixels.h"
 
@@ -30,10 +33,38 @@ std::string digitsOf(int n, const std::string& language) {
     return out;
 }
 
-class LanguageAtOnceTest : public InterfaceLanguageTest, public testing::WithParamInterface<const char*> {
+// Turned in a case, the next starts upright again.
+class LanguageAtOnceTest : public TurningTest, public testing::WithParamInterface<const char*> {
 protected:
     std::string language() const override { return GetParam(); }
     void pickEachLanguageAndLook();
+    void panelFollowsEachPick();
+    void legendFollowsEachPick();
+    // Settings > Language > the language's row, as the reader picks it.
+    void pickInSettings(const std::string& code) {
+        SettingsViewController& root = settings();
+        tapRow(*root.myTableView, NSIndexPath{0, 0});
+        auto* page = dynamic_cast<SettingsSubView*>(tab(3)->topViewController());
+        ASSERT_NE(page, nullptr);
+        tapRow(*page->myTableView, NSIndexPath{1, code == "ar" ? 0 : 1});
+        ASSERT_EQ(Language::currentLanguage(), code);
+    }
+    // The Quran tab again, its reading screen in front.
+    SurahViewController& backToReading() {
+        tapTab(0);
+        settle(1500);
+        return *dynamic_cast<IndexViewController*>(shell->getIndexViewController())->thisSurahController();
+    }
+    void openPanel(SurahViewController& screen, int verse) {
+        reading_shown::holdVerse(*backend, screen, verse);
+        settle();
+        ASSERT_TRUE(screen.showingDialControl()) << "no panel for verse " << verse;
+    }
+    void closePanel(SurahViewController& screen) {
+        backend->tap(screen_touches::inkCentre(*backend, *screen.optionsHUD().btnHUDCancel));
+        settle();
+        ASSERT_FALSE(screen.showingDialControl());
+    }
 };
 
 // The same on a tablet.
@@ -135,14 +166,97 @@ void LanguageAtOnceTest::pickEachLanguageAndLook() {
 TEST_P(LanguageAtOnceTest, EverySwitchAndVerseNumberFollowsEachPick) { pickEachLanguageAndLook(); }
 TEST_P(TabletLanguageAtOnceTest, EverySwitchAndVerseNumberFollowsEachPick) { pickEachLanguageAndLook(); }
 
+// A text in each interface language, as the string tables word it.
+struct Worded {
+    const char* english;
+    const char* arabic;
+    const char* in(const std::string& language) const { return language == "ar" ? arabic : english; }
+};
+
+// The options panel's buttons on its first page.
+struct PanelButton {
+    Worded title;
+    UIButton& (*of)(SurahOptionsHUD&);
+};
+const PanelButton kPanelButtons[] = {
+    {{"Matches", "النتائج"}, [](SurahOptionsHUD& p) -> UIButton& { return *p.btnHUDMatches; }},
+    {{"Note", "ملاحظة"}, [](SurahOptionsHUD& p) -> UIButton& { return *p.btnHUDNote; }},
+    {{"Bookmark", "علامة"}, [](SurahOptionsHUD& p) -> UIButton& { return *p.btnHUDBookmark; }},
+    {{"Translation", "الترجمة"}, [](SurahOptionsHUD& p) -> UIButton& { return *p.btnHUDTranslation; }},
+    {{"Email", "البريد الإلكتروني"}, [](SurahOptionsHUD& p) -> UIButton& { return *p.btnHUDEmail; }},
+    {{"SMS", "رسالة نصية"}, [](SurahOptionsHUD& p) -> UIButton& { return *p.btnHUDSMS; }},
+    {{"Copy", "نسخ"}, [](SurahOptionsHUD& p) -> UIButton& { return *p.btnHUDCopy; }},
+    {{"Share", "مشاركة"}, [](SurahOptionsHUD& p) -> UIButton& { return *p.btnHUDTweet; }},
+    {{"Log", "السجل"}, [](SurahOptionsHUD& p) -> UIButton& { return *p.btnHUDTallowmir; }},
+    {{"Done", "تم"}, [](SurahOptionsHUD& p) -> UIButton& { return *p.btnHUDCancel; }},
+};
+
+// A verse's options panel, opened and closed before each pick, opens again with every title, and
+// the notes area's invitation, in the language picked: its words and their direction.
+void LanguageAtOnceTest::panelFollowsEachPick() {
+    const std::string first = language(), other = first == "ar" ? "en" : "ar";
+    SurahViewController& before = reading();
+    openPanel(before, 1);
+    closePanel(before);
+    for (const std::string& picked : {other, first}) {
+        SCOPED_TRACE("picked " + picked);
+        pickInSettings(picked);
+        SurahViewController& screen = backToReading();
+        openPanel(screen, 1);
+        SurahOptionsHUD& panel = screen.optionsHUD();
+        for (const PanelButton& b : kPanelButtons)
+            EXPECT_TRUE(drawn_text::buttonDrawnWith(*backend, b.of(panel), b.title.in(picked))) << b.title.english;
+        ASSERT_FALSE(panel.viewEmptyNotesPlaceholder->isHidden()) << "a note on the verse";
+        EXPECT_TRUE(drawn_text::labelDrawnWith(*backend, *panel.lblHUDEmptyNotesPlaceHolder,
+                                               Worded{"Add a Note", "أضف ملاحظة"}.in(picked)));
+        closePanel(screen);
+    }
+}
+
+TEST_P(LanguageAtOnceTest, AnOptionsPanelOpenedBeforeFollowsEachPick) { panelFollowsEachPick(); }
+TEST_P(TabletLanguageAtOnceTest, AnOptionsPanelOpenedBeforeFollowsEachPick) { panelFollowsEachPick(); }
+
+// The Tajweed legend over the verses' foot names each rule in the language picked, also once the
+// verses are scrolled and the screen turned.
+void LanguageAtOnceTest::legendFollowsEachPick() {
+    const std::string first = language(), other = first == "ar" ? "en" : "ar";
+    const std::pair<Worded, std::shared_ptr<UIButton> SurahViewController::*> rules[] = {
+        {{"Qalqala", "القلقلة"}, &SurahViewController::btnTajweedQalqala},
+        {{"Iqlab", "الإقلاب"}, &SurahViewController::btnTajweedIqlab},
+        {{"Idgham", "الإدغام"}, &SurahViewController::btnTajweedIdgham},
+        {{"Ikhfa", "الإخفاء"}, &SurahViewController::btnTajweedIkhfa},
+        {{"Ghunna", "الغنة"}, &SurahViewController::btnTajweedGhunna}};
+    reading();
+    for (const std::string& picked : {other, first}) {
+        SCOPED_TRACE("picked " + picked);
+        pickInSettings(picked);
+        SurahViewController& screen = backToReading();
+        for (const char* step : {"as it comes back", "scrolled", "turned"}) {
+            if (step == std::string("scrolled")) {
+                screen.tblVerses->setContentOffset(CGPointMake(0, screen.tblVerses->contentOffset().y + 400));
+                settle();
+            } else if (step == std::string("turned")) {
+                backend->rotate(UIDeviceOrientationLandscapeLeft);
+                settle(1500);
+            }
+            for (const auto& [name, button] : rules) {
+                UIButton& shown = *(screen.*button);
+                ASSERT_TRUE(shown.window()) << name.english << ", " << step;
+                EXPECT_TRUE(drawn_text::buttonDrawnWith(*backend, shown, name.in(picked))) << name.english << ", " << step;
+            }
+        }
+        backend->rotate(UIDeviceOrientationPortrait);
+        settle(1500);
+    }
+}
+
+TEST_P(LanguageAtOnceTest, TheTajweedLegendFollowsEachPick) { legendFollowsEachPick(); }
+TEST_P(TabletLanguageAtOnceTest, TheTajweedLegendFollowsEachPick) { legendFollowsEachPick(); }
+
 // In the Arabic interface, a Latin query in the search history reads as typed, its star last.
 TEST_P(LanguageAtOnceTest, TheHistoryShowsALatinQueryAsTyped) {
     // Arabic from the start, or picked.
-    if (language() == "en") {
-        SettingsViewController& root = settings();
-        tapRow(*root.myTableView, NSIndexPath{0, 0});
-        tapRow(*dynamic_cast<SettingsSubView*>(tab(3)->topViewController())->myTableView, NSIndexPath{1, 0});
-    }
+    if (language() == "en") pickInSettings("ar");
     ASSERT_EQ(Language::currentLanguage(), "ar");
     tapTab(2);
     settle();

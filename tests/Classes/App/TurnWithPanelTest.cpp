@@ -32,14 +32,8 @@ protected:
         settle(3000);
         return reading_shown::wholeDisplay(*backend, *shell);
     }
-    // A long press on the verse's Arabic row; the finger is then taken away (cancelled), so no
-    // release selects the row that moved under it.
     void hold(SurahViewController& reading, int verse) {
-        UITableView& table = *reading.tblVerses;
-        const CGRect row = screen_touches::displayRect(table, table.rectForRowAtIndexPath(NSIndexPath{0, reading.verseToRow(verse)}));
-        backend->touchDown(7, CGPointMake(CGRectGetMidX(row), row.origin.y + 20));
-        backend->advance(600);
-        backend->touchCancel(7);
+        reading_shown::holdVerse(*backend, reading, verse);
         settle();
     }
     void tapAtInk(UIView& control) {
