@@ -380,6 +380,7 @@ TEST_F(KeptAtQuitTest, AMailOrATextMessageTheQuitCannotKeepIsKeptWhereTheNoticeS
     const std::string translation = ChapterInfo::getTranslationFor(
         LumenoSDKAppDelegate::GetInstance()->dbConnectionStatic(), 3, 2, 3).substr(0, 20);
     ASSERT_EQ(translation.size(), 20u);
+    bool messageKept = false;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // A verse held, its Email or SMS, Translation.
@@ -409,9 +410,11 @@ TEST_F(KeptAtQuitTest, AMailOrATextMessageTheQuitCannotKeepIsKeptWhereTheNoticeS
         backend->tap(CGPointMake(CGRectGetMidX(shown), CGRectGetMidY(shown)));
         settle();
         const std::string typed = c.mail ? "Kept at the quit" : "0123 456";
-        backend->typeText(typed);
+        // A text message kept at an earlier quit comes back for its verse, its number typed.
+        if (c.mail || !messageKept) backend->typeText(typed);
         settle();
         ASSERT_EQ(field->text(), typed);
+        if (!c.mail) messageKept = true;
 
         RecordingNotifier notifier;
         {
