@@ -54,6 +54,22 @@ protected:
         setPlatformRightToLeftLookup(nullptr);
         UITest::TearDown();
     }
+    // The fixture's field and a text view, reached alike.
+    struct Input {
+        const char* name;
+        UIResponder* responder;
+        UIView* shown;
+        std::function<void(const std::string&)> setText;
+        std::function<void(NSRange)> select;
+        std::function<std::string()> text;
+    };
+    std::vector<Input> bothInputs(UITextView& view) {
+        UITextField& f = *field;
+        return {{"text field", &f, &f, [&f](const std::string& t) { f.setText(t); }, [&f](NSRange r) { f.setSelectedRange(r); },
+                 [&f] { return f.text(); }},
+                {"text view", &view, &view, [&view](const std::string& t) { view.setText(t); },
+                 [&view](NSRange r) { view.setSelectedRange(r); }, [&view] { return view.text(); }}};
+    }
     void tapKey(const std::string& key) {
         UIKeyboardPanel* panel = UIKeyboard::shared().panel();
         ASSERT_NE(panel, nullptr);
@@ -232,19 +248,7 @@ TEST_F(TextInputTest, BackspaceAndDeleteEditFieldsAndTextViews) {
         {"a😀b", {UIResponder::KeyHome, UIResponder::KeyRight, UIResponder::KeyDelete}, {}, "ab"},
     };
     auto view = addView<UITextView>(*window, CGRectMake(20, 100, 280, 120));
-    struct Input {
-        const char* name;
-        UIResponder* responder;
-        UIView* shown;
-        std::function<void(const std::string&)> setText;
-        std::function<void(NSRange)> select;
-    };
-    const Input inputs[] = {
-        {"text field", field.get(), field.get(), [&](const std::string& t) { field->setText(t); },
-         [&](NSRange r) { field->setSelectedRange(r); }},
-        {"text view", view.get(), view.get(), [&](const std::string& t) { view->setText(t); },
-         [&](NSRange r) { view->setSelectedRange(r); }},
-    };
+    const std::vector<Input> inputs = bothInputs(*view);
     for (const Input& input : inputs)
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(input.name) + ": " + c.typed + " -> '" + c.shown + "'");
@@ -307,17 +311,7 @@ TEST_F(TextInputTest, SelectAllInATextViewShowsTheSelection) {
 // caret is drawn where the touch was, and typing lands there.
 TEST_F(TextInputTest, ATouchInsideTheTextPutsTheCaretThere) {
     auto view = addView<UITextView>(*window, CGRectMake(20, 100, 280, 120));
-    struct Input {
-        const char* name;
-        UIResponder* responder;
-        UIView* shown;
-        std::function<void(const std::string&)> setText;
-        std::function<std::string()> text;
-    };
-    const Input inputs[] = {
-        {"text field", field.get(), field.get(), [&](const std::string& t) { field->setText(t); }, [&] { return field->text(); }},
-        {"text view", view.get(), view.get(), [&](const std::string& t) { view->setText(t); }, [&] { return view->text(); }},
-    };
+    const std::vector<Input> inputs = bothInputs(*view);
     struct Case {
         const char* text;  // two words on its last line
         bool rightToLeft;
