@@ -81,8 +81,11 @@ TEST_P(SearchSwitchComesBackTest, TheSwitchNamesTheTranslationPickedWhileSearchW
         ASSERT_EQ(&comeBackToSearch(), &search);
         const std::string title = road.translation == 0 ? ChapterInfo::getTranslationFullNameForNumber(0)
                                                         : ChapterInfo::getTranslationNameForNumber(road.translation);
-        // No hits of the translation are shown yet: the Quran's segment is chosen.
-        EXPECT_TRUE(search_switch::drawnAs(*backend, segments, title, road.searchable, 0)) << "as the screen comes back";
+        // No hits of the translation are shown yet: the Quran's segment is chosen. A search that
+        // ended while the tab came up (its worker is not held) has already shown its hits.
+        const bool shownAlready = road.searchable && !search.loadingResults();
+        EXPECT_TRUE(search_switch::drawnAs(*backend, segments, title, road.searchable, shownAlready ? 1 : 0))
+            << "as the screen comes back";
         waitForSearch(search);
         EXPECT_TRUE(search_switch::drawnAs(*backend, segments, title, road.searchable, road.searchable ? 1 : 0))
             << "after its search";
