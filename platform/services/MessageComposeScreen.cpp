@@ -89,6 +89,8 @@ void MessageComposeScreen::fitBubble() {
   if (frame.size.height == height) return;
   frame.size.height = height;
   bodyView_->setFrame(frame);
+  // Grown under the keyboard, the text being typed stays above it.
+  if (keyboardClearance_) keyboardClearance_->keepInputInView();
 }
 
 std::string MessageComposeScreen::toText() const { return toField_ ? toField_->text() : std::string(); }

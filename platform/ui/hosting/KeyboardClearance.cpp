@@ -22,6 +22,11 @@ KeyboardClearance::KeyboardClearance(UIScrollView& scrollView) : scrollView_(scr
 KeyboardClearance::~KeyboardClearance() { NSNotificationCenter::defaultCenter().removeObserver(this); }
 
 void KeyboardClearance::keyboardShows() {
+    measureCovered();
+    keepInputInView();
+}
+
+void KeyboardClearance::measureCovered() {
     const UIView* parent = scrollView_.superview();
     if (!parent || !scrollView_.window()) return;
     const CGRect keyboard = parent->convertRectFromView(UIKeyboard::userInfo().frameEnd, nullptr);
@@ -30,7 +35,6 @@ void KeyboardClearance::keyboardShows() {
                                ? std::clamp(CGRectGetMaxY(frame) - keyboard.origin.y, 0.0, frame.size.height)
                                : 0.0;
     setCovered(covered);
-    keepInputInView();
 }
 
 void KeyboardClearance::setCovered(double height) {
@@ -49,13 +53,18 @@ void KeyboardClearance::setCovered(double height) {
 }
 
 void KeyboardClearance::keepInputInView() {
-    if (covered_ <= 0 || !UIKeyboard::shared().isVisible()) return;
+    if (!UIKeyboard::shared().isVisible()) return;
+    // The scroll view may have grown under the keyboard since it rose (a text view that grows
+    // with what is typed in it).
+    measureCovered();
+    if (covered_ <= 0) return;
     auto* input = dynamic_cast<UIView*>(UIApplication::sharedApplication().firstResponder());
-    if (!input || input == &scrollView_ || !input->isDescendantOfView(&scrollView_)) return;
+    if (!input || !input->isDescendantOfView(&scrollView_)) return;
     const double shown = scrollView_.bounds().size.height - covered_;
     if (shown <= 0) return;
-    CGRect target = input->convertRectToView(input->bounds(), &scrollView_);
-    if (target.size.height > shown) {
+    // The scroll view itself taking the typing (a text view) keeps its caret in view.
+    CGRect target = input == &scrollView_ ? input->bounds() : input->convertRectToView(input->bounds(), &scrollView_);
+    if (input == &scrollView_ || target.size.height > shown) {
         if (auto* text = dynamic_cast<UITextView*>(input)) target = text->convertRectToView(text->caretRect(), &scrollView_);
         target.size.height = std::min(target.size.height, shown);
     }

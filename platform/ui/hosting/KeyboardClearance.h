@@ -22,6 +22,8 @@ public:
 
 private:
     void keyboardShows();
+    // The bottom inset made as tall as the part of the scroll view the keyboard covers now.
+    void measureCovered();
     void setCovered(double height);
     UIScrollView& scrollView_;
     double covered_ = 0;  // the bottom inset added for the keyboard

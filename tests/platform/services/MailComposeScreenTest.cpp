@@ -1101,6 +1101,41 @@ TEST_F(MailComposeScreenTest, OnATurnedPhoneATextMessageScrollsToItsEndAboveTheK
   }
 }
 
+// A text message typed line after line on the phone, upright and turned: its bubble grows under
+// the keyboard, while the line being typed and the caret stay above it.
+TEST_F(MailComposeScreenTest, ALongTextMessageBeingTypedStaysAboveTheKeyboard) {
+  presenter->dismissModalViewControllerAnimated(false);
+  backend.advance(100);
+  for (bool turned : {false, true}) {
+    SCOPED_TRACE(turned ? "turned" : "upright");
+    UIKeyboard::shared().reset();
+    backend.rotate(turned ? UIDeviceOrientationLandscapeLeft : UIDeviceOrientationPortrait);
+    backend.advance(500);
+    auto sms = std::make_shared<MFMessageComposeViewController>();
+    sms->setBody("Peace");
+    presenter->presentModalViewController(sms, false);
+    backend.advance(500);
+    auto& shown = *static_cast<MessageComposeScreen*>(sms->topViewController());
+    UIView& composer = *shown.view();
+    UITextView& bubble = *shown.bodyView();
+    backend.tap(firstLineInk(backend, bubble));
+    backend.advance(500);
+    ASSERT_TRUE(UIKeyboard::shared().isVisible());
+    backend.pressKey(UIResponder::KeyEnd);
+    for (int line = 1; line <= 14; ++line) {
+      SCOPED_TRACE("line " + std::to_string(line));
+      backend.pressKey(UIResponder::KeyReturn);
+      backend.typeText("and the line " + std::to_string(line));
+      backend.advance(300);
+      EXPECT_TRUE(showsAboveTheKeyboard(backend, bubble, composer, text_picture::caretBlue)) << "the caret is under the keyboard";
+      EXPECT_TRUE(showsAboveTheKeyboard(backend, bubble, composer, text_picture::darkInk)) << "the words typed are under the keyboard";
+    }
+    EXPECT_NE(shown.bodyText().find("and the line 14"), std::string::npos) << shown.bodyText();
+    presenter->dismissModalViewControllerAnimated(false);
+    backend.advance(500);
+  }
+}
+
 // A mail about a verse being written when the program ends, turned once: kept in Drafts with what
 // was typed, and offered again (recipients and words, as drawn) by the next mail about that verse,
 // once; a mail about another verse starts empty. Sent, it leaves no second copy in Drafts.
