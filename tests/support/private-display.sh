@@ -2,12 +2,14 @@
 # Runs a command on an X display of its own (Xvfb, one screen of the given size), ended after
 # the command; the command's status. As xvfb-run, but with no auth file: xvfb-run hands Xvfb
 # the one it makes in the temp folder unquoted, so a temp folder whose path holds a space fails.
+# The server never resets: one that does so each time its last client leaves (a test's short
+# xwininfo or xdotool) drops a program that connects meanwhile, whose window then never shows.
 # Usage: private-display.sh WIDTHxHEIGHT COMMAND [ARGUMENT...]
 set -u
 size=$1
 shift
 dir=$(mktemp -d) || exit 1
-Xvfb -displayfd 3 -nolisten tcp -screen 0 "${size}x24" 3>"$dir/display" 2>"$dir/xvfb.log" &
+Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 "${size}x24" 3>"$dir/display" 2>"$dir/xvfb.log" &
 xvfb=$!
 # The display's number comes once it takes connections.
 tries=0

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/backends/sdl/SDLClipboard.h"
 #include "platform/backends/sdl/X11Activation.h"
 #include "platform/backends/sdl/X11MapWatch.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/QuotedText.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Thread.h"
 #include "platform/graphics/CairoHandles.h"
@@ -54,6 +56,7 @@ bool SDLBackend::open(std::string* error)
         return false;
     }
     videoStarted_ = true;
+    if (!showsOnTheDesktop(error)) return false;
     CGSize d = Compositor::displaySize();
     // A chosen zoom is the size, whatever the desktop; without one, a screen larger than the
     // desktop is shrunk to fit.
@@ -98,6 +101,25 @@ bool SDLBackend::open(std::string* error)
     UIPasteboard::generalPasteboard().setBackend(std::make_shared<SDLClipboard>());
     UIApplication::sharedApplication().setBackend(this);
     return true;
+}
+
+// When the desktop's display cannot be reached (the server gone, or resetting as the reader
+// connects), SDL goes on with a driver that draws nowhere: the reader would then run unseen,
+// taking every later start's link. Only a driver asked for by name may be one of those.
+bool SDLBackend::showsOnTheDesktop(std::string* error)
+{
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if ((driver != "offscreen" && driver != "dummy") || (asked && *asked)) return true;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    videoStarted_ = false;
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    std::string names;
+    if (wayland && *wayland) names = "WAYLAND_DISPLAY=" + str::quoteForMessage(wayland);
+    if (x11 && *x11) names += (names.empty() ? "" : ", ") + ("DISPLAY=" + str::quoteForMessage(x11));
+    if (error) *error = "cannot show a window: the display does not answer (" + names + ")";
+    return false;
 }
 
 // Under X11, SDL waits for the window to be mapped; the watch bounds that wait.

@@ -82,6 +82,8 @@ private:
     void pushFingerPair(uint32_t type, CGPoint a, CGPoint b);
     void pushKey(int sym, uint16_t mod);
     void fitWindowToDisplay();
+    // False (the display closed again, why in error) for a video driver that shows no window.
+    bool showsOnTheDesktop(std::string* error);
     void showWindow();
     // Destroyed by another program: the loop ends as when the window is closed.
     void endIfWindowLost();

@@ -187,8 +187,14 @@ CGPoint UIScrollView::trackingPoint(CGPoint windowPoint) const {
     return CGPointMake(p.x - contentOffset().x, p.y - contentOffset().y);
 }
 
+UIView* UIScrollView::hitTest(CGPoint point, UIEvent* event) {
+    UIView* hit = UIView::hitTest(point, event);
+    return hit && decelerating_ ? this : hit;
+}
+
 void UIScrollView::touchesBegan(const UITouchSet& touches, UIEvent* event) {
     UITouch* touch = *touches.begin();
+    touchStoppedGlide_ = decelerating_;
     if (decelerating_ || animatingOffset_) stopScrolling();
     tracking_ = true;
     dragging_ = false;
@@ -197,7 +203,7 @@ void UIScrollView::touchesBegan(const UITouchSet& touches, UIEvent* event) {
     touchStart_ = trackingPoint(touch->locationInView(nullptr));
     samples_.clear();
     samples_.push_back({RunLoop::main().now(), touchStart_});
-    touchDidBegin(touch->locationInView(this), touch, event);
+    if (!touchStoppedGlide_) touchDidBegin(touch->locationInView(this), touch, event);
 }
 
 void UIScrollView::touchesMoved(const UITouchSet& touches, UIEvent* event) {
@@ -258,6 +264,7 @@ bool UIScrollView::takeDragFromControl(UIView& control, UITouch* touch, CGPoint 
     tracking_ = true;
     dragging_ = false;
     swipeReported_ = false;
+    touchStoppedGlide_ = false;
     lockAxis_ = 0;
     touchStart_ = from;
     samples_.clear();
@@ -271,7 +278,8 @@ void UIScrollView::touchesEnded(const UITouchSet& touches, UIEvent* event) {
     UITouch* touch = *touches.begin();
     tracking_ = false;
     if (!dragging_) {
-        if (!swipeReported_) tapEnded(touch->locationInView(this), touch, event);
+        if (touchStoppedGlide_) settleAfterStop();
+        else if (!swipeReported_) tapEnded(touch->locationInView(this), touch, event);
         return;
     }
     dragging_ = false;
@@ -313,6 +321,7 @@ void UIScrollView::touchesEnded(const UITouchSet& touches, UIEvent* event) {
 void UIScrollView::touchesCancelled(const UITouchSet& touches, UIEvent* event) {
     if (!tracking_) return;
     tracking_ = false;
+    if (!dragging_ && touchStoppedGlide_) settleAfterStop();
     if (dragging_) {
         dragging_ = false;
         CGPoint o = contentOffset();
@@ -325,6 +334,17 @@ void UIScrollView::touchesCancelled(const UITouchSet& touches, UIEvent* event) {
             beginDecelerating({});
         }
     }
+}
+
+// A glide stopped past the content's end, or between two pages, goes on to where it rests.
+void UIScrollView::settleAfterStop() {
+    const CGPoint o = contentOffset(), lo = minimumContentOffset(), hi = maximumContentOffset();
+    const bool outside = o.x < lo.x || o.x > hi.x || o.y < lo.y || o.y > hi.y;
+    const CGPoint target = pagingEnabled_ ? pageTarget({}) : CGPointZero;
+    if (!(pagingEnabled_ ? target != o : outside)) return;
+    decelToTarget_ = pagingEnabled_;
+    decelTarget_ = target;
+    beginDecelerating({});
 }
 
 CGPoint UIScrollView::pageTarget(CGPoint v) const {

@@ -107,6 +107,9 @@ public:
     void setFrame(CGRect frame) override;
     void layoutSubviews() override;
     void didAddSubview(UIView* subview) override;
+    // A touch on a gliding view is the view's own: it stops the glide, and its content (a row,
+    // a button) does not take it, as a finger laid on a moving list only stops it.
+    UIView* hitTest(CGPoint point, UIEvent* event) override;
     void touchesBegan(const UITouchSet& touches, UIEvent* event) override;
     void touchesMoved(const UITouchSet& touches, UIEvent* event) override;
     void touchesEnded(const UITouchSet& touches, UIEvent* event) override;
@@ -170,6 +173,7 @@ private:
     void hideIndicatorsSoon(double delay);
     void updateIndicators();
     CGPoint pageTarget(CGPoint velocity) const;
+    void settleAfterStop();
     // Moves to the offset (kept inside the content) as a drag that ends at rest would; false
     // when the content is there already.
     bool scrollByUser(CGPoint target);
@@ -197,6 +201,7 @@ private:
     bool decelerating_ = false;
     bool animatingOffset_ = false;
     bool swipeReported_ = false;
+    bool touchStoppedGlide_ = false;  // the touch under way stopped a glide: it makes no tap
     int lockAxis_ = 0;  // 0 free, 1 horizontal, 2 vertical
     CGPoint touchStart_{};  // tracking point
     std::vector<Sample> samples_;

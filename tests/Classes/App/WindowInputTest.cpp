@@ -106,7 +106,7 @@ protected:
         for (int attempt = 0; attempt < 3 && !managed; ++attempt) {
             if (attempt > 0) endProcesses({"openbox.pid", "xvfb.pid"});
             fs::remove(dir / "display");
-            ASSERT_EQ(run("Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>" + shellQuoted((dir / "display").string()) +
+            ASSERT_EQ(run("Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1024x768x24 3>" + shellQuoted((dir / "display").string()) +
                           " >/dev/null 2>" + shellQuoted((dir / "xvfb.log").string()) + " & echo $! >" +
                           shellQuoted((dir / "xvfb.pid").string())),
                       0);

@@ -139,7 +139,7 @@ TEST(RecitationDownloadScript, DownloadsAndPlaysInTheDesktopWindow) {
     {
         std::ifstream in(docsScript());
         std::ofstream out(script);
-        bool held = false;
+        bool held = false, flung = false;
         for (std::string line; std::getline(in, line);) {
             if (line.rfind("hold ", 0) == 0) {
                 held = true;
@@ -150,6 +150,13 @@ TEST(RecitationDownloadScript, DownloadsAndPlaysInTheDesktopWindow) {
                 held = false;
             }
             out << line << "\n";
+            // A touch on the list while it still glides only stops it: a shot waits until the
+            // flung list rests, however long a busy machine takes.
+            if (flung && line.rfind("wait ", 0) == 0) {
+                out << "shot list-at-rest.png\n";
+                flung = false;
+            }
+            if (line.rfind("drag ", 0) == 0) flung = true;
         }
     }
     const fs::path work = playScript("recitation-download-window", true, script);

@@ -357,6 +357,38 @@ TEST_F(IndexScreenTest, TappingARowOpensItsPlace) {
     EXPECT_EQ(index->currentlySelectedSection(), 29);
 }
 
+// A reader who flicks the list and lays a finger on it to stop it opens nothing: neither the
+// row under the finger nor its sound mark's download. At rest, the same touch opens the row.
+TEST_F(IndexScreenTest, ATouchThatStopsTheGlidingListOpensNothing) {
+    launch();
+    showIndex();
+    UITableView& table = *index->surahListTable;
+    const CGRect shown = table.convertRectToView(table.bounds(), nullptr);
+    const CGPoint middle = CGPointMake(CGRectGetMidX(shown), CGRectGetMidY(shown));
+    auto* sound = rowCell(NSIndexPath{0, 0})->cellView()->soundButton();
+    const CGPoint mark = CGPointMake(screenCentre(*sound, sound->bounds()).x, middle.y);
+    for (const CGPoint touch : {middle, mark}) {
+        const double x = middle.x;
+        backend.drag(CGPointMake(x, CGRectGetMaxY(shown) - 20), CGPointMake(x, shown.origin.y + 20), 100, 6);
+        backend.advance(100);
+        const auto moving = screen_pixels::grab(backend, shown);
+        backend.advance(50);
+        ASSERT_GT(screen_pixels::differing(moving, screen_pixels::grab(backend, shown)), 0.01) << "the list glides";
+        backend.tap(touch);
+        const auto stopped = screen_pixels::grab(backend, shown);
+        settle();
+        EXPECT_EQ(nav->topViewController(), index.get());
+        EXPECT_TRUE(app->offers.empty());
+        EXPECT_LT(screen_pixels::differing(stopped, screen_pixels::grab(backend, shown)), 0.01) << "the list rests";
+    }
+    const auto row = table.indexPathForRowAtPoint(table.convertPointFromView(middle, nullptr));
+    ASSERT_TRUE(row);
+    backend.tap(middle);
+    settle();
+    EXPECT_EQ(nav->topViewController(), index->thisSurahController().get());
+    EXPECT_EQ(reading().iCurrentSurah(), row->row + 1);
+}
+
 TEST_F(IndexScreenTest, OpeningWhileReadingResetsTheScreenInPlace) {
     launch();
     auto* first = index->thisSurahController().get();

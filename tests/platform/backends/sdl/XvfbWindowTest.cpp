@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cairo.h>
 
@@ -7,6 +8,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -115,18 +118,31 @@ TEST_P(LostMapRequestTest, TheProgramGoesOnAndDraws)
 
 INSTANTIATE_TEST_SUITE_P(XvfbWindowTest, LostMapRequestTest, testing::Values("", "--never"));
 
-TEST(XvfbWindowTest, WithoutADisplayTheProgramSaysHowToRunHeadless)
+// Without a display the program says how to run headless; with one named that does not answer
+// it ends at once and names it: a window was asked for, and it never runs unseen (a script
+// given to the window is not played elsewhere).
+TEST(XvfbWindowTest, WithoutADisplayThatAnswersTheProgramSaysSoAndEnds)
 {
-    fs::path dir = freshFolder("no-display");
-    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY " + shellQuoted(LUMENO_PROGRAM) + " >" +
-                      shellQuoted((dir / "log.txt").string()) + " 2>&1";
-    int status = std::system(cmd.c_str());
-    EXPECT_NE(status, 0);
-    std::FILE* f = std::fopen((dir / "log.txt").c_str(), "r");
-    ASSERT_NE(f, nullptr);
-    char buf[512] = {};
-    size_t n = std::fread(buf, 1, sizeof buf - 1, f);
-    std::fclose(f);
-    std::string text(buf, n);
-    EXPECT_NE(text.find("--headless"), std::string::npos) << text;
+    const struct {
+        const char* name;
+        const char* environment;
+        const char* said;
+    } cases[] = {{"no-display", "-u DISPLAY -u WAYLAND_DISPLAY", "--headless"},
+                 {"silent-display", "-u WAYLAND_DISPLAY DISPLAY=:4999", "the display does not answer (DISPLAY=\":4999\")"}};
+    for (const auto& k : cases) {
+        fs::path dir = freshFolder(k.name);
+        {
+            std::ofstream script(dir / "quit.script");
+            script << "quit\n";
+        }
+        std::string cmd = std::string("env ") + k.environment + " SDL_AUDIODRIVER=dummy " + shellQuoted(LUMENO_PROGRAM) +
+                          " --window --script " + shellQuoted((dir / "quit.script").string()) + " >" +
+                          shellQuoted((dir / "log.txt").string()) + " 2>&1";
+        const int status = std::system(cmd.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << k.name;
+        EXPECT_EQ(WEXITSTATUS(status), 1) << k.name;
+        std::ifstream log(dir / "log.txt");
+        const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+        EXPECT_NE(text.find(k.said), std::string::npos) << text;
+    }
 }

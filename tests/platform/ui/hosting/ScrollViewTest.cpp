@@ -157,6 +157,45 @@ TEST_F(ScrollViewTest, ADragFromAButtonScrollsATapPressesIt) {
     EXPECT_GT(slider->value(), 0.8);
 }
 
+// A finger laid on a gliding view stops it where it is, and the button under it is not pressed
+// (nor lit); once it rests, the same touch presses it. One laid on the way back from past the
+// end, or between two pages, lets the view go on to its edge, or a page, when it lifts.
+TEST_F(ScrollViewTest, ATouchOnAGlideStopsItAndPressesNothing) {
+    int presses = 0;
+    auto button = addView<UIButton>(*scroll, CGRectMake(0, 0, 320, 4000), UIColor::grayColor());
+    button->addAction([&](UIControl*, UIEvent*) { ++presses; }, UIControlEventTouchUpInside);
+    enum Way { Gliding, BouncingBack, Paging };
+    for (const Way way : {Gliding, BouncingBack, Paging}) {
+        SCOPED_TRACE(way == Gliding ? "gliding" : way == BouncingBack ? "bouncing back" : "paging");
+        scroll->setContentOffset(CGPointZero);
+        if (way == Paging) {
+            scroll->setContentSize(CGSizeMake(320 * 4, 400));
+            scroll->setPagingEnabled(true);
+            button->setFrame(CGRectMake(0, 0, 320 * 4, 400));
+            backend.drag(CGPointMake(250, 180), CGPointMake(60, 180), 100, 6);
+        } else if (way == BouncingBack) {
+            backend.drag(CGPointMake(160, 100), CGPointMake(160, 300), 600, 20);
+        } else {
+            backend.drag(CGPointMake(160, 350), CGPointMake(160, 150), 100, 6);
+        }
+        backend.advance(50);
+        ASSERT_TRUE(scroll->isDecelerating());
+        backend.touchDown(1, CGPointMake(160, 200));
+        const CGPoint stopped = scroll->contentOffset();
+        backend.advance(200);
+        EXPECT_EQ(scroll->contentOffset(), stopped);
+        EXPECT_FALSE(button->isHighlighted());
+        backend.touchUp(1, CGPointMake(160, 200));
+        backend.advance(2000);
+        EXPECT_FALSE(scroll->isDecelerating());
+        const CGPoint rest = way == Gliding ? stopped : way == BouncingBack ? CGPointZero : CGPointMake(320, 0);
+        EXPECT_EQ(scroll->contentOffset(), rest);
+        EXPECT_EQ(presses, 0);
+    }
+    backend.tap(CGPointMake(160, 200));
+    EXPECT_EQ(presses, 1);
+}
+
 // The front screen's main list moves with the keys no responder takes: arrows by a line, Page
 // Down and space by a screen less a line, Page Up back, End to the end and Home to the top (by
 // the status-bar tap's rule). A screen that is not shown hears nothing.
