@@ -238,7 +238,12 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    if (!options->headless && !readerRuns && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+    // An empty name names no display.
+    const auto named = [](const char* variable) {
+        const char* value = std::getenv(variable);
+        return value && *value;
+    };
+    if (!options->headless && !readerRuns && !named("DISPLAY") && !named("WAYLAND_DISPLAY")) {
         std::fprintf(stderr,
                      "lumeno: no display found. Run it headless with --headless, or under a virtual "
                      "display: xvfb-run -a %s\n",

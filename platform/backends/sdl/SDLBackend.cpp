@@ -118,7 +118,7 @@ bool SDLBackend::showsOnTheDesktop(std::string* error)
     std::string names;
     if (wayland && *wayland) names = "WAYLAND_DISPLAY=" + str::quoteForMessage(wayland);
     if (x11 && *x11) names += (names.empty() ? "" : ", ") + ("DISPLAY=" + str::quoteForMessage(x11));
-    if (error) *error = "cannot show a window: the display does not answer (" + names + ")";
+    if (error) *error = "cannot show a window: the display does not answer" + (names.empty() ? "" : " (" + names + ")");
     return false;
 }
 

@@ -336,12 +336,16 @@ void UIScrollView::touchesCancelled(const UITouchSet& touches, UIEvent* event) {
     }
 }
 
-// A glide stopped past the content's end, or between two pages, goes on to where it rests.
+// A glide stopped past the content's end, or between two pages, goes on to where it rests; one
+// stopped where it may rest fades its indicators as a glide's end does.
 void UIScrollView::settleAfterStop() {
     const CGPoint o = contentOffset(), lo = minimumContentOffset(), hi = maximumContentOffset();
     const bool outside = o.x < lo.x || o.x > hi.x || o.y < lo.y || o.y > hi.y;
     const CGPoint target = pagingEnabled_ ? pageTarget({}) : CGPointZero;
-    if (!(pagingEnabled_ ? target != o : outside)) return;
+    if (!(pagingEnabled_ ? target != o : outside)) {
+        hideIndicatorsSoon(0.3);
+        return;
+    }
     decelToTarget_ = pagingEnabled_;
     decelTarget_ = target;
     beginDecelerating({});

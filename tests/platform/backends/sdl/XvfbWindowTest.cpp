@@ -128,6 +128,7 @@ TEST(XvfbWindowTest, WithoutADisplayThatAnswersTheProgramSaysSoAndEnds)
         const char* environment;
         const char* said;
     } cases[] = {{"no-display", "-u DISPLAY -u WAYLAND_DISPLAY", "--headless"},
+                 {"empty-display", "-u WAYLAND_DISPLAY DISPLAY=", "--headless"},
                  {"silent-display", "-u WAYLAND_DISPLAY DISPLAY=:4999", "the display does not answer (DISPLAY=\":4999\")"}};
     for (const auto& k : cases) {
         fs::path dir = freshFolder(k.name);

@@ -159,7 +159,8 @@ TEST_F(ScrollViewTest, ADragFromAButtonScrollsATapPressesIt) {
 
 // A finger laid on a gliding view stops it where it is, and the button under it is not pressed
 // (nor lit); once it rests, the same touch presses it. One laid on the way back from past the
-// end, or between two pages, lets the view go on to its edge, or a page, when it lifts.
+// end, or between two pages, lets the view go on to its edge, or a page, when it lifts. Either
+// way the scroll indicators fade after.
 TEST_F(ScrollViewTest, ATouchOnAGlideStopsItAndPressesNothing) {
     int presses = 0;
     auto button = addView<UIButton>(*scroll, CGRectMake(0, 0, 320, 4000), UIColor::grayColor());
@@ -191,6 +192,8 @@ TEST_F(ScrollViewTest, ATouchOnAGlideStopsItAndPressesNothing) {
         const CGPoint rest = way == Gliding ? stopped : way == BouncingBack ? CGPointZero : CGPointMake(320, 0);
         EXPECT_EQ(scroll->contentOffset(), rest);
         EXPECT_EQ(presses, 0);
+        EXPECT_DOUBLE_EQ(scroll->verticalScrollIndicator()->alpha(), 0);
+        EXPECT_DOUBLE_EQ(scroll->horizontalScrollIndicator()->alpha(), 0);
     }
     backend.tap(CGPointMake(160, 200));
     EXPECT_EQ(presses, 1);
