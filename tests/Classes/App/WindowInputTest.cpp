@@ -244,9 +244,16 @@ protected:
         if (end.signal) {
             run("kill -" + std::to_string(end.signal) + " " + pid);
         } else {
+            // On a loaded machine the window manager can take longer to make the window active
+            // than xdotool waits for it, and the key then goes nowhere: as a person would, the
+            // action is done again while the reader has not ended.
             std::string action = end.xdotool;
             action.replace(action.find("{}"), 2, windowId());
-            run(env() + "xdotool " + action);
+            const std::string command = env() + "xdotool " + action + " 2>>" + shellQuoted((dir / "xdotool.log").string());
+            waitUntil([&] {
+                run(command);
+                return waitUntil([&] { return !readFile(dir / "reader.status").empty(); }, 20);
+            });
         }
         ASSERT_TRUE(waitUntil([&] { return !readFile(dir / "reader.status").empty(); }))
             << "the reader did not end; see " << dir / "reader.log";
