@@ -67,6 +67,18 @@ class MailComposeScreenTest : public UITest {
   std::shared_ptr<MFMailComposeViewController> mail = std::make_shared<MFMailComposeViewController>();
   MailComposeScreen* screen = nullptr;
 
+  // A text message with the body, opened with the keyboard down on a phone held as asked.
+  std::shared_ptr<MFMessageComposeViewController> openTextMessage(UIDeviceOrientation held, const std::string& body) {
+    UIKeyboard::shared().reset();
+    backend.rotate(held);
+    backend.advance(500);
+    auto sms = std::make_shared<MFMessageComposeViewController>();
+    sms->setBody(body);
+    presenter->presentModalViewController(sms, false);
+    backend.advance(500);
+    return sms;
+  }
+
   void SetUp() override {
     UITest::SetUp();
     UIKeyboard::shared().reset();  // down, as an earlier case's typing may have left it
@@ -1055,13 +1067,7 @@ TEST_F(MailComposeScreenTest, OnATurnedPhoneATextMessageScrollsToItsEndAboveTheK
   for (int i = 1; i <= 30; ++i) text += "line " + std::to_string(i) + "\n";
   for (bool turnedOpen : {true, false}) {
     SCOPED_TRACE(turnedOpen ? "opened turned" : "opened upright, then turned");
-    UIKeyboard::shared().reset();
-    backend.rotate(turnedOpen ? UIDeviceOrientationLandscapeLeft : UIDeviceOrientationPortrait);
-    backend.advance(500);
-    auto sms = std::make_shared<MFMessageComposeViewController>();
-    sms->setBody(text + kVerse);
-    presenter->presentModalViewController(sms, false);
-    backend.advance(500);
+    auto sms = openTextMessage(turnedOpen ? UIDeviceOrientationLandscapeLeft : UIDeviceOrientationPortrait, text + kVerse);
     if (!turnedOpen) {
       backend.rotate(UIDeviceOrientationLandscapeLeft);
       backend.advance(500);
@@ -1108,13 +1114,7 @@ TEST_F(MailComposeScreenTest, ALongTextMessageBeingTypedStaysAboveTheKeyboard) {
   backend.advance(100);
   for (bool turned : {false, true}) {
     SCOPED_TRACE(turned ? "turned" : "upright");
-    UIKeyboard::shared().reset();
-    backend.rotate(turned ? UIDeviceOrientationLandscapeLeft : UIDeviceOrientationPortrait);
-    backend.advance(500);
-    auto sms = std::make_shared<MFMessageComposeViewController>();
-    sms->setBody("Peace");
-    presenter->presentModalViewController(sms, false);
-    backend.advance(500);
+    auto sms = openTextMessage(turned ? UIDeviceOrientationLandscapeLeft : UIDeviceOrientationPortrait, "Peace");
     auto& shown = *static_cast<MessageComposeScreen*>(sms->topViewController());
     UIView& composer = *shown.view();
     UITextView& bubble = *shown.bodyView();
