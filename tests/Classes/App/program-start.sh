@@ -295,14 +295,24 @@ window-size)
         "--device tablet --landscape --zoom 1|1024x768" "--device phone --scale 2 --zoom 0.5|320x480" \
         "--device tablet|730x973" "--device phone|320x480"; do
         # The reader runs until its window shows, then is ended; its window's size is read meanwhile.
-        # However long a busy machine takes to show it: only the reader's end stops the wait.
+        # However long a busy machine takes to show it: only the reader's end stops the wait, or,
+        # hundreds of seconds on, a reader that still shows nothing, which is shown as it is.
         rm -f "$work/size"
-        WORK=$work SDL_AUDIODRIVER=dummy ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+        WORK=$work SUPPORT="$(dirname "$0")/../../support" SDL_AUDIODRIVER=dummy ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
             sh "$(dirname "$0")/../../support/private-display.sh" 1280x1024 sh -c '
                 "$0" "$@" >/dev/null 2>"$WORK/stderr" &
                 reader=$!
+                tries=0
                 until xwininfo -name Lumeno 2>/dev/null | grep -q "Map State: IsViewable"; do
                     kill -0 $reader 2>/dev/null || break
+                    tries=$((tries + 1))
+                    if [ $tries -eq 3000 ]; then
+                        echo "no window after 3000 looks; what the reader and its display are doing:" >&2
+                        cat "$WORK/stderr" >&2
+                        xwininfo -root -tree >&2 2>&1
+                        sh "$SUPPORT/what-a-program-does.sh" $reader >&2
+                        break
+                    fi
                     sleep 0.1
                 done
                 xwininfo -name Lumeno 2>/dev/null | awk "/^ *Width:/ { w = \$2 } /^ *Height:/ { h = \$2 } END { print w \"x\" h }" >"$WORK/size"
