@@ -104,13 +104,14 @@ bool SDLBackend::open(std::string* error)
 }
 
 // When the desktop's display cannot be reached (the server gone, or resetting as the reader
-// connects), SDL goes on with a driver that draws nowhere: the reader would then run unseen,
-// taking every later start's link. Only a driver asked for by name may be one of those.
+// connects), SDL goes on with the next driver it has: one that draws nowhere, or, for root, the
+// console's graphics device. The reader would then run unseen, taking every later start's link.
+// Only the desktop's own drivers are taken, or another asked for by name.
 bool SDLBackend::showsOnTheDesktop(std::string* error)
 {
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     const char* asked = std::getenv("SDL_VIDEODRIVER");
-    if ((driver != "offscreen" && driver != "dummy") || (asked && *asked)) return true;
+    if (driver == "x11" || driver == "wayland" || (asked && *asked)) return true;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     videoStarted_ = false;
     const char* x11 = std::getenv("DISPLAY");
